@@ -1,0 +1,48 @@
+// Folders the programs use, and the two safe ways they write files: replacing a
+// file only once its new contents are complete, and creating numbered work
+// files that no other process (or planted link) can hand us.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// Folder of the running executable (where the shipped tables lie), without a
+// trailing "/". A test may point it elsewhere with SetProgramFolder.
+std::string ProgramFolder();
+void SetProgramFolder(std::string folder);  // empty restores the real one
+
+// Per-user application-data folder: $XDG_DATA_HOME, else ~/.local/share.
+std::string DataFolder();
+
+// Temporary folder: $TMPDIR, else /tmp.
+std::string TempFolder();
+
+// Joins two path pieces with one "/".
+std::string JoinPath(std::string_view a, std::string_view b);
+
+// Writes a file by calling `write` on a new file beside `path`, then renames
+// it over `path`. When `write` returns false, or writing or syncing fails, the
+// new file is removed and `path` keeps its old contents. `write` receives the
+// descriptor of the new file.
+bool ReplaceFile(const std::string& path, const std::function<bool(int fd)>& write);
+
+// ReplaceFile with the whole contents at once.
+bool ReplaceFileWith(const std::string& path, std::string_view contents);
+
+// Writes all of `data` to `fd`, retrying short writes.
+bool WriteAll(int fd, const void* data, std::size_t size);
+
+// Reads a whole file; nullopt when it cannot be opened or read.
+std::optional<std::string> ReadFile(const std::string& path);
+
+// Creates `<base>.NNN` (three digits, from `first` to `last`) exclusively with
+// mode 0600, trying the next number while a name is taken. Never follows an
+// existing name, link or not. Returns the open descriptor and stores the path,
+// or -1 when every number is taken or creation fails otherwise.
+int CreateNumberedFile(const std::string& base, int first, int last, std::string* path);
+
+}  // namespace plat
