@@ -162,8 +162,9 @@ const char* CWordDic::GetSentence(int group, int entry) {
     return m_sentence;
 }
 
-// Writes a slot and, the first time, its table entry, then flushes both, so
-// that an entry registered survives a crash before the dictionary is closed.
+// Writes a slot and, the first time, its table entry. Both go straight to the
+// system (nothing waits in a buffer of ours), so an entry registered survives
+// a crash of the editor before the dictionary is closed.
 bool CWordDic::WriteSlot(int tableEntry, const void* data, std::size_t size) {
     DWORD offset = L::SlotOffset(tableEntry);
     bool firstWrite = m_table[tableEntry] == 0;
@@ -173,7 +174,6 @@ bool CWordDic::WriteSlot(int tableEntry, const void* data, std::size_t size) {
         plat::PutU32(field, offset);
         ok = WriteAt(m_fd, static_cast<DWORD>(tableEntry * 4), field, sizeof field);
     }
-    ok = ok && fdatasync(m_fd) == 0;
     if (!ok) return false;
     m_table[tableEntry] = offset;
     m_state = kChanged;

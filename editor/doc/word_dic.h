@@ -84,7 +84,7 @@ public:
     const char* GetWord(int page, int entry);
     const char* GetSentence(int group, int entry);
 
-    // Writes a slot at once and flushes it, together with its table entry.
+    // Writes a slot at once, together with its table entry.
     // A word keeps its first 64 bytes; a sentence longer than kMaxSentence is
     // refused. False when closed, out of range, too long or on a write error.
     bool SetWord(int page, int entry, std::string_view word);
