@@ -25,7 +25,6 @@ const char kFactoryKeyMapFile[] = "OrgKMap.Dat";
 constexpr std::size_t kKeyTableFileSize = kKeyPositions * 4;  // 276
 
 constexpr int kPc98SpaceCode = 0x34;
-constexpr int kAtSpaceCode = 0x39;
 
 // The built-in map is what a fresh process starts with.
 struct KeyMapInit {
