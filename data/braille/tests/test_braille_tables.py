@@ -51,7 +51,7 @@ class ShippedTables(unittest.TestCase):
 
     def test_combinations_leave_the_marks_empty(self):
         # ｷ + ｬ is entry 223, the code of "ﾟ": the mark itself has no entry.
-        self.assertEqual(self.entry(self.tf, 0xB7 + 40), bytes([0x88, 0xE1, 0])  # ⠈⠡)
+        self.assertEqual(self.entry(self.tf, 0xB7 + 40), bytes([0x88, 0xE1, 0]))  # ⠈⠡
         self.assertEqual(self.entry(self.tf, 0xDF), bytes(3))
         self.assertEqual(self.entry(self.tf, 0xDE), bytes(3))
 
