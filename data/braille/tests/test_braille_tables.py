@@ -50,9 +50,10 @@ class ShippedTables(unittest.TestCase):
                 self.assertEqual(p, c & 0x3F, i)
 
     def test_combinations_leave_the_marks_empty(self):
-        # ｷ + ｬ is entry 223, the code of "ﾟ": the mark itself has no entry.
+        # ｷ + ｬ is entry 223, the code of "ﾟ": the marks have no entries of
+        # their own (the converter never reads them), so the combination may
+        # use that number.
         self.assertEqual(self.entry(self.tf, 0xB7 + 40), bytes([0x88, 0xE1, 0]))  # ⠈⠡
-        self.assertEqual(self.entry(self.tf, 0xDF), bytes(3))
         self.assertEqual(self.entry(self.tf, 0xDE), bytes(3))
 
     def test_generator_is_deterministic(self):
