@@ -16,6 +16,16 @@ constexpr BYTE kLessPrefix = 0x94;     // dots 3-5
 constexpr BYTE kKanaRi = 0xD8;         // ﾘ
 constexpr BYTE kOpeningBracket = 0xA2; // ｢
 
+// The cell that goes before a typed comparison or colon symbol.
+BYTE SymbolPrefix(BYTE c) {
+    switch (c) {
+    case '>': return kGreaterPrefix;
+    case '=': return kEqualsPrefix;
+    case '<': return kLessPrefix;
+    default: return kColonPrefix;  // ":" and "_"
+    }
+}
+
 bool IsDigit(BYTE b) { return b >= '0' && b <= '9'; }
 bool IsLower(BYTE b) { return b >= 'a' && b <= 'z'; }
 bool IsUpper(BYTE b) { return b >= 'A' && b <= 'Z'; }
@@ -185,19 +195,10 @@ TypedBytes CTypedCharRules::ConvertInputChar(BYTE c) {
         out.Add(c, kTypedChar);
         break;
     case kClassGreater:
-        out.Add(kGreaterPrefix, kAddedByRule);
-        out.Add(c, kTypedChar);
-        break;
     case kClassEquals:
-        out.Add(kEqualsPrefix, kAddedByRule);
-        out.Add(c, kTypedChar);
-        break;
     case kClassColon:
-        out.Add(kColonPrefix, kAddedByRule);
-        out.Add(c, kTypedChar);
-        break;
     case kClassLess:
-        out.Add(kLessPrefix, kAddedByRule);
+        out.Add(SymbolPrefix(c), kAddedByRule);
         out.Add(c, kTypedChar);
         break;
     case kClassQuote: {

@@ -26,13 +26,20 @@ protected:
         return out;
     }
 
-    CBrStr conv;
-};
+    struct Case {
+        const char* text;
+        const char8_t* braille;
+        const char* what;
+    };
 
-struct Case {
-    const char* text;
-    const char8_t* braille;
-    const char* what;
+    template <std::size_t N>
+    void ExpectCases(const Case (&cases)[N], int rules) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(Hex(Convert(c.text, rules)), Hex(Cells(c.braille))) << c.what;
+        }
+    }
+
+    CBrStr conv;
 };
 
 // Kana words as the Japanese braille rules write them, cell by cell.
@@ -77,9 +84,7 @@ TEST_F(BrStrTest, KanaWords) {
         {"5ﾘｯﾄﾙ", u8"⠼⠑⠤⠓⠂⠞⠙", "number before a ra-row kana: connector"},
         {"ﾀﾞｲ2", u8"⠐⠕⠃⠼⠃", "number after kana"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Hex(Convert(c.text, 1)), Hex(Cells(c.braille))) << c.what;
-    }
+    ExpectCases(cases, 1);
 }
 
 // The number, connector, foreign-letter and capital rules.
@@ -108,9 +113,7 @@ TEST_F(BrStrTest, RulesOn) {
         {"\x81\xFF\xE0", u8"⠁⠿⠠", "cells pass unchanged"},
         {"ｱ\rｲ\x0Cｳ\x01", u8"⠁C⠃E⠉G", "markers of line end, page break and 0x01"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Hex(Convert(c.text, 1)), Hex(Cells(c.braille))) << c.what;
-    }
+    ExpectCases(cases, 1);
 }
 
 TEST_F(BrStrTest, RulesOff) {
@@ -123,9 +126,7 @@ TEST_F(BrStrTest, RulesOff) {
         {"ｬ", u8"⠌", "a small kana alone is the full-size kana"},
         {"a b", u8"⠁A⠃", "blank marker"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Hex(Convert(c.text, 0)), Hex(Cells(c.braille))) << c.what;
-    }
+    ExpectCases(cases, 0);
 }
 
 // Small kana and voicing marks join only the kana they belong to.
@@ -147,9 +148,7 @@ TEST_F(BrStrTest, Combinations) {
         {"\x1F", u8"⠠⠧", "packed ﾋﾟ alone stays semi-voiced"},
         {"\x16", u8"⠐⠹", "packed ｽﾞ alone stays voiced"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Hex(Convert(c.text, 1)), Hex(Cells(c.braille))) << c.what;
-    }
+    ExpectCases(cases, 1);
 }
 
 // The marked character comes out in pattern form; the signs of the running
