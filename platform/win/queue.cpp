@@ -95,10 +95,13 @@ bool Retrieve(std::unique_lock<std::mutex>& lk, ThreadState& t, MSG* out, HWND f
     }
 }
 
-Ms EarliestTimer(const ThreadState& t) {
+// The next time a timer comes due. Timers already due are left out: had one
+// been wanted, the look at the queue would have taken it.
+Ms NextTimer(const ThreadState& t) {
+    Ms now = NowLocked();
     Ms best = 0;
     for (const Timer& tm : t.timers)
-        if (best == 0 || tm.due < best) best = tm.due;
+        if (tm.due > now && (best == 0 || tm.due < best)) best = tm.due;
     return best;
 }
 
@@ -108,7 +111,7 @@ void WaitForMessages(std::unique_lock<std::mutex>& lk, ThreadState& t) {
     System& s = Sys();
     t.wait = WaitKind::Message;
     s.changed.notify_all();
-    Ms due = s.testClock ? 0 : EarliestTimer(t);
+    Ms due = s.testClock ? 0 : NextTimer(t);
     if (due == 0) {
         t.cv.wait(lk, [&] { return t.signalled; });
     } else {
