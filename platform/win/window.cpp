@@ -34,6 +34,10 @@ int CopyText(const std::string& text, char* buffer, int size) {
     return static_cast<int>(n);
 }
 
+void SetStyleBit(Window* w, DWORD bit, bool on) {
+    w->style = on ? (w->style | bit) : (w->style & ~bit);
+}
+
 std::vector<HWND>* SiblingsOf(Window* w) {
     if (!w) return nullptr;
     if (w->parent) {
@@ -378,10 +382,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     if (!w) return FALSE;
     bool was = (w->style & WS_VISIBLE) != 0;
     bool show = command != SW_HIDE;
-    if (show)
-        w->style |= WS_VISIBLE;
-    else
-        w->style &= ~WS_VISIBLE;
+    SetStyleBit(w, WS_VISIBLE, show);
     bool topLevel = w->parent == nullptr;
     HWND owner = w->owner;
     if (was != show) SendLocked(lk, hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
@@ -411,10 +412,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     Window* w = Find(hwnd);
     if (!w) return FALSE;
     bool wasDisabled = (w->style & WS_DISABLED) != 0;
-    if (enable)
-        w->style &= ~WS_DISABLED;
-    else
-        w->style |= WS_DISABLED;
+    SetStyleBit(w, WS_DISABLED, !enable);
     bool loseFocus = !enable && (s.focus == hwnd || IsDescendant(hwnd, s.focus));
     if (wasDisabled == !enable) return wasDisabled ? TRUE : FALSE;
     SendLocked(lk, hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
