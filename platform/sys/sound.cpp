@@ -7,28 +7,36 @@ namespace plat {
 
 namespace {
 
-std::mutex g_lock;
-std::map<int, Tone> g_resources;
-std::vector<SoundPlay> g_played;
-std::function<void(const Tone&, bool)> g_output;
+// Built on first use: programs register their sounds from static constructors.
+struct State {
+    std::mutex lock;
+    std::map<int, Tone> resources;
+    std::vector<SoundPlay> played;
+    std::function<void(const Tone&, bool)> output;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
 
 }  // namespace
 
 void RegisterSoundResource(int id, Tone tone) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_resources[id] = tone;
+    std::lock_guard<std::mutex> lock(S().lock);
+    S().resources[id] = tone;
 }
 
 bool PlaySoundResource(int id, bool wait) {
     std::function<void(const Tone&, bool)> output;
     Tone tone;
     {
-        std::lock_guard<std::mutex> lock(g_lock);
-        auto it = g_resources.find(id);
-        if (it == g_resources.end()) return false;
+        std::lock_guard<std::mutex> lock(S().lock);
+        auto it = S().resources.find(id);
+        if (it == S().resources.end()) return false;
         tone = it->second;
-        g_played.push_back(SoundPlay{id, wait});
-        output = g_output;
+        S().played.push_back(SoundPlay{id, wait});
+        output = S().output;
     }
     // Played outside the lock: a synchronous tone may take its time.
     if (output) output(tone, wait);
@@ -36,18 +44,18 @@ bool PlaySoundResource(int id, bool wait) {
 }
 
 std::vector<SoundPlay> PlayedSounds() {
-    std::lock_guard<std::mutex> lock(g_lock);
-    return g_played;
+    std::lock_guard<std::mutex> lock(S().lock);
+    return S().played;
 }
 
 void ClearPlayedSounds() {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_played.clear();
+    std::lock_guard<std::mutex> lock(S().lock);
+    S().played.clear();
 }
 
 void SetSoundOutput(std::function<void(const Tone& tone, bool wait)> output) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_output = std::move(output);
+    std::lock_guard<std::mutex> lock(S().lock);
+    S().output = std::move(output);
 }
 
 }  // namespace plat
