@@ -212,10 +212,14 @@ TEST_F(ServicesTest, FreeSpaceOnlyForRemovableDrives) {
     app.GetDiskFreeText("A:\\doc.kq", text);
     auto bytes = plat::FreeBytesAvailable(root_);
     ASSERT_TRUE(bytes);
-    char expected[64];
-    // The true figure, also beyond 4 GiB.
-    std::snprintf(expected, sizeof expected, "%lluｷﾛ ﾊﾞｲﾄ", static_cast<unsigned long long>(*bytes / 1024));
-    EXPECT_EQ(text, expected);
+    // The true figure in kilobytes, also beyond 4 GiB; other tests writing at
+    // the same time may move it a little.
+    unsigned long long kb = 0;
+    char unit[32] = {};
+    ASSERT_EQ(std::sscanf(text.c_str(), "%llu%31[^\n]", &kb, unit), 2) << text;
+    EXPECT_STREQ(unit, "ｷﾛ ﾊﾞｲﾄ");
+    const unsigned long long want = *bytes / 1024;
+    EXPECT_NEAR(static_cast<double>(kb), static_cast<double>(want), want / 100.0 + 1024);
     for (const char* path : {"C:\\doc.kq", "B:\\doc.kq", "doc.kq", "", "1:\\"}) {
         app.GetDiskFreeText(path, text);
         EXPECT_EQ(text, "") << path;

@@ -1,4 +1,4 @@
-#include "platform/fakes/outside_libs.h"
+#include "platform/fakes/outside_programs.h"
 
 #include "platform/core/files.h"
 #include "platform/sys/module.h"
@@ -63,5 +63,14 @@ FakePcTalker::~FakePcTalker() {
 }
 
 std::string FakePcTalker::Path() { return plat::JoinPath(plat::SystemFolder(), "PCTKUSR.DLL"); }
+
+FakeMakerProgram::FakeMakerProgram(std::string mutexName, std::string windowClass, std::string caption)
+    : class_(std::move(windowClass)), caption_(std::move(caption)) {
+    mutex_.Create(mutexName);
+}
+
+FakeMakerProgram FakeMakerProgram::Ostrel() { return {"Palvot for Windows", "#32770", "Ostrel"}; }
+
+FakeMakerProgram FakeMakerProgram::Tammok() { return {"Pelmira Qor", "#32770", "Tammok"}; }
 
 }  // namespace fakes
