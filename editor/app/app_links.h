@@ -4,8 +4,6 @@
 // tests) a link is null or a recording stand-in.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/core/types.h"
 
 // The speech manager, as far as the settings accessors and the dialog-voicing
@@ -36,13 +34,3 @@ public:
     virtual void ResetFocusVoicing() = 0;
 };
 
-// The outside programs' top-level windows: found by class and caption, and
-// told things by posted messages.
-class COutsideWindows {
-public:
-    virtual ~COutsideWindows() = default;
-    // A null class or caption matches any; 0 when there is no such window.
-    virtual std::uintptr_t FindTopWindow(const char* className, const char* caption) = 0;
-    virtual bool PostToWindow(std::uintptr_t window, UINT msg, std::uintptr_t wParam,
-                              std::intptr_t lParam) = 0;
-};

@@ -13,6 +13,7 @@
 #include "platform/core/types.h"
 #include "platform/sys/module.h"
 #include "platform/sys/os_version.h"
+#include "platform/win/types.h"
 
 // Multimedia timer capabilities: minimum and maximum period in milliseconds.
 struct TimeCaps {
@@ -61,11 +62,12 @@ public:
     void SetMessageBoxTextStr(std::string voiceText, std::string tenjiText);
     void ClearMessageBoxText();
     BOOL IsDialogDoVoice(int tenji);
-    void LoadWindowPos(int screenW, int screenH);
+    void LoadWindowPos();  // against the screen's full-screen client size
     void SaveWindowPos();
     void ClearWindowPos();
     static BOOL IsLeadByte(BYTE c);
-    BOOL IsImeKeyData(UINT vk, LONG keyData, bool altHeld, bool ctrlHeld) const;
+    BOOL IsImeProcessKey(const MSG* msg) const;
+    BOOL IsImeKeyData(UINT vk, LPARAM keyData, bool altHeld, bool ctrlHeld) const;
     int NextExternalNo() { return ++m_nExternalNo; }
     void GetDiskFreeText(const char* path, std::string& text);
     void StrToDispStr(std::string& dest, const char* src) const;
@@ -78,7 +80,7 @@ public:
     void StopOstrel(BOOL stop);
     BOOL StopKTOS(int mode);
     BOOL IsKtosActive();
-    std::uintptr_t IsPinDriverRunning();
+    HWND IsPinDriverRunning();
     BOOL Is2000ReaderRunning();
 
     // ---- members, in the order of the application's data model ----
@@ -197,8 +199,6 @@ public:
     CSpeechLink* m_pSpeechLink = nullptr;
     CPinLinkControl* m_pPinLink = nullptr;
     CFrameVoicing* m_pFrameVoicing = nullptr;
-    // How the outside programs' windows are found and told things.
-    COutsideWindows* m_pOutside = nullptr;
 };
 
 // Index of the last occurrence of `sub` in `text` (occurrences do not

@@ -2,6 +2,8 @@
 // and pausing the readers and the braille program while the editor is in front.
 #include "editor/app/tav_app.h"
 #include "platform/sys/named_mutex.h"
+#include "platform/win/message.h"
+#include "platform/win/window.h"
 
 namespace {
 
@@ -31,8 +33,7 @@ void CTavApp::FreePcTalker() {
 }
 
 int CTavApp::FindExcuteScreenReader() {
-    if (m_pOutside && (m_pOutside->FindTopWindow("95Reader", nullptr) ||
-                       m_pOutside->FindTopWindow("98Reader", nullptr))) {
+    if (FindWindow("95Reader", nullptr) || FindWindow("98Reader", nullptr)) {
         return 10;
     }
     if (m_pfnPcTalkerStatus && m_pfnPcTalkerStatus() == 1) return 11;
@@ -40,9 +41,9 @@ int CTavApp::FindExcuteScreenReader() {
 }
 
 void CTavApp::StopOstrel(BOOL stop) {
-    if (!m_pOutside || !plat::NamedMutexExists("Palvot for Windows")) return;
-    std::uintptr_t window = m_pOutside->FindTopWindow("#32770", "Ostrel");
-    if (window) m_pOutside->PostToWindow(window, kOstrelPauseMsg, stop ? 0 : 1, 0);
+    if (!plat::NamedMutexExists("Palvot for Windows")) return;
+    HWND window = FindWindow("#32770", "Ostrel");
+    if (window) PostMessage(window, kOstrelPauseMsg, stop ? 0 : 1, 0);
 }
 
 BOOL CTavApp::StopKTOS(int mode) {
@@ -117,11 +118,11 @@ BOOL CTavApp::IsKtosActive() {
     return active;
 }
 
-std::uintptr_t CTavApp::IsPinDriverRunning() {
-    if (!m_pOutside || !plat::NamedMutexExists("Pelmira Qor")) return 0;
-    return m_pOutside->FindTopWindow("#32770", "Tammok");
+HWND CTavApp::IsPinDriverRunning() {
+    if (!plat::NamedMutexExists("Pelmira Qor")) return nullptr;
+    return FindWindow("#32770", "Tammok");
 }
 
 BOOL CTavApp::Is2000ReaderRunning() {
-    return (m_pOutside && m_pOutside->FindTopWindow(nullptr, "2000Reader")) ? 1 : 0;
+    return FindWindow(nullptr, "2000Reader") ? 1 : 0;
 }

@@ -9,6 +9,8 @@
 #include "platform/sys/drives.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/sound.h"
+#include "platform/win/input.h"
+#include "platform/win/window.h"
 
 namespace {
 
@@ -75,7 +77,9 @@ void CTavApp::ClearWindowPos() {
     m_rcChild.fill(0);
 }
 
-void CTavApp::LoadWindowPos(int screenW, int screenH) {
+void CTavApp::LoadWindowPos() {
+    const int screenW = GetSystemMetrics(SM_CXFULLSCREEN);
+    const int screenH = GetSystemMetrics(SM_CYFULLSCREEN);
     int* slots[8] = {&m_rcFrame[0], &m_rcFrame[1], &m_rcFrame[2], &m_rcFrame[3],
                      &m_rcChild[0], &m_rcChild[1], &m_rcChild[2], &m_rcChild[3]};
     for (int i = 0; i < 8; ++i) {
@@ -103,9 +107,15 @@ void CTavApp::SaveWindowPos() {
 
 BOOL CTavApp::IsLeadByte(BYTE c) { return IsCellCode(c) ? 1 : 0; }
 
-BOOL CTavApp::IsImeKeyData(UINT vk, LONG keyData, bool altHeld, bool ctrlHeld) const {
-    constexpr UINT kImeProcessKey = 229;
-    return (vk == kImeProcessKey && ((static_cast<DWORD>(keyData) >> 16) & 0x7F) == m_wImeKeyScan &&
+BOOL CTavApp::IsImeProcessKey(const MSG* msg) const {
+    if (!msg) return 0;
+    const bool alt = GetKeyState(VK_MENU) < 0;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    return IsImeKeyData(static_cast<UINT>(msg->wParam), msg->lParam, alt, ctrl);
+}
+
+BOOL CTavApp::IsImeKeyData(UINT vk, LPARAM keyData, bool altHeld, bool ctrlHeld) const {
+    return (vk == VK_PROCESSKEY && ((static_cast<DWORD>(keyData) >> 16) & 0x7F) == m_wImeKeyScan &&
             !altHeld && !ctrlHeld)
                ? 1
                : 0;

@@ -3,6 +3,7 @@
 #include "platform/sys/drives.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/sound.h"
+#include "platform/win/win.h"
 
 namespace {
 
@@ -143,6 +144,8 @@ TEST_F(ServicesTest, PackedByteAccessorsReachTheEngineAndDisplay) {
 }
 
 TEST_F(ServicesTest, WindowPlacementFitsTheScreen) {
+    plat::ResetWindowSystem();
+    plat::SetScreenSize(1024, 768 + 23 + 30);  // a full-screen client area of 1024 x 768
     struct Case {
         std::array<int, 4> frame, child;
         std::array<int, 4> frameAfter, childAfter;
@@ -160,7 +163,7 @@ TEST_F(ServicesTest, WindowPlacementFitsTheScreen) {
         app.m_rcChild = c.child;
         app.SaveWindowPos();
         CTavApp back;
-        back.LoadWindowPos(1024, 768);
+        back.LoadWindowPos();
         EXPECT_EQ(back.m_rcFrame, c.frameAfter);
         EXPECT_EQ(back.m_rcChild, c.childAfter);
     }
@@ -169,8 +172,9 @@ TEST_F(ServicesTest, WindowPlacementFitsTheScreen) {
     app.m_rcFrame = {-4, -4, 700, 500};
     app.SaveWindowPos();
     CTavApp back;
-    back.LoadWindowPos(1024, 768);
+    back.LoadWindowPos();
     EXPECT_EQ(back.m_rcFrame, (std::array<int, 4>{-4, -4, 700, 500}));
+    plat::ResetWindowSystem();
 }
 
 TEST_F(ServicesTest, FindLastString) {
@@ -239,6 +243,13 @@ TEST_F(ServicesTest, ImeKeyAndCounters) {
     EXPECT_EQ(app.IsImeKeyData(229, convertKey, false, true), 0);
     EXPECT_EQ(app.IsImeKeyData(0x1C, convertKey, false, false), 0);
     EXPECT_EQ(app.IsImeKeyData(229, 0x35 << 16, false, false), 0);
+    // The message form reads Alt and Ctrl from the key state: neither is held.
+    MSG msg;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VK_PROCESSKEY;
+    msg.lParam = convertKey;
+    EXPECT_EQ(app.IsImeProcessKey(&msg), 1);
+    EXPECT_EQ(app.IsImeProcessKey(nullptr), 0);
     EXPECT_EQ(app.NextExternalNo(), 1);
     EXPECT_EQ(app.NextExternalNo(), 2);
 }

@@ -1,52 +1,38 @@
 #include "app_fixture.h"
 #include "editor/app/tav_app.h"
 #include "platform/fakes/outside_programs.h"
+#include "platform/win/win.h"
 
 namespace {
-
-// Top-level windows of the outside programs, as the window system would show
-// them, with every message posted to them.
-class OutsideWindows : public COutsideWindows {
-public:
-    struct Window {
-        std::string cls, caption;
-    };
-    struct Post {
-        std::uintptr_t window;
-        UINT msg;
-        std::uintptr_t wParam;
-        std::intptr_t lParam;
-    };
-    std::uintptr_t Add(std::string cls, std::string caption) {
-        windows.push_back({std::move(cls), std::move(caption)});
-        return windows.size();
-    }
-    std::uintptr_t FindTopWindow(const char* cls, const char* caption) override {
-        for (std::size_t i = 0; i < windows.size(); ++i) {
-            if ((!cls || windows[i].cls == cls) && (!caption || windows[i].caption == caption)) return i + 1;
-        }
-        return 0;
-    }
-    bool PostToWindow(std::uintptr_t w, UINT msg, std::uintptr_t wp, std::intptr_t lp) override {
-        posts.push_back({w, msg, wp, lp});
-        return true;
-    }
-    std::vector<Window> windows;
-    std::vector<Post> posts;
-};
 
 class OutsideTest : public AppFolders {
 protected:
     void SetUp() override {
         AppFolders::SetUp();
-        app.m_pOutside = &windows;
+        plat::ResetWindowSystem();
+        plat::UseTestClock();
     }
-    OutsideWindows windows;
+    void TearDown() override {
+        plat::ResetWindowSystem();
+        AppFolders::TearDown();
+    }
+    // A top-level window of an outside program (on this thread, for the test).
+    static HWND Add(const char* cls, const char* caption) {
+        return CreateWindowEx(0, cls, caption, 0, 0, 0, 10, 10, nullptr, 0, DefWindowProc);
+    }
+    // The messages posted to `hwnd`, taken off the queue.
+    static std::vector<MSG> Posted(HWND hwnd) {
+        std::vector<MSG> out;
+        MSG msg;
+        while (PeekMessage(&msg, hwnd, 0, 0, PM_REMOVE)) out.push_back(msg);
+        return out;
+    }
     CTavApp app;
 };
 
 TEST_F(OutsideTest, ReaderPreference) {
     EXPECT_EQ(app.FindExcuteScreenReader(), 0);
+    HWND reader = nullptr;
     {
         fakes::FakePcTalker pct;
         app.LoadPcTalker();
@@ -56,14 +42,14 @@ TEST_F(OutsideTest, ReaderPreference) {
         pct.status = 2;  // only 1 means it runs
         EXPECT_EQ(app.FindExcuteScreenReader(), 0);
         pct.status = 1;
-        windows.Add(fakes::k98ReaderClass, "");
+        reader = Add(fakes::k98ReaderClass, "");
         // The 95Reader/98Reader window wins over a running PC-Talker.
         EXPECT_EQ(app.FindExcuteScreenReader(), 10);
         app.FreePcTalker();
     }
     {
         fakes::FakePcTalker noExport(false);
-        windows.windows.clear();
+        DestroyWindow(reader);
         app.LoadPcTalker();
         EXPECT_NE(app.m_hPcTalker, nullptr);
         EXPECT_EQ(app.m_pfnPcTalkerStatus, nullptr);
@@ -71,36 +57,38 @@ TEST_F(OutsideTest, ReaderPreference) {
         app.FreePcTalker();
     }
     EXPECT_EQ(app.Is2000ReaderRunning(), 0);
-    windows.Add("AnyClass", fakes::k2000ReaderCaption);
+    Add("AnyClass", fakes::k2000ReaderCaption);
     EXPECT_EQ(app.Is2000ReaderRunning(), 1);
 }
 
 TEST_F(OutsideTest, OstrelNeedsItsMutexAndItsWindow) {
-    windows.Add("#32770", "Ostrel");
+    HWND w = Add("#32770", "Ostrel");
     app.StopOstrel(1);  // a window of that caption, but no mutex
-    EXPECT_TRUE(windows.posts.empty());
+    EXPECT_TRUE(Posted(w).empty());
 
     auto ostrel = fakes::FakeMakerProgram::Ostrel();
     app.StopOstrel(1);
     app.StopOstrel(0);
-    ASSERT_EQ(windows.posts.size(), 2u);
-    EXPECT_EQ(windows.posts[0].msg, 0x54Fu);
-    EXPECT_EQ(windows.posts[0].wParam, 0u);
-    EXPECT_EQ(windows.posts[1].wParam, 1u);
-    EXPECT_EQ(windows.posts[1].lParam, 0);
+    std::vector<MSG> posts = Posted(w);
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(posts[0].message, 0x54Fu);
+    EXPECT_EQ(posts[0].wParam, 0u);
+    EXPECT_EQ(posts[1].wParam, 1u);
+    EXPECT_EQ(posts[1].lParam, 0);
 
-    windows.windows[0].cls = "Other";  // the caption alone is not the program
+    DestroyWindow(w);
+    HWND other = Add("Other", "Ostrel");  // the caption alone is not the program
     app.StopOstrel(1);
-    EXPECT_EQ(windows.posts.size(), 2u);
+    EXPECT_TRUE(Posted(other).empty());
 }
 
 TEST_F(OutsideTest, DisplayDriverProbe) {
-    std::uintptr_t w = windows.Add("#32770", "Tammok");
-    EXPECT_EQ(app.IsPinDriverRunning(), 0u);
+    HWND w = Add("#32770", "Tammok");
+    EXPECT_EQ(app.IsPinDriverRunning(), nullptr);
     auto tammok = fakes::FakeMakerProgram::Tammok();
     EXPECT_EQ(app.IsPinDriverRunning(), w);
-    windows.windows.clear();
-    EXPECT_EQ(app.IsPinDriverRunning(), 0u);
+    DestroyWindow(w);
+    EXPECT_EQ(app.IsPinDriverRunning(), nullptr);
 }
 
 TEST_F(OutsideTest, KtosPauseRestoreReapply) {
