@@ -5,6 +5,7 @@
 
 #include "editor/app/tav_app.h"
 #include "platform/core/files.h"
+#include "platform/core/sjis.h"
 
 namespace {
 
@@ -36,15 +37,7 @@ struct EnvKey {
 
 // ---- value parsing ----
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Upper(a[i]) != Upper(b[i])) return false;
-    }
-    return true;
-}
+bool EqualNoCase(std::string_view a, std::string_view b) { return plat::SjisEqualNoCase(a, b); }
 
 bool StartsNoCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && EqualNoCase(s.substr(0, prefix.size()), prefix);

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/core/files.h"
+#include "platform/core/sjis.h"
 
 namespace plat {
 
@@ -29,15 +30,7 @@ std::recursive_mutex g_lock;
 std::list<Module> g_modules;  // std::list: handles stay valid while others come and go
 std::map<std::string, Fake> g_fakes;
 
-char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Fold(a[i]) != Fold(b[i])) return false;
-    }
-    return true;
-}
+bool SameNoCase(std::string_view a, std::string_view b) { return SjisEqualNoCase(a, b); }
 
 std::string_view FileNameOf(std::string_view path) {
     std::size_t slash = path.rfind('/');

@@ -31,21 +31,8 @@ struct Key {
 
 std::mutex g_lock;
 
-char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Compares two Shift-JIS names, folding ASCII letters but never a trail byte.
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (IsSjisLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
-            if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-            ++i;
-            continue;
-        }
-        if (Fold(a[i]) != Fold(b[i])) return false;
-    }
-    return true;
-}
+// Names compare without regard to ASCII case, never folding a trail byte.
+bool SameName(std::string_view a, std::string_view b) { return SjisEqualNoCase(a, b); }
 
 std::string Canonical(std::string_view key) {
     std::string out;
