@@ -162,3 +162,30 @@ TEST(CharReadingLookupGuards, BadArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped table, as the build stages it.
+TEST(StagedCharReadingTable, DescribesKanjiKanaAndSymbols) {
+    CCharReadingTable table;
+    table.SetFolder(TAV_STAGE_DIR);
+    ASSERT_TRUE(table.Load(TRUE)) << table.m_Status;
+    struct Case { const char* ch; int kind; const char* text; };
+    const Case cases[] = {
+        {"山", 1, "ﾔﾏﾉ ｻﾝ"},
+        {"山", 0, "ｻﾝ"},
+        {"読", 1, "ﾖﾑﾉ ﾄﾞｸ"},
+        {"あ", 1, "ﾋﾗｶﾞﾅﾉ ｱ"},
+        {"ガ", 1, "ｶﾀｶﾅﾉ ｶﾞ"},
+        {"Ａ", 1, "ｾﾞﾝｶｸ ｵｵﾓｼﾞﾉ ｴｰ"},
+        {"、", 0, "ﾄｰﾃﾝ"},
+        {"①", 0, "ｲﾁ"},
+    };
+    for (const Case& c : cases) {
+        const char* r = table.Lookup(c.kind, c.ch);
+        ASSERT_NE(r, nullptr) << c.text;
+        EXPECT_STREQ(r, c.text);
+    }
+}
+
+}  // namespace
