@@ -60,10 +60,18 @@ void CSpeechManager::SpeakExpanded(const char* text, std::size_t length, int mus
 
     SpeechPiece<kPieceSize> piece;
     bool number = false;
+    bool longRun = false;  // a digit run longer than a piece
     auto flush = [&] {
         if (number) {
-            SpeakNumber(piece.c_str());
+            // A run too long for a piece is far past the largest unit, so all
+            // of it goes to the engine as it stands.
+            if (longRun) {
+                EngineSpeak(piece.c_str());
+            } else {
+                SpeakNumber(piece.c_str());
+            }
             number = false;
+            longRun = false;
         } else if (!piece.empty()) {
             EngineSpeak(piece.c_str());
         }
@@ -98,9 +106,10 @@ void CSpeechManager::SpeakExpanded(const char* text, std::size_t length, int mus
             bool wasNumber = number;
             if (!wasNumber) flush();
             if (!piece.Fits(1)) {
-                // A digit run longer than a piece goes on as a number of its own.
+                longRun = true;
                 flush();
                 number = true;
+                longRun = true;
             }
             piece.Push(static_cast<char>(b));
             if (!wasNumber && b == '0') {

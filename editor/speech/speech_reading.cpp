@@ -48,9 +48,11 @@ void CSpeechManager::SpeakCharDetail(BYTE c, int* outEmpty) {
         SpeakChar(c);
         return;
     }
-    if (c == 0) return;
+    // With speech off the translator is not touched either: its conversion
+    // state must not move on for a cell nobody hears.
+    if (c == 0 || !IsActive()) return;
     if (c != ' ' && !IsCellCode(c) && c != kLineEnd && c != kPageEnd) {
-        if (IsActive() && m_Reading[c][0] != '\0') EngineSpeak(m_Reading[c]);
+        if (m_Reading[c][0] != '\0') EngineSpeak(m_Reading[c]);
         return;
     }
     char kana[ISpeechTranslator::kCellToKanaSize];
