@@ -5,6 +5,7 @@
 
 #include "editor/speech/speech_piece.h"
 #include "editor/speech/speech_words.h"
+#include "editor/speech/window_message_pump.h"
 #include "platform/core/files.h"
 
 namespace {
@@ -20,7 +21,8 @@ std::unique_ptr<CSpeechEngine> MakeBuiltInEngine(int type) {
 
 }  // namespace
 
-CSpeechManager::CSpeechManager() : m_EngineFactory(MakeBuiltInEngine) {
+CSpeechManager::CSpeechManager()
+    : m_Pump(&CWindowMessagePump::Instance()), m_EngineFactory(MakeBuiltInEngine) {
     std::memset(m_Reading, 0, sizeof m_Reading);
 }
 

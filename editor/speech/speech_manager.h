@@ -32,6 +32,7 @@ public:
 
     // ---- wiring by the owner
     void SetTranslator(ISpeechTranslator* translator) { m_Translator = translator; }
+    // The window system's queue of this thread unless another pump is given.
     void SetMessagePump(IMessagePump* pump) { m_Pump = pump; }
     void SetEngineFactory(EngineFactory factory) { m_EngineFactory = std::move(factory); }
     void SetConverterFactory(ConverterFactory factory) { m_ConverterFactory = std::move(factory); }
