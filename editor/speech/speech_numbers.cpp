@@ -51,28 +51,13 @@ void CSpeechManager::SpeakValue(std::uint32_t value) {
         SpeakChar('0');
         return;
     }
-    unsigned d;
-    if (value >= 1000000000u) {
-        d = value / 1000000000u;
+    // The words of one digit d in the tens, hundreds or thousands place of a
+    // group of four; a 1 there says only the place word.
+    auto tens = [this](unsigned d) {
         if (d > 1) SayDigit(d);
         SpeakUnit(sw::kTen);
-        value %= 1000000000u;
-        if (value < 100000000u) SpeakUnit(sw::kHundredMillion);
-    }
-    if (value >= 100000000u) {
-        SayDigit(value / 100000000u);
-        SpeakUnit(sw::kHundredMillion);
-        value %= 100000000u;
-    }
-    if (value >= 10000000u) {
-        d = value / 10000000u;
-        if (d > 1) SayDigit(d);
-        SpeakUnit(d == 3 ? sw::kThousand3 : sw::kThousand);
-        value %= 10000000u;
-        if (value < 10000u) SpeakUnit(sw::kTenThousand);
-    }
-    if (value >= 1000000u) {
-        d = value / 1000000u;
+    };
+    auto hundreds = [this](unsigned d) {
         if (d == 6) {
             SpeakUnit(sw::kHundred6);
         } else if (d == 8) {
@@ -81,13 +66,35 @@ void CSpeechManager::SpeakValue(std::uint32_t value) {
             if (d > 1) SayDigit(d);
             SpeakUnit(d == 3 ? sw::kHundred3 : sw::kHundred);
         }
+    };
+    auto thousands = [this](unsigned d) {
+        if (d > 1) SayDigit(d);
+        SpeakUnit(d == 3 ? sw::kThousand3 : sw::kThousand);
+    };
+    if (value >= 1000000000u) {
+        tens(value / 1000000000u);
+        value %= 1000000000u;
+        if (value < 100000000u) SpeakUnit(sw::kHundredMillion);
+    }
+    if (value >= 100000000u) {
+        SayDigit(value / 100000000u);
+        SpeakUnit(sw::kHundredMillion);
+        value %= 100000000u;
+    }
+    // The group of ten-thousands ends in "ﾏﾝ" once its last non-zero digit
+    // is said.
+    if (value >= 10000000u) {
+        thousands(value / 10000000u);
+        value %= 10000000u;
+        if (value < 10000u) SpeakUnit(sw::kTenThousand);
+    }
+    if (value >= 1000000u) {
+        hundreds(value / 1000000u);
         value %= 1000000u;
         if (value < 10000u) SpeakUnit(sw::kTenThousand);
     }
     if (value >= 100000u) {
-        d = value / 100000u;
-        if (d > 1) SayDigit(d);
-        SpeakUnit(sw::kTen);
+        tens(value / 100000u);
         value %= 100000u;
         if (value < 10000u) SpeakUnit(sw::kTenThousand);
     }
@@ -97,27 +104,15 @@ void CSpeechManager::SpeakValue(std::uint32_t value) {
         value %= 10000u;
     }
     if (value >= 1000u) {
-        d = value / 1000u;
-        if (d > 1) SayDigit(d);
-        SpeakUnit(d == 3 ? sw::kThousand3 : sw::kThousand);
+        thousands(value / 1000u);
         value %= 1000u;
     }
     if (value >= 100u) {
-        d = value / 100u;
-        if (d == 6) {
-            SpeakUnit(sw::kHundred6);
-        } else if (d == 8) {
-            SpeakUnit(sw::kHundred8);
-        } else {
-            if (d > 1) SayDigit(d);
-            SpeakUnit(d == 3 ? sw::kHundred3 : sw::kHundred);
-        }
+        hundreds(value / 100u);
         value %= 100u;
     }
     if (value >= 10u) {
-        d = value / 10u;
-        if (d > 1) SayDigit(d);
-        SpeakUnit(sw::kTen);
+        tens(value / 10u);
         value %= 10u;
     }
     if (value != 0) SayDigit(value);
