@@ -90,12 +90,12 @@ void CKanaToBrailleEngine::Symbol(std::size_t i) {
     if (afterKana) head += Cells("5");
 
     bool afterLetterOrDigit = IsLetter(static_cast<char16_t>(m_prev)) || IsDigit(static_cast<char16_t>(m_prev));
-    if ((m_mode & kForeignWord) && (c == u')' || (c == u'-' && afterLetterOrDigit))) {
-        m_mode &= ~kForeignWord;
-    }
+    // The character that ends a foreign word belongs to it and opens nothing.
+    bool endsWord = (m_mode & kForeignWord) && (c == u')' || (c == u'-' && afterLetterOrDigit));
+    if (endsWord) m_mode &= ~kForeignWord;
     bool numberPunct = (c == u'.' || c == u',') && m_wasNumber;
     bool afterDigit = IsDigit(static_cast<char16_t>(m_prev));
-    if (!numberPunct && !(m_mode & (kForeignWord | kPassages)) && !Grade2Kana() &&
+    if (!numberPunct && !endsWord && !(m_mode & (kForeignWord | kPassages)) && !Grade2Kana() &&
         !OneOf(c, u"!()") && !(afterDigit && OneOf(c, u"*+-./:=_"))) {
         OpenEnglish(i, head);
     }

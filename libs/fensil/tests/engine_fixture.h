@@ -11,7 +11,7 @@
 namespace fensil_test {
 
 class EngineTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         folder = FreshFolder("fensil");
         WriteTables(folder);

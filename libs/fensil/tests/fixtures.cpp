@@ -125,7 +125,7 @@ void WriteTables(const std::string& folder, bool lineTables) {
     if (!lineTables) return;
     write("6tenu.dat", LineTable(u"山 ⠫⠹\n川 ⠣⠵⠂\n一 ⠐⠁\n二 ⠐⠃\n"));
     write("8tenu.dat", LineTable(u"山 ⠫⠹\n口 ⠏\n「 ⠤⠤\n"));
-    write("kigou.txt", LineTable(u"「 ⠰⠄\n！？ ⠖⠢\n！ ⠖\n、 ⠰\n。 ⠲\n"));
+    write("kigou.txt", LineTable(u"「 ⠰⠄\n！？ ⠖⠢\n！ ⠖\n、 ⠰\n。 ⠲\n・ ⠐\n"));
 }
 
 bool CopyFile(const std::string& from, const std::string& to) {
