@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -23,6 +24,10 @@ namespace {
 class BindingTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Tests run side by side: each takes a data folder of its own.
+        const char* home = std::getenv("XDG_DATA_HOME");
+        savedHome = home ? home : "";
+        ::setenv("XDG_DATA_HOME", fensil_test::FreshFolder("data").c_str(), 1);
         shared = doc::SharedDictionaryFolder();
         ::mkdir(plat::JoinPath(plat::DataFolder(), "qor").c_str(), 0700);
         ::mkdir(shared.c_str(), 0700);
@@ -31,6 +36,7 @@ protected:
     }
     void TearDown() override {
         plat::SetProgramFolder("");
+        ::setenv("XDG_DATA_HOME", savedHome.c_str(), 1);
         for (const char* name : {"fensil.so", "FENSIL.SO", "Durvin.so", "ravkel.so", "tf.dat", "bzen.dat"}) {
             std::remove(plat::JoinPath(shared, name).c_str());
         }
@@ -39,7 +45,7 @@ protected:
         ASSERT_TRUE(fensil_test::CopyFile(from, plat::JoinPath(folder, name)));
     }
 
-    std::string shared, program;
+    std::string shared, program, savedHome;
 };
 
 TEST_F(BindingTest, FensilMissingEverywhere) {
