@@ -28,3 +28,28 @@ TEST_F(EngineTest, ShippedSymbolAndKanjiTables) {
 
 }  // namespace
 }  // namespace fensil_test
+
+namespace fensil_test {
+namespace {
+
+// The shipped kana table, with cells written from the Japanese braille rules.
+TEST(ShippedKanaTable, WordsAsTheRulesWriteThem) {
+    fensil::CKanaToBrailleEngine engine;
+    ASSERT_EQ(engine.Start(TAV_STAGE_DIR), 0);
+    BrailleSettings settings;
+    settings.nLineCells = 32;
+    const Case cases[] = {
+        {u"ｷﾞｬｸ", u"⠘⠡⠩", "voiced contracted sound ぎゃ is 45-16"},
+        {u"ｶﾞｯｺｳ", u"⠐⠡⠂⠪⠉", "がっこう"},
+        {u"3,000ｴﾝ", u"⠼⠉⠄⠚⠚⠚⠤⠋⠴", "group mark in a number, connector before the a-row ｴ"},
+    };
+    for (const Case& c : cases) {
+        int n = engine.Convert(c.text, settings);
+        ASSERT_EQ(n, 1);
+        std::string got(reinterpret_cast<const char*>(engine.Line(0)));
+        EXPECT_EQ(got, Cells(c.glyphs)) << c.why;
+    }
+}
+
+}  // namespace
+}  // namespace fensil_test
