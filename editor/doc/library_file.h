@@ -22,4 +22,11 @@ void FreeLibraryFile(void* handle);
 // The address of an export, nullptr when missing.
 void* LibraryExport(void* handle, const char* name);
 
+// Binds an export to a typed function pointer; false when it is missing.
+template <typename F>
+bool BindExport(void* handle, const char* name, F& to) {
+    to = reinterpret_cast<F>(LibraryExport(handle, name));
+    return to != nullptr;
+}
+
 }  // namespace doc

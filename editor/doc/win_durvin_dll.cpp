@@ -21,12 +21,6 @@ void AppendLoadLog(const std::string& text) {
     ::close(fd);
 }
 
-template <typename F>
-bool BindExport(void* module, const char* name, F& to) {
-    to = reinterpret_cast<F>(doc::LibraryExport(module, name));
-    return to != nullptr;
-}
-
 }  // namespace
 
 CWinDurvinDll::~CWinDurvinDll() { Free(); }
@@ -52,19 +46,19 @@ bool CWinDurvinDll::Load() {
         m_nLastError = kDurvinDllNotLoaded;
         return false;
     }
-    bool bound = BindExport(m_hModule, "DurvinInit", m_pInit) &&
-                 BindExport(m_hModule, "DurvinGetInitError", m_pGetInitError) &&
-                 BindExport(m_hModule, "DurvinGetErrorMessage", m_pGetErrorMessage) &&
-                 BindExport(m_hModule, "DurvinKanaToKanji", m_pKanaToKanji) &&
-                 BindExport(m_hModule, "DurvinNabccToKana", m_pNabccToKana) &&
-                 BindExport(m_hModule, "DurvinNabccToKanji", m_pNabccToKanji) &&
-                 BindExport(m_hModule, "DurvinTavToKana", m_pTavToKana);
+    bool bound = doc::BindExport(m_hModule, "DurvinInit", m_pInit) &&
+                 doc::BindExport(m_hModule, "DurvinGetInitError", m_pGetInitError) &&
+                 doc::BindExport(m_hModule, "DurvinGetErrorMessage", m_pGetErrorMessage) &&
+                 doc::BindExport(m_hModule, "DurvinKanaToKanji", m_pKanaToKanji) &&
+                 doc::BindExport(m_hModule, "DurvinNabccToKana", m_pNabccToKana) &&
+                 doc::BindExport(m_hModule, "DurvinNabccToKanji", m_pNabccToKanji) &&
+                 doc::BindExport(m_hModule, "DurvinTavToKana", m_pTavToKana);
     if (!bound) {
         Free();
         m_nLastError = kDurvinDllNoExport;
         return false;
     }
-    BindExport(m_hModule, "DurvinGetRavkelInfo", m_pGetRavkelInfo);
+    doc::BindExport(m_hModule, "DurvinGetRavkelInfo", m_pGetRavkelInfo);
     return true;
 }
 

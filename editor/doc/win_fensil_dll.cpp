@@ -5,16 +5,6 @@
 #include "editor/doc/library_file.h"
 #include "platform/core/files.h"
 
-namespace {
-
-template <typename F>
-bool BindExport(void* module, const char* name, F& to) {
-    to = reinterpret_cast<F>(doc::LibraryExport(module, name));
-    return to != nullptr;
-}
-
-}  // namespace
-
 int CopyBindingMessage(const char* text, char* buffer, unsigned size) {
     std::size_t needed = std::strlen(text) + 1;
     if (!buffer) return static_cast<int>(needed);
@@ -53,14 +43,14 @@ bool CWinFensilDll::Load() {
         m_nLastError = kFensilDllNotLoaded;
         return false;
     }
-    bool bound = BindExport(m_hModule, "FensilInit", m_pInit) &&
-                 BindExport(m_hModule, "FensilGetInitError", m_pGetInitError) &&
-                 BindExport(m_hModule, "FensilGetErrorMessage", m_pGetErrorMessage) &&
-                 BindExport(m_hModule, "FensilGetMaxEditLine", m_pGetMaxEditLine) &&
-                 BindExport(m_hModule, "FensilGetMaxCol", m_pGetMaxCol) &&
-                 BindExport(m_hModule, "FensilGetMaxLine", m_pGetMaxLine) &&
-                 BindExport(m_hModule, "FensilKanaToBraille", m_pKanaToBraille) &&
-                 BindExport(m_hModule, "FensilGetBrailleBuffer", m_pGetBrailleBuffer);
+    bool bound = doc::BindExport(m_hModule, "FensilInit", m_pInit) &&
+                 doc::BindExport(m_hModule, "FensilGetInitError", m_pGetInitError) &&
+                 doc::BindExport(m_hModule, "FensilGetErrorMessage", m_pGetErrorMessage) &&
+                 doc::BindExport(m_hModule, "FensilGetMaxEditLine", m_pGetMaxEditLine) &&
+                 doc::BindExport(m_hModule, "FensilGetMaxCol", m_pGetMaxCol) &&
+                 doc::BindExport(m_hModule, "FensilGetMaxLine", m_pGetMaxLine) &&
+                 doc::BindExport(m_hModule, "FensilKanaToBraille", m_pKanaToBraille) &&
+                 doc::BindExport(m_hModule, "FensilGetBrailleBuffer", m_pGetBrailleBuffer);
     if (!bound) {
         Free();
         m_nLastError = kFensilDllNoExport;

@@ -30,9 +30,8 @@ bool CWinRavkelDll::Load() {
         m_nLastError = kRavkelDllNotLoaded;
         return false;
     }
-    m_pInit = reinterpret_cast<RavkelInitFn>(doc::LibraryExport(m_hModule, "RavkelInit"));
-    m_pKanjiToKana = reinterpret_cast<RavkelKanjiToKanaFn>(doc::LibraryExport(m_hModule, "RavkelKanjiToKana"));
-    if (!m_pInit || !m_pKanjiToKana) {
+    if (!doc::BindExport(m_hModule, "RavkelInit", m_pInit) ||
+        !doc::BindExport(m_hModule, "RavkelKanjiToKana", m_pKanjiToKana)) {
         Free();
         m_nLastError = kRavkelDllNoExport;
         return false;
