@@ -6,6 +6,7 @@ tav_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   kanjidic
   clang-14 libclang-rt-14-dev
+  liblouis-data
 )
 
 tav_install_deps() {
