@@ -25,6 +25,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import braille_source as bs  # noqa: E402
+from make_braille_tables import cell_code, write_file  # noqa: E402
 
 TABLES = 12
 ENTRIES = 63
@@ -64,10 +65,6 @@ INDICATOR_STATES = {
 MARKS_AT_A_BLANK = {"｡": pattern("256"), "･": pattern("5"), "､": pattern("56")}
 
 NON_KANA_SECTIONS = {"digits", "latin", "ascii-punctuation"}
-
-
-def cell_code(p):
-    return 0x80 + p if p < 0x20 else 0xC0 + p
 
 
 class Tables:
@@ -151,13 +148,6 @@ def build_kana_table(entries):
         if t.entries[0][p - 1] is None and p != QUOTE_OPEN:
             t.entries[0][p - 1] = bytes([cell_code(p)])
     return t.bytes()
-
-
-def write_file(path, data):
-    tmp = path + ".tmp"
-    with open(tmp, "wb") as f:
-        f.write(data)
-    os.replace(tmp, path)
 
 
 def main(argv):
