@@ -44,6 +44,12 @@ BYTE CellToNabcc(BYTE cell, std::string_view table) {
 
 // ---- Lines ----------------------------------------------------------------------
 
+void FinishLine(TenjiLine& line) {
+    SyncPageEnd(line);
+    // A line that ends its page is of that kind only.
+    if (line.flags & kKindPageEnd) line.flags = static_cast<BYTE>((line.flags & ~kKindMask) | kKindPageEnd);
+}
+
 TenjiLine EmptyLine() {
     TenjiLine line;
     std::memset(&line, 0, sizeof line);
@@ -54,7 +60,7 @@ TenjiLine LineOf(std::string_view text, BYTE flags) {
     TenjiLine line = EmptyLine();
     line.flags = flags;
     std::memcpy(line.text, text.data(), std::min(text.size(), kLineTextSize));
-    SyncPageEnd(line);
+    FinishLine(line);
     return line;
 }
 
@@ -85,7 +91,7 @@ void LineCollector::Put(BYTE byte) {
 
 TenjiLine& LineCollector::End(BYTE mark) {
     if (mark) line_.text[length_] = mark;
-    SyncPageEnd(line_);
+    FinishLine(line_);
     out_->push_back(line_);
     line_ = EmptyLine();
     length_ = 0;
@@ -130,7 +136,7 @@ void WrapCollector::Emit(std::string_view text, BYTE mark, BYTE align) {
     line.flags = static_cast<BYTE>(align & kAlignMask);
     if (heading_) line.flags |= kHeadingBit;
     heading_ = false;
-    SyncPageEnd(line);
+    FinishLine(line);
     pages_->Add(line);
 }
 

@@ -20,6 +20,9 @@ BYTE CellToNabcc(BYTE cell, std::string_view table);
 
 // ---- Building lines -------------------------------------------------------
 
+// Keeps the page-end kind in step with the text; a page-end line is of no
+// other kind.
+void FinishLine(TenjiLine& line);
 TenjiLine EmptyLine();
 TenjiLine LineOf(std::string_view text, BYTE flags = 0);
 // Text bytes before the first 0x00.
