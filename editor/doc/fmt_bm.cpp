@@ -213,8 +213,11 @@ FormatReadResult ReadBm(std::string_view file, const FormatReadArgs& args) {
         wrap.SetHeading((records[r].attr & kHeadingAttr) != 0);
         for (char c : records[r].cells)
             if (BYTE cell = toCell(static_cast<BYTE>(c))) wrap.Put(cell);
+        // The next paragraph's attribute tells how this one ended; the last
+        // one, before the page numbers or the end of the file, ends open.
         BYTE mark = 0;
-        if (r + 1 < records.size()) mark = (records[r + 1].attr & kPageBreakAttr) ? kPageEnd : kLineEnd;
+        if (r + 1 < records.size() && records[r + 1].attr != kPageNumberAttr)
+            mark = (records[r + 1].attr & kPageBreakAttr) ? kPageEnd : kLineEnd;
         wrap.End(mark);
     }
     const std::vector<std::size_t>& slots = pages.PageLineIndices();
