@@ -91,7 +91,7 @@ FormatReadResult ReadKq2(std::string_view file, const FormatReadArgs& args) {
         out.rewrap = BoundCells(b[4]) != args.format.cellsPerLine;
 
     LineCollector lines(&out.lines);
-    bool ended = false;     // an end mark was stored: bytes up to the line feed are dropped
+    bool ended = false;     // the line was ended by its mark: bytes up to the line feed are dropped
     bool skipToLf = false;  // after a page break
     for (std::size_t i = kHeaderSize; i < file.size(); ++i) {
         BYTE c = static_cast<BYTE>(file[i]);
@@ -99,20 +99,21 @@ FormatReadResult ReadKq2(std::string_view file, const FormatReadArgs& args) {
             if (c == kLf) skipToLf = false;
         } else if (c == kLf) {
             // A line holding nothing gets a line end.
-            lines.End(!ended && lines.Length() == 0 ? kLineEnd : 0);
+            if (!ended) lines.End(lines.Length() == 0 ? kLineEnd : 0);
             ended = false;
         } else if (ended) {
             continue;
+        } else if (c == kLineEnd) {
+            lines.End(kLineEnd);
+            ended = true;
         } else if (c == kPageEnd) {
-            lines.Put(c);
-            lines.End(0);
+            lines.End(kPageEnd);
             skipToLf = true;
-        } else {
+        } else if (c != 0) {
             lines.Put(c);
-            ended = c == kLineEnd;
         }
     }
-    if (lines.Length() > 0) lines.End(0);
+    if (!ended && lines.Length() > 0) lines.End(0);
     if (out.format.pageLine) MarkPageStarts(out.lines, out.format.linesPerPage);
     TrimTrailingEndLines(out.lines, false);
     return out;
@@ -186,16 +187,18 @@ FormatReadResult ReadKq1(std::string_view file, const FormatReadArgs& args) {
         for (int row = 0; row < rows; ++row) {
             std::size_t at = base + Kq1RowOffset(row);
             if (at + kKq1Content > file.size()) break;
-            std::string_view content = file.substr(at, kKq1Content);
+            // Bytes that would end or cut a line are no cells of a row.
+            std::string content;
+            for (char c : file.substr(at, kKq1Content))
+                content += c == '\0' || c == '\r' || c == '\f' ? ' ' : c;
             std::size_t last = content.find_last_not_of(' ');
             std::string text;
             if (last == std::string_view::npos) {
                 text = "\r";
             } else if (row == 0) {
-                text.assign(content.substr(0, last + 1));
-                text += '\r';
+                text = content.substr(0, last + 1) + '\r';
             } else {
-                text.assign(content.substr(0, last + 1));
+                text = content.substr(0, last + 1);
                 text += static_cast<BYTE>(content[last]) == kFullStopCell ? "  " : " ";
             }
             out.lines.push_back(LineOf(text, row == 0 ? kKindPageNumber : 0));

@@ -103,6 +103,7 @@ void LineCollector::DropTrailingBlank() {
 }
 
 void WrapCollector::Put(BYTE byte) {
+    if (byte == 0 || byte == kLineEnd || byte == kPageEnd) return;  // would end or cut the record
     if (static_cast<int>(text_.size()) >= width_ && byte != kBlankCell) {
         // The line is full: what follows the last blank moves down with the
         // new character; a word with no blank before it is cut at the width.
