@@ -122,3 +122,14 @@ FormatWriteResult WriteBm(const FormatWriteArgs& args);
 
 // Size of the header a format keeps for its writer, 0 when it keeps none.
 std::size_t KeptHeaderSize(int formatId);
+
+// ---- Files --------------------------------------------------------------------
+
+// Reads a file of a format (-1 when it cannot be opened). A NAB file that was
+// read is given the read-only attribute, unless it is on a network path.
+FormatReadResult ReadFormatFile(const std::string& path, const FormatReadArgs& args);
+// Writes a file of a format in one piece: written beside the old file and
+// renamed over it only when complete, so a failed or refused write (the
+// note-taker's record limit) leaves the old file as it was. A NAB file loses
+// its read-only attribute first. -1 when the file cannot be created.
+FormatWriteResult WriteFormatFile(const std::string& path, const FormatWriteArgs& args);
