@@ -133,3 +133,11 @@ FormatReadResult ReadFormatFile(const std::string& path, const FormatReadArgs& a
 // note-taker's record limit) leaves the old file as it was. A NAB file loses
 // its read-only attribute first. -1 when the file cannot be created.
 FormatWriteResult WriteFormatFile(const std::string& path, const FormatWriteArgs& args);
+
+// ---- The converter's side ---------------------------------------------------
+
+class CBrStr;
+// Kana-to-braille through the editor's converter (which must outlive it).
+KanaToCells KanaToCellsOf(CBrStr* converter);
+// The converter's NABCC characters of patterns 1-63; empty without its table.
+std::string NabccTableOf(const CBrStr& converter);
