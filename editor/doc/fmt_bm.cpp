@@ -162,12 +162,8 @@ FormatWriteResult WriteBm(const FormatWriteArgs& args) {
 }
 
 FormatReadResult ReadBm(std::string_view file, const FormatReadArgs& args) {
-    FormatReadResult out;
-    out.format = args.format;
-    if (file.size() < kHeaderSize) {
-        out.result = kFmtBadHeader;
-        return out;
-    }
+    FormatReadResult out = StartRead(file, kHeaderSize, args);
+    if (out.result != kFmtOk) return out;
     const BYTE* h = reinterpret_cast<const BYTE*>(file.data());
     const int cells = BoundCells(h[kCellsAt]);
     if (args.mode == 0) {

@@ -70,12 +70,8 @@ void MarkPageStarts(std::vector<TenjiLine>& lines, int linesPerPage) {
 }  // namespace
 
 FormatReadResult ReadKq2(std::string_view file, const FormatReadArgs& args) {
-    FormatReadResult out;
-    out.format = args.format;
-    if (file.size() < kHeaderSize) {
-        out.result = kFmtBadHeader;
-        return out;
-    }
+    FormatReadResult out = StartRead(file, kHeaderSize, args);
+    if (out.result != kFmtOk) return out;
     const BYTE* b = reinterpret_cast<const BYTE*>(file.data());
     if (b[9] == kNativeFormatTag) {
         out.result = kFmtNativeFile;
@@ -154,23 +150,14 @@ FormatWriteResult WriteKq2(const FormatWriteArgs& args) {
                     IsPageNumberLine(lines[n - 2].flags);
     if (!openPage && n > 0) {
         int lpp = BoundLines(args.format.linesPerPage);
-        int lineInPage = 0;
-        for (const TenjiLine& line : lines) {
-            ++lineInPage;
-            if (IsPageEndLine(line.flags) || lineInPage >= lpp) lineInPage = 0;
-        }
-        if (lineInPage > 0) s.append(static_cast<std::size_t>(lpp - lineInPage), static_cast<char>(kLf));
+        if (int used = LinesOnLastPage(lines, lpp)) s.append(static_cast<std::size_t>(lpp - used), static_cast<char>(kLf));
     }
     return out;
 }
 
 FormatReadResult ReadKq1(std::string_view file, const FormatReadArgs& args) {
-    FormatReadResult out;
-    out.format = args.format;
-    if (file.size() < kHeaderSize) {
-        out.result = kFmtBadHeader;
-        return out;
-    }
+    FormatReadResult out = StartRead(file, kHeaderSize, args);
+    if (out.result != kFmtOk) return out;
     const BYTE* b = reinterpret_cast<const BYTE*>(file.data());
     if (args.mode == 0)
         LoadOldHeader(b, out, true);

@@ -162,6 +162,13 @@ void PageBuilder::Add(const TenjiLine& line) {
     }
 }
 
+FormatReadResult StartRead(std::string_view file, std::size_t minimum, const FormatReadArgs& args) {
+    FormatReadResult out;
+    out.format = args.format;
+    if (file.size() < minimum) out.result = kFmtBadHeader;
+    return out;
+}
+
 void TrimTrailingEndLines(std::vector<TenjiLine>& lines, bool alsoEmpty) {
     while (lines.size() > 1) {
         const TenjiLine& last = lines.back();
@@ -191,6 +198,16 @@ int CountPages(const std::vector<TenjiLine>& lines, int linesPerPage) {
         if (IsPageEndLine(lines[i].flags) || lineInPage >= lpp) lineInPage = 0;
     }
     return pages;
+}
+
+int LinesOnLastPage(const std::vector<TenjiLine>& lines, int linesPerPage) {
+    int lpp = BoundLines(linesPerPage);
+    int lineInPage = 0;
+    for (const TenjiLine& line : lines) {
+        ++lineInPage;
+        if (IsPageEndLine(line.flags) || lineInPage >= lpp) lineInPage = 0;
+    }
+    return lineInPage;
 }
 
 int BoundCells(int cells) { return std::clamp(cells, 1, static_cast<int>(kMaxLineCells)); }

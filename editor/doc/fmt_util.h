@@ -95,6 +95,10 @@ private:
     std::vector<std::size_t> pageLineIndices_;
 };
 
+// The result a reader starts from: the document's page format, and a bad
+// header when the file is shorter than `minimum` bytes.
+FormatReadResult StartRead(std::string_view file, std::size_t minimum, const FormatReadArgs& args);
+
 // Deletes trailing lines whose text is only a line end (or empty when
 // `alsoEmpty`), keeping at least one line.
 void TrimTrailingEndLines(std::vector<TenjiLine>& lines, bool alsoEmpty);
@@ -108,6 +112,8 @@ std::vector<TenjiLine> LinesToWrite(const FormatWriteArgs& args);
 // Pages the lines fill with the page rule (a page-end line or a full page
 // starts a new page).
 int CountPages(const std::vector<TenjiLine>& lines, int linesPerPage);
+// Lines on the last page the lines fill; 0 when that page is complete.
+int LinesOnLastPage(const std::vector<TenjiLine>& lines, int linesPerPage);
 // The page-format geometry a reader may trust: cells 1-45, lines 1-64.
 int BoundCells(int cells);
 int BoundLines(int lines);
