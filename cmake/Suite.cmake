@@ -99,14 +99,18 @@ function(tav_tests target)
                ENVIRONMENT "XDG_DATA_HOME=${home}/data;TMPDIR=${home}/tmp;TAV_STAGE_DIR=${TAV_STAGE_DIR}")
 endfunction()
 
-# tav_fuzz(<name> SOURCES ... [DEPS ...] [CORPUS dir]): a libFuzzer target,
-# built only with clang, into <build>/fuzz/, run by ctest on a copy of its
-# seed corpus for TAV_FUZZ_RUNS inputs.
+# tav_fuzz(<name> SOURCES ... [DEPS ...] [CORPUS dir] [RUNS n]): a libFuzzer
+# target, built only with clang, into <build>/fuzz/, run by ctest on a copy of
+# its seed corpus for TAV_FUZZ_RUNS inputs, or n when fewer.
 function(tav_fuzz name)
   if(NOT TAV_FUZZ_ONLY)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS;RUNS" "SOURCES;DEPS" ${ARGN})
+  set(runs ${TAV_FUZZ_RUNS})
+  if(ARG_RUNS AND ARG_RUNS LESS runs)
+    set(runs ${ARG_RUNS})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TAV_COMMON_FLAGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
@@ -121,7 +125,7 @@ function(tav_fuzz name)
     endif()
   endif()
   add_test(NAME ${name}
-           COMMAND ${name} -runs=${TAV_FUZZ_RUNS} -max_total_time=120 -timeout=10
+           COMMAND ${name} -runs=${runs} -max_total_time=120 -timeout=10
                    -rss_limit_mb=2048 ${work})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300
     ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/testhome/${name};TMPDIR=/tmp")
