@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "editor/doc/tenji_buffer.h"
@@ -12,10 +14,14 @@
 
 namespace {
 
+// Saves sync their file to disk; a memory file system keeps that cheap when
+// there is one.
 const std::string& WorkFolder() {
     static const std::string folder = [] {
-        std::string pattern = plat::JoinPath(plat::TempFolder(), "fuzz_kq_read.XXXXXX");
+        std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : plat::TempFolder();
+        std::string pattern = plat::JoinPath(base, "fuzz_kq_read.XXXXXX");
         char* made = mkdtemp(pattern.data());
+        if (made) std::atexit([] { std::filesystem::remove_all(WorkFolder()); });
         return std::string(made ? made : plat::TempFolder().c_str());
     }();
     return folder;
