@@ -17,14 +17,16 @@ namespace {
 // Saves sync their file to disk; a memory file system keeps that cheap when
 // there is one.
 const std::string& WorkFolder() {
-    static const std::string folder = [] {
+    // Never freed, so that the clean-up at exit still has it.
+    static const std::string* folder = [] {
         std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : plat::TempFolder();
         std::string pattern = plat::JoinPath(base, "fuzz_kq_read.XXXXXX");
         char* made = mkdtemp(pattern.data());
+        auto* path = new std::string(made ? made : plat::TempFolder());
         if (made) std::atexit([] { std::filesystem::remove_all(WorkFolder()); });
-        return std::string(made ? made : plat::TempFolder().c_str());
+        return path;
     }();
-    return folder;
+    return *folder;
 }
 
 void Check(bool condition) {
