@@ -22,6 +22,11 @@ std::size_t SjisFind(std::string_view text, char c, std::size_t from = 0);
 // Position of the last single-byte `c`, with the same care; npos when none.
 std::size_t SjisFindLast(std::string_view text, char c);
 
+// Whether two texts are equal when ASCII letters are folded to one case; the
+// bytes of two-byte characters are compared exactly (trail bytes are never
+// folded).
+bool SjisEqualNoCase(std::string_view a, std::string_view b);
+
 // Splits `text` at every single-byte `sep`.
 std::vector<std::string> SjisSplit(std::string_view text, char sep);
 

@@ -88,3 +88,12 @@ TEST(SjisLeadByte, Ranges) {
 }
 
 }  // namespace
+
+TEST(SjisEqualNoCaseTest, FoldsAsciiOnly) {
+    EXPECT_TRUE(plat::SjisEqualNoCase("InputMode", "INPUTMODE"));
+    EXPECT_FALSE(plat::SjisEqualNoCase("InputMode", "InputMod"));
+    // A trail byte that looks like a lower-case letter is never folded.
+    EXPECT_TRUE(plat::SjisEqualNoCase("ゾルテック", "ゾルテック"));
+    EXPECT_FALSE(plat::SjisEqualNoCase("\x83\x61", "\x83\x41"));
+    EXPECT_FALSE(plat::SjisEqualNoCase("ｱ", "ア"));
+}

@@ -1,0 +1,208 @@
+// The editor's application object: its settings, the small services every part
+// of the editor calls (trace log, beeps, message-box texts, window placement),
+// and its dealings with the outside programs that run beside it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/app/app_links.h"
+#include "platform/core/types.h"
+#include "platform/sys/module.h"
+#include "platform/sys/os_version.h"
+#include "platform/win/types.h"
+
+// Multimedia timer capabilities: minimum and maximum period in milliseconds.
+struct TimeCaps {
+    UINT wPeriodMin = 0;
+    UINT wPeriodMax = 0;
+};
+
+// The two speed tables of the serial settings, in bit/s.
+inline constexpr std::array<long, 10> kSpeeds10 = {9600,  14400,  19200,  38400,  56000,
+                                                   57600, 115200, 230400, 460800, 921600};
+inline constexpr std::array<long, 15> kSpeeds15 = {300,   600,    1200,   2400,   4800,
+                                                   9600,  14400,  19200,  38400,  56000,
+                                                   57600, 115200, 230400, 460800, 921600};
+
+// Marks a USB braille display in `PinDisplayPort`; an LPT printer port in
+// `TPrinterPort` has this bit set.
+inline constexpr int kPinPortUsb = 0xFFFF;
+inline constexpr int kPrinterPortLpt = static_cast<int>(0x80000000u);
+
+class CTavApp {
+public:
+    CTavApp();
+    ~CTavApp();
+    CTavApp(const CTavApp&) = delete;
+    CTavApp& operator=(const CTavApp&) = delete;
+
+    // ---- settings file ----
+    BOOL LoadEnv();  // 0: missing file or an [InitLoad] line (first run)
+    BOOL SaveEnv();  // 0 when the file could not be written
+    static std::string EnvFilePath();
+    void SetVoiceInfo(BYTE voice);
+    void SetVoiceSubInfo(BYTE voiceSub);
+    BYTE GetVoiceInfo() const { return m_byVoice; }
+    BYTE GetPinInfo() const { return m_byPin; }
+    void SetVoiceSpeed(int speed);
+    void SetPinInfo(BYTE pin);
+
+    // ---- trace log and small services ----
+    void WriteLog(std::string_view text, int mode = 1, int force = 0);
+    BOOL IsDebugLog();
+    void GetExcutePath(char* szExcutePath);  // at least 260 bytes
+    BOOL GetLongPath(const char* shortPath, char* longPath, int size);
+    BOOL IsFileExist(const char* path);
+    BOOL PlayBeep(int index, int wait);
+    void SetMessageBoxText(const char* voiceText, const char* tenjiText);
+    void SetMessageBoxTextStr(std::string voiceText, std::string tenjiText);
+    void ClearMessageBoxText();
+    BOOL IsDialogDoVoice(int tenji);
+    void LoadWindowPos();  // against the screen's full-screen client size
+    void SaveWindowPos();
+    void ClearWindowPos();
+    static BOOL IsLeadByte(BYTE c);
+    BOOL IsImeProcessKey(const MSG* msg) const;
+    BOOL IsImeKeyData(UINT vk, LPARAM keyData, bool altHeld, bool ctrlHeld) const;
+    int NextExternalNo() { return ++m_nExternalNo; }
+    void GetDiskFreeText(const char* path, std::string& text);
+    void StrToDispStr(std::string& dest, const char* src) const;
+    void SetPinCursorStyle(int style);
+
+    // ---- outside programs ----
+    void LoadPcTalker();  // the optional PC-Talker library and its status export
+    void FreePcTalker();
+    int FindExcuteScreenReader();
+    void StopOstrel(BOOL stop);
+    BOOL StopKTOS(int mode);
+    BOOL IsKtosActive();
+    HWND IsPinDriverRunning();
+    BOOL Is2000ReaderRunning();
+
+    // ---- members, in the order of the application's data model ----
+    int m_nMenuKey = 0;
+    int m_nOpenFormat = -1;
+    std::array<int, 10> m_nExtendComSendBuffer{};  // per speed of the 10-speed table
+    std::array<int, 10> m_nExtendComWait{};
+    int m_nExtendBmSyncMode = 2;
+    int m_nSysDic = 0;
+    int m_nPinDisplayPort = 0;
+    int m_nPinDisplaySpeedAttr = 0;
+    int m_bSilentAbout = 0;
+    plat::OsVersionInfo m_osvi{};
+    int m_bUseMouseCurJump = 1;
+    int m_nExtendInFileID = 8;
+    int m_nExtendComPort = 1;
+    int m_nExtendComSpeedID = 0;
+    int m_bExtendComXFlow = 0;
+    int m_bExternalOpen = 0;
+    int m_bNoRomaji = 0;
+    WORD m_wImeKeyScan = 0x79;
+    int m_bShellDialog = 0;
+    int m_bMsgBox = 0;
+    std::string m_strMsgVoice;
+    std::string m_strMsgTenji;
+    long m_lFontSize = 16;
+    long m_lDefFontSize = 16;
+    std::array<int, 4> m_rcFrame{};  // left, top, right, bottom
+    std::array<int, 4> m_rcChild{};
+    int m_bDiskTool = 0;
+    int m_bNewDocPending = 0;
+    int m_bLongJob = 0;
+    int m_nDlgImeState = 0;
+    int m_nInputCommandMode = 0;
+    std::array<std::string, 256> m_strYomi;
+    int m_nYomiCount = 0;
+    std::string m_strMSSAPIName;
+    std::string m_strDocumentPath;
+    int m_bTenjiKeyCallWord = 0;
+    std::string m_strPrintDevice;
+    std::string m_szTPrinterName;  // at most 255 bytes
+    int m_bAppActive = 0;
+    int m_bQuietFocus = 1;
+    std::string m_strFind;
+    int m_nDlgMaxLen = 0;
+    int m_bDlgQuote = 0;
+    BYTE m_szCellMark[3] = {0x81, 0x7F, 0};
+    int m_nTenKeyMode = 1;
+    int m_bInputShingleHand = 1;
+    int m_bUpdatingViews = 0;
+    std::string m_strMenuPath;
+    int m_bStarted = 0;
+    int m_bWordDicOk = 0;
+    int m_nPinDisplayID = 0;
+    int m_nPinDisplayWait = 0;  // 0-3 for 2-5 s
+    int m_bVoiceLineRead = 0;
+    int m_nVoiceID = 0;
+    int m_bUseNetwork = 0;
+    int m_nMaxLine = 22;
+    int m_nMaxCol = 32;
+    int m_bPageLine = 1;
+    int m_nFormAttr = 0;
+    int m_nRevAttr = 0;
+    std::array<BYTE, 10> m_byRevMap{};  // zero-terminated when fewer than 10
+    int m_nTPrinterID = 0;
+    int m_nTPrinterFiller = 0;
+    int m_nTPrinterPort = 1;
+    int m_nTPrinterSpeedID = 5;
+    int m_nTPrinterDataLength = 0;
+    int m_bTPrinterKanaPrint = 1;
+    int m_nTPrinterPaperWidth = 80;
+    int m_nTPrinterPaperHight = 100;
+    int m_bTPrinterUseXFlow = 0;
+    std::array<int, 15> m_nTPrinterComWait{};  // per speed of the 15-speed table
+    std::array<int, 15> m_nTPrinterComSendBuffer{};
+    int m_nTPrinterComSyncMode = 0;
+    int m_nCursorStyleMode = 1;
+    std::string m_strUserDic;
+    int m_bToolBar = 1;
+    int m_bDialogBar = 1;
+    int m_bFunctionBar = 1;
+    int m_bRuler = 1;
+    int m_bStatusBar = 1;
+    int m_nInputMode = 0;
+    int m_nInputCharMode = 1;
+    int m_nDisplayMode = 0;
+    int m_bWordLap = 1;
+    int m_nCursorStyle = 0;
+    int m_bInsertMode = 1;
+    DWORD m_clrTocLine = 0x008000;  // 0x00BBGGRR
+    DWORD m_clrPageLine = 0xFF0000;
+    DWORD m_clrNomalLine = 0x000000;
+    DWORD m_clrRevLine = 0x0000FF;
+    DWORD m_clrScreen = 0xFFFFFF;
+    int m_bColGuide = 0;
+    DWORD m_clrColGuide = 0x00FF00;
+    std::vector<BYTE> m_UniTable;  // 43,422 bytes of "untbl.dat"
+    int m_nTranceClipPasteMode = 0;
+    int m_nTranceClipCopyMode = 0;
+    int m_nKtosSave30 = 0;
+    int m_nKtosSave40 = 0;
+    int m_nExternalNo = 0;
+    int m_bPc98 = 0;
+    int m_bDebugLog = 0;
+    int m_bTenKey = 0;
+    plat::HMODULE m_hPcTalker = nullptr;
+    int (*m_pfnPcTalkerStatus)() = nullptr;
+    BYTE m_byVoice = 0x42;
+    BYTE m_byVoiceSub = 0x09;
+    BYTE m_byPin = 0x51;
+    TimeCaps m_TimeCaps{};
+    int m_nTimeCapsErr = 0;
+
+    // Links to the speech manager, the display link and the main frame; null
+    // while they are not there.
+    CSpeechLink* m_pSpeechLink = nullptr;
+    CPinLinkControl* m_pPinLink = nullptr;
+    CFrameVoicing* m_pFrameVoicing = nullptr;
+};
+
+// Index of the last occurrence of `sub` in `text` (occurrences do not
+// overlap); -1 when there is none or either is empty.
+int FindLastString(const char* text, const char* sub);
+
+extern CTavApp theApp;

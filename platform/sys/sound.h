@@ -1,0 +1,36 @@
+// Sounds: a program registers its short wave resources (tones), plays them at
+// once or waiting for their end, and every play is recorded so that tests and
+// the headless runner can read back which sound was made.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace plat {
+
+struct Tone {
+    int hertz = 0;
+    int millis = 0;
+};
+
+struct SoundPlay {
+    int resource = 0;
+    bool wait = false;
+};
+
+// Registers (or replaces) the program's wave resource `id`.
+void RegisterSoundResource(int id, Tone tone);
+
+// Plays resource `id`; `wait` plays synchronously. Returns false (and records
+// nothing) when the program has no such resource.
+bool PlaySoundResource(int id, bool wait);
+
+// Every sound played since the last clear, oldest first.
+std::vector<SoundPlay> PlayedSounds();
+void ClearPlayedSounds();
+
+// Where a sound device exists, the front end hands in what plays the tone;
+// without one, sounds are only recorded.
+void SetSoundOutput(std::function<void(const Tone& tone, bool wait)> output);
+
+}  // namespace plat

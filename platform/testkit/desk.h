@@ -1,0 +1,77 @@
+// The test desk: runs a program's user-interface thread on the test clock,
+// types keys and chords by scan code, moves the clock, runs until everything
+// is idle, and reads back the messages delivered and the recorded outputs.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/testkit/recorders.h"
+#include "platform/win/win.h"
+
+namespace plat::testkit {
+
+class Desk {
+public:
+    // A fresh window system on the test clock, with the message trace on and
+    // every recorder emptied.
+    Desk();
+    // Ends the program if it still runs (WM_QUIT to its thread) and resets
+    // the window system.
+    ~Desk();
+    Desk(const Desk&) = delete;
+    Desk& operator=(const Desk&) = delete;
+
+    // Runs `program` (its start-up and message loop; the result is its exit
+    // code) on a new user-interface thread and waits until it is idle.
+    void Start(std::function<int()> program);
+    bool Running() const;
+    int ExitCode() const;  // once the program has returned
+    DWORD UiThread() const;
+    // Makes RunUntilIdle wait for another thread too (an outside program).
+    void Watch(DWORD threadId);
+
+    // Runs `work` on the user-interface thread between two messages.
+    void OnUi(const std::function<void()>& work);
+
+    // Keys go to the foreground thread (the program's until something else
+    // is activated). Each call ends by running until idle.
+    void KeyDown(WORD scan, bool extended = false);
+    void KeyUp(WORD scan, bool extended = false);
+    void Press(WORD scan, bool extended = false);
+    // A key by virtual key with modifiers held around it (VK_SHIFT,
+    // VK_CONTROL, VK_MENU), e.g. PressKey(VK_F5, {VK_MENU}).
+    void PressKey(BYTE vk, std::initializer_list<BYTE> modifiers = {});
+    // A braille chord: every key down in the given order, then every key up
+    // in the same order.
+    void Chord(std::initializer_list<WORD> scans);
+
+    // Waits until the program and the watched threads wait for messages,
+    // sleep or have ended; a program that stays busy fails the test.
+    void RunUntilIdle();
+    // Moves the clock forward by `ms`, stopping at every timer and sleep that
+    // comes due on the way and running until idle there.
+    void Advance(DWORD ms);
+
+    // Messages delivered to window procedures since the last call.
+    std::vector<Delivery> Delivered();
+    // The same, only those of one message number (and window, when given).
+    std::vector<Delivery> Delivered(UINT message, HWND hwnd = nullptr);
+    // What the recorder of `name` recorded since it was last read.
+    std::vector<std::string> Recorded(const std::string& name);
+
+private:
+    struct Program;
+    void Type(WORD scan, bool extended, bool up);
+    std::vector<DWORD> Threads() const;
+    void Stop();
+
+    std::shared_ptr<Program> program_;
+    std::vector<DWORD> watched_;
+    std::vector<Delivery> backlog_;
+};
+
+}  // namespace plat::testkit

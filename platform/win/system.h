@@ -1,0 +1,162 @@
+// Internal state shared by the parts of the window system: window records,
+// thread queues, focus, key state and clock, all guarded by one lock.
+// Not for use outside platform/win.
+#pragma once
+
+// <condition_variable> brings the clocks; <chrono> itself does not compile
+// with the Shift-JIS execution character set.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/win/trace.h"
+#include "platform/win/types.h"
+
+namespace plat::win_internal {
+
+using Ms = std::uint64_t;  // platform clock, milliseconds
+
+struct Window {
+    HWND handle = nullptr;
+    std::string className;
+    std::string text;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    UINT_PTR id = 0;
+    HWND parent = nullptr;  // children only
+    HWND owner = nullptr;   // top-level windows only
+    RECT rect;
+    WindowProc proc;
+    LONG_PTR userData = 0;
+    DWORD thread = 0;
+    std::vector<HWND> children;  // in creation order
+    bool dying = false;
+};
+
+// A message sent to another thread (or a call run on it), waiting there.
+struct SentItem {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    std::function<void()> call;  // set instead of a message for RunOnThread
+    LRESULT result = 0;
+    bool done = false;
+    DWORD sender = 0;
+};
+
+struct Timer {
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    Ms elapse = 0;
+    Ms due = 0;
+};
+
+struct InputKey {
+    UINT message = 0;
+    BYTE vk = 0;
+    LPARAM keyData = 0;
+    Ms time = 0;
+};
+
+struct Hook {
+    HHOOK handle = nullptr;
+    HookProc proc;
+};
+
+enum class WaitKind { None, Message, Sleep, Reply };
+
+struct ThreadState {
+    DWORD id = 0;
+    std::deque<MSG> posted;
+    std::deque<InputKey> input;
+    std::deque<std::shared_ptr<SentItem>> sent;
+    bool quit = false;
+    int quitCode = 0;
+    std::vector<Timer> timers;
+    std::vector<Hook> hooks;  // newest first
+    std::condition_variable cv;
+    WaitKind wait = WaitKind::None;
+    bool signalled = false;  // something arrived since the thread last looked
+    Ms sleepUntil = 0;
+    bool alive = true;
+};
+
+struct Caret {
+    HWND owner = nullptr;
+    POINT pos;
+    int width = 0;
+    int height = 0;
+    int hideCount = 1;
+};
+
+struct System {
+    std::mutex mu;
+    std::condition_variable changed;  // any thread started waiting or was signalled
+    std::map<HWND, std::unique_ptr<Window>> windows;
+    std::vector<HWND> topLevels;  // in creation order
+    std::map<DWORD, std::shared_ptr<ThreadState>> threads;
+    std::uintptr_t lastHandle = 0x10000;
+    DWORD lastThreadId = 0x100;
+    std::uintptr_t lastHook = 0;
+    UINT_PTR lastThreadTimer = 0x7F00;
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    HWND focusPending = nullptr;  // SetFocus is activating this window's top level
+    DWORD foregroundThread = 0;
+    bool testClock = false;
+    Ms testNow = 0;
+    BYTE keyState[256] = {};    // as key messages are taken off the queue
+    BYTE asyncState[256] = {};  // as keys are pressed
+    Caret caret;
+    int screenWidth = 1024;
+    int screenHeight = 768;
+    bool tracing = false;
+    std::vector<Delivery> trace;
+};
+
+System& Sys();
+
+// The calling thread's state, created on first use. Call with the lock held.
+ThreadState& Current();
+DWORD CurrentId();
+std::shared_ptr<ThreadState> FindThread(DWORD id);
+
+// Marks a thread as having something new to look at and wakes it.
+void Signal(ThreadState& t);
+void SignalAll();
+
+Window* Find(HWND h);  // live window or null; lock held
+bool IsDescendant(HWND ancestor, HWND h);
+HWND RootOf(HWND h);
+
+Ms NowLocked();
+
+// Calls a window's procedure on the calling thread with the lock released,
+// recording the delivery when tracing. `lk` is held on entry and on return.
+LRESULT CallProc(std::unique_lock<std::mutex>& lk, HWND h, UINT msg, WPARAM w, LPARAM l,
+                 DeliveryKind kind);
+
+// Sends on the owning thread: direct when it is the caller's, else queued to
+// the owner with the caller waiting for the answer. Lock held.
+LRESULT SendLocked(std::unique_lock<std::mutex>& lk, HWND h, UINT msg, WPARAM w, LPARAM l);
+
+// Runs every message other threads sent to this one. Lock held.
+void HandleSentMessages(std::unique_lock<std::mutex>& lk, ThreadState& t);
+
+// Runs `call` on the thread as a sent message would run; waits for it.
+bool RunOnThreadLocked(std::unique_lock<std::mutex>& lk, DWORD threadId,
+                       const std::function<void()>& call);
+
+// Removes every trace of a window from queues, timers, focus and caret.
+void ForgetWindow(HWND h);
+
+// Updates the thread's key state for a key message taken off the queue.
+void NoteKeyTaken(UINT message, BYTE vk, LPARAM keyData);
+
+}  // namespace plat::win_internal

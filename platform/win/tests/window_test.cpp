@@ -1,0 +1,152 @@
+#include <set>
+
+#include "platform/win/tests/win_fixture.h"
+
+namespace {
+
+using wintest::Peer;
+using wintest::WinTest;
+
+using WindowTest = WinTest;
+
+TEST_F(WindowTest, HandlesAreNeverReused) {
+    std::set<HWND> seen;
+    for (int i = 0; i < 50; ++i) {
+        HWND w = Make("W", "");
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(seen.insert(w).second);
+        EXPECT_TRUE(IsWindow(w));
+        DestroyWindow(w);
+        EXPECT_FALSE(IsWindow(w));
+    }
+}
+
+// Outside programs are found by class or caption, top-level windows only,
+// whichever thread made them.
+TEST_F(WindowTest, FindWindowByClassAndCaption) {
+    HWND frame = Make("TavFrame", "ドルフェ");
+    HWND child = Make("#32770", "Tammok", WS_CHILD, frame);
+    Peer other;
+    HWND reader = nullptr, dialog = nullptr, caption = nullptr;
+    other.Run([&] {
+        reader = Make("95Reader", "");
+        dialog = Make("#32770", "Ostrel");
+        caption = Make("Shell", "2000Reader");
+    });
+    struct Case {
+        const char* cls;
+        const char* name;
+        HWND want;
+    };
+    const Case cases[] = {
+        {"95Reader", nullptr, reader},     {"98Reader", nullptr, nullptr},
+        {"#32770", "Ostrel", dialog},      {"#32770", "Tammok", nullptr},  // a child
+        {nullptr, "2000Reader", caption},  {"TavFrame", nullptr, frame},
+        {"#32770", "ostrel", nullptr},     // captions are compared exactly
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindWindow(c.cls, c.name), c.want)
+            << (c.cls ? c.cls : "-") << " / " << (c.name ? c.name : "-");
+    EXPECT_EQ(FindWindowEx(frame, nullptr, "#32770", nullptr), child);
+    EXPECT_EQ(FindWindowEx(nullptr, reader, "#32770", nullptr), dialog);
+    DWORD pid = 0;
+    EXPECT_EQ(GetWindowThreadProcessId(dialog, &pid), other.Id());
+    EXPECT_NE(pid, 0u);
+    other.Stop();
+    EXPECT_EQ(FindWindow("95Reader", nullptr), nullptr);  // gone with its thread
+}
+
+// WM_DESTROY runs from the window down, WM_NCDESTROY from the children up;
+// owned windows go first, and nothing posted to them is delivered later.
+TEST_F(WindowTest, DestroyOrderAndLeftovers) {
+    HWND frame = Make("Frame", "");
+    HWND view = Make("View", "", WS_CHILD, frame);
+    HWND button = Make("Button", "", WS_CHILD, view);
+    HWND dialog = Make("#32770", "", WS_POPUP, view);  // owned by the frame
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), frame);
+    PostMessage(button, WM_APP, 0, 0);
+    plat::StartMessageTrace();
+    EXPECT_TRUE(DestroyWindow(frame));
+    auto got = Delivered({WM_DESTROY, WM_NCDESTROY});
+    const std::vector<std::pair<HWND, UINT>> want = {
+        {dialog, WM_DESTROY},   {frame, WM_DESTROY},    {view, WM_DESTROY},
+        {button, WM_DESTROY},   {button, WM_NCDESTROY}, {view, WM_NCDESTROY},
+        {frame, WM_NCDESTROY},  {dialog, WM_NCDESTROY},
+    };
+    EXPECT_EQ(got, want);
+    for (HWND h : {frame, view, button, dialog}) EXPECT_FALSE(IsWindow(h));
+    MSG m;
+    EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(WindowTest, CreateRefusedByHandler) {
+    HWND w = Make("W", "", 0, nullptr, 0, [](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+        *r = -1;
+        return m == WM_CREATE;
+    });
+    EXPECT_EQ(w, nullptr);
+    EXPECT_EQ(FindWindow("W", nullptr), nullptr);
+    // A child needs a live parent.
+    EXPECT_EQ(Make("C", "", WS_CHILD, nullptr), nullptr);
+}
+
+TEST_F(WindowTest, RelationsIdsAndStyles) {
+    HWND dlg = Make("#32770", "Box");
+    HWND s1 = Make("Static", "one", WS_CHILD | WS_VISIBLE, dlg, 100);
+    HWND b = Make("Button", "OK", WS_CHILD | WS_VISIBLE | 1, dlg, 1);
+    HWND s2 = Make("Static", "two", WS_CHILD | WS_VISIBLE, dlg, 101);
+    EXPECT_EQ(GetWindow(dlg, GW_CHILD), s1);
+    EXPECT_EQ(GetWindow(s1, GW_HWNDNEXT), b);
+    EXPECT_EQ(GetWindow(s2, GW_HWNDNEXT), nullptr);
+    EXPECT_EQ(GetWindow(s2, GW_HWNDPREV), b);
+    EXPECT_EQ(GetWindow(b, GW_HWNDLAST), s2);
+    EXPECT_EQ(GetParent(b), dlg);
+    EXPECT_EQ(GetAncestor(b, GA_ROOT), dlg);
+    EXPECT_TRUE(IsChild(dlg, b));
+    EXPECT_FALSE(IsChild(b, dlg));
+    EXPECT_EQ(GetDlgItem(dlg, 101), s2);
+    EXPECT_EQ(GetDlgCtrlID(b), 1);
+    EXPECT_EQ(GetWindowLong(b, GWL_STYLE) & 0xFFFF, 1);
+    SetWindowLong(b, GWL_STYLE, GetWindowLong(b, GWL_STYLE) & ~1);
+    EXPECT_EQ(GetWindowLong(b, GWL_STYLE) & 0xFFFF, 0);
+    EXPECT_EQ(plat::WindowClass(b), "Button");
+
+    // Visible only when every ancestor is.
+    EXPECT_FALSE(IsWindowVisible(b));
+    ShowWindow(dlg, SW_SHOW);
+    EXPECT_TRUE(IsWindowVisible(b));
+    EXPECT_FALSE(EnableWindow(b, FALSE));  // was enabled
+    EXPECT_FALSE(IsWindowEnabled(b));
+    EXPECT_TRUE(EnableWindow(b, TRUE));  // was disabled
+}
+
+// Texts are Shift-JIS; a buffer too small for the whole text gets whole
+// characters only.
+TEST_F(WindowTest, TextCopiesCutBeforeWholeCharacters) {
+    HWND w = Make("Static", "表示A");  // 95 5C 8E A6 41
+    char buf[16];
+    struct Case {
+        int size;
+        const char* want;
+    };
+    const Case cases[] = {{16, "表示A"}, {5, "表示"}, {4, "表"}, {3, "表"}, {2, ""}, {1, ""}};
+    for (const Case& c : cases) {
+        int n = GetWindowText(w, buf, c.size);
+        EXPECT_STREQ(buf, c.want) << c.size;
+        EXPECT_EQ(n, static_cast<int>(strlen(c.want)));
+    }
+    EXPECT_TRUE(SetWindowText(w, "再試行  R "));
+    EXPECT_EQ(plat::WindowText(w), "再試行  R ");
+    EXPECT_EQ(GetWindowTextLength(w), static_cast<int>(strlen("再試行  R ")));
+    EXPECT_EQ(SendMessage(w, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf)),
+              GetWindowTextLength(w));
+    // A window that keeps its text to itself leaves the record alone.
+    HWND keeper = Make("Edit", "old", 0, nullptr, 0, [](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+        *r = TRUE;
+        return m == WM_SETTEXT;
+    });
+    SetWindowText(keeper, "new");
+    EXPECT_EQ(plat::WindowText(keeper), "old");
+}
+
+}  // namespace

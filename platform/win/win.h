@@ -1,0 +1,12 @@
+// The window system stand-in in one include: records, queues, focus, keys,
+// clock and the delivery trace.
+#pragma once
+
+#include "platform/win/clock.h"
+#include "platform/win/constants.h"
+#include "platform/win/focus.h"
+#include "platform/win/input.h"
+#include "platform/win/message.h"
+#include "platform/win/trace.h"
+#include "platform/win/types.h"
+#include "platform/win/window.h"

@@ -1,0 +1,490 @@
+#include "platform/win/window.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <unistd.h>
+
+#include "platform/core/sjis.h"
+#include "platform/win/focus.h"
+#include "platform/win/system.h"
+
+using namespace plat::win_internal;
+
+namespace {
+
+bool NameMatches(const char* want, const std::string& have) {
+    return want == nullptr || have == want;
+}
+
+// Copies a text into a caller's buffer of `size` bytes with its terminating
+// zero, cutting before a character that would not fit whole.
+int CopyText(const std::string& text, char* buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    std::size_t room = static_cast<std::size_t>(size) - 1;
+    std::size_t n = 0;
+    while (n < text.size()) {
+        std::size_t step =
+            plat::IsSjisLeadByte(static_cast<unsigned char>(text[n])) && n + 1 < text.size() ? 2 : 1;
+        if (n + step > room) break;
+        n += step;
+    }
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
+}
+
+void SetStyleBit(Window* w, DWORD bit, bool on) {
+    w->style = on ? (w->style | bit) : (w->style & ~bit);
+}
+
+std::vector<HWND>* SiblingsOf(Window* w) {
+    if (!w) return nullptr;
+    if (w->parent) {
+        Window* p = Find(w->parent);
+        return p ? &p->children : nullptr;
+    }
+    return &Sys().topLevels;
+}
+
+// Collects the windows that go when `h` goes: owned top-level windows first
+// (each with its own tree), then `h` and its children top-down.
+void CollectDoomed(HWND h, std::vector<HWND>* order) {
+    System& s = Sys();
+    Window* w = Find(h);
+    if (!w || w->dying) return;
+    for (HWND top : std::vector<HWND>(s.topLevels)) {
+        Window* t = Find(top);
+        if (t && t->owner == h && !t->dying && t->thread == w->thread) CollectDoomed(top, order);
+    }
+    w->dying = true;
+    order->push_back(h);
+    for (HWND c : w->children) CollectDoomed(c, order);
+}
+
+}  // namespace
+
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
+                    int x, int y, int width, int height, HWND parent, UINT_PTR id, WindowProc proc,
+                    void* createParam) {
+    System& s = Sys();
+    std::unique_lock<std::mutex> lk(s.mu);
+    auto w = std::make_unique<Window>();
+    if ((style & WS_CHILD) != 0) {
+        Window* p = Find(parent);
+        if (!p) return nullptr;
+        w->parent = parent;
+    } else if (parent) {
+        if (!Find(parent)) return nullptr;
+        w->owner = RootOf(parent);
+    }
+    s.lastHandle += 4;
+    HWND h = reinterpret_cast<HWND>(s.lastHandle);
+    w->handle = h;
+    w->className = className ? className : "";
+    w->text = windowName ? windowName : "";
+    w->style = style;
+    w->exStyle = exStyle;
+    w->id = id;
+    w->rect = RECT{x, y, x + width, y + height};
+    w->proc = std::move(proc);
+    w->thread = CurrentId();
+    if (w->parent)
+        Find(w->parent)->children.push_back(h);
+    else
+        s.topLevels.push_back(h);
+    if (s.foregroundThread == 0 && !w->parent) s.foregroundThread = w->thread;
+    s.windows[h] = std::move(w);
+
+    CREATESTRUCT cs;
+    cs.lpCreateParams = createParam;
+    cs.hwndParent = parent;
+    cs.id = id;
+    cs.style = style;
+    cs.dwExStyle = exStyle;
+    cs.lpszName = windowName;
+    cs.lpszClass = className;
+    LRESULT r = CallProc(lk, h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs),
+                         plat::DeliveryKind::Sent);
+    if (r == -1) {
+        lk.unlock();
+        DestroyWindow(h);
+        return nullptr;
+    }
+    return Find(h) ? h : nullptr;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+    System& s = Sys();
+    std::unique_lock<std::mutex> lk(s.mu);
+    Window* w = Find(hwnd);
+    if (!w || w->dying || w->thread != CurrentId()) return FALSE;
+    HWND owner = w->owner;
+    bool wasActive = RootOf(s.active) == hwnd || (s.active && IsDescendant(hwnd, s.active));
+    std::vector<HWND> doomed;
+    CollectDoomed(hwnd, &doomed);
+    for (HWND h : doomed)
+        if (s.focus == h) s.focus = nullptr;
+    for (HWND h : doomed) CallProc(lk, h, WM_DESTROY, 0, 0, plat::DeliveryKind::Sent);
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+        CallProc(lk, *it, WM_NCDESTROY, 0, 0, plat::DeliveryKind::Sent);
+    for (HWND h : doomed) {
+        Window* d = Find(h);
+        if (!d) continue;
+        if (std::vector<HWND>* sib = SiblingsOf(d))
+            sib->erase(std::remove(sib->begin(), sib->end(), h), sib->end());
+        ForgetWindow(h);
+        s.windows.erase(h);
+    }
+    // As when a dialog closes: the window it belongs to becomes active again.
+    if (wasActive && owner && Find(owner)) {
+        lk.unlock();
+        SetActiveWindow(owner);
+    }
+    return TRUE;
+}
+
+BOOL IsWindow(HWND hwnd) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    return Find(hwnd) != nullptr;
+}
+
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_SETTEXT: {
+        std::lock_guard<std::mutex> lk(Sys().mu);
+        Window* w = Find(hwnd);
+        if (!w) return FALSE;
+        const char* text = reinterpret_cast<const char*>(lParam);
+        w->text = text ? text : "";
+        return TRUE;
+    }
+    case WM_GETTEXT: {
+        std::lock_guard<std::mutex> lk(Sys().mu);
+        Window* w = Find(hwnd);
+        if (!w) return 0;
+        return CopyText(w->text, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
+    }
+    case WM_GETTEXTLENGTH: {
+        std::lock_guard<std::mutex> lk(Sys().mu);
+        Window* w = Find(hwnd);
+        return w ? static_cast<LRESULT>(w->text.size()) : 0;
+    }
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE) {
+            HWND focus = nullptr;
+            {
+                std::lock_guard<std::mutex> lk(Sys().mu);
+                HWND pending = Sys().focusPending;
+                if (pending && (pending == hwnd || IsDescendant(hwnd, pending))) return 0;
+                focus = Sys().focus;
+            }
+            if (focus != hwnd && !IsChild(hwnd, focus)) SetFocus(hwnd);
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+HWND FindWindow(const char* className, const char* windowName) {
+    return FindWindowEx(nullptr, nullptr, className, windowName);
+}
+
+HWND FindWindowEx(HWND parent, HWND childAfter, const char* className, const char* windowName) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    const std::vector<HWND>* list = &Sys().topLevels;
+    if (parent) {
+        Window* p = Find(parent);
+        if (!p) return nullptr;
+        list = &p->children;
+    }
+    auto it = list->begin();
+    if (childAfter) {
+        it = std::find(list->begin(), list->end(), childAfter);
+        if (it == list->end()) return nullptr;
+        ++it;
+    }
+    for (; it != list->end(); ++it) {
+        Window* w = Find(*it);
+        if (w && !w->dying && NameMatches(className, w->className) &&
+            NameMatches(windowName, w->text))
+            return *it;
+    }
+    return nullptr;
+}
+
+HWND GetParent(HWND hwnd) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Window* w = Find(hwnd);
+    if (!w) return nullptr;
+    return w->parent ? w->parent : w->owner;
+}
+
+HWND GetWindow(HWND hwnd, UINT relation) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Window* w = Find(hwnd);
+    if (!w) return nullptr;
+    if (relation == GW_OWNER) return w->owner;
+    if (relation == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
+    std::vector<HWND>* sib = SiblingsOf(w);
+    if (!sib || sib->empty()) return nullptr;
+    auto it = std::find(sib->begin(), sib->end(), hwnd);
+    switch (relation) {
+    case GW_HWNDFIRST:
+        return sib->front();
+    case GW_HWNDLAST:
+        return sib->back();
+    case GW_HWNDNEXT:
+        return it + 1 < sib->end() ? *(it + 1) : nullptr;
+    case GW_HWNDPREV:
+        return it > sib->begin() ? *(it - 1) : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+HWND GetAncestor(HWND hwnd, UINT relation) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Window* w = Find(hwnd);
+    if (!w) return nullptr;
+    switch (relation) {
+    case GA_PARENT:
+        return w->parent;
+    case GA_ROOT:
+        return RootOf(hwnd);
+    case GA_ROOTOWNER: {
+        HWND h = RootOf(hwnd);
+        while (Window* r = Find(h)) {
+            if (!r->owner) break;
+            h = RootOf(r->owner);
+        }
+        return h;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+BOOL IsChild(HWND parent, HWND hwnd) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    return parent && IsDescendant(parent, hwnd);
+}
+
+HWND GetDlgItem(HWND parent, int id) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Window* p = Find(parent);
+    if (!p) return nullptr;
+    for (HWND c : p->children) {
+        Window* w = Find(c);
+        if (w && w->id == static_cast<UINT_PTR>(id)) return c;
+    }
+    return nullptr;
+}
+
+int GetDlgCtrlID(HWND hwnd) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Window* w = Find(hwnd);
+    return w && w->parent ? static_cast<int>(w->id) : 0;
+}
+
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Window* w = Find(hwnd);
+    if (!w) return 0;
+    if (processId) *processId = static_cast<DWORD>(getpid());
+    return w->thread;
+}
+
+int GetClassName(HWND hwnd, char* buffer, int size) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Window* w = Find(hwnd);
+    return w ? CopyText(w->className, buffer, size) : 0;
+}
+
+int GetWindowText(HWND hwnd, char* buffer, int size) {
+    // Read from the record, never sent: a window of a thread that is busy
+    // must not make the reader wait.
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Window* w = Find(hwnd);
+    if (!w) {
+        if (buffer && size > 0) buffer[0] = '\0';
+        return 0;
+    }
+    return CopyText(w->text, buffer, size);
+}
+
+int GetWindowTextLength(HWND hwnd) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Window* w = Find(hwnd);
+    return w ? static_cast<int>(w->text.size()) : 0;
+}
+
+BOOL SetWindowText(HWND hwnd, const char* text) {
+    std::unique_lock<std::mutex> lk(Sys().mu);
+    if (!Find(hwnd)) return FALSE;
+    return SendLocked(lk, hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0;
+}
+
+LONG_PTR GetWindowLong(HWND hwnd, int index) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Window* w = Find(hwnd);
+    if (!w) return 0;
+    switch (index) {
+    case GWL_STYLE:
+        return static_cast<LONG_PTR>(w->style);
+    case GWL_EXSTYLE:
+        return static_cast<LONG_PTR>(w->exStyle);
+    case GWL_ID:
+        return static_cast<LONG_PTR>(w->id);
+    case GWLP_USERDATA:
+        return w->userData;
+    default:
+        return 0;
+    }
+}
+
+LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Window* w = Find(hwnd);
+    if (!w) return 0;
+    LONG_PTR old = 0;
+    switch (index) {
+    case GWL_STYLE:
+        old = static_cast<LONG_PTR>(w->style);
+        w->style = static_cast<DWORD>(value);
+        break;
+    case GWL_EXSTYLE:
+        old = static_cast<LONG_PTR>(w->exStyle);
+        w->exStyle = static_cast<DWORD>(value);
+        break;
+    case GWL_ID:
+        old = static_cast<LONG_PTR>(w->id);
+        w->id = static_cast<UINT_PTR>(value);
+        break;
+    case GWLP_USERDATA:
+        old = w->userData;
+        w->userData = value;
+        break;
+    default:
+        break;
+    }
+    return old;
+}
+
+BOOL ShowWindow(HWND hwnd, int command) {
+    System& s = Sys();
+    std::unique_lock<std::mutex> lk(s.mu);
+    Window* w = Find(hwnd);
+    if (!w) return FALSE;
+    bool was = (w->style & WS_VISIBLE) != 0;
+    bool show = command != SW_HIDE;
+    SetStyleBit(w, WS_VISIBLE, show);
+    bool topLevel = w->parent == nullptr;
+    HWND owner = w->owner;
+    if (was != show) SendLocked(lk, hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    bool activates = show && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
+                     command != SW_SHOWMINIMIZED && command != SW_MINIMIZE;
+    HWND active = s.active;
+    lk.unlock();
+    if (topLevel && activates)
+        SetActiveWindow(hwnd);
+    else if (!show && topLevel && active == hwnd)
+        SetActiveWindow(owner);
+    return was ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Window* w = Find(hwnd);
+    if (!w) return FALSE;
+    for (; w; w = w->parent ? Find(w->parent) : nullptr)
+        if ((w->style & WS_VISIBLE) == 0) return FALSE;
+    return TRUE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+    System& s = Sys();
+    std::unique_lock<std::mutex> lk(s.mu);
+    Window* w = Find(hwnd);
+    if (!w) return FALSE;
+    bool wasDisabled = (w->style & WS_DISABLED) != 0;
+    SetStyleBit(w, WS_DISABLED, !enable);
+    bool loseFocus = !enable && (s.focus == hwnd || IsDescendant(hwnd, s.focus));
+    if (wasDisabled == !enable) return wasDisabled ? TRUE : FALSE;
+    SendLocked(lk, hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    lk.unlock();
+    // A disabled window cannot keep the keyboard.
+    if (loseFocus) SetFocus(nullptr);
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Window* w = Find(hwnd);
+    return w && (w->style & WS_DISABLED) == 0 ? TRUE : FALSE;
+}
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Window* w = Find(hwnd);
+    if (!w || !rect) return FALSE;
+    *rect = w->rect;
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
+    std::unique_lock<std::mutex> lk(Sys().mu);
+    Window* w = Find(hwnd);
+    if (!w) return FALSE;
+    bool resized = w->rect.right - w->rect.left != width || w->rect.bottom - w->rect.top != height;
+    w->rect = RECT{x, y, x + width, y + height};
+    if (resized)
+        SendLocked(lk, hwnd, WM_SIZE, 0,
+                   MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
+    return TRUE;
+}
+
+int GetSystemMetrics(int index) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    System& s = Sys();
+    // The full-screen client area leaves room for a caption and a task bar.
+    constexpr int kCaption = 23;
+    constexpr int kTaskBar = 30;
+    switch (index) {
+    case SM_CXSCREEN:
+    case SM_CXFULLSCREEN:
+        return s.screenWidth;
+    case SM_CYSCREEN:
+        return s.screenHeight;
+    case SM_CYFULLSCREEN:
+        return s.screenHeight - kCaption - kTaskBar;
+    default:
+        return 0;
+    }
+}
+
+namespace plat {
+
+std::string WindowText(HWND hwnd) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Window* w = Find(hwnd);
+    return w ? w->text : std::string();
+}
+
+std::string WindowClass(HWND hwnd) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Window* w = Find(hwnd);
+    return w ? w->className : std::string();
+}
+
+void SetScreenSize(int width, int height) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Sys().screenWidth = width;
+    Sys().screenHeight = height;
+}
+
+}  // namespace plat

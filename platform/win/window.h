@@ -1,0 +1,70 @@
+// Window records: creation and destruction, the relations between windows,
+// their class, text, style, id, visibility and enabled state, and look-up by
+// class and caption.
+#pragma once
+
+#include <string>
+
+#include "platform/win/constants.h"
+#include "platform/win/types.h"
+
+// Creates a window owned by the calling thread. For a WS_CHILD window `parent`
+// is its parent; for any other it is the owner (taken to its top-level
+// window). `proc` receives WM_CREATE before this returns; a WM_CREATE answer
+// of -1 destroys the window again and returns null.
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
+                    int x, int y, int width, int height, HWND parent, UINT_PTR id,
+                    WindowProc proc, void* createParam = nullptr);
+
+// Destroys the window, the windows it owns and its children: WM_DESTROY from
+// the window down to its children, then WM_NCDESTROY from the children up.
+BOOL DestroyWindow(HWND hwnd);
+BOOL IsWindow(HWND hwnd);
+
+// Default handling: WM_SETTEXT/WM_GETTEXT/WM_GETTEXTLENGTH use the record's
+// text, WM_CLOSE destroys the window, an activation gives the window the focus
+// unless the focus already is inside it.
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Top-level windows by class and caption (null matches any).
+HWND FindWindow(const char* className, const char* windowName);
+// Children of `parent` (top-level windows when null) after `childAfter`.
+HWND FindWindowEx(HWND parent, HWND childAfter, const char* className, const char* windowName);
+
+HWND GetParent(HWND hwnd);  // the parent of a child, else the owner
+HWND GetWindow(HWND hwnd, UINT relation);
+HWND GetAncestor(HWND hwnd, UINT relation);
+BOOL IsChild(HWND parent, HWND hwnd);
+HWND GetDlgItem(HWND parent, int id);
+int GetDlgCtrlID(HWND hwnd);
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
+
+// Texts are Shift-JIS; a copy that has to be cut is cut before a whole
+// character, never between the two bytes of one.
+int GetClassName(HWND hwnd, char* buffer, int size);
+int GetWindowText(HWND hwnd, char* buffer, int size);
+int GetWindowTextLength(HWND hwnd);
+BOOL SetWindowText(HWND hwnd, const char* text);
+
+LONG_PTR GetWindowLong(HWND hwnd, int index);
+LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value);
+
+BOOL ShowWindow(HWND hwnd, int command);  // returns whether it was visible
+BOOL IsWindowVisible(HWND hwnd);           // it and all its ancestors
+BOOL EnableWindow(HWND hwnd, BOOL enable);  // returns whether it was disabled
+BOOL IsWindowEnabled(HWND hwnd);
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect);
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+int GetSystemMetrics(int index);
+
+namespace plat {
+
+// The window's text and class as strings (empty for a dead handle).
+std::string WindowText(HWND hwnd);
+std::string WindowClass(HWND hwnd);
+
+// The size of the screen the windows live on; tests may change it.
+void SetScreenSize(int width, int height);
+
+}  // namespace plat
