@@ -116,6 +116,21 @@ bool MarkMatches(CTenjiBuffer& buffer, int kind, const LineNode* node) {
 
 }  // namespace
 
+// A match with an out keeps the cursor on the matching line; otherwise the
+// cursor goes back to where the search began.
+bool CTenjiBuffer::EndMarkSearch(bool found, LineNode* start, int page, int line, PageLinePos* out) {
+    if (found && out) {
+        *out = {page, line};
+        m_nPage = page;
+        m_nLine = line;
+        ReadCursorLine();
+        return true;
+    }
+    PutCursorBack(start);
+    ReadCursorLine();
+    return found;
+}
+
 bool CTenjiBuffer::FindNextMark(int kind, int page, int line, PageLinePos* out) {
     LineNode* start = m_Lines.GetCursor();
     if (!start || !start->IsData()) return false;
@@ -131,16 +146,7 @@ bool CTenjiBuffer::FindNextMark(int kind, int page, int line, PageLinePos* out) 
         }
         found = MarkMatches(*this, kind, m_Lines.GetCursor());
     }
-    if (found && out) {
-        *out = {page, line};
-        m_nPage = page;
-        m_nLine = line;
-        ReadCursorLine();
-        return true;
-    }
-    PutCursorBack(start);
-    ReadCursorLine();
-    return found;
+    return EndMarkSearch(found, start, page, line, out);
 }
 
 bool CTenjiBuffer::FindPrevMark(int kind, int page, int line, PageLinePos* out) {
@@ -158,16 +164,7 @@ bool CTenjiBuffer::FindPrevMark(int kind, int page, int line, PageLinePos* out) 
         }
         found = MarkMatches(*this, kind, m_Lines.GetCursor());
     }
-    if (found && out) {
-        *out = {page, line};
-        m_nPage = page;
-        m_nLine = line;
-        ReadCursorLine();
-        return true;
-    }
-    PutCursorBack(start);
-    ReadCursorLine();
-    return found;
+    return EndMarkSearch(found, start, page, line, out);
 }
 
 void CTenjiBuffer::SetIndent(int indent) {

@@ -215,6 +215,7 @@ private:
     // page-end line (or the top) and counting whole pages from there.
     int LineInPageOf(LineNode* node);
     void PutCursorBack(LineNode* node);
+    bool EndMarkSearch(bool found, LineNode* start, int page, int line, PageLinePos* out);
     bool PageEndsAfter(const LineNode* node, int line) const;
     int PlaceCursorAfterLoad();
     void EndParagraphBeforeAligned(LineNode* node, LineNode* before, LineNode** last);
