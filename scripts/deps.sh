@@ -4,7 +4,9 @@
 tav_packages=(
   cmake ninja-build g++ pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
+  kanjidic
   clang-14 libclang-rt-14-dev
+  liblouis-data
 )
 
 tav_install_deps() {

@@ -1,0 +1,59 @@
+#include "editor/doc/win_ravkel_dll.h"
+
+#include "editor/doc/library_file.h"
+#include "platform/core/files.h"
+
+CWinRavkelDll::~CWinRavkelDll() { Free(); }
+
+void CWinRavkelDll::Free() {
+    doc::FreeLibraryFile(m_hModule);
+    m_hModule = nullptr;
+    m_Scratch.clear();
+    m_Scratch.shrink_to_fit();
+}
+
+void* CWinRavkelDll::FindLibrary() {
+    const std::string candidates[] = {
+        doc::FindLibraryFile(doc::SharedDictionaryFolder(), "ravkel.so"),
+        doc::FindLibraryFile(plat::ProgramFolder(), "Ravkel.so"),
+    };
+    for (const std::string& path : candidates) {
+        if (void* module = doc::LoadLibraryFile(path)) return module;
+    }
+    return nullptr;
+}
+
+bool CWinRavkelDll::Load() {
+    Free();
+    m_hModule = FindLibrary();
+    if (!m_hModule) {
+        m_nLastError = kRavkelDllNotLoaded;
+        return false;
+    }
+    if (!doc::BindExport(m_hModule, "RavkelInit", m_pInit) ||
+        !doc::BindExport(m_hModule, "RavkelKanjiToKana", m_pKanjiToKana)) {
+        Free();
+        m_nLastError = kRavkelDllNoExport;
+        return false;
+    }
+    return true;
+}
+
+int CWinRavkelDll::LoadAndInit() {
+    if (!Load()) return kRavkelDllLoadFailed;
+    return m_pInit(1);
+}
+
+int CWinRavkelDll::KanjiToKana(RavkelParams* params) {
+    if (!m_hModule) {
+        m_nLastError = kRavkelDllNotLoaded;
+        return 1;
+    }
+    if (params && (!params->pCells || !params->pPositions)) {
+        m_Scratch.assign(2 * kRavkelOutputSize, 0);
+        if (!params->pCells) params->pCells = m_Scratch.data();
+        if (!params->pPositions) params->pPositions = m_Scratch.data() + kRavkelOutputSize;
+    }
+    m_pKanjiToKana(params);  // its result tells the binding nothing
+    return 0;
+}

@@ -1,0 +1,29 @@
+// The exported functions of the loadable module `Fensil`, as the bindings see
+// them: C names, bound by name at run time.
+#pragma once
+
+#include "libs/fensil/braille_settings.h"
+
+// Error codes of the exports.
+constexpr int kFensilOk = 0;
+constexpr int kFensilBadKana = 128;
+constexpr int kFensilBadSettings = 129;
+constexpr int kFensilBadBuffer = 131;
+constexpr int kFensilBufferSmall = 132;
+constexpr int kFensilNoResult = 133;
+constexpr int kFensilBadLine = 134;
+constexpr int kFensilNotReady = 256;
+constexpr int kFensilLineBytes = 64;
+constexpr int kFensilLines = 64;
+
+extern "C" {
+using FensilInitFn = int (*)();
+using FensilGetInitErrorFn = int (*)();
+using FensilGetErrorMessageFn = int (*)(int code, char* buffer, unsigned size);
+using FensilGetMaxEditLineFn = int (*)();
+using FensilGetMaxColFn = int (*)();
+using FensilGetMaxLineFn = int (*)();
+using FensilKanaToBrailleFn = int (*)(char16_t* kana, BrailleSettings* settings, unsigned settingsSize,
+                                      int* lines);
+using FensilGetBrailleBufferFn = int (*)(char* destination, unsigned size, int line);
+}

@@ -1,0 +1,69 @@
+// Six-dot and eight-dot kanji braille: part switches, katakana sections, the
+// kanji and symbol tables.
+#include "libs/fensil/tests/engine_fixture.h"
+
+#include <fstream>
+
+#include "platform/core/files.h"
+
+namespace fensil_test {
+namespace {
+
+TEST_F(EngineTest, SixDotKanjiText) {
+    settings.nBrailleKind = 1;
+    const Case cases[] = {
+        {u"山", u"⠫⠹", "a kanji from the six-dot table"},
+        {u"山ABC", u"⠫⠹⠈⠦⠠⠠⠁⠃⠉⠴", "a half-width part of letters opens with 4, 236"},
+        {u"山12川", u"⠫⠹⠈⠼⠁⠃⠈⠴⠣⠵⠂", "a number part opens with 4, 3456 and returns with 4, 356"},
+        {u"山ｶ山", u"⠫⠹⠈⠤⠡⠈⠴⠫⠹", "half-width katakana open with 4, 36"},
+        {u"山カナ山", u"⠫⠹⠠⠤⠡⠅⠆⠫⠹", "a katakana section: 6, 36 ... 23"},
+        {u"カナ", u"⠠⠤⠡⠅⠆", "an open section is closed at the end"},
+        {u"カ・ナ", u"⠠⠤⠡⠐ ⠅⠆", "the middle dot keeps the section open"},
+        {u"一二", u"⠐⠼⠐⠐⠃", "the first of a run of kanji numerals"},
+        {u"「山", u"⠰⠄⠫⠹", "a symbol from the symbol table"},
+        {u"山。山", u"⠫⠹⠲ ⠫⠹", "a blank after the full stop"},
+        {u"山。」", u"⠫⠹⠲", "none before a closing bracket"},
+        {u"！？", u"⠖⠢", "a two-character symbol"},
+        {u"海", u"", "a kanji without an entry gives nothing"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Joined(c.text), Cells(c.glyphs)) << c.why;
+}
+
+TEST_F(EngineTest, DisplayCharsAreClearedInKanjiModes) {
+    settings.nBrailleKind = 1;
+    settings.nDisplayChars = 2;
+    const std::string cells = Cells(u"⠈⠤⠁");
+    EXPECT_EQ(Joined(u"ｱ"), cells) << "converted as braille cells";
+    EXPECT_EQ(settings.nDisplayChars, 0);
+}
+
+TEST_F(EngineTest, FirstSymbolLineWins) {
+    std::ofstream(plat::JoinPath(folder, "kigou.txt"), std::ios::binary)
+        << LineTable(u"！ ⠖\n！？ ⠖⠢\n");
+    ASSERT_EQ(engine.Start(folder), 0);
+    settings.nBrailleKind = 1;
+    const Case c = {u"！？", u"⠖", "the one-character line hides the two-character one"};
+    EXPECT_EQ(Joined(c.text), Cells(c.glyphs)) << c.why;
+}
+
+TEST_F(EngineTest, UnmarkedTableCountsAsAbsent) {
+    std::ofstream(plat::JoinPath(folder, "kigou.txt"), std::ios::binary) << "x";
+    ASSERT_EQ(engine.Start(folder), 0) << "the start-up still succeeds";
+    settings.nBrailleKind = 1;
+    EXPECT_EQ(Joined(u"山「"), "") << "all three tables are closed together";
+}
+
+TEST_F(EngineTest, EightDotKanjiText) {
+    settings.nBrailleKind = 2;
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"山", "\x6B\xB9"},                        // dot 7 on the first cell, dot 8 on the last
+        {u"口", "\xCF"},                            // one cell takes both
+        {u"山\u3000山", "\x6B\xB9\x40\x6B\xB9"},    // the blank is 0x40
+        {u"かな", "\x21\x05"},                      // kana cells as bare patterns
+        {u"「", "\x24\x24"},                        // a symbol is not framed
+    };
+    for (const auto& [text, bytes] : cases) EXPECT_EQ(Joined(text), bytes);
+}
+
+}  // namespace
+}  // namespace fensil_test
