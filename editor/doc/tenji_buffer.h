@@ -1,0 +1,231 @@
+// The braille document in memory: its lines, page format, cursor and working
+// line, with the load and save entry points and the line attributes,
+// page-number lines and native file format built on them.
+#pragma once
+
+#include <string>
+
+#include "editor/doc/buffer_services.h"
+#include "editor/doc/line_list.h"
+#include "editor/doc/tenji_line.h"
+#include "editor/doc/tenji_range.h"
+#include "platform/core/types.h"
+
+class CWnd;
+
+// Format ids of the document files, chosen by extension.
+enum TenjiFormatId {
+    kFormatKq = 0,
+    kFormatKq2 = 1,
+    kFormatKq1 = 2,
+    kFormatBse = 3,
+    kFormatBes = 4,
+    kFormatBet = 5,
+    kFormatNab = 6,
+    kFormatNb = 7,
+    kFormatTxn = 8,
+    kFormatKan = 9,
+    kFormatBlt = 10,
+    kFormatBlf = 11,
+    kFormatBmt = 12,
+    kFormatRecovery = 13,  // the native layout with the recovery tag; no extension
+    kFormatCount = 14,
+};
+
+// Results of the native reader and writer.
+enum KqResult {
+    kKqCannotOpen = -1,
+    kKqOk = 1,
+    kKqStoreFull = 2,
+    kKqWriteError = 3,
+    kKqBadHeader = 4,
+};
+
+struct PageLinePos {
+    int page = 0;
+    int line = 0;
+};
+
+// The header bytes of a foreign file that its writer puts back.
+struct KeptHeader {
+    static constexpr int kMaxBytes = 2048;
+    WORD length = 0;
+    BYTE bytes[kMaxBytes] = {};
+};
+
+// Braille digit value of a byte: 0-9 an ASCII digit, 10-19 a braille digit,
+// 20-29 a lowered braille digit, -1 anything else.
+int GetBrailleDigit(BYTE byte);
+
+class CTenjiBuffer {
+public:
+    CTenjiBuffer();
+    ~CTenjiBuffer();
+    CTenjiBuffer(const CTenjiBuffer&) = delete;
+    CTenjiBuffer& operator=(const CTenjiBuffer&) = delete;
+
+    // ---- Construction, attachment, settings ----
+    void Init();
+    int Attach(CWnd* mainWindow, TenjiTextConverter* converter);
+    void ApplySettings(const TenjiSettings& settings, bool withInputModes);
+    void Close();
+    int SaveAndClear();
+
+    // Hooks completed by other parts of the editor. A buffer does not own them.
+    void SetLayoutEngine(TenjiLayoutEngine* engine) { m_pLayout = engine; }
+    TenjiLayoutEngine* LayoutEngine() const { return m_pLayout; }
+    TenjiTextConverter* Converter() const { return m_pConverter; }
+    // Reader and writer of a foreign format, for every buffer of the process.
+    static void SetFormatIO(int formatId, TenjiFormatIO* io);
+    // Makes the converter of a buffer attached without one; the default makes
+    // one that converts nothing.
+    using ConverterFactory = TenjiTextConverter* (*)();
+    static void SetConverterFactory(ConverterFactory factory);
+
+    // ---- New documents ----
+    int NewText(const std::string& path);
+    void InitPageFormat();
+    int NewDocument(const std::string& path);
+
+    // ---- Files ----
+    int OpenFile(const std::string& path, int mode, int formatId);
+    int LoadFile(const std::string& path, int mode, int formatId);
+    int SaveFile(const std::string& path, const TenjiRange* range, int formatId);
+    static int GetFormatID(const std::string& path);
+    int UpdateCursorInFile();
+    static bool FileExists(const std::string& path);
+
+    int ReadKqFile(const std::string& path, int modeAndId);
+    int WriteKqFile(const std::string& path, int idAndKind, const TenjiRange* range);
+    // The reader on bytes already in memory (what ReadKqFile reads from disk).
+    int ReadKqImage(const BYTE* data, std::size_t size, int modeAndId);
+
+    // ---- Cursor and view ----
+    int MoveToPageLine(int targetPage, int targetLine, int page, int line);
+    int MoveBackToPageLine(int targetPage, int targetLine, int page, int line);
+    void SetViewTop();
+    int GetDispString(std::string* chars, std::string* cells, bool mirror, int displayType);
+    // Page and line of a line, counted from the first line; false for none.
+    bool GetPageLineOf(LineNode* node, int* page, int* line);
+
+    // ---- Clean-up after loading ----
+    void FinishInsert(LineNode* before, bool rewrap);
+    void TrimLoadedEnd();
+    void InitForeignHeader();
+
+    // ---- Working line ----
+    int ReadCursorLine();   // reads the cursor line and its length; 0 at a sentinel
+    int StoreCursorLine();  // synchronises the page-end flag and writes it back
+    int SyncPageBreakFlag();
+    WORD ScanLineEnd() const { return ::ScanLineEnd(m_Line); }
+    int GetLineLen() const { return LineLength(m_Line); }
+    static void PackVoicedKana(std::string& kana);
+
+    // ---- Marks, headings, alignment, indents ----
+    int SetMark(int mode);
+    int SetHeading(int mode);
+    int SetLineFormat(int code);
+    void SetLineAlign(int code);
+    bool ClearMarks(int kind);
+    bool FindNextMark(int kind, int page, int line, PageLinePos* out);
+    bool FindPrevMark(int kind, int page, int line, PageLinePos* out);
+    void SetIndent(int indent);
+
+    // ---- Tab stops ----
+    int SetTab(int mode, int column);
+    int NextTabStop(int cell) const;
+    void LoadSaveTabFile(int mode);
+    static std::string TabFilePath();
+
+    // ---- Page-number kind and fold lines ----
+    void DemotePageNumberLines();
+    void MarkPageNumberLines();
+    void RemoveFoldLines();
+    void InsertFoldLines();
+    int InsertFoldLine(int page);
+    void MakeFoldLine(int empty);
+
+    // ---- Page-number lines ----
+    void MakePageLine(int type);
+    void SetPageNumberText(int value, int add);
+    int GetPageNumber();
+    static int ParsePageNumber(const BYTE* bytes, int size);
+    int GetPageNumberPos() const;
+    int FindPageNumber();
+    int InsertPageNumberLine();
+    void SetPageNumberLines(bool on);
+    void RenumberPages(const TenjiRange& range);
+
+    // ---- Layout hooks (no-ops without a layout engine) ----
+    void Reflow();
+    void RewrapLines(LineNode* from, LineNode* to);
+    void RebuildFoldLines();
+
+    // ---- Members ----
+    int m_nParagraphGuard = 0;
+    int m_nPage = 0;        // cursor page, from 1
+    int m_nLine = 0;        // cursor line within its page, from 1
+    int m_nCell = 0;        // cursor cell, from 0
+    int m_nLineLen = 0;     // text length of the cursor line before its end mark
+    CLineList m_Lines;
+    PageFormatBlock m_Format;
+    TenjiLine m_Line{};     // working copy of the cursor line
+    int m_nInsertMode = 1;
+    int m_nInputFamily = 0;
+    int m_nInputChars = 1;
+    int m_nWordWrap = 1;
+    int m_nKeepPageLine = 0;
+    int m_nModified = 0;
+    int m_nAfterInsert = 0;
+    int m_nDefLines = 22;
+    int m_nDefCells = 32;
+    int m_nDefPageLine = 1;
+    int m_nPrinterId = 0;
+    int m_nPrinterFiller = 0;
+    int m_nDoubleSided = 0;
+    int m_nFoldSide = 0;
+    int m_nPrinterPort = 1;
+    BYTE m_FoldRows[10] = {};
+    LineNode* m_pTocPoint = nullptr;
+    int m_nAttached = 0;
+    int m_nUntitled = 1;
+    int m_nQuoteOpen = 0;
+    int m_nOwnsConverter = 0;
+    std::string m_Path;
+    KeptHeader m_KeptHeader;
+    CWnd* m_pMainWnd = nullptr;
+    int m_nFormatID = -1;
+    int m_nRegSlot = 0;
+    int m_nRegPage = 0;
+    int m_nRenumberStart = 0;
+    int m_nFirstCell = 0;   // first shown cell (horizontal scroll)
+    BYTE m_CellPlaceholder[3] = {0x81, 0x7F, 0x00};
+    int m_nViewRows = 0;
+    int m_nCursorRow = 0;
+    LineNode* m_pViewTop = nullptr;
+
+    // Convenience for walks.
+    int CellsPerLine() const { return m_Format.cellsPerLine; }
+    int LinesPerPage() const { return m_Format.linesPerPage ? m_Format.linesPerPage : 1; }
+    bool PageLinesOn() const { return m_Format.pageLine != 0; }
+    bool HasLines() const { return m_Lines.IsValid(); }
+
+private:
+    // Number of the line in its page, found by walking back to the previous
+    // page-end line (or the top) and counting whole pages from there.
+    int LineInPageOf(LineNode* node);
+    void PutCursorBack(LineNode* node);
+    bool EndMarkSearch(bool found, LineNode* start, int page, int line, PageLinePos* out);
+    bool PageEndsAfter(const LineNode* node, int line) const;
+    int PlaceCursorAfterLoad();
+    void EndParagraphBeforeAligned(LineNode* node, LineNode* before, LineNode** last);
+    int InsertAfterCursor(TenjiLine& line);
+    int CallReader(const std::string& path, int mode, int formatId);
+    int CallWriter(const std::string& path, const TenjiRange* range, int formatId);
+
+    TenjiTextConverter* m_pConverter = nullptr;
+    TenjiLayoutEngine* m_pLayout = nullptr;
+};
+
+// The path as the file system wants it: program text is Shift-JIS.
+std::string FileSystemPath(const std::string& path);
