@@ -151,7 +151,6 @@ bool CTenjiBuffer::RefillLine(LineNode* line, BYTE joinByte, bool rangeNotEmpty)
     ReadCursorLine();
     // Every round moves at least one byte up or removes a line.
     for (int guard = 0; guard < 1 << 20; ++guard) {
-        if (HasEndMark(m_Line)) break;
         if (LineIndent(m_Line) + UsedBytes(m_Line) >= CellsPerLine()) break;
         LineNode* next = line->next;
         LineNode* passed = nullptr;
@@ -172,6 +171,8 @@ bool CTenjiBuffer::RefillLine(LineNode* line, BYTE joinByte, bool rangeNotEmpty)
             removed = true;
             break;
         }
+        // Text never follows an end mark: the paragraph is complete.
+        if (HasEndMark(m_Line)) break;
         if (following.text[0] == kBlankCell && following.text[1] == kBlankCell) {
             if (m_nParagraphGuard) break;
             if (!IsEndMark(joinByte) && !rangeNotEmpty) break;

@@ -498,11 +498,11 @@ int CTenjiBuffer::CountPagesTo(LineNode* from, LineNode* to, int page, int row) 
     if (!from || !from->IsData()) return 0;
     LineNode* node = from;
     for (;;) {
+        if (!node->next->IsData()) break;
         if (IsPageEndLine(node->flags) || row >= LinesPerPage()) {
             ++page;
             row = 0;
         }
-        if (!node->next->IsData()) break;
         node = node->next;
         ++row;
         if (node == to) break;
