@@ -166,7 +166,7 @@ bool CTenjiBuffer::CopyTextToClip(const TenjiRange& range) {
     if (!node->IsData()) return false;
     std::string out = Header(kRangeText, 0);
     int cell = range.startCell;
-    if (IsPageNumberKind(node->flags) && node != range.endNode && node->next->IsData()) {
+    while (IsPageNumberKind(node->flags) && node != range.endNode && node->next->IsData()) {
         node = node->next;
         cell = 0;
     }
@@ -180,7 +180,7 @@ bool CTenjiBuffer::CopyTextToClip(const TenjiRange& range) {
         }
         if (last || !node->next->IsData()) break;
         node = node->next;
-        if (IsPageNumberKind(node->flags) && node != range.endNode && node->next->IsData()) node = node->next;
+        while (IsPageNumberKind(node->flags) && node != range.endNode && node->next->IsData()) node = node->next;
         cell = 0;
     }
     return WriteClip(ClipFilePath(unit == kRangeArea), out);

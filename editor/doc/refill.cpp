@@ -16,10 +16,12 @@ bool IsPageNumberKind(BYTE flags) { return (flags & kKindMask) == kKindPageNumbe
 int UsedBytes(const TenjiLine& line) { return ::ScanLineEnd(line) & 0xFF; }
 bool HasEndMark(const TenjiLine& line) { return (::ScanLineEnd(line) >> 8) != 0; }
 
-void RemoveByte(TenjiLine& line, int column) {
-    if (column < 0 || column >= kTextSize) return;
+BYTE RemoveByte(TenjiLine& line, int column) {
+    if (column < 0 || column >= kTextSize) return 0;
+    BYTE removed = line.text[column];
     std::memmove(line.text + column, line.text + column + 1, kTextSize - column - 1);
     line.text[kTextSize - 1] = 0;
+    return removed;
 }
 
 // True when `last` is `first` or follows it.
@@ -50,6 +52,7 @@ TenjiRange* CTenjiBuffer::DeleteRange(TenjiRange* range) {
     if (!startLine->IsData() || !endLine->IsData() || !InOrder(startLine, endLine)) return nullptr;
 
     bool removed = false;
+    bool pageEndMoved = false;  // a page break went or moved: the pages change too
     bool pageLineKept = false;
     int removedBytes = 0;
     BYTE joinByte = 0;
@@ -60,15 +63,15 @@ TenjiRange* CTenjiBuffer::DeleteRange(TenjiRange* range) {
     for (;;) {
         if (node == startLine) {
             int first = std::max(range->startCell, 0);
-            for (int c = column; c > first; --c, ++removedBytes) RemoveByte(m_Line, c);
+            for (int c = column; c > first; --c, ++removedBytes) pageEndMoved |= RemoveByte(m_Line, c) == kPageEnd;
             if (first <= column && first < UsedBytes(m_Line)) {
-                joinByte = m_Line.text[first];
-                RemoveByte(m_Line, first);
+                joinByte = RemoveByte(m_Line, first);
+                pageEndMoved |= joinByte == kPageEnd;
                 ++removedBytes;
             }
             break;
         }
-        for (int c = column; c >= 0; --c, ++removedBytes) RemoveByte(m_Line, c);
+        for (int c = column; c >= 0; --c, ++removedBytes) pageEndMoved |= RemoveByte(m_Line, c) == kPageEnd;
         LineNode* previous = node->prev;
         m_Lines.SetCursor(node);
         if (node == endLine && UsedBytes(m_Line) > 0) {
@@ -104,18 +107,19 @@ TenjiRange* CTenjiBuffer::DeleteRange(TenjiRange* range) {
             StoreCursorLine();
     } else {
         StoreCursorLine();
-        removed |= RefillLine(startLine, joinByte, removedBytes > 1);
+        removed |= RefillLine(startLine, joinByte, removedBytes > 1, &pageEndMoved);
     }
 
     LineNode* cursor = range->startBefore->next;
     if (!cursor->IsData()) cursor = m_Lines.LineEnd()->prev;
     m_Lines.SetCursor(cursor);
     ReadCursorLine();
-    if (!removed) return nullptr;
+    if (!removed && !pageEndMoved) return nullptr;
     if (cursor->next->IsData() && !m_nKeepPageLine) {
         const TenjiRangeState& state = RangeState();
         Reflow(state.active ? state.range.startLine : m_nLine);
     }
+    if (!removed) return nullptr;
     range->startBefore = m_Lines.GetCursor()->prev;
     return range;
 }
@@ -145,27 +149,22 @@ int CTenjiBuffer::TakeFromNext(const TenjiLine& next) const {
     return taken;
 }
 
-bool CTenjiBuffer::RefillLine(LineNode* line, BYTE joinByte, bool rangeNotEmpty) {
+bool CTenjiBuffer::RefillLine(LineNode* line, BYTE joinByte, bool rangeNotEmpty, bool* pageEndMoved) {
     bool removed = false;
     m_Lines.SetCursor(line);
     ReadCursorLine();
     // Every round moves at least one byte up or removes a line.
     for (int guard = 0; guard < 1 << 20; ++guard) {
         if (LineIndent(m_Line) + UsedBytes(m_Line) >= CellsPerLine()) break;
+        // Page-number and fold lines between are passed over.
         LineNode* next = line->next;
-        LineNode* passed = nullptr;
-        if (next->IsData() && IsPageNumberKind(next->flags)) {
-            passed = next;
-            next = next->next;
-        }
+        while (next->IsData() && IsPageNumberKind(next->flags)) next = next->next;
         if (!next->IsData()) break;
         TenjiLine following = RecordOf(next);
         int followingUsed = UsedBytes(following);
         if (followingUsed == 0 && !next->next->IsData()) {
-            m_Lines.SetCursor(next);
-            m_Lines.Delete();
-            if (passed) {
-                m_Lines.SetCursor(passed);
+            while (line->next->IsData()) {
+                m_Lines.SetCursor(line->next);
                 m_Lines.Delete();
             }
             removed = true;
@@ -183,9 +182,11 @@ bool CTenjiBuffer::RefillLine(LineNode* line, BYTE joinByte, bool rangeNotEmpty)
             if (following.text[i] != kBlankCell) onlyBlanks = false;
         if (taken == 0 || (onlyBlanks && !IsEndMark(joinByte) && rangeNotEmpty)) break;
         int used = UsedBytes(m_Line);
-        std::memcpy(m_Line.text + used, following.text, taken);
+        std::memcpy(m_Line.text + used, following.text, static_cast<std::size_t>(std::max(taken, 0)));
         used += taken;
+        for (int i = 0; i < taken; ++i) *pageEndMoved |= following.text[i] == kPageEnd;
         if (!HasEndMark(m_Line) && IsEndMark(following.text[taken]) && used < kTextSize) {
+            *pageEndMoved |= following.text[taken] == kPageEnd;
             m_Line.text[used++] = following.text[taken];
             ++taken;
         }

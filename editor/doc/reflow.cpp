@@ -124,10 +124,10 @@ int BreakColumn(const TenjiLine& line, int cells, bool wordWrap, bool overflow) 
 void CTenjiBuffer::RewrapLineRun(LineNode* end, LineNode* start) {
     if (!HasLines()) return;
     LineNode* node = start ? start : m_Lines.GetCursor();
-    // Joining lines may remove lines after the one in hand; the pages are put
-    // in order once, from the first line the run reaches.
+    // Breaking and joining lines moves the page ends; the pages are put in
+    // order once, from the first line the run reaches.
     int savedKeep = m_nKeepPageLine;
-    bool joined = false;
+    bool changed = false;
     while (node && node->IsData()) {
         m_Lines.SetCursor(node);
         ReadCursorLine();
@@ -136,6 +136,7 @@ void CTenjiBuffer::RewrapLineRun(LineNode* end, LineNode* start) {
             if (node == end) break;
             if (m_Line.flags & kFoldMarker) {
                 m_Lines.Delete();
+                changed = true;  // the fold lines come back at their rows
             } else {
                 RelayPageNumberLine(1);
                 StoreCursorLine();
@@ -151,19 +152,23 @@ void CTenjiBuffer::RewrapLineRun(LineNode* end, LineNode* start) {
             StoreCursorLine();
         }
         m_nKeepPageLine = 1;
-        joined |= RewrapOneLine(node);
+        changed |= RewrapOneLine(node);
         m_nKeepPageLine = savedKeep;
         if (node == end) break;
         node = previous;
     }
-    if (joined) {
+    if (changed) {
         LineNode* from = node && node->IsData() ? node : m_Lines.LineStart();
         m_Lines.SetCursor(from);
         int page, row;
         CursorPageRow(&page, &row);
         int savedPage = m_nPage;
+        int savedAfter = m_nAfterInsert;
         m_nPage = page;
+        // The run may reach past a page break: the walk must not stop there.
+        m_nAfterInsert = 1;
         Reflow(row);
+        m_nAfterInsert = savedAfter;
         m_nPage = savedPage;
     }
 }

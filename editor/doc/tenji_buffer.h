@@ -272,7 +272,7 @@ private:
     bool FoldAllowedAfter(const LineNode* node, int page) const;
     int LayoutWalk(LineNode* node, int row, int page, int running);
     bool PlacePageNumberLine(LineNode* node, std::vector<TenjiLine>& collected, std::size_t& nextCollected);
-    bool RefillLine(LineNode* line, BYTE joinByte, bool rangeNotEmpty);
+    bool RefillLine(LineNode* line, BYTE joinByte, bool rangeNotEmpty, bool* pageEndMoved);
     int TakeFromNext(const TenjiLine& next) const;
     bool DeleteLineKeepingOne(LineNode* node);
 
