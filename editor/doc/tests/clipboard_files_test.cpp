@@ -1,42 +1,16 @@
 // The internal clipboard files and the insertion of a stream of cells.
-#include "editor/doc/range_state.h"
-#include "editor/doc/tests/doc_fixture.h"
+#include "editor/doc/tests/range_fixture.h"
 
 namespace {
 
-class ClipTest : public DocTest {
+class ClipTest : public RangeDocTest {
 protected:
-    void SetUp() override {
-        DocTest::SetUp();
-        ResetRangeState();
-        std::filesystem::remove(CTenjiBuffer::ClipFilePath(false));
-        std::filesystem::remove(CTenjiBuffer::ClipFilePath(true));
-    }
-    void TearDown() override { ResetRangeState(); }
-
-    TenjiRange RangeOf(int firstIndex, int startCell, int lastIndex, int endCell) {
-        TenjiRange r;
-        LineNode* n = buf.m_Lines.LineStart();
-        for (int i = 0; i < firstIndex; ++i) n = n->next;
-        r.startBefore = n;
-        r.startCell = startCell;
-        LineNode* e = buf.m_Lines.LineStart()->next;
-        for (int i = 0; i < lastIndex; ++i) e = e->next;
-        r.endNode = e;
-        r.endCell = endCell;
-        return r;
-    }
-
     static std::string ReadAll(const std::string& path) {
         auto data = plat::ReadFile(path);
         return data ? *data : std::string();
     }
 
     static std::string Header(int unit, int cells) { return std::string("TAV\0\0\0\0\0", 8) + char(unit) + char(cells); }
-
-    static TenjiLine PageLine(int number) {
-        return MakeLine(std::string(27, ' ') + "\xFC" + std::to_string(number) + "\r", kKindPageNumber);
-    }
 };
 
 TEST_F(ClipTest, TextCopySkipsALeadingPageNumberLineAndIncludesTheEndCell) {

@@ -3,8 +3,7 @@
 // or doubled.
 #include <random>
 
-#include "editor/doc/range_state.h"
-#include "editor/doc/tests/doc_fixture.h"
+#include "editor/doc/tests/range_fixture.h"
 
 namespace {
 
@@ -12,14 +11,8 @@ bool IsEndMark(BYTE b) { return b == kLineEnd || b == kPageEnd; }
 bool IsText(const TenjiLine& l) { return (l.flags & kKindMask) != kKindPageNumber; }
 int Used(const TenjiLine& l) { return ScanLineEnd(l) & 0xFF; }
 
-class LayoutRandomTest : public DocTest {
+class LayoutRandomTest : public RangeDocTest {
 protected:
-    void SetUp() override {
-        DocTest::SetUp();
-        ResetRangeState();
-    }
-    void TearDown() override { ResetRangeState(); }
-
     // Every text byte of the document in order, page-number and fold lines left out.
     std::string Stream() {
         std::string s;
@@ -186,9 +179,13 @@ protected:
                 RangeState().unit = kRangeLines;
                 ASSERT_TRUE(buf.CopyLinesToClip(r));
                 std::string removed;
+                bool lastHasEnd = true;
                 auto lines = Lines();
-                for (int i = first; i <= last; ++i)
-                    if (IsText(lines[i])) removed += TextOf(lines[i]);
+                for (int i = first; i <= last; ++i) {
+                    if (!IsText(lines[i])) continue;
+                    removed += TextOf(lines[i]);
+                    lastHasEnd = (ScanLineEnd(lines[i]) >> 8) != 0;
+                }
                 int from = OffsetOf(first, 0);
                 LineNode* before = r.startBefore;
                 buf.DeleteRangeLines(r);
@@ -197,14 +194,16 @@ protected:
                 buf.Reflow();
                 buf.m_nAfterInsert = 0;
                 expected.erase(from, removed.size());
-                if (!removed.empty() && !IsEndMark(static_cast<BYTE>(removed.back()))) removed += "\r";
+                bool pasted = first <= last;  // the range holds at least its first text line
+                std::string inserted = removed;
+                if (!lastHasEnd) inserted += "\r";  // the paste ends its last line
                 std::vector<int> targets = TextLines(false);
                 int index = targets[uniform(0, static_cast<int>(targets.size()) - 1)];
                 int offset = OffsetOf(index, 0);
                 Cursor(index, 0);
-                if (!removed.empty()) {
+                if (pasted) {
                     ASSERT_TRUE(buf.PasteLinesFromClip());
-                    expected.insert(offset, removed);
+                    expected.insert(offset, inserted);
                 }
             } else if (op < 88) {
                 name = "width";

@@ -1,37 +1,10 @@
 // Overflow test, rewrapping, range deletion with refilling, the reflow of
 // pages and fold lines, and page counting.
-#include "editor/doc/range_state.h"
-#include "editor/doc/tests/doc_fixture.h"
+#include "editor/doc/tests/range_fixture.h"
 
 namespace {
 
-class ReflowTest : public DocTest {
-protected:
-    void SetUp() override {
-        DocTest::SetUp();
-        ResetRangeState();
-    }
-    void TearDown() override { ResetRangeState(); }
-
-    TenjiRange RangeOf(int firstIndex, int startCell, int lastIndex, int endCell) {
-        TenjiRange r;
-        LineNode* n = buf.m_Lines.LineStart();
-        for (int i = 0; i < firstIndex; ++i) n = n->next;
-        r.startBefore = n;
-        r.startCell = startCell;
-        LineNode* e = buf.m_Lines.LineStart()->next;
-        for (int i = 0; i < lastIndex; ++i) e = e->next;
-        r.endNode = e;
-        r.endCell = endCell;
-        return r;
-    }
-
-    // A page-number line with plain digits for a 32-cell line.
-    static TenjiLine PageLine(int number) {
-        std::string digits = std::to_string(number);
-        return MakeLine(std::string(27, ' ') + "\xFC" + digits + "\r", kKindPageNumber);
-    }
-};
+using ReflowTest = RangeDocTest;
 
 TEST_F(ReflowTest, OverflowToleratesTrailingBlanksAndEndMarks) {
     struct Case {
