@@ -2,6 +2,7 @@
 #include "editor/doc/range_state.h"
 
 #include <algorithm>
+#include <string>
 
 #include "editor/doc/buffer_lines.h"
 #include "editor/doc/tenji_buffer.h"
@@ -104,4 +105,63 @@ int CTenjiBuffer::GetRangeBlockCount(const TenjiRange& range) {
     if (bytes == 0) return 0;
     long long blocks = (bytes + kBlockSize - 1) / kBlockSize;
     return blocks > kMaxBlocks ? -1 : static_cast<int>(blocks);
+}
+
+// Converts the text of a range in place: type 0 kana and letters to braille
+// cells, 1 cells to kana, 2 cells to English letters. A line holding anything
+// but cells and blanks is left alone by types 1 and 2.
+void CTenjiBuffer::ExchangeRange(int type, const TenjiRange& range, bool byCells) {
+    if (!range.startBefore || !range.endNode || !HasLines() || !m_pConverter || type < 0 || type > 2) return;
+    LineNode* first = range.startBefore->next;
+    if (!first->IsData()) return;
+    if (type != 0) m_pConverter->BeginCellToKana(type == 2);
+    for (LineNode* node = first; node->IsData(); node = node->next) {
+        bool isFirst = node == first;
+        bool isLast = node == range.endNode;
+        TenjiLine line = RecordOf(node);
+        int from = isFirst && byCells ? std::max(range.startCell, 0) : 0;
+        int to = from;
+        int limit = static_cast<int>(kLineTextSize);
+        if (isLast && byCells) limit = std::min(limit, range.endCell + 1);
+        bool cellsOnly = true;
+        while (to < limit) {
+            BYTE b = line.text[to];
+            if (b == 0 || b == kLineEnd || b == kPageEnd) break;
+            if (b != kBlankCell && !IsCellCode(b)) cellsOnly = false;
+            ++to;
+        }
+        int count = to - from;
+        std::string converted;
+        bool ok = false;
+        if (count > 0 && type == 0) {
+            std::string piece(reinterpret_cast<const char*>(line.text + from), count);
+            ok = m_pConverter->KanaToBraille(piece, &converted);
+            if (ok) std::replace(converted.begin(), converted.end(), 'A', static_cast<char>(kBlankCell));
+        } else if (count > 0 && cellsOnly) {
+            for (int i = from; i < to; ++i) {
+                std::string kana = m_pConverter->CellToKana(line.text[i]);
+                PackVoicedKana(kana);
+                converted += kana;
+            }
+            std::string flush = m_pConverter->CellToKana(kBlankCell);
+            PackVoicedKana(flush);
+            converted += flush;
+            ok = true;
+        }
+        if (ok) {
+            // The result takes the converted bytes' places; a short result
+            // leaves blanks, and a zero byte would end the text.
+            converted.resize(count, static_cast<char>(kBlankCell));
+            for (int i = 0; i < count; ++i)
+                line.text[from + i] = converted[i] ? static_cast<BYTE>(converted[i]) : kBlankCell;
+            SyncPageEnd(line);
+            m_Lines.SetCursor(node);
+            m_Lines.Write(&line);
+        }
+        if (isLast) break;
+    }
+    if (type != 0) m_pConverter->EndCellToKana();
+    m_Lines.SetCursor(first);
+    ReadCursorLine();
+    m_nModified = 1;
 }
