@@ -36,7 +36,6 @@ struct LineText {
     explicit LineText(const TenjiLine& line) { std::memcpy(bytes, line.text, kLineTextSize); }
 };
 
-int UsedBytes(const TenjiLine& line) { return ::ScanLineEnd(line) & 0xFF; }
 
 }  // namespace
 
@@ -104,7 +103,7 @@ bool CTenjiBuffer::FindNextSep(int kind, PageLinePos* position, int* linesOut, i
         if (r) {
             int at = r - 0x100;
             cell = IsEndMark(text.bytes[at]) ? at : at + 1;
-            if (cell >= UsedBytes(RecordOf(node)) && node->next->IsData()) {
+            if (cell >= LineLength(RecordOf(node)) && node->next->IsData()) {
                 node = node->next;
                 m_Lines.SetCursor(node);
                 advance(node->prev);
