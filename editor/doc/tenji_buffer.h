@@ -58,6 +58,9 @@ struct KeptHeader {
 // beyond it that are only a blank or end marks are tolerated.
 bool LineOverflows(const TenjiLine& line, int n, int cells);
 
+// The digits of page number value + add in the value's form; empty for none.
+std::string PageNumberDigits(int value, int add);
+
 // Braille digit value of a byte: 0-9 an ASCII digit, 10-19 a braille digit,
 // 20-29 a lowered braille digit, -1 anything else.
 int GetBrailleDigit(BYTE byte);
