@@ -33,14 +33,18 @@ bool SignatureMatches(const std::string& data) {
     return data.size() >= kHeaderSize && std::memcmp(data.data(), kSignature, sizeof kSignature) == 0;
 }
 
-// The whole file is written at once; a failed write leaves no clipboard file,
-// so that a later paste cannot bring back an older copy.
+// The file is replaced at once; a failed write leaves no clipboard file, so
+// that a later paste cannot bring back an older copy. A copy is a scratch
+// file: it is not synced to the disk.
 bool WriteClip(const std::string& path, const std::string& contents) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    if (plat::ReplaceFileWith(path, contents)) return true;
-    std::remove(path.c_str());
-    return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool ok = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok) std::remove(path.c_str());
+    return ok;
 }
 
 std::optional<std::string> ReadClip(const std::string& path) { return plat::ReadFile(path); }
