@@ -65,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string saved = plat::JoinPath(WorkFolder(), "out.kq");
     if (!plat::ReplaceFileWith(input, {reinterpret_cast<const char*>(data), size})) return 0;
 
+    // The native format holds cells as they are: no converter tables needed.
+    CTenjiBuffer::SetConverterFactory(&CTenjiBuffer::MakePlainConverter);
     CTenjiBuffer doc;
     Check(doc.Attach(nullptr, nullptr) == 1);
     if (doc.OpenFile(input, 0, -1) == 1) {
