@@ -11,6 +11,8 @@
 #include "editor/doc/fmt_codec.h"
 #include "editor/doc/tests/braille_glyphs.h"
 #include "editor/doc/tests/doc_fixture.h"
+#include "editor/doc/kana_conv.h"
+#include "editor/doc/key_tables.h"
 #include "editor/doc/text_converter.h"
 
 namespace {
@@ -239,6 +241,166 @@ TEST_F(BufferFormatTest, ASuccessfulBesWriteUsesTheKeptHeaderOnce) {
     EXPECT_EQ(buf.m_KeptHeader.length, 0);
     ASSERT_EQ(buf.SaveFile(Path("d.bes"), nullptr, -1), 1);
     EXPECT_NE(Contents(Path("d.bes")).substr(200, 6), "KEPT!!");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Display strings through the real converter --------------------------------
+
+TEST_F(BufferFormatTest, DisplayStringsOfEveryTypeShowKanaAndLetters) {
+    struct Case {
+        std::string text;
+        int type;
+        const char* chars;
+    };
+    const std::string place = "\x81\x7F";
+    const Case cases[] = {
+        {Cells(u8"⠁⠃\r"), 0, "\x81\x7F\x81\x7F↓"},       // cells as stored
+        {Cells(u8"⠁⠃\r"), 4, "あい↓"},                    // kana of the cells
+        {Cells(u8"⠁⠃\r"), 5, "ａｂ↓"},                    // small English letters
+        {Cells(u8"⠼⠁⠃\r"), 4, "\x81\x7F１２↓"},           // the number sign stays a cell
+        {"\xB1\xB2\r", 1, "\x81\x7F\x81\x7F↓"},           // kana text shown as its braille
+        {"\xB1\xB2\r", 4, "あい↓"},                       // not all cells: as stored
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Load({MakeLine(c.text)});
+        std::string chars, cells;
+        buf.GetDispString(&chars, &cells, false, c.type);
+        EXPECT_EQ(chars, c.chars);
+        // The stored line is never changed by showing it.
+        EXPECT_EQ(TextOf(RecordOf(buf.m_Lines.GetCursor())), c.text);
+    }
+}
+
+TEST(TextConverter, ACellToKanaRunPutsTheModeWordBack) {
+    plat::SetProgramFolder(TAV_STAGE_DIR);
+    CBrStr brStr;
+    CBrailleKeyTranslator translator;
+    ASSERT_TRUE(brStr.Init());
+    ASSERT_TRUE(translator.Init());
+    plat::SetProgramFolder("");
+    CTextConverter converter(&brStr, &translator);
+    // Typing in kana, inside digits, with Latin held and the romaji option on.
+    const DWORD mode = tenji_mode::kKindKana | (1u << tenji_mode::kStateShift) | (1u << 24) | tenji_mode::kRomaji;
+    translator.m_Mode = mode;
+    translator.SetConversionFlags(kana_flag::kQuote | kana_flag::kDigitWritten);
+    for (bool english : {false, true}) {
+        converter.BeginCellToKana(english);
+        EXPECT_EQ(converter.CellToKana(0x81), english ? "a" : "\xB1");
+        converter.EndCellToKana();
+        EXPECT_EQ(translator.m_Mode, mode);
+        EXPECT_TRUE(translator.ConversionFlags() & kana_flag::kQuote);
+    }
+    std::string cells;
+    const std::string withSign = Cells(u8"⠼⠁⠃"), plain = Cells(u8"⠁⠃");
+    ASSERT_TRUE(converter.KanaToBrailleWithRules("12", &cells));
+    EXPECT_EQ(cells, withSign);
+    ASSERT_TRUE(converter.KanaToBraille("12", &cells));
+    EXPECT_EQ(cells, plain);
+    EXPECT_EQ(converter.NabccTable().size(), 63u);
+}
+
+TEST(TextConverter, ABufferWithoutTablesCannotBeAttached) {
+    plat::SetProgramFolder("/nonexistent-folder");
+    CTenjiBuffer doc;
+    EXPECT_EQ(doc.Attach(nullptr, nullptr), 0);
+    EXPECT_FALSE(doc.m_Lines.IsValid());
+    plat::SetProgramFolder("");
+}
+
+// ---- Typed characters on the buffer ----------------------------------------------
+
+TEST_F(BufferFormatTest, TypedCharacterRulesWorkOnTheWorkingLine) {
+    BYTE bytes[4], marks[4];
+    buf.m_nInputFamily = 2;
+    buf.m_nInputChars = 2;
+    // A double quote after a blank opens a foreign quotation; the buffer
+    // remembers it, and the next quote after a letter closes it.
+    buf.m_Line = MakeLine(" ");
+    buf.m_nCell = 1;
+    ASSERT_EQ(buf.ConvertInputChar('"', bytes, marks), 1);
+    EXPECT_EQ(bytes[0], 0xE6);
+    EXPECT_EQ(marks[0], 0x80);
+    EXPECT_EQ(buf.m_nQuoteOpen, 1);
+    buf.m_Line = MakeLine(" \xE6x");
+    buf.m_nCell = 3;
+    ASSERT_EQ(buf.ConvertInputChar('"', bytes, marks), 1);
+    EXPECT_EQ(bytes[0], 0xF4);
+    EXPECT_EQ(buf.m_nQuoteOpen, 0);
+    // A second capital doubles the capital sign before the first one, in the
+    // working line, and the cursor moves with the text.
+    buf.m_Line = MakeLine("\xF0\xE0" "A");
+    buf.m_nCell = 3;
+    ASSERT_EQ(buf.ConvertInputChar('B', bytes, marks), 1);
+    EXPECT_EQ(TextOf(buf.m_Line), "\xF0\xE0\xE0" "A");
+    EXPECT_EQ(buf.m_nCell, 4);
+    EXPECT_TRUE(buf.InCapitalRun());
+    // The buffer's input settings decide: braille typed on the Perkins-style
+    // keys goes in unchanged.
+    buf.m_nInputFamily = 0;
+    buf.m_nInputChars = 0;
+    buf.m_Line = MakeLine("");
+    buf.m_nCell = 0;
+    ASSERT_EQ(buf.ConvertInputChar('1', bytes, marks), 1);
+    EXPECT_EQ(bytes[0], '1');
+    EXPECT_EQ(buf.CharClass('1', false), 1);
+}
+
+// ---- Kana text through the buffer ------------------------------------------------
+
+TEST_F(BufferFormatTest, KanaTextIsTypedThroughTheRulesWithTheSettingsPutBack) {
+    buf.m_nInputFamily = 0;
+    buf.m_nInputChars = 0;
+    buf.m_nInsertMode = 0;
+    buf.m_nDefPageLine = 0;
+    std::string path = Path("in.kan");
+    std::ofstream(path, std::ios::binary) << "AB 1\xB1\r\n";
+    ASSERT_EQ(buf.OpenFile(path, 0, -1), 1);
+    // The capital signs, the number sign and the hyphen before a kana of the
+    // a-row are in the text; the second capital doubled the first sign.
+    EXPECT_EQ(Texts()[0], "\xF0\xE0\xE0" "AB \xFC" "1-\xB1\r");
+    EXPECT_EQ(buf.m_nInputFamily, 0);
+    EXPECT_EQ(buf.m_nInputChars, 0);
+    EXPECT_EQ(buf.m_nInsertMode, 0);
+    EXPECT_EQ(buf.m_nModified, 0);
+}
+
+TEST_F(BufferFormatTest, KanaTextGetsFoldLinesAtTheFoldRows) {
+    buf.m_nDefPageLine = 1;
+    buf.m_FoldRows[0] = 4;
+    std::string path = Path("fold.kan");
+    std::ofstream(path, std::ios::binary) << "\xB1\n\xB2\n\xB3\n\xB4\n";
+    ASSERT_EQ(buf.OpenFile(path, 0, -1), 1);
+    std::vector<TenjiLine> lines = Lines();
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_TRUE(IsPageNumberLine(lines[0].flags));
+    EXPECT_FALSE(IsFoldLine(lines[2].flags));
+    EXPECT_TRUE(IsFoldLine(lines[3].flags));  // line 4 of the page
+    EXPECT_EQ(TextOf(lines[3]).substr(0, 2), "\x92\x92");
+    EXPECT_EQ(TextOf(lines[4]), "\xB3\r");
+}
+
+TEST_F(BufferFormatTest, InsertedKanaTextRunsOnIntoTheFollowingLine) {
+    struct Case {
+        const char* file;
+        const char* last;  // the inserted line
+    };
+    const Case cases[] = {
+        {"\xB6\xC5", "\xB6\xC5"},          // no line end in the file: joins what follows
+        {"\xB6\xC5\n", "\xB6\xC5\r"},      // the file's own line end stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Load({MakeLine(Cells(u8"⠁⠃\r")), MakeLine(Cells(u8"⠉⠙\r"))});
+        std::string path = Path("ins.kan");
+        std::ofstream(path, std::ios::binary) << c.file;
+        ASSERT_EQ(buf.OpenFile(path, 1, -1), 1);
+        std::vector<std::string> expected = {Cells(u8"⠁⠃\r"), c.last, Cells(u8"⠉⠙\r")};
+        EXPECT_EQ(Texts(), expected);
+    }
 }
 
 }  // namespace
