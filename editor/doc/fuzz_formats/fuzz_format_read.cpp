@@ -15,24 +15,12 @@
 #include "editor/doc/buffer_lines.h"
 #include "editor/doc/fmt_codec.h"
 #include "editor/doc/tenji_buffer.h"
+#include "editor/doc/fuzz/work_folder.h"
 #include "platform/core/files.h"
 
 namespace {
 
-// Saves sync their file to disk; a memory file system keeps that cheap when
-// there is one.
-const std::string& WorkFolder() {
-    // Never freed, so that the clean-up at exit still has it.
-    static const std::string* folder = [] {
-        std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : plat::TempFolder();
-        std::string pattern = plat::JoinPath(base, "fuzz_format_read.XXXXXX");
-        char* made = mkdtemp(pattern.data());
-        auto* path = new std::string(made ? made : plat::TempFolder());
-        if (made) std::atexit([] { std::filesystem::remove_all(WorkFolder()); });
-        return path;
-    }();
-    return *folder;
-}
+const std::string& WorkFolder() { return FuzzWorkFolder("fuzz_format_read"); }
 
 void Check(bool ok) {
     if (!ok) __builtin_trap();
