@@ -13,6 +13,9 @@ namespace {
 constexpr int kPages = 5000;
 constexpr int kLinesPerPage = 22;
 
+// The documents hold cells only: no converter tables are needed.
+const bool kPlainConverter = (CTenjiBuffer::SetConverterFactory(&CTenjiBuffer::MakePlainConverter), true);
+
 std::string BenchFile(const char* name) {
     std::string folder = plat::JoinPath(plat::TempFolder(), "doc_buffer_bench");
     std::filesystem::create_directories(folder);

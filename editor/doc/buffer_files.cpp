@@ -7,33 +7,12 @@
 #include <cctype>
 #include <cstring>
 
+#include "editor/doc/fmt_codec.h"
 #include "editor/doc/tenji_buffer.h"
 
 namespace {
 
-struct FormatRow {
-    const char* extension;
-    int id;
-};
-
-// Extensions compared without regard to case, on the whole extension. The
-// recovery copy (id 13) has none.
-constexpr FormatRow kFormats[] = {
-    {"KQ", kFormatKq},   {"KQ2", kFormatKq2}, {"KQ1", kFormatKq1}, {"BSE", kFormatBse},
-    {"BES", kFormatBes}, {"BET", kFormatBet}, {"NAB", kFormatNab}, {"NB", kFormatNb},
-    {"TXN", kFormatTxn}, {"KAN", kFormatKan}, {"BLT", kFormatBlt}, {"BLF", kFormatBlf},
-    {"BMT", kFormatBmt},
-};
-
 TenjiFormatIO* g_formatIO[kFormatCount] = {};
-
-bool SameText(const std::string& a, const char* b) {
-    std::size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
-    return true;
-}
 
 }  // namespace
 
@@ -41,14 +20,7 @@ void CTenjiBuffer::SetFormatIO(int formatId, TenjiFormatIO* io) {
     if (formatId > kFormatKq && formatId < kFormatRecovery) g_formatIO[formatId] = io;
 }
 
-int CTenjiBuffer::GetFormatID(const std::string& path) {
-    std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos) return -1;
-    std::string extension = path.substr(dot + 1);
-    for (const FormatRow& row : kFormats)
-        if (SameText(extension, row.extension)) return row.id;
-    return -1;
-}
+int CTenjiBuffer::GetFormatID(const std::string& path) { return DocFormatOfPath(path); }
 
 bool CTenjiBuffer::FileExists(const std::string& path) {
     if (path.empty()) return false;
@@ -63,23 +35,55 @@ bool CTenjiBuffer::FileExists(const std::string& path) {
     return any;
 }
 
+// A reader or writer registered for a format takes the place of the
+// built-in one (the converter program brings its own).
 int CTenjiBuffer::CallReader(const std::string& path, int mode, int formatId) {
     int arg = mode + 256 * formatId;
-    if (formatId == kFormatKq || formatId == kFormatRecovery) return ReadKqFile(path, arg);
-    TenjiFormatIO* io = g_formatIO[formatId];
-    return io ? io->Read(*this, path, arg) : kKqCannotOpen;
+    if (TenjiFormatIO* io = g_formatIO[formatId]) return io->Read(*this, path, arg);
+    switch (formatId) {
+    case kFormatKq:
+    case kFormatRecovery: return ReadKqFile(path, arg);
+    case kFormatKq2: return ReadKq2File(path, arg);
+    case kFormatKq1: return ReadKq1File(path, arg);
+    case kFormatBse:
+    case kFormatNab:
+    case kFormatNb: return ReadBseFile(path, arg);
+    case kFormatBes:
+    case kFormatBet: return ReadBesFile(path, arg);
+    case kFormatTxn:
+    case kFormatBlt:
+    case kFormatBlf: return ReadNabccText(path, arg);
+    case kFormatKan: return ReadKanaText(path, arg);
+    case kFormatBmt: return ReadBmFile(path, arg);
+    default: return kKqCannotOpen;
+    }
 }
 
 int CTenjiBuffer::CallWriter(const std::string& path, const TenjiRange* range, int formatId) {
     int kind = range ? 3 : 2;
-    if (formatId == kFormatKq || formatId == kFormatRecovery)
-        return WriteKqFile(path, 256 * formatId + kind, range);
-    TenjiFormatIO* io = g_formatIO[formatId];
-    if (!io) return kKqCannotOpen;
-    // The second and third native layouts and the page-image and BES writers
-    // take the kind alone; the text writers take the format id with it.
-    bool withId = formatId >= kFormatTxn && formatId <= kFormatBlf;
-    return io->Write(*this, path, withId ? 256 * formatId + kind : kind, range);
+    // Writers that serve several formats are told which one with the kind.
+    int withId = 256 * formatId + kind;
+    if (TenjiFormatIO* io = g_formatIO[formatId]) {
+        bool takesId = formatId >= kFormatTxn && formatId <= kFormatBlf;
+        return io->Write(*this, path, takesId ? withId : kind, range);
+    }
+    switch (formatId) {
+    case kFormatKq:
+    case kFormatRecovery: return WriteKqFile(path, withId, range);
+    case kFormatKq2: return WriteKq2File(path, kind, range);
+    case kFormatKq1: return WriteKq1File(path, kind, range);
+    case kFormatBse:
+    case kFormatNab:
+    case kFormatNb: return WriteBseFile(path, withId, range);
+    case kFormatBes:
+    case kFormatBet: return WriteBesFile(path, withId, range);
+    case kFormatTxn:
+    case kFormatKan:
+    case kFormatBlt:
+    case kFormatBlf: return WriteTextFile(path, withId, range);
+    case kFormatBmt: return WriteBmFile(path, kind, range);
+    default: return kKqCannotOpen;
+    }
 }
 
 int CTenjiBuffer::LoadFile(const std::string& path, int mode, int formatId) {

@@ -39,6 +39,14 @@ public:
     // Braille cells of a line's text (kana, ASCII and cells mixed), with the
     // blank marker "A" for blanks. False when nothing could be converted.
     virtual bool KanaToBraille(std::string_view text, std::string* cells) = 0;
+    // The same with the braille rules on (number, foreign-letter and capital
+    // signs), for text that was not typed through the typed-character rules.
+    virtual bool KanaToBrailleWithRules(std::string_view text, std::string* cells) {
+        return KanaToBraille(text, cells);
+    }
+    // NABCC characters of cell patterns 1-63 (index pattern - 1); empty for
+    // the standard table.
+    virtual std::string NabccTable() const { return {}; }
     // A run of cell-to-kana conversions: Begin saves the translator's mode word
     // and sets kana braille (or small English letters), End restores it.
     virtual void BeginCellToKana(bool englishLetters) = 0;

@@ -65,8 +65,13 @@ struct FormatReadArgs {
     bool brailleDigits = false;    // page-number lines in braille digits
     // Fills a page-number line for a page (from 1); by default "\r".
     std::function<void(TenjiLine& line, int page)> makePageLine;
-    // The typed-character rules for kana text: the bytes one character gives.
-    std::function<std::string(BYTE ch)> typedChar;
+    // The typed-character rules for kana text: `line` holds the line typed so
+    // far; the rules append what the character gives and may rewrite the
+    // bytes before it (signs doubled or moved).
+    std::function<void(std::string& line, BYTE ch)> typedChar;
+    // Whether a fold line goes at line `line` (from 1) of page `page`, right
+    // after a line with the flags `previous`; fills `fold` when it does.
+    std::function<bool(int page, int line, BYTE previous, TenjiLine& fold)> foldLine;
 };
 
 struct FormatReadResult {
@@ -76,6 +81,7 @@ struct FormatReadResult {
     bool rewrap = false;           // an insert of another line width
     bool keepHeader = false;       // keptHeader holds the file's header bytes
     std::string keptHeader;
+    bool endAdded = false;         // an insert's last line was given a line end the file lacks
 };
 
 // What a writer needs: the lines to write (the whole document or a range),

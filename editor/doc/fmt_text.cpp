@@ -120,6 +120,24 @@ class KanaParagraph {
 public:
     KanaParagraph(WrapCollector* wrap, const PageFormatBlock& format) : wrap_(wrap), format_(format) {}
 
+    // A character through the typed-character rules, which see the line so
+    // far and may rewrite it; what they changed is put again from there.
+    void Type(BYTE c, const std::function<void(std::string&, BYTE)>& rules) {
+        std::string before = wrap_->Text() + text_;
+        std::string after = before;
+        rules(after, c);
+        std::size_t same = 0;
+        while (same < before.size() && same < after.size() && before[same] == after[same]) ++same;
+        std::size_t inWrap = wrap_->Text().size();
+        if (same < inWrap) {
+            wrap_->CutTo(same);
+            text_.clear();
+        } else {
+            text_.resize(same - inWrap);
+        }
+        for (std::size_t i = same; i < after.size(); ++i) Put(static_cast<BYTE>(after[i]));
+    }
+
     void Put(BYTE c) {
         if (c >= 0xA7 && c <= 0xAE && text_.size() >= 2) {
             BYTE base = static_cast<BYTE>(text_[text_.size() - 2]);
@@ -205,11 +223,10 @@ FormatReadResult ReadKanaText(std::string_view file, const FormatReadArgs& args)
     KanaParagraph text(&wrap, out.format);
     auto put = [&](std::string_view chars) {
         for (char ch : chars) {
-            if (args.typedChar) {
-                for (char typed : args.typedChar(static_cast<BYTE>(ch))) text.Put(static_cast<BYTE>(typed));
-            } else {
+            if (args.typedChar)
+                text.Type(static_cast<BYTE>(ch), args.typedChar);
+            else
                 text.Put(static_cast<BYTE>(ch));
-            }
         }
     };
     BYTE previous = 0;
@@ -237,6 +254,7 @@ FormatReadResult ReadKanaText(std::string_view file, const FormatReadArgs& args)
     }
     // An insert gives its last piece a line end; a load keeps the text as it ends.
     if (open) text.End(args.mode == 1 ? kLineEnd : 0);
+    out.endAdded = open && args.mode == 1;
     return out;
 }
 

@@ -146,14 +146,31 @@ PageBuilder::PageBuilder(std::vector<TenjiLine>* out, int linesPerPage, bool pag
     : out_(out), linesPerPage_(BoundLines(linesPerPage)), pageLines_(pageLines), args_(args) {}
 
 void PageBuilder::Add(const TenjiLine& line) {
-    if (lineInPage_ == 0 && pageLines_) {
-        TenjiLine number = LineOf("\r", kKindPageNumber);
-        if (args_.makePageLine) args_.makePageLine(number, page_);
-        number.flags = static_cast<BYTE>((number.flags & ~kKindMask) | kKindPageNumber);
-        pageLineIndices_.push_back(out_->size());
-        out_->push_back(number);
-        lineInPage_ = 1;
+    StartPage();
+    // Fold lines take their rows of the page like any line. The document asks
+    // for at most one at a row, so the bound only guards against a bad hook.
+    for (int n = 0; args_.foldLine && n < 10; ++n) {
+        TenjiLine fold = EmptyLine();
+        BYTE previous = out_->empty() ? 0 : out_->back().flags;
+        if (!args_.foldLine(page_, lineInPage_ + 1, previous, fold)) break;
+        FinishLine(fold);
+        Push(fold);
+        StartPage();
     }
+    Push(line);
+}
+
+void PageBuilder::StartPage() {
+    if (lineInPage_ != 0 || !pageLines_) return;
+    TenjiLine number = LineOf("\r", kKindPageNumber);
+    if (args_.makePageLine) args_.makePageLine(number, page_);
+    number.flags = static_cast<BYTE>((number.flags & ~kKindMask) | kKindPageNumber);
+    pageLineIndices_.push_back(out_->size());
+    out_->push_back(number);
+    lineInPage_ = 1;
+}
+
+void PageBuilder::Push(const TenjiLine& line) {
     out_->push_back(line);
     ++lineInPage_;
     if (IsPageEndLine(line.flags) || lineInPage_ >= linesPerPage_) {

@@ -65,6 +65,10 @@ public:
     bool Empty() const { return text_.empty(); }
     int Column() const { return static_cast<int>(text_.size()); }
     void SetHeading(bool on) { heading_ = on; }
+    // The text of the line being filled, and cutting it back (for rules that
+    // rewrite what was typed before).
+    const std::string& Text() const { return text_; }
+    void CutTo(std::size_t size) { if (size < text_.size()) text_.resize(size); }
 
 private:
     void Emit(std::string_view text, BYTE mark, BYTE align);
@@ -86,6 +90,9 @@ public:
     const std::vector<std::size_t>& PageLineIndices() const { return pageLineIndices_; }
 
 private:
+    void StartPage();
+    void Push(const TenjiLine& line);
+
     std::vector<TenjiLine>* out_;
     int linesPerPage_;
     bool pageLines_;

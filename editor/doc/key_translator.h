@@ -84,6 +84,10 @@ public:
     // Kana conversion state (m_Mode bits 11-18).
     int KanaState() const;
     void SetKanaState(int state);
+    // The conversion flags byte (kana_flag), which callers that convert a
+    // line for their own use save and put back with the mode word.
+    BYTE ConversionFlags() const { return m_ConvFlags; }
+    void SetConversionFlags(BYTE flags) { m_ConvFlags = flags; }
 
     // The chord being typed and the pending romaji row are one state for the
     // whole program; these put it back to rest.

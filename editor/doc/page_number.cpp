@@ -114,6 +114,28 @@ void CTenjiBuffer::MakePageLine(int type) {
     PutByte(m_Line, sign + 2, kLineEnd);
 }
 
+TenjiLine CTenjiBuffer::PageLineFor(int page) {
+    TenjiLine line{};
+    line.flags = kKindPageNumber;
+    line.text[0] = kLineEnd;
+    if (!PageLinesOn()) return line;
+    TenjiLine saved = m_Line;
+    MakePageLine(1);
+    line = m_Line;
+    m_Line = saved;
+    // The digits MakePageLine chose for page 1, for this page: braille digits
+    // when typing braille on a six-key family, plain digits otherwise.
+    bool braille = m_nInputChars == 0 && (m_nInputFamily == 0 || m_nInputFamily == 1);
+    int value = std::clamp(page, 1, kLoweredBase) + (braille ? kBrailleFlag : 0);
+    std::string digits = DigitsOf(value, 0);
+    int sign = std::max(CellsPerLine() - 5, 0);
+    std::memset(line.text, 0, sizeof line.text);
+    WriteWholeNumber(line, 0, sign, digits);
+    PutByte(line, sign + 1 + static_cast<int>(digits.size()), kLineEnd);
+    SyncPageEnd(line);
+    return line;
+}
+
 void CTenjiBuffer::SetPageNumberText(int value, int add) {
     ReadCursorLine();
     int length = LineLength(m_Line);

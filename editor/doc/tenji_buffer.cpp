@@ -4,6 +4,7 @@
 #include <new>
 
 #include "editor/doc/buffer_lines.h"
+#include "editor/doc/text_converter.h"
 #include "platform/core/sjis.h"
 
 namespace {
@@ -24,9 +25,9 @@ void ClearPageFormat(PageFormatBlock& format) {
     format.Read(zero);
 }
 
-TenjiTextConverter* MakeNullConverter() { return new (std::nothrow) NullTextConverter; }
-
-CTenjiBuffer::ConverterFactory g_converterFactory = MakeNullConverter;
+// A buffer attached without a converter makes its own from the program
+// folder's tables, and fails when they cannot be loaded.
+CTenjiBuffer::ConverterFactory g_converterFactory = CTextConverter::Create;
 
 }  // namespace
 
@@ -36,8 +37,10 @@ std::string FileSystemPath(const std::string& path) {
 }
 
 void CTenjiBuffer::SetConverterFactory(ConverterFactory factory) {
-    g_converterFactory = factory ? factory : MakeNullConverter;
+    g_converterFactory = factory ? factory : CTextConverter::Create;
 }
+
+TenjiTextConverter* CTenjiBuffer::MakePlainConverter() { return new (std::nothrow) NullTextConverter; }
 
 CTenjiBuffer::CTenjiBuffer() {
     Init();
@@ -154,8 +157,8 @@ int CTenjiBuffer::NewText(const std::string& path) {
     return 1;
 }
 
-void CTenjiBuffer::InitPageFormat() {
-    PageFormatBlock& f = m_Format;
+// The page format of a new document, from the settings members.
+void CTenjiBuffer::FillPageFormat(PageFormatBlock& f) const {
     f.formatTag = kNativeFormatTag;
     std::memset(f.remarks, 0, sizeof f.remarks);
     f.pageLine = m_nDefPageLine ? 1 : 0;
@@ -175,14 +178,25 @@ void CTenjiBuffer::InitPageFormat() {
         f.printSides = static_cast<BYTE>(m_nFoldSide | (m_nDoubleSided == 2 ? 0xC0 : 0x80));
     f.printerPort = static_cast<BYTE>(m_nPrinterPort);
     std::memcpy(f.foldRows, m_FoldRows, sizeof f.foldRows);
+}
+
+void CTenjiBuffer::InitPageFormat() {
+    FillPageFormat(m_Format);
     LoadSaveTabFile(0);
-    if (f.pageLine) {
+    if (m_Format.pageLine) {
         MakePageLine(1);
         SyncPageBreakFlag();
         m_Lines.SetCursor(m_Lines.LineStart());
         m_Lines.InsertAfter(&m_Line);
         m_Line = TenjiLine{};
     }
+}
+
+PageFormatBlock CTenjiBuffer::NewForeignFormat() {
+    PageFormatBlock f;
+    ClearPageFormat(f);
+    FillPageFormat(f);
+    return f;
 }
 
 int CTenjiBuffer::NewDocument(const std::string& path) {

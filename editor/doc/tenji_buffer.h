@@ -85,10 +85,14 @@ public:
     TenjiTextConverter* Converter() const { return m_pConverter; }
     // Reader and writer of a foreign format, for every buffer of the process.
     static void SetFormatIO(int formatId, TenjiFormatIO* io);
-    // Makes the converter of a buffer attached without one; the default makes
-    // one that converts nothing.
+    // Makes the converter of a buffer attached without one; the default loads
+    // the string converter's and the translator's tables from the program
+    // folder (null, and a failed attach, when they cannot be loaded).
     using ConverterFactory = TenjiTextConverter* (*)();
     static void SetConverterFactory(ConverterFactory factory);
+    // A converter that converts nothing: the display strings show the text as
+    // stored, and the writers take cells as they are.
+    static TenjiTextConverter* MakePlainConverter();
 
     // ---- New documents ----
     int NewText(const std::string& path);
@@ -107,6 +111,28 @@ public:
     int WriteKqFile(const std::string& path, int idAndKind, const TenjiRange* range);
     // The reader on bytes already in memory (what ReadKqFile reads from disk).
     int ReadKqImage(const BYTE* data, std::size_t size, int modeAndId);
+
+    // Readers of the other formats take (path, mode + 256 x format id);
+    // writers (path, kind, range), kind 2 the whole document and 3 a range,
+    // with 256 x format id added where one writer serves several formats (the
+    // extension decides when it is left out). Results as ReadKqFile and
+    // WriteKqFile; the note-taker writer gives 0 at its record limit.
+    int ReadKq2File(const std::string& path, int modeAndId);
+    int WriteKq2File(const std::string& path, int kind, const TenjiRange* range);
+    int ReadKq1File(const std::string& path, int modeAndId);
+    int WriteKq1File(const std::string& path, int kind, const TenjiRange* range);
+    int ReadBseFile(const std::string& path, int modeAndId);
+    int WriteBseFile(const std::string& path, int idAndKind, const TenjiRange* range);
+    int ReadBesFile(const std::string& path, int modeAndId);
+    int WriteBesFile(const std::string& path, int idAndKind, const TenjiRange* range);
+    int ReadNabccText(const std::string& path, int modeAndId);
+    int ReadKanaText(const std::string& path, int modeAndId);
+    int WriteTextFile(const std::string& path, int idAndKind, const TenjiRange* range);
+    int ReadBmFile(const std::string& path, int modeAndId);
+    int WriteBmFile(const std::string& path, int kind, const TenjiRange* range);
+    // Why the last save that failed stopped short (the note-taker's record
+    // limit), for the save command to show; empty when there is nothing to say.
+    const std::string& WriteFailureText() const { return m_WriteFailure; }
 
     // ---- Cursor and view ----
     int MoveToPageLine(int targetPage, int targetLine, int page, int line);
@@ -128,6 +154,20 @@ public:
     WORD ScanLineEnd() const { return ::ScanLineEnd(m_Line); }
     int GetLineLen() const { return LineLength(m_Line); }
     static void PackVoicedKana(std::string& kana);
+
+    // ---- Typed characters ----
+    // The bytes to insert at the cursor cell of the working line for the typed
+    // character c, with their marks (0x80 a sign the rules added, 0 the
+    // character); both arrays hold at least 4 bytes and end with a 0 mark.
+    // Returns the number of bytes. The rules may rewrite the bytes before the
+    // cursor (and move the cursor cell); the caller inserts the bytes and
+    // writes the working line back.
+    int ConvertInputChar(BYTE c, BYTE* bytes, BYTE* marks);
+    int CharClass(BYTE c, bool loose);
+    bool NeedsNumberSign();
+    bool NeedsLatinSign(bool testOnly);
+    bool InCapitalRun();
+    bool AfterPoint();
 
     // ---- Marks, headings, alignment, indents ----
     int SetMark(int mode);
@@ -155,6 +195,9 @@ public:
 
     // ---- Page-number lines ----
     void MakePageLine(int type);
+    // The page-number line a reader puts at the top of page `page`, in the
+    // digits the input settings choose; empty text when page-number lines are off.
+    TenjiLine PageLineFor(int page);
     void SetPageNumberText(int value, int add);
     int GetPageNumber();
     static int ParsePageNumber(const BYTE* bytes, int size);
@@ -289,10 +332,15 @@ private:
     void EndParagraphBeforeAligned(LineNode* node, LineNode* before, LineNode** last);
     int InsertAfterCursor(TenjiLine& line);
     int CallReader(const std::string& path, int mode, int formatId);
+    int ReadForeign(const std::string& path, int modeAndId);
+    int WriteForeign(const std::string& path, int formatId, int kind, const TenjiRange* range);
+    PageFormatBlock NewForeignFormat();
+    void FillPageFormat(PageFormatBlock& format) const;
     int CallWriter(const std::string& path, const TenjiRange* range, int formatId);
 
     TenjiTextConverter* m_pConverter = nullptr;
     TenjiLayoutEngine* m_pLayout = DefaultLayoutEngine();
+    std::string m_WriteFailure;
 };
 
 // The path as the file system wants it: program text is Shift-JIS.

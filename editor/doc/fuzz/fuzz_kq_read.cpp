@@ -10,24 +10,12 @@
 #include <string>
 
 #include "editor/doc/tenji_buffer.h"
+#include "editor/doc/fuzz/work_folder.h"
 #include "platform/core/files.h"
 
 namespace {
 
-// Saves sync their file to disk; a memory file system keeps that cheap when
-// there is one.
-const std::string& WorkFolder() {
-    // Never freed, so that the clean-up at exit still has it.
-    static const std::string* folder = [] {
-        std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : plat::TempFolder();
-        std::string pattern = plat::JoinPath(base, "fuzz_kq_read.XXXXXX");
-        char* made = mkdtemp(pattern.data());
-        auto* path = new std::string(made ? made : plat::TempFolder());
-        if (made) std::atexit([] { std::filesystem::remove_all(WorkFolder()); });
-        return path;
-    }();
-    return *folder;
-}
+const std::string& WorkFolder() { return FuzzWorkFolder("fuzz_kq_read"); }
 
 void Check(bool condition) {
     if (!condition) __builtin_trap();
@@ -65,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string saved = plat::JoinPath(WorkFolder(), "out.kq");
     if (!plat::ReplaceFileWith(input, {reinterpret_cast<const char*>(data), size})) return 0;
 
+    // The native format holds cells as they are: no converter tables needed.
+    CTenjiBuffer::SetConverterFactory(&CTenjiBuffer::MakePlainConverter);
     CTenjiBuffer doc;
     Check(doc.Attach(nullptr, nullptr) == 1);
     if (doc.OpenFile(input, 0, -1) == 1) {

@@ -38,8 +38,11 @@ protected:
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         std::filesystem::create_directories(std::filesystem::path(plat::DataFolder()) / "qor/tav");
+        // A buffer attached without a converter loads the staged tables.
+        plat::SetProgramFolder(TAV_STAGE_DIR);
         ASSERT_EQ(buf.Attach(nullptr, nullptr), 1);
     }
+    void TearDown() override { plat::SetProgramFolder(""); }
 
     std::string Path(const std::string& name) const { return (dir / name).string(); }
 

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "editor/doc/tests/fmt_test_util.h"
 #include "platform/core/files.h"
 
@@ -13,6 +15,7 @@ protected:
     void SetUp() override {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = plat::JoinPath(plat::TempFolder(), std::string("fmt_files_") + info->name());
+        std::filesystem::remove_all(dir_);  // nothing left from an earlier run
         mkdir(dir_.c_str(), 0700);
     }
     std::string Path(const char* name) const { return plat::JoinPath(dir_, name); }

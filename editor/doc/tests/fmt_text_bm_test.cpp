@@ -131,7 +131,10 @@ TEST(KanaTextFormat, FullWidthTextBecomesHalfWidthAndFollowsTabsAndLines) {
 
 TEST(KanaTextFormat, TypedCharacterRulesSeeEveryCharacter) {
     FormatReadArgs args = LoadArgs(kFmtKan, Geometry(32, 22, false));
-    args.typedChar = [](BYTE c) { return c >= '0' && c <= '9' ? std::string("#") + static_cast<char>(c) : std::string(1, static_cast<char>(c)); };
+    args.typedChar = [](std::string& line, BYTE c) {
+        if (c >= '0' && c <= '9') line += '#';
+        line += static_cast<char>(c);
+    };
     EXPECT_EQ(LineText(ReadKanaText("ｱ1", args).lines[0]), "ｱ#1");
 }
 

@@ -93,13 +93,12 @@ TEST_F(BufferTest, FormatIdsByExtension) {
     for (const Case& c : cases) EXPECT_EQ(CTenjiBuffer::GetFormatID(c.path), c.id) << c.path;
 }
 
-TEST_F(BufferTest, FormatsNotBuiltAreRefused) {
+TEST_F(BufferTest, AForeignFileTooShortForItsHeaderLeavesNoDocument) {
     ASSERT_EQ(buf.NewDocument(""), 1);
-    EXPECT_EQ(buf.SaveFile(Path("a.bes"), nullptr, -1), 0);
-    EXPECT_FALSE(std::filesystem::exists(Path("a.bes")));
     std::ofstream(Path("b.bes")) << "x";
     EXPECT_EQ(buf.OpenFile(Path("b.bes"), 0, -1), 0);
     EXPECT_EQ(buf.m_nFormatID, -1);
+    EXPECT_FALSE(buf.HasLines());
 }
 
 struct FakeFormat : TenjiFormatIO {

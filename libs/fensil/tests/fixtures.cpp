@@ -109,11 +109,11 @@ std::string LineTable(std::u16string_view lines) {
 }
 
 std::string FreshFolder(const std::string& name) {
-    static int counter = 0;
-    std::string folder = plat::JoinPath(plat::TempFolder(), name + "." + std::to_string(::getpid()) + "." +
-                                                                std::to_string(++counter));
-    ::mkdir(folder.c_str(), 0700);
-    return folder;
+    // mkdtemp never hands out a folder that exists: a folder left by an
+    // earlier run whose process had the same id would bring its tables along.
+    std::string pattern = plat::JoinPath(plat::TempFolder(), name + ".XXXXXX");
+    if (!::mkdtemp(pattern.data())) return std::string();
+    return pattern;
 }
 
 void WriteTables(const std::string& folder, bool lineTables) {
