@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor/doc/buffer_lines.h"
+#include "editor/doc/layout_lines.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
 #include "platform/core/files.h"
@@ -17,9 +18,6 @@ namespace {
 constexpr std::size_t kHeaderSize = 10;
 constexpr char kSignature[4] = {'T', 'A', 'V', '\0'};
 constexpr int kTextSize = static_cast<int>(kLineTextSize);
-
-bool IsPageNumberKind(BYTE flags) { return (flags & kKindMask) == kKindPageNumber; }
-int UsedBytes(const TenjiLine& line) { return ::ScanLineEnd(line) & 0xFF; }
 
 std::string Header(int unit, int cells) {
     std::string h(kHeaderSize, '\0');

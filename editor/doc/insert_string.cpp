@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "editor/doc/buffer_lines.h"
+#include "editor/doc/layout_lines.h"
 #include "editor/doc/tenji_buffer.h"
 
 namespace {
 
 constexpr int kTextSize = static_cast<int>(kLineTextSize);
-
-bool IsEndMark(BYTE b) { return b == kLineEnd || b == kPageEnd; }
-int UsedBytes(const TenjiLine& line) { return ::ScanLineEnd(line) & 0xFF; }
-bool HasEndMark(const TenjiLine& line) { return (::ScanLineEnd(line) >> 8) != 0; }
 
 // Cuts a stream into lines of `width` cells: a line ends after an end mark or
 // at the width, taking up to two blanks and an end mark that follow it; with

@@ -4,17 +4,13 @@
 #include <cstring>
 
 #include "editor/doc/buffer_lines.h"
+#include "editor/doc/layout_lines.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
 
 namespace {
 
 constexpr int kTextSize = static_cast<int>(kLineTextSize);
-
-bool IsEndMark(BYTE b) { return b == kLineEnd || b == kPageEnd; }
-bool IsPageNumberKind(BYTE flags) { return (flags & kKindMask) == kKindPageNumber; }
-int UsedBytes(const TenjiLine& line) { return ::ScanLineEnd(line) & 0xFF; }
-bool HasEndMark(const TenjiLine& line) { return (::ScanLineEnd(line) >> 8) != 0; }
 
 BYTE RemoveByte(TenjiLine& line, int column) {
     if (column < 0 || column >= kTextSize) return 0;

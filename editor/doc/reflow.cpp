@@ -6,20 +6,13 @@
 #include <vector>
 
 #include "editor/doc/buffer_lines.h"
+#include "editor/doc/layout_lines.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
 
 namespace {
 
 constexpr int kTextSize = static_cast<int>(kLineTextSize);
-
-bool IsEndMark(BYTE b) { return b == kLineEnd || b == kPageEnd; }
-
-// Page-number kind in the wide sense: page-number lines and fold lines.
-bool IsPageNumberKind(BYTE flags) { return (flags & kKindMask) == kKindPageNumber; }
-
-int UsedBytes(const TenjiLine& line) { return ::ScanLineEnd(line) & 0xFF; }
-bool HasEndMark(const TenjiLine& line) { return (::ScanLineEnd(line) >> 8) != 0; }
 
 // Each walk may visit every line a few times (a moved or inserted line is
 // visited again); more than this can only come from a fault.
@@ -29,28 +22,25 @@ std::size_t WalkBound(const CLineList& lines) {
     return 8 * count + 256;
 }
 
+// Runs a layout walk from the cursor line with the page and row the document
+// gives it.
+void AtCursorRow(CTenjiBuffer& b, int (CTenjiBuffer::*walk)(int)) {
+    int page, row;
+    b.CursorPageRow(&page, &row);
+    int savedPage = b.m_nPage;
+    b.m_nPage = page;
+    (b.*walk)(row);
+    b.m_nPage = savedPage;
+}
+
 // The layout engine the buffers use unless a test gives them another one.
 class LayoutEngine : public TenjiLayoutEngine {
 public:
-    void Reflow(CTenjiBuffer& b) override {
-        int page, row;
-        b.CursorPageRow(&page, &row);
-        int savedPage = b.m_nPage;
-        b.m_nPage = page;
-        b.Reflow(row);
-        b.m_nPage = savedPage;
-    }
+    void Reflow(CTenjiBuffer& b) override { AtCursorRow(b, &CTenjiBuffer::Reflow); }
     void RewrapLines(CTenjiBuffer& b, LineNode* end, LineNode* start) override {
         b.RewrapLineRun(end, start);
     }
-    void RebuildFoldLines(CTenjiBuffer& b) override {
-        int page, row;
-        b.CursorPageRow(&page, &row);
-        int savedPage = b.m_nPage;
-        b.m_nPage = page;
-        b.RebuildFoldLines(row);
-        b.m_nPage = savedPage;
-    }
+    void RebuildFoldLines(CTenjiBuffer& b) override { AtCursorRow(b, &CTenjiBuffer::RebuildFoldLines); }
     bool IsContentsHeading(CTenjiBuffer& b) override {
         LineNode* node = b.m_Lines.GetCursor();
         if (!node || !node->IsData()) return false;
@@ -160,16 +150,11 @@ void CTenjiBuffer::RewrapLineRun(LineNode* end, LineNode* start) {
     if (changed) {
         LineNode* from = node && node->IsData() ? node : m_Lines.LineStart();
         m_Lines.SetCursor(from);
-        int page, row;
-        CursorPageRow(&page, &row);
-        int savedPage = m_nPage;
-        int savedAfter = m_nAfterInsert;
-        m_nPage = page;
         // The run may reach past a page break: the walk must not stop there.
+        int savedAfter = m_nAfterInsert;
         m_nAfterInsert = 1;
-        Reflow(row);
+        AtCursorRow(*this, &CTenjiBuffer::Reflow);
         m_nAfterInsert = savedAfter;
-        m_nPage = savedPage;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "editor/doc/buffer_lines.h"
+#include "editor/doc/layout_lines.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
 
@@ -31,8 +32,6 @@ constexpr BYTE kBoldSide = 0xFF;
 constexpr int kFirstOperation = 10;
 constexpr int kLastOperation = 12;
 constexpr int kRuledLineKind = 3;
-
-bool IsPageNumberKind(BYTE flags) { return (flags & kKindMask) == kKindPageNumber; }
 
 // Writes `cells` from column x, padding a shorter text with blanks. The end
 // mark follows the drawn cells when nothing else does: a page break when the

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "editor/doc/buffer_lines.h"
+#include "editor/doc/layout_lines.h"
 #include "editor/doc/tenji_buffer.h"
 
 namespace {
@@ -15,8 +16,6 @@ constexpr BYTE kHalfFullStop = 0xA1;  // "｡"
 constexpr BYTE kHalfComma = 0xA4;     // "､"
 
 enum SepKind { kWord = 0, kSentence = 1, kPhrase = 2 };
-
-bool IsEndMark(BYTE b) { return b == kLineEnd || b == kPageEnd; }
 
 // A stop cell followed by a blank: the blank ends the separator.
 bool StopCellBefore(const BYTE* t, int i, int kind) {
@@ -35,7 +34,6 @@ struct LineText {
     BYTE bytes[kLineTextSize + 1] = {};
     explicit LineText(const TenjiLine& line) { std::memcpy(bytes, line.text, kLineTextSize); }
 };
-
 
 }  // namespace
 

@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "editor/doc/buffer_lines.h"
+#include "editor/doc/layout_lines.h"
 #include "editor/doc/tenji_buffer.h"
 
 namespace {
 
 constexpr int kTextSize = static_cast<int>(kLineTextSize);
-
-bool IsEndMark(BYTE b) { return b == kLineEnd || b == kPageEnd; }
-bool HasEndMark(const TenjiLine& line) { return (::ScanLineEnd(line) >> 8) != 0; }
 
 }  // namespace
 
