@@ -181,3 +181,35 @@ TEST_F(RangeTest, RuledLineDrawingNeedsARuledLineRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Turns every cell into "k" and every text byte into the cell 0x81.
+struct FakeConverter : TenjiTextConverter {
+    bool KanaToBraille(std::string_view text, std::string* cells) override {
+        cells->assign(text.size(), '\x81');
+        return true;
+    }
+    void BeginCellToKana(bool) override { ++runs; }
+    std::string CellToKana(BYTE cell) override { return cell == kBlankCell ? "" : "k"; }
+    void EndCellToKana() override { --runs; }
+    int runs = 0;
+};
+
+TEST_F(RangeTest, ExchangeConvertsTheRangeInPlace) {
+    FakeConverter converter;
+    buf.Init();
+    ASSERT_EQ(buf.Attach(nullptr, &converter), 1);
+    Load({MakeLine("\x82\x83\x84\r"), MakeLine("\x82" "a\x84\r"), MakeLine("\x82\x83\x84\x85\r")});
+    // Cells to kana from cell 1 of the first line to cell 1 of the last; the
+    // line holding a letter stays as it is.
+    buf.ExchangeRange(1, RangeOf(0, 1, 2, 1), true);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"\x82kk\r", "\x82" "a\x84\r", "kk\x84\x85\r"}));
+    EXPECT_EQ(converter.runs, 0);
+    EXPECT_EQ(CursorIndex(), 0);
+    // Text to cells over whole lines.
+    buf.ExchangeRange(0, RangeOf(1, 0, 1, 0), false);
+    EXPECT_EQ(Texts()[1], "\x81\x81\x81\r");
+}
+
+}  // namespace
