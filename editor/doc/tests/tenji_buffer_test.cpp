@@ -323,6 +323,19 @@ TEST_F(BufferTest, FinishInsertEndsAParagraphBeforeAnAlignedLine) {
     EXPECT_EQ(lines[2].flags & kAlignMask, 2);  // the heading keeps its alignment
 }
 
+TEST_F(BufferTest, FinishInsertEndsTheParagraphTheInsertStartedIn) {
+    // The cursor line continued when a centred heading was inserted after it.
+    Load({MakeLine(Cells(4), 1), MakeLine(Cells(3) + "\r", 2), MakeLine(Cells(5) + "\r")});
+    LineNode* before = buf.m_Lines.LineStart()->next;
+    GoTo(2);
+    buf.FinishInsert(before, true);
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(TextOf(lines[0]), Cells(4) + "\r");
+    EXPECT_EQ(lines[0].flags & kAlignMask, 0);
+    EXPECT_EQ(lines[1].flags & kAlignMask, 2);
+}
+
 TEST_F(BufferTest, TrimLoadedEndRemovesTheTrailingPageNumberPair) {
     struct Case {
         std::vector<TenjiLine> lines;
