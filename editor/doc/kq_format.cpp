@@ -35,7 +35,7 @@ int RecordWords(const TenjiLine& line) {
 
 bool GeometryIsSound(const PageFormatBlock& format) {
     return format.cellsPerLine >= 1 && format.cellsPerLine <= kMaxLineCells &&
-           format.linesPerPage >= 1 && format.linesPerPage <= 64;
+           format.linesPerPage >= 1 && format.linesPerPage <= kMaxPageLines;
 }
 
 void PutWord(std::string& out, int value) {

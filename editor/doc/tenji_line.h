@@ -48,6 +48,7 @@ constexpr BYTE MirrorCell(BYTE cell) {
 
 constexpr std::size_t kLineTextSize = 46;  // up to 45 cells and an end mark
 constexpr std::size_t kMaxLineCells = 45;
+constexpr int kMaxPageLines = 64;
 constexpr std::size_t kLineSize = 48;      // flags, attributes, text
 constexpr std::size_t kSlotSize = 64;      // what the line store keeps per line
 
