@@ -28,8 +28,11 @@ TEST(NabccTextFormat, ReadsMarksLinesAndPages) {
     args.makePageLine = [](TenjiLine& line, int page) { line = LineOf(std::string(1, '0' + page) + "\r"); };
     FormatReadResult r = ReadNabccText(file, args);
     ExpectSoundLines(r.lines);
-    std::vector<std::string> expected = {"#1\r", Br(u8"⠁⠃\r"), Br(u8"⠉⠙\r"), Br(u8"⠑⠋\r"), Br(u8"⠛⠓\f"),
-                                         "#2\r", Br(u8"⠊⠚")};
+    // The marks lay the line out as the alignment commands do: centred with
+    // half the free cells rounded down to even (14 of 29), right-aligned so
+    // that the cells end in the last cell.
+    std::vector<std::string> expected = {"#1\r", Br(u8"⠁⠃\r"), std::string(14, ' ') + Br(u8"⠉⠙\r"),
+                                         std::string(30, ' ') + Br(u8"⠑⠋\r"), Br(u8"⠛⠓\f"), "#2\r", Br(u8"⠊⠚")};
     EXPECT_EQ(Texts(r.lines), expected);
     EXPECT_EQ(r.lines[2].flags & kAlignMask, 2);  // centred
     EXPECT_EQ(r.lines[3].flags & kAlignMask, 1);  // right
@@ -39,6 +42,33 @@ TEST(NabccTextFormat, ReadsMarksLinesAndPages) {
     r = ReadNabccText("ab\r\ncd", LoadArgs(kFmtTxn, Geometry(32, 22, false)));
     expected = {Br(u8"⠁⠃\r"), Br(u8"⠉⠙")};
     EXPECT_EQ(Texts(r.lines), expected);
+}
+
+TEST(NabccTextFormat, AlignmentMarksPadTheLineTheyEnd) {
+    struct Case {
+        const char* what;
+        int cells;
+        std::string file;
+        std::string line;  // the aligned line read
+    } cases[] = {
+        {"centre with 11 free cells", 15, " $c abc\n", std::string(4, ' ') + Br(u8"⠁⠃⠉\r")},
+        {"centre with even free cells", 12, " $c ab\n", std::string(4, ' ') + Br(u8"⠁⠃\r")},
+        {"right", 32, " $jr ab\n", std::string(30, ' ') + Br(u8"⠁⠃\r")},
+        {"right without end mark", 10, " $jr ab", std::string(8, ' ') + Br(u8"⠁⠃")},
+        {"leading blanks replaced", 10, " $jr    ab\n", std::string(8, ' ') + Br(u8"⠁⠃\r")},
+        {"full line gets no blanks", 4, " $c abcd\n", Br(u8"⠁⠃⠉⠙\r")},
+        {"only the wrapped last piece", 6, " $jr abc de f\n", std::string(5, ' ') + Br(u8"⠋\r")},
+    };
+    for (const Case& c : cases) {
+        FormatReadResult r = ReadNabccText(c.file, LoadArgs(kFmtBlf, Geometry(c.cells, 22, false)));
+        ExpectSoundLines(r.lines);
+        ASSERT_FALSE(r.lines.empty()) << c.what;
+        EXPECT_EQ(LineText(r.lines.back()), c.line) << c.what;
+        EXPECT_NE(r.lines.back().flags & kAlignMask, 0) << c.what;
+        if (r.lines.size() > 1) {
+            EXPECT_EQ(r.lines.front().flags & kAlignMask, 0) << c.what;
+        }
+    }
 }
 
 TEST(NabccTextFormat, WrapsAtTheLastBlankAndKeepsABlankJustPastTheEnd) {
@@ -82,7 +112,9 @@ TEST(NabccTextFormat, WritersOfEachFlavour) {
 }
 
 TEST(NabccTextFormat, RoundTripsThroughEachFlavour) {
-    std::vector<TenjiLine> lines = {L(Br(u8"⠁⠃ ⠉⠙\r")), L(Br(u8"⠑⠋\r"), 2), L(Br(u8"⠛\f")), L(Br(u8"⠓⠊ ⠚"))};
+    // The centred line stands as the centring command leaves it.
+    std::vector<TenjiLine> lines = {L(Br(u8"⠁⠃ ⠉⠙\r")), L(std::string(14, ' ') + Br(u8"⠑⠋\r"), 2),
+                                    L(Br(u8"⠛\f")), L(Br(u8"⠓⠊ ⠚"))};
     for (int id : {kFmtTxn, kFmtBlt, kFmtBlf}) {
         FormatReadResult r = ReadNabccText(WriteText(WriteArgs(id, lines)).bytes,
                                            LoadArgs(id, Geometry(32, 22, false)));
