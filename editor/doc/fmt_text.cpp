@@ -269,7 +269,6 @@ FormatWriteResult WriteText(const FormatWriteArgs& args) {
         std::string_view body = LineBody(line);
         if (id == kFmtBlf && (align == kAlignRight || align == kAlignCentre)) {
             s += align == kAlignRight ? " $jr " : " $c ";
-            text.clear();
             body.remove_prefix(std::min(body.size(), body.find_first_not_of(' ')));
         }
         text += body;

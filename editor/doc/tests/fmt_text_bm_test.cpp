@@ -98,15 +98,17 @@ TEST(NabccTextFormat, CorruptTextIsReadWithinBounds) {
 }
 
 TEST(NabccTextFormat, WritersOfEachFlavour) {
+    // An aligned line keeps its indent; BLF drops only the blanks that the
+    // alignment put before the text.
     std::vector<TenjiLine> lines = {L(Br(u8"⠼⠁\r"), kKindPageNumber), L(Br(u8"⠁⠃ ")), L(Br(u8"⠉\r"), 0, 1),
-                                    L(Br(u8"  ⠙\r"), 2), L(Br(u8"⠑\f"), 1)};
+                                    L(Br(u8"  ⠙\r"), 2), L(Br(u8"⠑\f"), 1), L(Br(u8"   ⠋\r"), 1, 2)};
     struct Case {
         int id;
         std::string text;
     } cases[] = {
-        {kFmtTxn, "AB  C\r\n  D\r\nE\f"},
-        {kFmtBlt, "ab  c\r  d\re\f"},
-        {kFmtBlf, "ab  c $p  $c d $p  $jr e\f"},
+        {kFmtTxn, "AB  C\r\n  D\r\nE\f     F\r\n"},
+        {kFmtBlt, "ab  c\r  d\re\f     f\r"},
+        {kFmtBlf, "ab  c $p  $c d $p  $jr e\f $jr   f $p "},
     };
     for (const Case& c : cases) EXPECT_EQ(WriteText(WriteArgs(c.id, lines)).bytes, c.text) << c.id;
 }
