@@ -263,6 +263,23 @@ TEST(BmFormat, RoundTripKeepsHeadingsPageBreaksAndPageNumbers) {
     EXPECT_EQ(w2.bytes[84], 0);
 }
 
+TEST(BmFormat, FoldLinesAreTextAndNoPageNumbers) {
+    const std::string fold(6, '\x92');
+    std::vector<TenjiLine> lines = {
+        L(Br(u8"⠼⠁\r"), kKindPageNumber), L(Br(u8"⠁\r")), L(fold + "\r", kKindPageNumber | kFoldMarker),
+        L(Br(u8"⠃\f")), L(Br(u8"⠼⠃\r"), kKindPageNumber), L(Br(u8"⠉"))};
+    FormatWriteResult w = WriteBm(WriteArgs(kFmtBmt, lines, Geometry(6, 4, true)));
+    ASSERT_EQ(w.result, kFmtOk);
+    const BYTE* h = reinterpret_cast<const BYTE*>(w.bytes.data());
+    EXPECT_EQ(plat::GetU16(h + 92), 2);  // the page count
+    EXPECT_EQ(plat::GetU16(h + 90), 6);  // four paragraphs, two page numbers
+    FormatReadResult r = ReadBm(w.bytes, LoadArgs(kFmtBmt));
+    ASSERT_EQ(r.result, kFmtOk);
+    std::vector<std::string> expected = {"#" + Br(u8"⠼⠁\r"), Br(u8"⠁\r"), fold + "\r", Br(u8"⠃\f"),
+                                         "#" + Br(u8"⠼⠃\r"), Br(u8"⠉")};
+    EXPECT_EQ(Texts(r.lines), expected);
+}
+
 TEST(BmFormat, TheRecordLimitWritesNothingAndSaysWhy) {
     std::vector<TenjiLine> lines(7999, L(Br(u8"⠁\r")));
     FormatWriteResult w = WriteBm(WriteArgs(kFmtBmt, lines));
