@@ -38,10 +38,14 @@ TEST(NabccTextFormat, ReadsMarksLinesAndPages) {
     EXPECT_EQ(r.lines[3].flags & kAlignMask, 1);  // right
     EXPECT_EQ(r.lines[4].flags & kAlignMask, 0);
 
-    // TXN takes only the line feed as a line end; a CR is no character.
-    r = ReadNabccText("ab\r\ncd", LoadArgs(kFmtTxn, Geometry(32, 22, false)));
-    expected = {Br(u8"⠁⠃\r"), Br(u8"⠉⠙")};
-    EXPECT_EQ(Texts(r.lines), expected);
+    // TXN takes only the line feed as a line end; a CR is no character. BLT
+    // and BLF end a line at a CR too, and a CR LF pair is one line end there.
+    for (int id : {kFmtTxn, kFmtBlt, kFmtBlf}) {
+        r = ReadNabccText("ab\r\ncd\r\ref\n\ngh", LoadArgs(id, Geometry(32, 22, false)));
+        expected = {Br(u8"⠁⠃\r"), Br(u8"⠉⠙\r"), "\r", Br(u8"⠑⠋\r"), "\r", Br(u8"⠛⠓")};
+        if (id == kFmtTxn) expected = {Br(u8"⠁⠃\r"), Br(u8"⠉⠙⠑⠋\r"), "\r", Br(u8"⠛⠓")};
+        EXPECT_EQ(Texts(r.lines), expected) << id;
+    }
 }
 
 TEST(NabccTextFormat, AlignmentMarksPadTheLineTheyEnd) {
@@ -148,11 +152,11 @@ TEST(KanaTextFormat, PacksVoicedKanaWithASmallKana) {
 TEST(KanaTextFormat, FullWidthTextBecomesHalfWidthAndFollowsTabsAndLines) {
     PageFormatBlock f = Geometry(32, 22, false);
     f.SetTabStop(9, true);
-    std::string file = "ガッコウ\x09Ａ１\x09ｱ\r\n漢\x0C\nｱ";
+    std::string file = "ガッコウ\x09Ａ１\x09ｱ\r\n漢\x0C\r\nｱ";
     FormatReadResult r = ReadKanaText(file, LoadArgs(kFmtKan, f));
     ExpectSoundLines(r.lines);
     // The first tab moves from cell 6 to the stop at cell 9; the second finds
-    // no stop left on the line. A line end right after a form feed gives no
+    // no stop left on the line. A line end (CR LF) right after a form feed gives no
     // line of its own; a character without a half-width form is a blank.
     std::vector<std::string> expected = {"ｶﾞｯｺｳ   A1ｱ\r", " \f", "ｱ"};
     EXPECT_EQ(Texts(r.lines), expected);
