@@ -204,6 +204,8 @@ FormatReadResult ReadNabccText(std::string_view file, const FormatReadArgs& args
                 continue;
             }
         }
+        // A CR LF pair is one line end, also where a CR alone ends a line.
+        if (c == kLf && crEnds && i > 0 && static_cast<BYTE>(file[i - 1]) == kCr) continue;
         if (c == kLf || (crEnds && c == kCr))
             end(kLineEnd);
         else if (c == kFf)
@@ -250,7 +252,9 @@ FormatReadResult ReadKanaText(std::string_view file, const FormatReadArgs& args)
             put(std::string_view(reinterpret_cast<const char*>(&file[i]), 1));
             open = true;
         }
-        previous = c;
+        // A CR belongs to the line end after it: a form feed followed by CR LF
+        // gives no empty line, as one followed by a bare line feed.
+        if (c != kCr) previous = c;
     }
     // An insert gives its last piece a line end; a load keeps the text as it ends.
     if (open) text.End(args.mode == 1 ? kLineEnd : 0);
@@ -269,7 +273,6 @@ FormatWriteResult WriteText(const FormatWriteArgs& args) {
         std::string_view body = LineBody(line);
         if (id == kFmtBlf && (align == kAlignRight || align == kAlignCentre)) {
             s += align == kAlignRight ? " $jr " : " $c ";
-            text.clear();
             body.remove_prefix(std::min(body.size(), body.find_first_not_of(' ')));
         }
         text += body;

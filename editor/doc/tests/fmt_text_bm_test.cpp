@@ -28,17 +28,51 @@ TEST(NabccTextFormat, ReadsMarksLinesAndPages) {
     args.makePageLine = [](TenjiLine& line, int page) { line = LineOf(std::string(1, '0' + page) + "\r"); };
     FormatReadResult r = ReadNabccText(file, args);
     ExpectSoundLines(r.lines);
-    std::vector<std::string> expected = {"#1\r", Br(u8"⠁⠃\r"), Br(u8"⠉⠙\r"), Br(u8"⠑⠋\r"), Br(u8"⠛⠓\f"),
-                                         "#2\r", Br(u8"⠊⠚")};
+    // The marks lay the line out as the alignment commands do: centred with
+    // half the free cells rounded down to even (14 of 29), right-aligned so
+    // that the cells end in the last cell.
+    std::vector<std::string> expected = {"#1\r", Br(u8"⠁⠃\r"), std::string(14, ' ') + Br(u8"⠉⠙\r"),
+                                         std::string(30, ' ') + Br(u8"⠑⠋\r"), Br(u8"⠛⠓\f"), "#2\r", Br(u8"⠊⠚")};
     EXPECT_EQ(Texts(r.lines), expected);
     EXPECT_EQ(r.lines[2].flags & kAlignMask, 2);  // centred
     EXPECT_EQ(r.lines[3].flags & kAlignMask, 1);  // right
     EXPECT_EQ(r.lines[4].flags & kAlignMask, 0);
 
-    // TXN takes only the line feed as a line end; a CR is no character.
-    r = ReadNabccText("ab\r\ncd", LoadArgs(kFmtTxn, Geometry(32, 22, false)));
-    expected = {Br(u8"⠁⠃\r"), Br(u8"⠉⠙")};
-    EXPECT_EQ(Texts(r.lines), expected);
+    // TXN takes only the line feed as a line end; a CR is no character. BLT
+    // and BLF end a line at a CR too, and a CR LF pair is one line end there.
+    for (int id : {kFmtTxn, kFmtBlt, kFmtBlf}) {
+        r = ReadNabccText("ab\r\ncd\r\ref\n\ngh", LoadArgs(id, Geometry(32, 22, false)));
+        expected = {Br(u8"⠁⠃\r"), Br(u8"⠉⠙\r"), "\r", Br(u8"⠑⠋\r"), "\r", Br(u8"⠛⠓")};
+        if (id == kFmtTxn) expected = {Br(u8"⠁⠃\r"), Br(u8"⠉⠙⠑⠋\r"), "\r", Br(u8"⠛⠓")};
+        EXPECT_EQ(Texts(r.lines), expected) << id;
+    }
+}
+
+TEST(NabccTextFormat, AlignmentMarksPadTheLineTheyEnd) {
+    struct Case {
+        const char* what;
+        int cells;
+        std::string file;
+        std::string line;  // the aligned line read
+    } cases[] = {
+        {"centre with 11 free cells", 15, " $c abc\n", std::string(4, ' ') + Br(u8"⠁⠃⠉\r")},
+        {"centre with even free cells", 12, " $c ab\n", std::string(4, ' ') + Br(u8"⠁⠃\r")},
+        {"right", 32, " $jr ab\n", std::string(30, ' ') + Br(u8"⠁⠃\r")},
+        {"right without end mark", 10, " $jr ab", std::string(8, ' ') + Br(u8"⠁⠃")},
+        {"leading blanks replaced", 10, " $jr    ab\n", std::string(8, ' ') + Br(u8"⠁⠃\r")},
+        {"full line gets no blanks", 4, " $c abcd\n", Br(u8"⠁⠃⠉⠙\r")},
+        {"only the wrapped last piece", 6, " $jr abc de f\n", std::string(5, ' ') + Br(u8"⠋\r")},
+    };
+    for (const Case& c : cases) {
+        FormatReadResult r = ReadNabccText(c.file, LoadArgs(kFmtBlf, Geometry(c.cells, 22, false)));
+        ExpectSoundLines(r.lines);
+        ASSERT_FALSE(r.lines.empty()) << c.what;
+        EXPECT_EQ(LineText(r.lines.back()), c.line) << c.what;
+        EXPECT_NE(r.lines.back().flags & kAlignMask, 0) << c.what;
+        if (r.lines.size() > 1) {
+            EXPECT_EQ(r.lines.front().flags & kAlignMask, 0) << c.what;
+        }
+    }
 }
 
 TEST(NabccTextFormat, WrapsAtTheLastBlankAndKeepsABlankJustPastTheEnd) {
@@ -68,21 +102,25 @@ TEST(NabccTextFormat, CorruptTextIsReadWithinBounds) {
 }
 
 TEST(NabccTextFormat, WritersOfEachFlavour) {
+    // An aligned line keeps its indent; BLF drops only the blanks that the
+    // alignment put before the text.
     std::vector<TenjiLine> lines = {L(Br(u8"⠼⠁\r"), kKindPageNumber), L(Br(u8"⠁⠃ ")), L(Br(u8"⠉\r"), 0, 1),
-                                    L(Br(u8"  ⠙\r"), 2), L(Br(u8"⠑\f"), 1)};
+                                    L(Br(u8"  ⠙\r"), 2), L(Br(u8"⠑\f"), 1), L(Br(u8"   ⠋\r"), 1, 2)};
     struct Case {
         int id;
         std::string text;
     } cases[] = {
-        {kFmtTxn, "AB  C\r\n  D\r\nE\f"},
-        {kFmtBlt, "ab  c\r  d\re\f"},
-        {kFmtBlf, "ab  c $p  $c d $p  $jr e\f"},
+        {kFmtTxn, "AB  C\r\n  D\r\nE\f     F\r\n"},
+        {kFmtBlt, "ab  c\r  d\re\f     f\r"},
+        {kFmtBlf, "ab  c $p  $c d $p  $jr e\f $jr   f $p "},
     };
     for (const Case& c : cases) EXPECT_EQ(WriteText(WriteArgs(c.id, lines)).bytes, c.text) << c.id;
 }
 
 TEST(NabccTextFormat, RoundTripsThroughEachFlavour) {
-    std::vector<TenjiLine> lines = {L(Br(u8"⠁⠃ ⠉⠙\r")), L(Br(u8"⠑⠋\r"), 2), L(Br(u8"⠛\f")), L(Br(u8"⠓⠊ ⠚"))};
+    // The centred line stands as the centring command leaves it.
+    std::vector<TenjiLine> lines = {L(Br(u8"⠁⠃ ⠉⠙\r")), L(std::string(14, ' ') + Br(u8"⠑⠋\r"), 2),
+                                    L(Br(u8"⠛\f")), L(Br(u8"⠓⠊ ⠚"))};
     for (int id : {kFmtTxn, kFmtBlt, kFmtBlf}) {
         FormatReadResult r = ReadNabccText(WriteText(WriteArgs(id, lines)).bytes,
                                            LoadArgs(id, Geometry(32, 22, false)));
@@ -114,11 +152,11 @@ TEST(KanaTextFormat, PacksVoicedKanaWithASmallKana) {
 TEST(KanaTextFormat, FullWidthTextBecomesHalfWidthAndFollowsTabsAndLines) {
     PageFormatBlock f = Geometry(32, 22, false);
     f.SetTabStop(9, true);
-    std::string file = "ガッコウ\x09Ａ１\x09ｱ\r\n漢\x0C\nｱ";
+    std::string file = "ガッコウ\x09Ａ１\x09ｱ\r\n漢\x0C\r\nｱ";
     FormatReadResult r = ReadKanaText(file, LoadArgs(kFmtKan, f));
     ExpectSoundLines(r.lines);
     // The first tab moves from cell 6 to the stop at cell 9; the second finds
-    // no stop left on the line. A line end right after a form feed gives no
+    // no stop left on the line. A line end (CR LF) right after a form feed gives no
     // line of its own; a character without a half-width form is a blank.
     std::vector<std::string> expected = {"ｶﾞｯｺｳ   A1ｱ\r", " \f", "ｱ"};
     EXPECT_EQ(Texts(r.lines), expected);
@@ -227,6 +265,23 @@ TEST(BmFormat, RoundTripKeepsHeadingsPageBreaksAndPageNumbers) {
     EXPECT_EQ(w2.bytes[10], '\x77');
     EXPECT_EQ(w2.bytes[82], 20);
     EXPECT_EQ(w2.bytes[84], 0);
+}
+
+TEST(BmFormat, FoldLinesAreTextAndNoPageNumbers) {
+    const std::string fold(6, '\x92');
+    std::vector<TenjiLine> lines = {
+        L(Br(u8"⠼⠁\r"), kKindPageNumber), L(Br(u8"⠁\r")), L(fold + "\r", kKindPageNumber | kFoldMarker),
+        L(Br(u8"⠃\f")), L(Br(u8"⠼⠃\r"), kKindPageNumber), L(Br(u8"⠉"))};
+    FormatWriteResult w = WriteBm(WriteArgs(kFmtBmt, lines, Geometry(6, 4, true)));
+    ASSERT_EQ(w.result, kFmtOk);
+    const BYTE* h = reinterpret_cast<const BYTE*>(w.bytes.data());
+    EXPECT_EQ(plat::GetU16(h + 92), 2);  // the page count
+    EXPECT_EQ(plat::GetU16(h + 90), 6);  // four paragraphs, two page numbers
+    FormatReadResult r = ReadBm(w.bytes, LoadArgs(kFmtBmt));
+    ASSERT_EQ(r.result, kFmtOk);
+    std::vector<std::string> expected = {"#" + Br(u8"⠼⠁\r"), Br(u8"⠁\r"), fold + "\r", Br(u8"⠃\f"),
+                                         "#" + Br(u8"⠼⠃\r"), Br(u8"⠉")};
+    EXPECT_EQ(Texts(r.lines), expected);
 }
 
 TEST(BmFormat, TheRecordLimitWritesNothingAndSaysWhy) {
