@@ -182,6 +182,11 @@ TEST(StagedCharReadingTable, DescribesKanjiKanaAndSymbols) {
         {"Ａ", 1, "ｾﾞﾝｶｸ ｵｵﾓｼﾞﾉ ｴｰ"},
         {"、", 0, "ﾄｰﾃﾝ"},
         {"①", 0, "ｲﾁ"},
+        {"Ъ", 0, "ｺｳｵﾝｷｺﾞｰ"},
+        {"ь", 0, "ﾅﾝｵﾝｷｺﾞｰ"},
+        {"㈱", 0, "ｶﾌﾞｼｷｶﾞｲｼｬ"},
+        {"㌔", 1, "ﾀﾝｲ ｷｺﾞｰﾉ ｷﾛ"},
+        {"鬥", 0, "ﾄｳ"},  // a kanji the dictionary gives no reading for
     };
     for (const Case& c : cases) {
         const char* r = table.Lookup(c.kind, c.ch);

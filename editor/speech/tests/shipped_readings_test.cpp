@@ -89,20 +89,6 @@ TEST(ShippedReadings, EveryJisCharacterHasASpeakableReading) {
     ForEachCharacter(0x87, 0x87, check);
     ForEachCharacter(0x88, 0xEA, check);
     EXPECT_GT(characters, 6355 + 524);
-
-    struct Case { const char* ch; int kind; const char* text; };
-    const Case cases[] = {
-        {"Ъ", 0, "ｺｳｵﾝｷｺﾞｰ"},
-        {"ь", 0, "ﾅﾝｵﾝｷｺﾞｰ"},
-        {"㈱", 0, "ｶﾌﾞｼｷｶﾞｲｼｬ"},
-        {"㌔", 1, "ﾀﾝｲ ｷｺﾞｰﾉ ｷﾛ"},
-        {"鬥", 0, "ﾄｳ"},
-    };
-    for (const Case& c : cases) {
-        const char* r = table.Lookup(c.kind, c.ch);
-        ASSERT_NE(r, nullptr) << c.text;
-        EXPECT_STREQ(r, c.text);
-    }
 }
 
 }  // namespace
