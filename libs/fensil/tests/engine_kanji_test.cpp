@@ -29,6 +29,17 @@ TEST_F(EngineTest, SixDotKanjiText) {
     for (const Case& c : cases) EXPECT_EQ(Joined(c.text), Cells(c.glyphs)) << c.why;
 }
 
+TEST_F(EngineTest, Grade2InKanjiModesContractsAsTheLettersCome) {
+    settings.nBrailleKind = 1;
+    settings.nEnglishMode = 5;
+    const Case cases[] = {
+        {u"山the boy", u"⠫⠹⠈⠦⠮ ⠃⠕⠽", "the half-width part opens before its first word"},
+        {u"山to be山", u"⠫⠹⠈⠦⠖⠃⠑⠈⠴⠫⠹", "be after to keeps its letters; the joined to drops the blank"},
+        {u"山ｔｏ　ｂｅ山", u"⠫⠹⠦⠖⠃⠑⠴⠫⠹", "full-width letters: the same, inside a passage"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Joined(c.text), Cells(c.glyphs)) << c.why;
+}
+
 TEST_F(EngineTest, DisplayCharsAreClearedInKanjiModes) {
     settings.nBrailleKind = 1;
     settings.nDisplayChars = 2;
