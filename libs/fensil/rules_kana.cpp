@@ -118,7 +118,12 @@ void CKanaToBrailleEngine::VoicedMark(char16_t c, bool semi) {
         return;
     }
     Place();
-    if (!semi) Emit(Marks().loneVoiced);
+    if (!semi) {
+        // A fresh piece, so that an indicator waiting for it comes first.
+        NewPiece();
+        SetCells(Marks().loneVoiced);
+        Place();
+    }
     m_prev = c - 0xFEC0;
 }
 

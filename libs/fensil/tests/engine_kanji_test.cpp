@@ -25,6 +25,7 @@ TEST_F(EngineTest, SixDotKanjiText) {
         {u"山。」", u"⠫⠹⠲", "none before a closing bracket"},
         {u"！？", u"⠖⠢", "a two-character symbol"},
         {u"海", u"", "a kanji without an entry gives nothing"},
+        {u"か\uFF9Eｱ", u"⠡⠈⠤⠘⠂⠁", "the half-width part opens before a lone voiced mark"},
     };
     for (const Case& c : cases) EXPECT_EQ(Joined(c.text), Cells(c.glyphs)) << c.why;
 }
