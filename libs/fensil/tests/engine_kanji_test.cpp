@@ -26,6 +26,7 @@ TEST_F(EngineTest, SixDotKanjiText) {
         {u"！？", u"⠖⠢", "a two-character symbol"},
         {u"海", u"", "a kanji without an entry gives nothing"},
         {u"か\uFF9Eｱ", u"⠡⠈⠤⠘⠂⠁", "the half-width part opens before a lone voiced mark"},
+        {u"山．1", u"⠫⠹⠰⠲⠈⠼⠁", "a period and a digit with a part switch between are no decimal point"},
     };
     for (const Case& c : cases) EXPECT_EQ(Joined(c.text), Cells(c.glyphs)) << c.why;
 }
