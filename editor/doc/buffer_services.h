@@ -68,6 +68,10 @@ public:
     virtual bool IsContentsHeading(CTenjiBuffer& buffer) = 0;
 };
 
+// The layout engine that restores the page rules; a buffer uses it unless
+// given another.
+TenjiLayoutEngine* DefaultLayoutEngine();
+
 // Reader and writer of one foreign format. Results follow the native format:
 // readers 1 read, 2 line store full, 4 bad header, -1 cannot open; writers 1
 // written, 3 write error, -1 cannot create.

@@ -79,6 +79,8 @@ void WriteWholeNumber(TenjiLine& line, int from, int signColumn, const std::stri
 
 }  // namespace
 
+std::string PageNumberDigits(int value, int add) { return DigitsOf(value, add); }
+
 int GetBrailleDigit(BYTE byte) {
     if (byte >= '0' && byte <= '9') return byte - '0';
     if (!IsCellCode(byte)) return -1;

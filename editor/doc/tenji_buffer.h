@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "editor/doc/buffer_services.h"
 #include "editor/doc/line_list.h"
@@ -52,6 +53,13 @@ struct KeptHeader {
     WORD length = 0;
     BYTE bytes[kMaxBytes] = {};
 };
+
+// Overflow test of a line's first n text bytes against the width: bytes
+// beyond it that are only a blank or end marks are tolerated.
+bool LineOverflows(const TenjiLine& line, int n, int cells);
+
+// The digits of page number value + add in the value's form; empty for none.
+std::string PageNumberDigits(int value, int add);
 
 // Braille digit value of a byte: 0-9 an ASCII digit, 10-19 a braille digit,
 // 20-29 a lowered braille digit, -1 anything else.
@@ -204,6 +212,57 @@ public:
     void RewrapLines(LineNode* from, LineNode* to);
     void RebuildFoldLines();
 
+    // ---- Reflow and range deletion (reflow.cpp, refill.cpp) ----
+    bool IsLineOverflow(int n) const;
+    // Rewraps from `start` (the cursor line when none) backwards to `end`.
+    void RewrapLineRun(LineNode* end, LineNode* start);
+    int RelayPageNumberLine(int clear);
+    TenjiRange* DeleteRange(TenjiRange* range);
+    void DeleteRangeLines(const TenjiRange& range);
+    // Restore the page rules from the cursor line, which stands at `row` of
+    // its page. 0 when a walk met its fault bound (see m_nLayoutFaults).
+    int Reflow(int row);
+    int RebuildFoldLines(int row);
+    static int WordLength(const BYTE* text);
+    int CountPagesTo(LineNode* from, LineNode* to, int page, int row);
+    // Page and row of the cursor line as the document lays it out (row 0 and
+    // page 1 before the first line).
+    void CursorPageRow(int* page, int* row);
+    int m_nLayoutFaults = 0;  // walks stopped by their bound; only a fault reaches it
+
+    // ---- Ranges, separators and ruled lines (range_state.cpp, separators.cpp, ruled_lines.cpp) ----
+    void SetRange(int operation, int active, int unit, int kind);
+    static void ClearRange();
+    void SetRangeEnd();
+    int GetRangeBlockCount(const TenjiRange& range);
+    void ExchangeRange(int type, const TenjiRange& range, bool byCells);
+    // Texts are NUL-terminated.
+    static int FindNextSepInText(int kind, const BYTE* text);
+    static int FindPrevSepInText(int kind, const BYTE* text);
+    bool FindNextSep(int kind, PageLinePos* position, int* linesOut, int* cellOut);
+    bool FindPrevSep(int kind, int* page, int* lines, int* cellOut);
+    static int NextReadWord(const BYTE* text, bool stopAtBlank);
+    bool IsDrawingRuledLine();
+    void DrawRuledLine(int style, int x, LineNode* firstLine, int width, int height);
+
+    // ---- Internal clipboard files and text insertion (clipboard_files.cpp, insert_string.cpp) ----
+    bool CopyTextToClip(const TenjiRange& range);
+    bool CopyLinesToClip(const TenjiRange& range);
+    bool PasteTextFromClip();
+    bool PasteLinesFromClip();
+    static int GetClipUnit();
+    static std::string ClipFilePath(bool area);
+    void InsertString(int cell, const BYTE* text);
+
+    // ---- Table of contents (toc.cpp) ----
+    int MakeToc(bool headingsOnly, TenjiRange* range);
+    int MakeTocPageLine(int tablePage);
+    int MakeTocTitle();
+    int MakeTocEntry(int pageValue, int row, const TenjiRange& range);
+    static void FormatTocPageNo(int pageValue, std::string* out);
+    static int HeadingIndent(const BYTE* text);
+    bool StartsParagraph(const TenjiRange* range);
+
     // ---- Members ----
     int m_nParagraphGuard = 0;
     int m_nPage = 0;        // cursor page, from 1
@@ -254,6 +313,15 @@ public:
     bool HasLines() const { return m_Lines.IsValid(); }
 
 private:
+    // Reflow and refill steps.
+    bool RewrapOneLine(LineNode* node);
+    bool FoldAllowedAfter(const LineNode* node, int page) const;
+    int LayoutWalk(LineNode* node, int row, int page, int running);
+    bool PlacePageNumberLine(LineNode* node, std::vector<TenjiLine>& collected, std::size_t& nextCollected);
+    bool RefillLine(LineNode* line, BYTE joinByte, bool rangeNotEmpty, bool* pageEndMoved);
+    int TakeFromNext(const TenjiLine& next) const;
+    bool DeleteLineKeepingOne(LineNode* node);
+
     // Number of the line in its page, found by walking back to the previous
     // page-end line (or the top) and counting whole pages from there.
     int LineInPageOf(LineNode* node);
@@ -271,7 +339,7 @@ private:
     int CallWriter(const std::string& path, const TenjiRange* range, int formatId);
 
     TenjiTextConverter* m_pConverter = nullptr;
-    TenjiLayoutEngine* m_pLayout = nullptr;
+    TenjiLayoutEngine* m_pLayout = DefaultLayoutEngine();
     std::string m_WriteFailure;
 };
 

@@ -319,8 +319,10 @@ TEST_F(BufferTest, FinishInsertEndsAParagraphBeforeAnAlignedLine) {
     GoTo(4);
     buf.FinishInsert(before, true);
     auto lines = Lines();
-    EXPECT_EQ(Texts(), (std::vector<std::string>{Cells(1) + "\r", Cells(4) + "\r", Cells(3) + "\r", Cells(5)}));
-    EXPECT_EQ(lines[2].flags & kAlignMask, 2);  // the heading keeps its alignment
+    // The heading keeps its alignment and is centred again for the width.
+    EXPECT_EQ(Texts(), (std::vector<std::string>{Cells(1) + "\r", Cells(4) + "\r",
+                                                 std::string(14, ' ') + Cells(3) + "\r", Cells(5)}));
+    EXPECT_EQ(lines[2].flags & kAlignMask, 2);
 }
 
 TEST_F(BufferTest, TrimLoadedEndRemovesTheTrailingPageNumberPair) {

@@ -1,0 +1,234 @@
+// Thousands of random edits on documents with page-number lines, headings and
+// fold lines; after each, the layout rules must hold and no cell may be lost
+// or doubled.
+#include <random>
+
+#include "editor/doc/tests/range_fixture.h"
+
+namespace {
+
+bool IsEndMark(BYTE b) { return b == kLineEnd || b == kPageEnd; }
+bool IsText(const TenjiLine& l) { return (l.flags & kKindMask) != kKindPageNumber; }
+int Used(const TenjiLine& l) { return ScanLineEnd(l) & 0xFF; }
+
+class LayoutRandomTest : public RangeDocTest {
+protected:
+    // Every text byte of the document in order, page-number and fold lines left out.
+    std::string Stream() {
+        std::string s;
+        for (const TenjiLine& l : Lines())
+            if (IsText(l)) s += TextOf(l);
+        return s;
+    }
+
+    LineNode* NodeAt(int index) {
+        LineNode* n = buf.m_Lines.LineStart()->next;
+        for (int i = 0; i < index; ++i) n = n->next;
+        return n;
+    }
+
+    // Stream offset of a cell of a text line.
+    int OffsetOf(int index, int cell) {
+        int offset = 0;
+        auto lines = Lines();
+        for (int i = 0; i < index; ++i)
+            if (IsText(lines[i])) offset += Used(lines[i]);
+        return offset + cell;
+    }
+
+    // Puts the cursor on a line with the page and line numbers the view would keep.
+    void Cursor(int index, int cell) {
+        LineNode* n = NodeAt(index);
+        buf.m_Lines.SetCursor(n);
+        buf.ReadCursorLine();
+        ASSERT_TRUE(buf.GetPageLineOf(n, &buf.m_nPage, &buf.m_nLine));
+        buf.m_nCell = cell;
+    }
+
+    // Indices of text lines; with `filled`, only lines with bytes.
+    std::vector<int> TextLines(bool filled) {
+        std::vector<int> out;
+        auto lines = Lines();
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (IsText(lines[i]) && (!filled || Used(lines[i]) > 0)) out.push_back(static_cast<int>(i));
+        return out;
+    }
+
+    void CheckInvariants(const std::string& expected, const char* op, int step) {
+        SCOPED_TRACE(::testing::Message() << op << " at step " << step);
+        auto lines = Lines();
+        ASSERT_FALSE(lines.empty());
+        const int cells = buf.CellsPerLine();
+        int row = 1;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const TenjiLine& l = lines[i];
+            ASSERT_EQ(IsPageNumberLine(l.flags), row == 1) << "line " << i << " row " << row;
+            WORD scan = ScanLineEnd(l);
+            int used = scan & 0xFF;
+            ASSERT_EQ((l.flags & kKindPageEnd) != 0, (scan & 0x200) != 0) << "line " << i;
+            ASSERT_EQ(l.flags & 0x80, 0);
+            if (scan >> 8) {
+                ASSERT_TRUE(IsEndMark(l.text[used - 1])) << "text after an end mark, line " << i;
+            }
+            if (IsText(l)) {
+                // Beyond the width: up to two blanks, then at most one byte.
+                int excess = LineIndent(l) + used - cells;
+                int at = cells - LineIndent(l);
+                for (int b = 0; b < 2 && excess > 1 && l.text[at] == kBlankCell; ++b, ++at) --excess;
+                ASSERT_LE(excess, 1) << "line " << i << " too long: " << used;
+            }
+            if (IsPageEndLine(l.flags) || row >= buf.LinesPerPage())
+                row = 1;
+            else
+                ++row;
+        }
+        ASSERT_EQ(Stream(), expected);
+        ASSERT_EQ(buf.m_nLayoutFaults, 0);
+    }
+
+    std::string RandomText(std::mt19937& rng, int maxLength) {
+        std::uniform_int_distribution<int> len(1, maxLength), pick(0, 99), cell(0x81, 0x9F);
+        std::string t;
+        for (int i = len(rng); i > 0; --i) {
+            int p = pick(rng);
+            t += static_cast<char>(p < 20 ? kBlankCell : p < 24 ? kLineEnd : p < 25 ? kPageEnd : cell(rng));
+        }
+        return t;
+    }
+
+    void Build(std::mt19937& rng) {
+        std::uniform_int_distribution<int> words(1, 6), wordLength(1, 8), pick(0, 9);
+        std::vector<TenjiLine> lines = {MakeLine(std::string(27, ' ') + "\xFC" "1\r", kKindPageNumber)};
+        for (int i = 0; i < 60; ++i) {
+            std::string t;
+            for (int w = words(rng); w > 0 && t.size() < 20; --w) t += Cells(wordLength(rng), 0x81 + i % 30) + " ";
+            int p = pick(rng);
+            if (p < 4) t += "\r";
+            BYTE flags = p == 5 ? kHeadingBit : 0;
+            BYTE attr = p == 6 ? (2 << kIndentShift) : 0;
+            lines.push_back(MakeLine(t, flags, attr));
+        }
+        Load(lines, 32, 9, true);
+        buf.m_Format.foldRows[0] = 5;
+        buf.m_Lines.SetCursor(buf.m_Lines.LineStart());
+        buf.m_nAfterInsert = 1;
+        buf.Reflow(0);
+        buf.m_nAfterInsert = 0;
+    }
+
+    void Run(unsigned seed, int steps) {
+        std::mt19937 rng(seed);
+        Build(rng);
+        std::string expected = Stream();
+        CheckInvariants(expected, "build", 0);
+        auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        for (int step = 1; step <= steps && !HasFatalFailure(); ++step) {
+            buf.m_nWordWrap = uniform(0, 4) != 0;
+            int op = uniform(0, 99);
+            const char* name = "";
+            std::vector<int> text = TextLines(false);
+            std::vector<int> filled = TextLines(true);
+            if (op < 35 || filled.empty()) {
+                name = "insert";
+                int index = text[uniform(0, static_cast<int>(text.size()) - 1)];
+                int cell = uniform(0, LineLength(Lines()[index]));
+                std::string t = RandomText(rng, 60);
+                int offset = OffsetOf(index, cell);
+                Cursor(index, cell);
+                buf.InsertString(cell, reinterpret_cast<const BYTE*>(t.c_str()));
+                expected.insert(offset, t);
+            } else if (op < 65) {
+                name = "delete";
+                int a = uniform(0, static_cast<int>(filled.size()) - 1);
+                int b = std::min(a + uniform(0, 1) * uniform(0, 12), static_cast<int>(filled.size()) - 1);
+                int first = filled[a], last = filled[b];
+                int startCell = uniform(0, Used(Lines()[first]) - 1);
+                int endCell = uniform(first == last ? startCell : 0, Used(Lines()[last]) - 1);
+                int from = OffsetOf(first, startCell), to = OffsetOf(last, endCell);
+                TenjiRange r{NodeAt(first)->prev, 0, 0, startCell, NodeAt(last), 0, 0, endCell};
+                Cursor(first, startCell);
+                bool cut = uniform(0, 2) == 0;
+                if (cut) {
+                    RangeState().unit = kRangeText;
+                    ASSERT_TRUE(buf.CopyTextToClip(r));
+                }
+                std::string removedText = expected.substr(from, to - from + 1);
+                buf.DeleteRange(&r);
+                expected.erase(from, to - from + 1);
+                if (cut) {
+                    name = "cut and paste";
+                    std::vector<int> targets = TextLines(false);
+                    int index = targets[uniform(0, static_cast<int>(targets.size()) - 1)];
+                    int cell = uniform(0, LineLength(Lines()[index]));
+                    int offset = OffsetOf(index, cell);
+                    auto body = plat::ReadFile(CTenjiBuffer::ClipFilePath(false));
+                    ASSERT_TRUE(body);
+                    std::string moved = body->substr(10);
+                    ASSERT_EQ(moved, removedText);
+                    Cursor(index, cell);
+                    ASSERT_TRUE(buf.PasteTextFromClip());
+                    expected.insert(offset, moved);
+                }
+            } else if (op < 75) {
+                name = "line move";
+                if (text.size() < 4) continue;
+                int a = uniform(0, static_cast<int>(text.size()) - 3);
+                int b = std::min(a + uniform(0, 15), static_cast<int>(text.size()) - 2);
+                int first = text[a], last = text[b];
+                TenjiRange r{NodeAt(first)->prev, 0, 0, 0, NodeAt(last), 0, 0, 0};
+                RangeState().unit = kRangeLines;
+                ASSERT_TRUE(buf.CopyLinesToClip(r));
+                std::string removed;
+                bool lastHasEnd = true;
+                auto lines = Lines();
+                for (int i = first; i <= last; ++i) {
+                    if (!IsText(lines[i])) continue;
+                    removed += TextOf(lines[i]);
+                    lastHasEnd = (ScanLineEnd(lines[i]) >> 8) != 0;
+                }
+                int from = OffsetOf(first, 0);
+                LineNode* before = r.startBefore;
+                buf.DeleteRangeLines(r);
+                buf.m_Lines.SetCursor(before);
+                buf.m_nAfterInsert = 1;
+                buf.Reflow();
+                buf.m_nAfterInsert = 0;
+                expected.erase(from, removed.size());
+                bool pasted = first <= last;  // the range holds at least its first text line
+                std::string inserted = removed;
+                if (!lastHasEnd) inserted += "\r";  // the paste ends its last line
+                std::vector<int> targets = TextLines(false);
+                int index = targets[uniform(0, static_cast<int>(targets.size()) - 1)];
+                int offset = OffsetOf(index, 0);
+                Cursor(index, 0);
+                if (pasted) {
+                    ASSERT_TRUE(buf.PasteLinesFromClip());
+                    expected.insert(offset, inserted);
+                }
+            } else if (op < 88) {
+                name = "width";
+                static const int widths[] = {20, 24, 28, 32, 36};
+                buf.m_Format.cellsPerLine = static_cast<BYTE>(widths[uniform(0, 4)]);
+                buf.RewrapLineRun(buf.m_Lines.LineStart(), buf.m_Lines.LineEnd()->prev);
+            } else {
+                name = "page length";
+                buf.m_Format.linesPerPage = static_cast<BYTE>(uniform(5, 12));
+                buf.m_Lines.SetCursor(buf.m_Lines.LineStart());
+                buf.m_nAfterInsert = 1;
+                buf.Reflow(0);
+                buf.m_nAfterInsert = 0;
+            }
+            CheckInvariants(expected, name, step);
+        }
+    }
+};
+
+TEST_F(LayoutRandomTest, EditsKeepTheLayoutRules) {
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        Run(seed, 1000);
+        if (HasFatalFailure()) return;
+    }
+}
+
+}  // namespace
