@@ -2,16 +2,13 @@
 // conversion must end, use 1 to 64 lines, keep every line inside its 64-byte
 // slot and leave the lines it did not use empty; the text passes must keep
 // within their work area.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "libs/fensil/kana_engine.h"
+#include "libs/fensil/tests/fixtures.h"
 #include "platform/core/files.h"
 
 namespace {
@@ -22,20 +19,6 @@ void Check(bool condition) {
 
 void Write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// A UTF-16LE line table with its mark, lines ended by CR LF.
-std::string LineTable(std::u16string_view lines) {
-    std::string out = "\xFF\xFE";
-    for (char16_t c : lines) {
-        if (c == u'\n') {
-            out += std::string("\x0D\x00\x0A\x00", 4);
-            continue;
-        }
-        out.push_back(static_cast<char>(c & 0xFF));
-        out.push_back(static_cast<char>(c >> 8));
-    }
-    return out;
 }
 
 // A kana table whose every third entry is empty and whose others hold one to
@@ -55,10 +38,9 @@ std::string KanaTable() {
 
 fensil::CKanaToBrailleEngine& Engine() {
     static fensil::CKanaToBrailleEngine* engine = [] {
-        std::string pattern = plat::JoinPath(plat::TempFolder(), "fuzz_fensil.XXXXXX");
-        const char* made = mkdtemp(pattern.data());
-        Check(made != nullptr);
-        std::string folder = made;
+        using fensil_test::LineTable;
+        std::string folder = fensil_test::FreshFolder("fuzz_fensil");
+        Check(!folder.empty());
         Write(plat::JoinPath(folder, "tf.dat"), KanaTable());
         Write(plat::JoinPath(folder, "bzen.dat"), std::string(7314, '\0'));
         Write(plat::JoinPath(folder, "6tenu.dat"), LineTable(u"山 ⠫⠹\n一 ⠐⠁\n二 ⠐⠃\n十 ⠐⠓⠁⠃⠉⠙⠑⠋⠛⠓⠊⠚⠅⠇⠍⠝⠕⠏⠟⠗⠎⠞\n"));
