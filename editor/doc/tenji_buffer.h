@@ -7,40 +7,13 @@
 #include <vector>
 
 #include "editor/doc/buffer_services.h"
+#include "editor/doc/doc_format.h"
 #include "editor/doc/line_list.h"
 #include "editor/doc/tenji_line.h"
 #include "editor/doc/tenji_range.h"
 #include "platform/core/types.h"
 
 class CWnd;
-
-// Format ids of the document files, chosen by extension.
-enum TenjiFormatId {
-    kFormatKq = 0,
-    kFormatKq2 = 1,
-    kFormatKq1 = 2,
-    kFormatBse = 3,
-    kFormatBes = 4,
-    kFormatBet = 5,
-    kFormatNab = 6,
-    kFormatNb = 7,
-    kFormatTxn = 8,
-    kFormatKan = 9,
-    kFormatBlt = 10,
-    kFormatBlf = 11,
-    kFormatBmt = 12,
-    kFormatRecovery = 13,  // the native layout with the recovery tag; no extension
-    kFormatCount = 14,
-};
-
-// Results of the native reader and writer.
-enum KqResult {
-    kKqCannotOpen = -1,
-    kKqOk = 1,
-    kKqStoreFull = 2,
-    kKqWriteError = 3,
-    kKqBadHeader = 4,
-};
 
 struct PageLinePos {
     int page = 0;
