@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/doc/buffer_services.h"
@@ -286,6 +287,14 @@ public:
     bool HasLines() const { return m_Lines.IsValid(); }
 
 private:
+    // Conversions shared by the display strings and the range exchange.
+    // CellsToKana runs inside a cell-to-kana session the caller opened.
+    std::string CellsToKana(const BYTE* cells, int count);
+    bool KanaToCells(std::string_view text, std::string* cells);
+    // Puts a conversion result over `count` bytes from `from`: a short result
+    // leaves blanks, and a zero byte (which would end the text) becomes a blank.
+    static void PlaceConverted(TenjiLine& line, int from, int count, std::string converted);
+
     // Reflow and refill steps.
     bool RewrapOneLine(LineNode* node);
     bool FoldAllowedAfter(const LineNode* node, int page) const;
