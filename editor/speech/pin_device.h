@@ -90,6 +90,7 @@ private:
     void PutCell(BYTE cell, bool keepMark);
     void PutFill(PinFill fill, int cells);
     void Navigate(int index, int cursorPosition, int offset);
+    void Resync(const void* family, int n, int cursorPosition, int offset);
     void SystemKey(BYTE vk, BYTE modifiers);
     void PressAlt();
 

@@ -1,6 +1,8 @@
 // The key decoders of the display families. Packet framing and resynchron-
 // isation are done once, in CPinDevice::Receive: a family only says which
 // bytes start a packet, checks each further byte and acts on a whole packet.
+#include <cstring>
+
 #include "editor/speech/pin_device.h"
 #include "editor/speech/pin_log.h"
 #include "editor/speech/pin_messages.h"
@@ -340,6 +342,27 @@ const CPinKeyDecoder::Family& CPinKeyDecoder::Of(PinFamily f) {
     return kFamilies[static_cast<int>(f)];
 }
 
+// After a byte that breaks a packet, the bytes from the front are dropped
+// until what remains can still begin a packet, so that a lost byte costs one
+// packet and not the ones after it.
+void CPinDevice::Resync(const void* family, int n, int cursorPosition, int offset) {
+    const auto& f = *static_cast<const CPinKeyDecoder::Family*>(family);
+    for (int start = 1; start < n; ++start) {
+        if (!f.isStart(m_Packet[start])) continue;
+        int verdict = kMore;
+        for (int m = 2; m <= n - start && verdict == kMore; ++m) verdict = f.verify(m_Packet + start, m);
+        if (verdict == kBad) continue;
+        m_nPacket = n - start;
+        std::memmove(m_Packet, m_Packet + start, static_cast<std::size_t>(m_nPacket));
+        if (verdict == kDone) {
+            int whole = m_nPacket;
+            m_nPacket = 0;
+            f.packet(*this, m_Packet, whole, cursorPosition, offset);
+        }
+        return;
+    }
+}
+
 void CPinDevice::Receive(BYTE byte, int cursorPosition, int offset) {
     if (!Active()) return;
     const CPinKeyDecoder::Family& f = CPinKeyDecoder::Of(m_Row->family);
@@ -354,12 +377,7 @@ void CPinDevice::Receive(BYTE byte, int cursorPosition, int offset) {
             f.packet(*this, m_Packet, n, cursorPosition, offset);
             return;
         }
-        // A byte that breaks a packet ends it; when it can begin one, the
-        // next packet starts with it, so that one lost byte costs one packet.
-        if (f.isStart(byte)) {
-            m_Packet[0] = byte;
-            m_nPacket = 1;
-        }
+        Resync(&f, n, cursorPosition, offset);
         return;
     }
     if (f.isStart(byte)) {
