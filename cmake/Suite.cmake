@@ -78,8 +78,9 @@ function(tav_program target)
 endfunction()
 
 # tav_tests(<target> SOURCES ... [DEPS ...]): a GoogleTest program, each test
-# registered with CTest. Tests run with a fresh XDG_DATA_HOME and TMPDIR under
-# the build tree, and find the staged data in TAV_STAGE_DIR.
+# registered with CTest. Each test process runs in fresh XDG_DATA_HOME and
+# TMPDIR folders of its own under the build tree (platform/testkit/test_main.cpp),
+# and finds the staged data in TAV_STAGE_DIR.
 function(tav_tests target)
   if(TAV_FUZZ_ONLY)
     return()
@@ -90,7 +91,7 @@ function(tav_tests target)
   target_compile_definitions(${target} PRIVATE
     TAV_STAGE_DIR="${TAV_STAGE_DIR}"
     TAV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} tav_test_main GTest::gtest GTest::gmock)
   set(home ${CMAKE_BINARY_DIR}/testhome/${target})
   file(MAKE_DIRECTORY ${home}/data ${home}/tmp)
   gtest_discover_tests(${target}

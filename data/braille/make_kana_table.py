@@ -66,6 +66,15 @@ MARKS_AT_A_BLANK = {"｡": pattern("256"), "･": pattern("5"), "､": pattern("
 
 NON_KANA_SECTIONS = {"digits", "latin", "ascii-punctuation"}
 
+# ASCII marks that Japanese text writes with the same cell: read back in kana.
+KANA_TEXT_MARKS = {"!"}
+
+# Cells that the converter writes for a character by a rule rather than by the
+# character's own line, so that they read back: dot 3 inside a number is the
+# digit separator ","; dots 2-3-6 after Latin letters is the question mark.
+DIGIT_SEPARATOR = pattern("3")
+LATIN_QUESTION = pattern("236")
+
 
 class Tables:
     def __init__(self):
@@ -105,7 +114,9 @@ def build_kana_table(entries):
 
     shared = {}   # cells that more than one kana of one cell use
     for e in entries:
-        if e.section in NON_KANA_SECTIONS or 0 in e.cells:
+        if 0 in e.cells:
+            continue
+        if e.section in NON_KANA_SECTIONS and e.text not in KANA_TEXT_MARKS:
             continue
         if len(e.cells) == 1:
             p = e.cells[0]
@@ -137,6 +148,8 @@ def build_kana_table(entries):
             t.put(DIGITS_STATE, p, e.code, e)
         elif e.section == "latin":
             t.put(CAPITALS_STATE if e.text.isupper() else LATIN_STATE, p, e.code, e)
+    t.put(DIGITS_STATE, DIGIT_SEPARATOR, b",", sign)
+    t.put(LATIN_STATE, LATIN_QUESTION, b"?", sign)
     # Symbols of Latin text fill the letter table where no letter stands.
     for e in entries:
         if e.section == "ascii-punctuation" and len(e.cells) == 1 and e.cells[0]:

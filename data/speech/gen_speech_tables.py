@@ -125,6 +125,10 @@ def build_kanjiyom(source, kanjidic):
             data = sjis(line, source, no)
             if len(data) < 5 or data[2:4] != b'  ' or not 0x81 <= data[0] <= 0xFC:
                 fail(source, no, 'expected a double-byte character, two blanks and its reading')
+            # The texts are spoken as they stand, and speech drops every byte
+            # that is neither ASCII nor half-width katakana.
+            if any(not (0x20 <= b <= 0x7E or 0xA1 <= b <= 0xDF) for b in data[4:]):
+                fail(source, no, 'the reading must be in half-width katakana')
             named.add(data[:2])
             lines.append(data)
     if kanjidic:

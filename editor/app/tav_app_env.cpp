@@ -72,9 +72,12 @@ bool ParseColour(std::string_view v, DWORD* out) {
     return true;
 }
 
-// "COM" followed by a port number 1-256.
+// "COM" followed by a port number 1-256. `port` is left alone on refusal.
 bool ParseCom(std::string_view v, int* port) {
-    return StartsNoCase(v, "COM") && LeadingNumber(v.substr(3), port) && *port >= 1 && *port <= 256;
+    int n;
+    if (!StartsNoCase(v, "COM") || !LeadingNumber(v.substr(3), &n) || n < 1 || n > 256) return false;
+    *port = n;
+    return true;
 }
 
 // ---- line forms ----

@@ -234,10 +234,13 @@ int CBrStr::KanaToBraille(std::string_view source, std::string& out, int rules, 
             }
             pending.AddEntry(Entry(b));
         } else if (rules && (m_State & kEnglish) && b >= 0xB1 && b <= 0xDD) {
+            // The sign goes out at once, like the connector: a small kana or
+            // a voicing mark that follows replaces the pending cells and
+            // would take the sign with them.
             m_State = 0;
             Flush(pending, out);
-            pending.Add(kKanaAfterLatin);
-            pending.AddEntry(Entry(b));
+            out.push_back(static_cast<char>(kKanaAfterLatin));
+            pending.Set(Entry(b));
         } else if (b == '<' || b == '>' || b == '=' || b == ':' || b == '~') {
             m_State &= ~kNumber;
             Flush(pending, out);

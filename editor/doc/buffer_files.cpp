@@ -55,7 +55,7 @@ int CTenjiBuffer::CallReader(const std::string& path, int mode, int formatId) {
     case kFormatBlf: return ReadNabccText(path, arg);
     case kFormatKan: return ReadKanaText(path, arg);
     case kFormatBmt: return ReadBmFile(path, arg);
-    default: return kKqCannotOpen;
+    default: return kFmtCannotOpen;
     }
 }
 
@@ -82,7 +82,7 @@ int CTenjiBuffer::CallWriter(const std::string& path, const TenjiRange* range, i
     case kFormatBlt:
     case kFormatBlf: return WriteTextFile(path, withId, range);
     case kFormatBmt: return WriteBmFile(path, kind, range);
-    default: return kKqCannotOpen;
+    default: return kFmtCannotOpen;
     }
 }
 
@@ -96,8 +96,8 @@ int CTenjiBuffer::LoadFile(const std::string& path, int mode, int formatId) {
         m_pTocPoint = nullptr;
     }
     int result = CallReader(path, mode, formatId);
-    if (mode == 1) return result == kKqOk;
-    if (result != kKqOk) {
+    if (mode == 1) return result == kFmtOk;
+    if (result != kFmtOk) {
         if (HasLines()) m_Lines.DeleteAll();
         m_nFormatID = -1;
         return 0;
@@ -149,7 +149,7 @@ int CTenjiBuffer::SaveFile(const std::string& path, const TenjiRange* range, int
     if (path.empty() || !m_nAttached) return 0;
     if (formatId == -1) formatId = GetFormatID(path);
     if (formatId < 0 || formatId >= kFormatCount) return 0;
-    if (CallWriter(path, range, formatId) != kKqOk) return 0;
+    if (CallWriter(path, range, formatId) != kFmtOk) return 0;
     // A range written to another file leaves the document as it was: its own
     // file is still the one to save to, and its changes are still unsaved.
     if (!range) {

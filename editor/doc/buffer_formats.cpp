@@ -10,8 +10,8 @@
 #include "editor/doc/fmt_codec.h"
 #include "editor/doc/tenji_buffer.h"
 
-static_assert(int{kFormatKq2} == int{kFmtKq2} && int{kFormatBmt} == int{kFmtBmt} &&
-                  int{kFormatRecovery} == int{kFmtRecovery},
+static_assert(int{kFormatKq2} == int{kFormatKq2} && int{kFormatBmt} == int{kFormatBmt} &&
+                  int{kFormatRecovery} == int{kFormatRecovery},
               "the buffer and the codecs number the formats alike");
 
 namespace {
@@ -81,7 +81,7 @@ int CTenjiBuffer::ReadKanaText(const std::string& path, int modeAndId) {
 int CTenjiBuffer::ReadForeign(const std::string& path, int modeAndId) {
     const int mode = modeAndId & 0xFF;
     const int id = modeAndId >> 8;
-    if (!m_nAttached || (mode != 0 && mode != 1)) return kKqCannotOpen;
+    if (!m_nAttached || (mode != 0 && mode != 1)) return kFmtCannotOpen;
 
     FormatReadArgs args;
     args.formatId = id;
@@ -147,17 +147,17 @@ int CTenjiBuffer::ReadForeign(const std::string& path, int modeAndId) {
     if (mode == 0) m_Lines.SetCursor(m_Lines.LineStart());
     LineNode* before = m_Lines.GetCursor();
     const TenjiLine saved = m_Line;
-    int result = kKqOk;
+    int result = kFmtOk;
     int added = 0;
     for (TenjiLine& line : read.lines) {
         if (!InsertAfterCursor(line)) {
-            result = kKqStoreFull;
+            result = kFmtStoreFull;
             break;
         }
         ++added;
     }
     m_Line = saved;
-    if (result != kKqOk) return result;
+    if (result != kFmtOk) return result;
 
     if (mode == 1) {
         if (!added) return result;
@@ -192,7 +192,7 @@ int CTenjiBuffer::ReadForeign(const std::string& path, int modeAndId) {
     if (!added) {
         TenjiLine empty{};
         m_Lines.SetCursor(m_Lines.LineStart());
-        if (!m_Lines.InsertAfter(&empty)) return kKqStoreFull;
+        if (!m_Lines.InsertAfter(&empty)) return kFmtStoreFull;
     }
     m_Lines.Top();
     ReadCursorLine();
@@ -230,7 +230,7 @@ int CTenjiBuffer::WriteBmFile(const std::string& path, int kind, const TenjiRang
 
 int CTenjiBuffer::WriteForeign(const std::string& path, int formatId, int kind, const TenjiRange* range) {
     m_WriteFailure.clear();
-    if (!m_nAttached || !HasLines()) return kKqCannotOpen;
+    if (!m_nAttached || !HasLines()) return kFmtCannotOpen;
     const bool whole = !(kind == 3 && range);
 
     FormatWriteArgs args;
@@ -239,10 +239,10 @@ int CTenjiBuffer::WriteForeign(const std::string& path, int formatId, int kind, 
     if (whole) {
         for (LineNode* n = m_Lines.LineStart()->next; n->IsData(); n = n->next) args.lines.push_back(RecordOf(n));
     } else {
-        if (!range->startBefore || !range->endNode || !range->endNode->IsData()) return kKqCannotOpen;
+        if (!range->startBefore || !range->endNode || !range->endNode->IsData()) return kFmtCannotOpen;
         LineNode* n = range->startBefore->next;
         for (;; n = n->next) {
-            if (!n->IsData()) return kKqCannotOpen;  // the range's end does not follow its start
+            if (!n->IsData()) return kFmtCannotOpen;  // the range's end does not follow its start
             args.lines.push_back(RecordOf(n));
             if (n == range->endNode) break;
         }
@@ -273,5 +273,5 @@ int CTenjiBuffer::WriteForeign(const std::string& path, int formatId, int kind, 
     // Once written, the kept header has served; a range written elsewhere
     // leaves the document's own header alone.
     if (whole && written.clearKeptHeader) m_KeptHeader = KeptHeader{};
-    return kKqOk;
+    return kFmtOk;
 }

@@ -132,7 +132,9 @@ void CTenjiBuffer::FinishInsert(LineNode* before, bool rewrap) {
         }
     }
     if (rewrap && inserted(last)) {
-        for (LineNode* n = before->next; n->IsData(); n = n->next) {
+        // The line the insert followed belongs to the walk too: it may run
+        // on into an inserted heading.
+        for (LineNode* n = before->IsData() ? before : before->next; n->IsData(); n = n->next) {
             EndParagraphBeforeAligned(n, before, &last);
             if (n == last) break;
         }

@@ -96,30 +96,14 @@ int CTenjiBuffer::GetDispString(std::string* chars, std::string* cells, bool mir
         if (displayType == 4 || displayType == 5) {
             if (cellsOnly) {
                 m_pConverter->BeginCellToKana(displayType == 5);
-                for (int i = 0; i < copied; ++i) {
-                    std::string kana = m_pConverter->CellToKana(shown.text[i]);
-                    PackVoicedKana(kana);
-                    converted += kana;
-                }
-                std::string flush = m_pConverter->CellToKana(kBlankCell);
-                PackVoicedKana(flush);
-                converted += flush;
+                converted = CellsToKana(shown.text, copied);
                 m_pConverter->EndCellToKana();
                 ok = true;
             }
         } else {
-            std::string text(reinterpret_cast<const char*>(shown.text), copied);
-            ok = m_pConverter->KanaToBraille(text, &converted);
-            if (ok) std::replace(converted.begin(), converted.end(), 'A', static_cast<char>(kBlankCell));
+            ok = KanaToCells(std::string_view(reinterpret_cast<const char*>(shown.text), copied), &converted);
         }
-        if (ok) {
-            // The result takes the copied bytes' places; a shorter result
-            // leaves blanks rather than stale bytes, and a zero byte (which
-            // would end the text) shows as a blank too.
-            converted.resize(copied, static_cast<char>(kBlankCell));
-            for (int i = 0; i < copied; ++i)
-                shown.text[i] = converted[i] ? static_cast<BYTE>(converted[i]) : kBlankCell;
-        }
+        if (ok) PlaceConverted(shown, 0, copied, std::move(converted));
     }
 
     std::string cellText;
@@ -142,4 +126,29 @@ int CTenjiBuffer::GetDispString(std::string* chars, std::string* cells, bool mir
     if (cells) *cells = cellText;
     if (chars) *chars = charText;
     return static_cast<int>(charText.size());
+}
+
+std::string CTenjiBuffer::CellsToKana(const BYTE* cells, int count) {
+    std::string converted;
+    for (int i = 0; i < count; ++i) {
+        std::string kana = m_pConverter->CellToKana(cells[i]);
+        PackVoicedKana(kana);
+        converted += kana;
+    }
+    // A blank flushes what the conversion still holds back.
+    std::string flush = m_pConverter->CellToKana(kBlankCell);
+    PackVoicedKana(flush);
+    return converted + flush;
+}
+
+bool CTenjiBuffer::KanaToCells(std::string_view text, std::string* cells) {
+    if (!m_pConverter->KanaToBraille(text, cells)) return false;
+    std::replace(cells->begin(), cells->end(), 'A', static_cast<char>(kBlankCell));
+    return true;
+}
+
+void CTenjiBuffer::PlaceConverted(TenjiLine& line, int from, int count, std::string converted) {
+    converted.resize(count, static_cast<char>(kBlankCell));
+    for (int i = 0; i < count; ++i)
+        line.text[from + i] = converted[i] ? static_cast<BYTE>(converted[i]) : kBlankCell;
 }

@@ -86,7 +86,7 @@ private:
 FormatReadResult ReadBes(std::string_view file, const FormatReadArgs& args) {
     FormatReadResult out;
     out.format = args.format;
-    const bool bes = args.formatId == kFmtBes;
+    const bool bes = args.formatId == kFormatBes;
     const std::size_t kept = bes ? kBesKept : kBetKept;
     if (file.size() < (args.mode == 0 ? kept : kInsertMinimum)) {
         out.result = kFmtBadHeader;
@@ -188,7 +188,7 @@ FormatReadResult ReadBes(std::string_view file, const FormatReadArgs& args) {
 
 FormatWriteResult WriteBes(const FormatWriteArgs& args) {
     FormatWriteResult out;
-    const bool bes = args.formatId == kFmtBes;
+    const bool bes = args.formatId == kFormatBes;
     const std::vector<TenjiLine> lines = LinesToWrite(args);
     const int lpp = BoundLines(args.format.linesPerPage);
     const int cells = args.format.cellsPerLine;

@@ -114,7 +114,9 @@ FormatWriteResult WriteBm(const FormatWriteArgs& args) {
         return ++records < kRecordLimit;
     };
     for (const TenjiLine& line : lines) {
-        if ((line.flags & kKindMask) == kKindPageNumber) {
+        // A fold line is of the page-number kind but holds no page number:
+        // it stays in the text like any paragraph.
+        if (IsPageNumberLine(line.flags)) {
             pageLines.push_back(&line);
             continue;
         }

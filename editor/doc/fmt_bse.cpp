@@ -18,7 +18,7 @@ constexpr std::size_t kRemarksSize = 50;
 constexpr std::size_t kMaxRow = 255;                // rows are read as lines of this size
 constexpr char kFf = '\x0C';
 
-bool HasHeader(int formatId) { return formatId != kFmtNb; }
+bool HasHeader(int formatId) { return formatId != kFormatNb; }
 
 struct Row {
     std::string text;    // without the line feed and the form feed
@@ -159,7 +159,7 @@ FormatReadResult ReadPageImage(std::string_view file, const FormatReadArgs& args
 
 FormatWriteResult WritePageImage(const FormatWriteArgs& args) {
     FormatWriteResult out;
-    const bool nb = args.formatId == kFmtNb;
+    const bool nb = args.formatId == kFormatNb;
     const int cells = BoundCells(args.format.cellsPerLine);
     const int lpp = BoundLines(args.format.linesPerPage);
     std::string& s = out.bytes;

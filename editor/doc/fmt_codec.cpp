@@ -15,10 +15,10 @@ struct FormatRow {
 // Formats chosen by extension; id 0 is the native format, id 13 (the native
 // recovery copy) has no extension.
 constexpr FormatRow kFormats[] = {
-    {kFmtKq, "KQ", 0},     {kFmtKq2, "KQ2", 0},   {kFmtKq1, "KQ1", 0},   {kFmtBse, "BSE", 512},
-    {kFmtBes, "BES", 1025}, {kFmtBet, "BET", 513}, {kFmtNab, "NAB", 512}, {kFmtNb, "NB", 0},
-    {kFmtTxn, "TXN", 0},   {kFmtKan, "KAN", 0},   {kFmtBlt, "BLT", 0},   {kFmtBlf, "BLF", 0},
-    {kFmtBmt, "BMT", 128},
+    {kFormatKq, "KQ", 0},     {kFormatKq2, "KQ2", 0},   {kFormatKq1, "KQ1", 0},   {kFormatBse, "BSE", 512},
+    {kFormatBes, "BES", 1025}, {kFormatBet, "BET", 513}, {kFormatNab, "NAB", 512}, {kFormatNb, "NB", 0},
+    {kFormatTxn, "TXN", 0},   {kFormatKan, "KAN", 0},   {kFormatBlt, "BLT", 0},   {kFormatBlf, "BLF", 0},
+    {kFormatBmt, "BMT", 128},
 };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -59,18 +59,18 @@ std::string CellsOnly(std::string_view text, bool) {
 
 FormatReadResult ReadDocFormat(std::string_view file, const FormatReadArgs& args) {
     switch (args.formatId) {
-    case kFmtKq2: return ReadKq2(file, args);
-    case kFmtKq1: return ReadKq1(file, args);
-    case kFmtBse:
-    case kFmtNab:
-    case kFmtNb: return ReadPageImage(file, args);
-    case kFmtBes:
-    case kFmtBet: return ReadBes(file, args);
-    case kFmtTxn:
-    case kFmtBlt:
-    case kFmtBlf: return ReadNabccText(file, args);
-    case kFmtKan: return ReadKanaText(file, args);
-    case kFmtBmt: return ReadBm(file, args);
+    case kFormatKq2: return ReadKq2(file, args);
+    case kFormatKq1: return ReadKq1(file, args);
+    case kFormatBse:
+    case kFormatNab:
+    case kFormatNb: return ReadPageImage(file, args);
+    case kFormatBes:
+    case kFormatBet: return ReadBes(file, args);
+    case kFormatTxn:
+    case kFormatBlt:
+    case kFormatBlf: return ReadNabccText(file, args);
+    case kFormatKan: return ReadKanaText(file, args);
+    case kFormatBmt: return ReadBm(file, args);
     default: {
         FormatReadResult out;
         out.result = kFmtCannotOpen;
@@ -81,18 +81,18 @@ FormatReadResult ReadDocFormat(std::string_view file, const FormatReadArgs& args
 
 FormatWriteResult WriteDocFormat(const FormatWriteArgs& args) {
     switch (args.formatId) {
-    case kFmtKq2: return WriteKq2(args);
-    case kFmtKq1: return WriteKq1(args);
-    case kFmtBse:
-    case kFmtNab:
-    case kFmtNb: return WritePageImage(args);
-    case kFmtBes:
-    case kFmtBet: return WriteBes(args);
-    case kFmtTxn:
-    case kFmtKan:
-    case kFmtBlt:
-    case kFmtBlf: return WriteText(args);
-    case kFmtBmt: return WriteBm(args);
+    case kFormatKq2: return WriteKq2(args);
+    case kFormatKq1: return WriteKq1(args);
+    case kFormatBse:
+    case kFormatNab:
+    case kFormatNb: return WritePageImage(args);
+    case kFormatBes:
+    case kFormatBet: return WriteBes(args);
+    case kFormatTxn:
+    case kFormatKan:
+    case kFormatBlt:
+    case kFormatBlf: return WriteText(args);
+    case kFormatBmt: return WriteBm(args);
     default: {
         FormatWriteResult out;
         out.result = kFmtCannotOpen;

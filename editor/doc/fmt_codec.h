@@ -9,38 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/doc/doc_format.h"
 #include "editor/doc/tenji_line.h"
 #include "platform/core/types.h"
-
-// Format ids of the document files, chosen by extension.
-enum DocFormatId {
-    kFmtKq = 0,
-    kFmtKq2 = 1,
-    kFmtKq1 = 2,
-    kFmtBse = 3,
-    kFmtBes = 4,
-    kFmtBet = 5,
-    kFmtNab = 6,
-    kFmtNb = 7,
-    kFmtTxn = 8,
-    kFmtKan = 9,
-    kFmtBlt = 10,
-    kFmtBlf = 11,
-    kFmtBmt = 12,
-    kFmtRecovery = 13,  // the native layout with the recovery tag; no extension
-    kFmtCount = 14,
-};
-
-// Results shared by every reader and writer.
-enum FormatResult {
-    kFmtCannotOpen = -1,
-    kFmtLimit = 0,        // the note-taker writer's record limit
-    kFmtOk = 1,
-    kFmtStoreFull = 2,
-    kFmtWriteError = 3,
-    kFmtBadHeader = 4,
-    kFmtNativeFile = 5,   // a native document given to the second native format's reader
-};
 
 // Format id of a file name's extension (the text after the last "."),
 // compared without regard to case; -1 when there is none or no match.

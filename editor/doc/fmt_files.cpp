@@ -28,7 +28,7 @@ FormatReadResult ReadFormatFile(const std::string& path, const FormatReadArgs& a
         return out;
     }
     FormatReadResult out = ReadDocFormat(*file, args);
-    if (out.result == kFmtOk && args.formatId == kFmtNab && !IsNetworkPath(path)) {
+    if (out.result == kFmtOk && args.formatId == kFormatNab && !IsNetworkPath(path)) {
         struct stat st;
         if (stat(path.c_str(), &st) != 0)
             out.result = kFmtCannotOpen;
@@ -45,7 +45,7 @@ FormatWriteResult WriteFormatFile(const std::string& path, const FormatWriteArgs
         out.result = kFmtCannotOpen;
         return out;
     }
-    if (args.formatId == kFmtNab && !IsNetworkPath(path)) {
+    if (args.formatId == kFormatNab && !IsNetworkPath(path)) {
         struct stat st;
         if (stat(path.c_str(), &st) == 0) {
             chmod(path.c_str(), st.st_mode | S_IWUSR);

@@ -13,8 +13,6 @@ constexpr BYTE kLf = 0x0A;
 constexpr BYTE kCr = 0x0D;
 constexpr BYTE kFf = 0x0C;
 constexpr BYTE kTab = 0x09;
-constexpr BYTE kAlignRight = 1;
-constexpr BYTE kAlignCentre = 2;
 
 // Layout marks of NABCC text; each begins and ends with a blank.
 struct LayoutMark {
@@ -188,7 +186,7 @@ FormatReadResult ReadNabccText(std::string_view file, const FormatReadArgs& args
     out.format = args.format;
     PageBuilder pages(&out.lines, out.format.linesPerPage, args.mode == 0 && out.format.pageLine != 0, args);
     WrapCollector wrap(&pages, BoundCells(out.format.cellsPerLine));
-    const bool crEnds = args.formatId != kFmtTxn;
+    const bool crEnds = args.formatId != kFormatTxn;
     BYTE align = 0;
     auto end = [&](BYTE mark) {
         wrap.End(mark, align);
@@ -204,6 +202,8 @@ FormatReadResult ReadNabccText(std::string_view file, const FormatReadArgs& args
                 continue;
             }
         }
+        // A CR LF pair is one line end, also where a CR alone ends a line.
+        if (c == kLf && crEnds && i > 0 && static_cast<BYTE>(file[i - 1]) == kCr) continue;
         if (c == kLf || (crEnds && c == kCr))
             end(kLineEnd);
         else if (c == kFf)
@@ -250,7 +250,9 @@ FormatReadResult ReadKanaText(std::string_view file, const FormatReadArgs& args)
             put(std::string_view(reinterpret_cast<const char*>(&file[i]), 1));
             open = true;
         }
-        previous = c;
+        // A CR belongs to the line end after it: a form feed followed by CR LF
+        // gives no empty line, as one followed by a bare line feed.
+        if (c != kCr) previous = c;
     }
     // An insert gives its last piece a line end; a load keeps the text as it ends.
     if (open) text.End(args.mode == 1 ? kLineEnd : 0);
@@ -267,13 +269,12 @@ FormatWriteResult WriteText(const FormatWriteArgs& args) {
         BYTE align = line.flags & kAlignMask;
         std::string text(static_cast<std::size_t>(LineIndent(line)), ' ');
         std::string_view body = LineBody(line);
-        if (id == kFmtBlf && (align == kAlignRight || align == kAlignCentre)) {
+        if (id == kFormatBlf && (align == kAlignRight || align == kAlignCentre)) {
             s += align == kAlignRight ? " $jr " : " $c ";
-            text.clear();
             body.remove_prefix(std::min(body.size(), body.find_first_not_of(' ')));
         }
         text += body;
-        if (id == kFmtKan) {
+        if (id == kFormatKan) {
             for (char ch : text) {
                 BYTE c = static_cast<BYTE>(ch);
                 if (c == 0xE6 || c == 0xF4) {
@@ -291,7 +292,7 @@ FormatWriteResult WriteText(const FormatWriteArgs& args) {
                 if (c == 'A') {
                     s += ' ';
                 } else if (BYTE nab = CellToNabcc(c, args.nabcc); nab && c != kBlankCell) {
-                    if (id != kFmtTxn && nab >= 0x40 && nab <= 0x5E) nab = static_cast<BYTE>(nab + 0x20);
+                    if (id != kFormatTxn && nab >= 0x40 && nab <= 0x5E) nab = static_cast<BYTE>(nab + 0x20);
                     s += static_cast<char>(nab);
                 } else if (c == kBlankCell) {
                     s += ' ';
@@ -300,7 +301,7 @@ FormatWriteResult WriteText(const FormatWriteArgs& args) {
         }
         switch (LineEndMark(line)) {
         case kLineEnd:
-            s += id == kFmtBlt ? "\r" : id == kFmtBlf ? " $p " : "\r\n";
+            s += id == kFormatBlt ? "\r" : id == kFormatBlf ? " $p " : "\r\n";
             break;
         case kPageEnd:
             s += static_cast<char>(kFf);

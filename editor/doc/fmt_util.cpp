@@ -102,6 +102,21 @@ void LineCollector::DropTrailingBlank() {
     if (length_ > 0 && line_.text[length_ - 1] == kBlankCell) line_.text[--length_] = 0;
 }
 
+std::string AlignedText(std::string_view text, bool hasEnd, BYTE align, int width) {
+    std::size_t from = text.find_first_not_of(static_cast<char>(kBlankCell));
+    std::string body(from == std::string_view::npos ? std::string_view() : text.substr(from));
+    const int used = static_cast<int>(body.size()) + (hasEnd ? 1 : 0);
+    int pad = 0;
+    if (align == 1) {
+        pad = width - used + (hasEnd ? 1 : 0);
+    } else if (align == 2) {
+        pad = (width - used) / 2;
+        if (pad % 2) --pad;  // centring uses an even number of blanks
+    }
+    pad = std::clamp(pad, 0, static_cast<int>(kMaxLineCells) - static_cast<int>(body.size()));
+    return std::string(static_cast<std::size_t>(pad), static_cast<char>(kBlankCell)) + body;
+}
+
 void WrapCollector::Put(BYTE byte) {
     if (byte == 0 || byte == kLineEnd || byte == kPageEnd) return;  // would end or cut the record
     if (static_cast<int>(text_.size()) >= width_ && byte != kBlankCell) {
@@ -131,6 +146,11 @@ void WrapCollector::End(BYTE mark, BYTE align) {
 
 void WrapCollector::Emit(std::string_view text, BYTE mark, BYTE align) {
     TenjiLine line = EmptyLine();
+    std::string aligned;
+    if (align == 1 || align == 2) {
+        aligned = AlignedText(text, mark != 0, align, width_);
+        text = aligned;
+    }
     std::size_t n = std::min(text.size(), kMaxLineCells);
     std::memcpy(line.text, text.data(), n);
     if (mark) line.text[n] = mark;

@@ -52,6 +52,11 @@ private:
     int length_ = 0;
 };
 
+// Text of a line aligned right (1) or centred (2) in a width, as the
+// alignment commands lay it out: leading blanks go, and blanks put before it
+// fill the line (right) or half of what is free, rounded down to even (centre).
+std::string AlignedText(std::string_view text, bool hasEnd, BYTE align, int width);
+
 // Fills lines to a width and wraps at the last blank, as typed text flows; a
 // blank that falls just past the end stays on the line. Hands finished lines
 // to a page builder.

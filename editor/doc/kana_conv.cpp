@@ -388,6 +388,12 @@ bool CBrailleKeyTranslator::LatinHandler(int x, Out& out) {
             if (signOnly) out.Put(kana_cell::kLetterSign);
             out.Put(cell);
         }
+    } else if (cell == kana_cell::kKanaAfterLatin && !quote) {
+        // The converter puts this sign between a Latin word and the kana
+        // that follow it: without it ending the word, the kana would be read
+        // as letters.
+        SetKanaState(kana_state::kKana);
+        if (!kana && !reading) out.Put(cell);
     } else {
         bool symbol = false;
         if (kana) {

@@ -61,6 +61,7 @@ constexpr BYTE kQuoteClose = 0xF4;     // dots 3-5-6
 constexpr BYTE kParen = 0xF6;          // dots 2-3-5-6
 constexpr BYTE kBracket = 0xE4;        // dots 3-6
 constexpr BYTE kDot3 = 0x84;
+constexpr BYTE kKanaAfterLatin = 0xE8; // dots 4-6: kana follow a Latin word
 }  // namespace kana_cell
 
 // ---- Romaji ------------------------------------------------------------------

@@ -35,7 +35,7 @@ int RecordWords(const TenjiLine& line) {
 
 bool GeometryIsSound(const PageFormatBlock& format) {
     return format.cellsPerLine >= 1 && format.cellsPerLine <= kMaxLineCells &&
-           format.linesPerPage >= 1 && format.linesPerPage <= 64;
+           format.linesPerPage >= 1 && format.linesPerPage <= kMaxPageLines;
 }
 
 void PutWord(std::string& out, int value) {
@@ -49,21 +49,21 @@ void PutWord(std::string& out, int value) {
 
 int CTenjiBuffer::ReadKqFile(const std::string& path, int modeAndId) {
     auto data = plat::ReadFile(FileSystemPath(path));
-    if (!data) return kKqCannotOpen;
+    if (!data) return kFmtCannotOpen;
     return ReadKqImage(reinterpret_cast<const BYTE*>(data->data()), data->size(), modeAndId);
 }
 
 int CTenjiBuffer::ReadKqImage(const BYTE* data, std::size_t size, int modeAndId) {
     int mode = modeAndId & 0xFF;
     int formatId = modeAndId >> 8;
-    if (formatId != kFormatKq && formatId != kFormatRecovery) return kKqBadHeader;
-    if (size < kHeaderSize || data[9] != TagOf(formatId)) return kKqBadHeader;
+    if (formatId != kFormatKq && formatId != kFormatRecovery) return kFmtBadHeader;
+    if (size < kHeaderSize || data[9] != TagOf(formatId)) return kFmtBadHeader;
     PageFormatBlock header;
     header.Read(data);
     // Every walk divides by these and every line holds at most 45 cells: a
     // header outside them is not a document of ours.
-    if (!GeometryIsSound(header)) return kKqBadHeader;
-    if (!m_nAttached) return kKqCannotOpen;
+    if (!GeometryIsSound(header)) return kFmtBadHeader;
+    if (!m_nAttached) return kFmtCannotOpen;
 
     bool rewrap = false;
     if (mode == 0) {
@@ -74,7 +74,7 @@ int CTenjiBuffer::ReadKqImage(const BYTE* data, std::size_t size, int modeAndId)
     }
     LineNode* before = m_Lines.GetCursor();
     TenjiLine saved = m_Line;
-    int result = kKqOk;
+    int result = kFmtOk;
     int added = 0;
     std::size_t pos = kHeaderSize;
     while (pos + 2 <= size) {
@@ -84,7 +84,7 @@ int CTenjiBuffer::ReadKqImage(const BYTE* data, std::size_t size, int modeAndId)
         bool last = words > 46;
         int bytes = last ? static_cast<int>(kLineSize) : 2 * words;
         if (!last && (words < 0 || words > kMaxRecordWords)) {
-            result = kKqBadHeader;  // a record that cannot fit a line: the file is corrupt
+            result = kFmtBadHeader;  // a record that cannot fit a line: the file is corrupt
             break;
         }
         if (bytes == 0 || pos + bytes > size) break;
@@ -93,14 +93,14 @@ int CTenjiBuffer::ReadKqImage(const BYTE* data, std::size_t size, int modeAndId)
         SyncPageEnd(line);
         if (!last && mode == 1 && !PageLinesOn() && IsPageNumberLine(line.flags)) continue;
         if (!m_Lines.InsertAfter(&line)) {
-            result = kKqStoreFull;
+            result = kFmtStoreFull;
             break;
         }
         ++added;
         if (last) break;
     }
     m_Line = saved;
-    if (result != kKqOk) return result;
+    if (result != kFmtOk) return result;
 
     if (mode == 1) {
         if (added) FinishInsert(before, rewrap);
@@ -110,7 +110,7 @@ int CTenjiBuffer::ReadKqImage(const BYTE* data, std::size_t size, int modeAndId)
     // record opens as one empty line.
     if (!added) {
         TenjiLine empty{};
-        if (!m_Lines.InsertAfter(&empty)) return kKqStoreFull;
+        if (!m_Lines.InsertAfter(&empty)) return kFmtStoreFull;
     }
     m_Lines.Top();
     if (IsPageNumberLine(m_Lines.GetCursor()->flags)) {
@@ -120,7 +120,7 @@ int CTenjiBuffer::ReadKqImage(const BYTE* data, std::size_t size, int modeAndId)
         pageLine.flags = kKindPageNumber;
         pageLine.text[0] = kLineEnd;
         m_Lines.SetCursor(m_Lines.LineStart());
-        if (!m_Lines.InsertAfter(&pageLine)) return kKqStoreFull;
+        if (!m_Lines.InsertAfter(&pageLine)) return kFmtStoreFull;
         if (m_Format.cursorPage == 1 && m_Format.cursorLine == 1) m_Format.cursorLine = 2;
         m_Lines.Next();
     }
@@ -132,8 +132,8 @@ int CTenjiBuffer::ReadKqImage(const BYTE* data, std::size_t size, int modeAndId)
 int CTenjiBuffer::WriteKqFile(const std::string& path, int idAndKind, const TenjiRange* range) {
     int formatId = idAndKind >> 8;
     int kind = idAndKind & 0xFF;
-    if (formatId != kFormatKq && formatId != kFormatRecovery) return kKqCannotOpen;
-    if (!HasLines()) return kKqCannotOpen;
+    if (formatId != kFormatKq && formatId != kFormatRecovery) return kFmtCannotOpen;
+    if (!HasLines()) return kFmtCannotOpen;
     bool whole = !(kind == 3 && range);
 
     PageFormatBlock header = m_Format;
@@ -156,7 +156,7 @@ int CTenjiBuffer::WriteKqFile(const std::string& path, int idAndKind, const Tenj
         lineInPage = 1;
         lineCount = 0;
     } else {
-        if (!range->startBefore || !range->endNode || !range->endNode->IsData()) return kKqCannotOpen;
+        if (!range->startBefore || !range->endNode || !range->endNode->IsData()) return kFmtCannotOpen;
         header.cursorPage = 1;
         header.cursorLine = static_cast<BYTE>(PageLinesOn() ? 2 : 1);
         header.cursorCell = static_cast<BYTE>(range->startCell + 1);
@@ -164,7 +164,7 @@ int CTenjiBuffer::WriteKqFile(const std::string& path, int idAndKind, const Tenj
         end = range->endNode;
         lineInPage = lineCount = range->startLine;
     }
-    if (!start->IsData()) return kKqCannotOpen;
+    if (!start->IsData()) return kFmtCannotOpen;
 
     int pages = 1;
     for (LineNode* n = start; n != end;) {
@@ -173,7 +173,7 @@ int CTenjiBuffer::WriteKqFile(const std::string& path, int idAndKind, const Tenj
             lineInPage = 0;
         }
         n = n->next;
-        if (!n->IsData()) return kKqCannotOpen;  // the range's end does not follow its start
+        if (!n->IsData()) return kFmtCannotOpen;  // the range's end does not follow its start
         ++lineInPage;
         ++lineCount;
     }
@@ -202,10 +202,10 @@ int CTenjiBuffer::WriteKqFile(const std::string& path, int idAndKind, const Tenj
         created = true;
         return plat::WriteAll(fd, image.data(), image.size());
     });
-    if (!created) return kKqCannotOpen;
-    if (!ok) return kKqWriteError;
+    if (!created) return kFmtCannotOpen;
+    if (!ok) return kFmtWriteError;
     if (whole) m_Format = header;
-    return kKqOk;
+    return kFmtOk;
 }
 
 // ---- The stored cursor -------------------------------------------------------

@@ -6,16 +6,6 @@
 #include "editor/doc/buffer_lines.h"
 #include "editor/doc/tenji_buffer.h"
 
-namespace {
-
-constexpr int kAlignNormal = 0;
-constexpr int kAlignRight = 1;
-constexpr int kAlignCentre = 2;
-constexpr int kAlignLeft = 3;
-constexpr int kAlignLeftStored = 4;
-
-}  // namespace
-
 int CTenjiBuffer::SetMark(int mode) {
     if (mode < 0) return m_Line.attr & kMarkBit;
     if (mode > 1) return -1;

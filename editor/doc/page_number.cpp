@@ -86,9 +86,11 @@ int GetBrailleDigit(BYTE byte) {
     if (!IsCellCode(byte)) return -1;
     for (int d = 0; d < 10; ++d)
         if (kBrailleDigits[d] == byte) return 10 + d;
+    // Moved up one dot row. Shifting drops dot 1, so a cell with dot 1 would
+    // pass for a lowered digit: only the exact lowered cell counts.
     BYTE raised = static_cast<BYTE>(((byte >> 1) & 0x1F) | 0x80);
     for (int d = 0; d < 10; ++d)
-        if (kBrailleDigits[d] == raised) return 20 + d;
+        if (kBrailleDigits[d] == raised) return LoweredDigit(d) == byte ? 20 + d : -1;
     return -1;
 }
 

@@ -134,26 +134,13 @@ void CTenjiBuffer::ExchangeRange(int type, const TenjiRange& range, bool byCells
         std::string converted;
         bool ok = false;
         if (count > 0 && type == 0) {
-            std::string piece(reinterpret_cast<const char*>(line.text + from), count);
-            ok = m_pConverter->KanaToBraille(piece, &converted);
-            if (ok) std::replace(converted.begin(), converted.end(), 'A', static_cast<char>(kBlankCell));
+            ok = KanaToCells(std::string_view(reinterpret_cast<const char*>(line.text + from), count), &converted);
         } else if (count > 0 && cellsOnly) {
-            for (int i = from; i < to; ++i) {
-                std::string kana = m_pConverter->CellToKana(line.text[i]);
-                PackVoicedKana(kana);
-                converted += kana;
-            }
-            std::string flush = m_pConverter->CellToKana(kBlankCell);
-            PackVoicedKana(flush);
-            converted += flush;
+            converted = CellsToKana(line.text + from, count);
             ok = true;
         }
         if (ok) {
-            // The result takes the converted bytes' places; a short result
-            // leaves blanks, and a zero byte would end the text.
-            converted.resize(count, static_cast<char>(kBlankCell));
-            for (int i = 0; i < count; ++i)
-                line.text[from + i] = converted[i] ? static_cast<BYTE>(converted[i]) : kBlankCell;
+            PlaceConverted(line, from, count, std::move(converted));
             SyncPageEnd(line);
             m_Lines.SetCursor(node);
             m_Lines.Write(&line);

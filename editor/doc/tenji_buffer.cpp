@@ -87,8 +87,11 @@ void CTenjiBuffer::ApplySettings(const TenjiSettings& s, bool withInputModes) {
     }
     m_nInsertMode = s.insertMode;
     m_nWordWrap = s.wordWrap;
-    m_nDefLines = s.maxLine;
-    m_nDefCells = s.maxCol;
+    // A page size no document can have would make files that no reader
+    // takes back: such a setting gives the usual page.
+    const TenjiSettings usual;
+    m_nDefLines = s.maxLine >= 1 && s.maxLine <= kMaxPageLines ? s.maxLine : usual.maxLine;
+    m_nDefCells = s.maxCol >= 1 && s.maxCol <= static_cast<int>(kMaxLineCells) ? s.maxCol : usual.maxCol;
     m_nDefPageLine = s.pageLine;
     m_nPrinterId = s.printerId;
     m_nPrinterFiller = s.printerFiller;

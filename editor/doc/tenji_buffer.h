@@ -4,43 +4,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/doc/buffer_services.h"
+#include "editor/doc/doc_format.h"
 #include "editor/doc/line_list.h"
 #include "editor/doc/tenji_line.h"
 #include "editor/doc/tenji_range.h"
 #include "platform/core/types.h"
 
 class CWnd;
-
-// Format ids of the document files, chosen by extension.
-enum TenjiFormatId {
-    kFormatKq = 0,
-    kFormatKq2 = 1,
-    kFormatKq1 = 2,
-    kFormatBse = 3,
-    kFormatBes = 4,
-    kFormatBet = 5,
-    kFormatNab = 6,
-    kFormatNb = 7,
-    kFormatTxn = 8,
-    kFormatKan = 9,
-    kFormatBlt = 10,
-    kFormatBlf = 11,
-    kFormatBmt = 12,
-    kFormatRecovery = 13,  // the native layout with the recovery tag; no extension
-    kFormatCount = 14,
-};
-
-// Results of the native reader and writer.
-enum KqResult {
-    kKqCannotOpen = -1,
-    kKqOk = 1,
-    kKqStoreFull = 2,
-    kKqWriteError = 3,
-    kKqBadHeader = 4,
-};
 
 struct PageLinePos {
     int page = 0;
@@ -313,6 +287,14 @@ public:
     bool HasLines() const { return m_Lines.IsValid(); }
 
 private:
+    // Conversions shared by the display strings and the range exchange.
+    // CellsToKana runs inside a cell-to-kana session the caller opened.
+    std::string CellsToKana(const BYTE* cells, int count);
+    bool KanaToCells(std::string_view text, std::string* cells);
+    // Puts a conversion result over `count` bytes from `from`: a short result
+    // leaves blanks, and a zero byte (which would end the text) becomes a blank.
+    static void PlaceConverted(TenjiLine& line, int from, int count, std::string converted);
+
     // Reflow and refill steps.
     bool RewrapOneLine(LineNode* node);
     bool FoldAllowedAfter(const LineNode* node, int page) const;

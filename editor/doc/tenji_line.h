@@ -48,11 +48,17 @@ constexpr BYTE MirrorCell(BYTE cell) {
 
 constexpr std::size_t kLineTextSize = 46;  // up to 45 cells and an end mark
 constexpr std::size_t kMaxLineCells = 45;
+constexpr int kMaxPageLines = 64;
 constexpr std::size_t kLineSize = 48;      // flags, attributes, text
 constexpr std::size_t kSlotSize = 64;      // what the line store keeps per line
 
 // Byte 0: flags.
 constexpr BYTE kAlignMask = 0x07;    // alignment code 0-4
+constexpr BYTE kAlignNormal = 0;
+constexpr BYTE kAlignRight = 1;
+constexpr BYTE kAlignCentre = 2;
+constexpr BYTE kAlignLeft = 3;
+constexpr BYTE kAlignLeftStored = 4;  // left alignment as the line keeps it
 constexpr BYTE kFoldMarker = 0x08;
 constexpr BYTE kHeadingBit = 0x10;   // table-of-contents entry
 constexpr BYTE kKindMask = 0xE0;

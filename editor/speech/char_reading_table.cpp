@@ -157,6 +157,9 @@ BOOL CCharReadingTable::LoadFile(int index) {
         // no part of the text.
         while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
         if (line.size() < 5 || line[2] != ' ' || line[3] != ' ' || line[4] == '\0') continue;
+        // Two single-byte characters (two half-width kana, say) would pass the
+        // code arithmetic below and land on some kanji's entry.
+        if (!plat::IsSjisLeadByte(static_cast<BYTE>(line[0]))) continue;
         WORD code = static_cast<WORD>((static_cast<BYTE>(line[0]) << 8) | static_cast<BYTE>(line[1]));
         WORD jis = SjisToJis(code);
         if (jis == 0) continue;

@@ -19,7 +19,7 @@ constexpr std::size_t kMaxHeadDigits = sw::kGroupUnitCount * kGroupDigits;  // 5
 void CSpeechManager::SayDigit(unsigned d) { SpeakChar(static_cast<BYTE>('0' + d)); }
 
 void CSpeechManager::SpeakNumber(const char* digits) {
-    if (!m_Engine || digits == nullptr || digits[0] == '\0') return;
+    if (!IsActive() || digits == nullptr || digits[0] == '\0') return;
     std::size_t length = std::strlen(digits);
     bool allDigits = true, nonZero = false;
     std::uint64_t value = 0;

@@ -123,11 +123,14 @@ int CKanaToBrailleEngine::Convert(std::u16string_view text, BrailleSettings& set
     // The passes work on our own copy: the caller's text is never rewritten.
     std::u16string work(text);
     if (settings.nInputForm == kInputFormWide) work = NormalizeText(work);
-    if (m_english == kEnglishGrade2) work = ContractEnglishWords(work, settings.nStartLanguage);
 
     if (m_english == 3) m_mode |= 0x10;
     m_eight = settings.nBrailleKind == kKindEightDotKanji;
     m_kanji = settings.nBrailleKind == kKindSixDotKanji || m_eight;
+    // Kanji braille contracts the letters as they come, inside its half-width
+    // parts; contracting them beforehand would put the finished cells ahead of
+    // the part's opening indicator.
+    if (Grade2Kana()) work = ContractEnglishWords(work, settings.nStartLanguage);
     m_sixDotKanji = settings.nBrailleKind == kKindSixDotKanji;
     if (settings.nBrailleKind != kKindKana) {
         m_wrap = false;

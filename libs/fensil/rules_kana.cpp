@@ -118,7 +118,12 @@ void CKanaToBrailleEngine::VoicedMark(char16_t c, bool semi) {
         return;
     }
     Place();
-    if (!semi) Emit(Marks().loneVoiced);
+    if (!semi) {
+        // A fresh piece, so that an indicator waiting for it comes first.
+        NewPiece();
+        SetCells(Marks().loneVoiced);
+        Place();
+    }
     m_prev = c - 0xFEC0;
 }
 
@@ -126,10 +131,13 @@ void CKanaToBrailleEngine::Digit(std::size_t i) {
     const Indicators& marks = Marks();
     char16_t c = At(i);
     bool numberOn = (m_mode & kNumber) != 0;
-    if (numberOn && m_prev == u'.' && !(m_mode & kComputerPassage)) {
+    // The period or comma turns into a number mark only while it is still the
+    // piece being built: a part indicator placed it already and stands between.
+    bool markInPiece = !m_piece.empty();
+    if (numberOn && markInPiece && m_prev == u'.' && !(m_mode & kComputerPassage)) {
         bool grade2Quote = m_english == kEnglishGrade2 && (m_mode & kQuotePassage);
         SetCells(grade2Quote ? marks.decimalGrade2 : marks.decimalPoint);
-    } else if (numberOn && m_prev == u',') {
+    } else if (numberOn && markInPiece && m_prev == u',') {
         bool threeDigits = true;
         for (std::size_t k = 0; k < 3; ++k) {
             char16_t d = At(i + k);

@@ -26,9 +26,19 @@ struct Fake {
     int frees = 0;
 };
 
-std::recursive_mutex g_lock;
-std::list<Module> g_modules;  // std::list: handles stay valid while others come and go
-std::map<std::string, Fake> g_fakes;
+struct Tables {
+    std::recursive_mutex lock;
+    std::list<Module> modules;  // std::list: handles stay valid while others come and go
+    std::map<std::string, Fake> fakes;
+};
+
+// Never destroyed: objects with static lifetime (the application object) free
+// their libraries from their destructors, which may run after this file's
+// statics would have been torn down.
+Tables& T() {
+    static Tables* tables = new Tables;
+    return *tables;
+}
 
 bool SameNoCase(std::string_view a, std::string_view b) { return SjisEqualNoCase(a, b); }
 
@@ -45,7 +55,7 @@ bool SamePath(std::string_view a, std::string_view b) {
 }
 
 Fake* FindFake(std::string_view path) {
-    for (auto& [p, fake] : g_fakes) {
+    for (auto& [p, fake] : T().fakes) {
         if (SamePath(p, path)) return &fake;
     }
     return nullptr;
@@ -59,8 +69,8 @@ std::string SystemFolder() { return "/usr/lib/qor/system"; }
 
 HMODULE LoadModule(std::string_view path) {
     if (path.empty() || path.front() != '/') return nullptr;
-    std::lock_guard<std::recursive_mutex> lock(g_lock);
-    for (Module& m : g_modules) {
+    std::lock_guard<std::recursive_mutex> lock(T().lock);
+    for (Module& m : T().modules) {
         if (SamePath(m.path, path)) {
             ++m.refs;
             if (Fake* f = FakeByModule(m)) ++f->loads;
@@ -77,8 +87,8 @@ HMODULE LoadModule(std::string_view path) {
         if (!m.dl) return nullptr;
     }
     m.refs = 1;
-    g_modules.push_back(std::move(m));
-    return &g_modules.back();
+    T().modules.push_back(std::move(m));
+    return &T().modules.back();
 }
 
 HMODULE LoadSystemModule(std::string_view fileName) {
@@ -89,7 +99,7 @@ HMODULE LoadSystemModule(std::string_view fileName) {
     for (const std::string& folder : {ProgramFolder(), SystemFolder()}) {
         std::string path = JoinPath(folder, fileName);
         {
-            std::lock_guard<std::recursive_mutex> lock(g_lock);
+            std::lock_guard<std::recursive_mutex> lock(T().lock);
             if (FindFake(path)) return LoadModule(path);
         }
         if (access(path.c_str(), F_OK) == 0) return LoadModule(path);
@@ -99,7 +109,7 @@ HMODULE LoadSystemModule(std::string_view fileName) {
 
 void* GetModuleExport(HMODULE module, const char* name) {
     if (!module || !name) return nullptr;
-    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    std::lock_guard<std::recursive_mutex> lock(T().lock);
     if (module->fake) {
         auto it = module->fake->find(name);
         return it == module->fake->end() ? nullptr : it->second;
@@ -109,13 +119,13 @@ void* GetModuleExport(HMODULE module, const char* name) {
 
 bool FreeModule(HMODULE module) {
     if (!module) return false;
-    std::lock_guard<std::recursive_mutex> lock(g_lock);
-    for (auto it = g_modules.begin(); it != g_modules.end(); ++it) {
+    std::lock_guard<std::recursive_mutex> lock(T().lock);
+    for (auto it = T().modules.begin(); it != T().modules.end(); ++it) {
         if (&*it != module) continue;
         if (Fake* f = FakeByModule(*it)) ++f->frees;
         if (--it->refs == 0) {
             if (it->dl) dlclose(it->dl);
-            g_modules.erase(it);
+            T().modules.erase(it);
         }
         return true;
     }
@@ -123,46 +133,46 @@ bool FreeModule(HMODULE module) {
 }
 
 HMODULE FindLoadedModule(std::string_view fileName) {
-    std::lock_guard<std::recursive_mutex> lock(g_lock);
-    for (Module& m : g_modules) {
+    std::lock_guard<std::recursive_mutex> lock(T().lock);
+    for (Module& m : T().modules) {
         if (SameNoCase(FileNameOf(m.path), fileName)) return &m;
     }
     return nullptr;
 }
 
 std::string ModulePath(HMODULE module) {
-    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    std::lock_guard<std::recursive_mutex> lock(T().lock);
     return module ? module->path : std::string();
 }
 
 void RegisterFakeModule(std::string path, std::map<std::string, void*> exports) {
-    std::lock_guard<std::recursive_mutex> lock(g_lock);
-    Fake& f = g_fakes[std::move(path)];
+    std::lock_guard<std::recursive_mutex> lock(T().lock);
+    Fake& f = T().fakes[std::move(path)];
     f.exports = std::move(exports);
     f.loads = f.frees = 0;
 }
 
 void UnregisterFakeModule(std::string_view path) {
-    std::lock_guard<std::recursive_mutex> lock(g_lock);
-    auto it = g_fakes.find(std::string(path));
-    if (it == g_fakes.end()) return;
+    std::lock_guard<std::recursive_mutex> lock(T().lock);
+    auto it = T().fakes.find(std::string(path));
+    if (it == T().fakes.end()) return;
     // A module still loaded from the fake keeps no dangling export table.
-    for (Module& m : g_modules) {
+    for (Module& m : T().modules) {
         if (m.fake == &it->second.exports) m.fake = nullptr;
     }
-    g_fakes.erase(it);
+    T().fakes.erase(it);
 }
 
 int FakeModuleLoads(std::string_view path) {
-    std::lock_guard<std::recursive_mutex> lock(g_lock);
-    auto it = g_fakes.find(std::string(path));
-    return it == g_fakes.end() ? 0 : it->second.loads;
+    std::lock_guard<std::recursive_mutex> lock(T().lock);
+    auto it = T().fakes.find(std::string(path));
+    return it == T().fakes.end() ? 0 : it->second.loads;
 }
 
 int FakeModuleFrees(std::string_view path) {
-    std::lock_guard<std::recursive_mutex> lock(g_lock);
-    auto it = g_fakes.find(std::string(path));
-    return it == g_fakes.end() ? 0 : it->second.frees;
+    std::lock_guard<std::recursive_mutex> lock(T().lock);
+    auto it = T().fakes.find(std::string(path));
+    return it == T().fakes.end() ? 0 : it->second.frees;
 }
 
 }  // namespace plat

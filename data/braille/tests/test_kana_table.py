@@ -44,6 +44,10 @@ class ShippedTable(unittest.TestCase):
         self.assertEqual(entry(self.table, 2, "16"), "ｶﾞ".encode("cp932"))
         self.assertEqual(entry(self.table, 1, "245"), b"0")
         self.assertEqual(entry(self.table, 5, "1"), b"A")
+        self.assertEqual(entry(self.table, 1, "3"), b",")         # digit separator
+        self.assertEqual(entry(self.table, 4, "236"), b"?")       # question mark after letters
+        self.assertEqual(entry(self.table, 4, "56"), b"")         # the foreign-letter sign is no letter
+        self.assertEqual(entry(self.table, 0, "235"), b"!")
 
     def test_every_kana_has_its_entry(self):
         for e in bs.read_source(KANA):

@@ -174,3 +174,22 @@ TEST_F(OutsideTest, KtosNotUsable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The one application object may still hold the PC-Talker library when the
+// process ends; its destruction must not reach into the module table after
+// that table is gone.
+TEST(AppExitTest, LibraryHeldAtExitIsReleasedCleanly) {
+    EXPECT_EXIT(
+        {
+            static fakes::FakePcTalker* pct = new fakes::FakePcTalker(false);  // registered to the end
+            (void)pct;
+            theApp.LoadPcTalker();
+            if (!theApp.m_hPcTalker) std::_Exit(2);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -178,6 +178,8 @@ TEST_F(SettingsTest, PortForms) {
         {"TPrinterPort=COM256", &CTavApp::m_nTPrinterPort, 256, "TPrinterPort=COM256\n"},
         {"ExtendComPort=COM9", &CTavApp::m_nExtendComPort, 9, "ExtendComPort=COM9\t;外部機器のポート番号\n"},
         {"ExtendComPort=9", &CTavApp::m_nExtendComPort, 1, "ExtendComPort=COM1\t;外部機器のポート番号\n"},
+        {"ExtendComPort=COM257", &CTavApp::m_nExtendComPort, 1, "ExtendComPort=COM1\t;外部機器のポート番号\n"},
+        {"ExtendComPort=COM0", &CTavApp::m_nExtendComPort, 1, "ExtendComPort=COM1\t;外部機器のポート番号\n"},
     };
     for (const Case& c : cases) {
         CTavApp app;

@@ -27,25 +27,25 @@ protected:
 };
 
 TEST_F(FormatFilesTest, AMissingFileCannotBeOpened) {
-    EXPECT_EQ(ReadFormatFile(Path("none.kq2"), LoadArgs(kFmtKq2)).result, kFmtCannotOpen);
+    EXPECT_EQ(ReadFormatFile(Path("none.kq2"), LoadArgs(kFormatKq2)).result, kFmtCannotOpen);
 }
 
 TEST_F(FormatFilesTest, ReadingANabFileMakesItReadOnlyAndWritingOverItWorks) {
     std::string path = Path("doc.nab");
     std::vector<TenjiLine> lines = {L(Br(u8"⠼⠁\r"), kKindPageNumber), L(Br(u8"⠁⠃"))};
-    ASSERT_EQ(WriteFormatFile(path, WriteArgs(kFmtNab, lines)).result, kFmtOk);
+    ASSERT_EQ(WriteFormatFile(path, WriteArgs(kFormatNab, lines)).result, kFmtOk);
     ASSERT_NE(Mode(path) & 0200, 0u);
-    ASSERT_EQ(ReadFormatFile(path, LoadArgs(kFmtNab)).result, kFmtOk);
+    ASSERT_EQ(ReadFormatFile(path, LoadArgs(kFormatNab)).result, kFmtOk);
     EXPECT_EQ(Mode(path) & 0222, 0u);
     // Another format leaves the attribute alone.
     std::string bse = Path("doc.bse");
-    ASSERT_EQ(WriteFormatFile(bse, WriteArgs(kFmtBse, lines)).result, kFmtOk);
-    ASSERT_EQ(ReadFormatFile(bse, LoadArgs(kFmtBse)).result, kFmtOk);
+    ASSERT_EQ(WriteFormatFile(bse, WriteArgs(kFormatBse, lines)).result, kFmtOk);
+    ASSERT_EQ(ReadFormatFile(bse, LoadArgs(kFormatBse)).result, kFmtOk);
     EXPECT_NE(Mode(bse) & 0200, 0u);
 
     lines.push_back(L(Br(u8"⠉")));
-    ASSERT_EQ(WriteFormatFile(path, WriteArgs(kFmtNab, lines)).result, kFmtOk);
-    FormatReadResult r = ReadFormatFile(path, LoadArgs(kFmtNab));
+    ASSERT_EQ(WriteFormatFile(path, WriteArgs(kFormatNab, lines)).result, kFmtOk);
+    FormatReadResult r = ReadFormatFile(path, LoadArgs(kFormatNab));
     ASSERT_GE(r.lines.size(), 3u);
     std::string third = Br(u8"⠉");
     EXPECT_EQ(LineBody(r.lines[2]), third);
@@ -55,7 +55,7 @@ TEST_F(FormatFilesTest, ARefusedNoteTakerWriteLeavesTheOldFile) {
     std::string path = Path("doc.bmt");
     ASSERT_TRUE(plat::ReplaceFileWith(path, "old contents"));
     std::vector<TenjiLine> lines(8000, L(Br(u8"⠁\r")));
-    FormatWriteResult w = WriteFormatFile(path, WriteArgs(kFmtBmt, lines));
+    FormatWriteResult w = WriteFormatFile(path, WriteArgs(kFormatBmt, lines));
     EXPECT_EQ(w.result, kFmtLimit);
     EXPECT_FALSE(w.reason.empty());
     EXPECT_EQ(plat::ReadFile(path).value_or(""), "old contents");
@@ -63,7 +63,7 @@ TEST_F(FormatFilesTest, ARefusedNoteTakerWriteLeavesTheOldFile) {
 
 TEST_F(FormatFilesTest, AFileInAMissingFolderCannotBeCreated) {
     std::string path = Path("missing/doc.kq2");
-    FormatWriteArgs args = WriteArgs(kFmtKq2, {L(Br(u8"⠁\r"))});
+    FormatWriteArgs args = WriteArgs(kFormatKq2, {L(Br(u8"⠁\r"))});
     EXPECT_EQ(WriteFormatFile(path, args).result, kFmtCannotOpen);
 }
 

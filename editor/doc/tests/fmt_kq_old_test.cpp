@@ -24,7 +24,7 @@ TEST(Kq2Format, ReadsLinesPagesAndHeaderFromAFixture) {
                        Br(u8"⠼⠁\r\n") + Br(u8"⠁⠃ ⠉\n") + Br(u8"⠙\r\n") +
                        Br(u8"⠼⠃\r\n") + Br(u8"⠑\f ignored\n") +
                        Br(u8"⠼⠉\r\n") + "\n" + Br(u8"\r\n\r\n");
-    FormatReadResult r = ReadKq2(file, LoadArgs(kFmtKq2));
+    FormatReadResult r = ReadKq2(file, LoadArgs(kFormatKq2));
     ASSERT_EQ(r.result, kFmtOk);
     ExpectSoundLines(r.lines);
     // A line holding nothing gets a line end; the page filling at the end goes.
@@ -51,7 +51,7 @@ TEST(Kq2Format, RefusesBadHeaders) {
         {"other tag", OldHeader(0, 32, 22, true, 0x01), kFmtBadHeader},
         {"blank tag of the third layout", OldHeader(0, 32, 22, true, ' '), kFmtBadHeader},
     };
-    for (const Case& c : cases) EXPECT_EQ(ReadKq2(c.file, LoadArgs(kFmtKq2)).result, c.result) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(ReadKq2(c.file, LoadArgs(kFormatKq2)).result, c.result) << c.what;
 }
 
 TEST(Kq2Format, CorruptBodiesStayWithinTheRecords) {
@@ -66,7 +66,7 @@ TEST(Kq2Format, CorruptBodiesStayWithinTheRecords) {
         {"only page breaks", OldHeader(0, 32, 22, true) + "\f\f\f\n\f"},
     };
     for (const Case& c : cases) {
-        FormatReadResult r = ReadKq2(c.file, LoadArgs(kFmtKq2));
+        FormatReadResult r = ReadKq2(c.file, LoadArgs(kFormatKq2));
         EXPECT_EQ(r.result, kFmtOk) << c.what;
         ExpectSoundLines(r.lines);
         EXPECT_GE(r.format.cellsPerLine, 1) << c.what;
@@ -74,7 +74,7 @@ TEST(Kq2Format, CorruptBodiesStayWithinTheRecords) {
         EXPECT_LE(r.format.linesPerPage, 64) << c.what;
     }
     // A long row is wrapped into lines of the most cells a record holds.
-    FormatReadResult r = ReadKq2(OldHeader(0, 32, 22, false) + std::string(100, '\x83'), LoadArgs(kFmtKq2));
+    FormatReadResult r = ReadKq2(OldHeader(0, 32, 22, false) + std::string(100, '\x83'), LoadArgs(kFormatKq2));
     ASSERT_EQ(r.lines.size(), 3u);
     EXPECT_EQ(LineText(r.lines[0]).size(), 45u);
     EXPECT_EQ(LineText(r.lines[2]).size(), 10u);
@@ -82,7 +82,7 @@ TEST(Kq2Format, CorruptBodiesStayWithinTheRecords) {
 
 TEST(Kq2Format, InsertKeepsTheDocumentGeometryAndAsksForRewrapOnOtherWidths) {
     std::string file = OldHeader(0, 28, 22, false) + Br(u8"⠁\r\n");
-    FormatReadArgs args = LoadArgs(kFmtKq2, Geometry(32, 22, false));
+    FormatReadArgs args = LoadArgs(kFormatKq2, Geometry(32, 22, false));
     args.mode = 1;
     FormatReadResult r = ReadKq2(file, args);
     EXPECT_TRUE(r.rewrap);
@@ -94,7 +94,7 @@ TEST(Kq2Format, InsertKeepsTheDocumentGeometryAndAsksForRewrapOnOtherWidths) {
 TEST(Kq2Format, WriterLaysOutHeaderIndentKanaPairsAndPageFill) {
     std::vector<TenjiLine> lines = {L(Br(u8"⠼⠁\r"), kKindPageNumber), L(Br(u8"⠁⠃\r"), 0, 2),
                                     L("\x16\xA8\x17\xAA\x16\xB1\r")};
-    FormatWriteArgs args = WriteArgs(kFmtKq2, lines, Geometry(30, 5, true));
+    FormatWriteArgs args = WriteArgs(kFormatKq2, lines, Geometry(30, 5, true));
     args.cursorPage = 4;  // beyond the document: written as its last page
     FormatWriteResult w = WriteKq2(args);
     ASSERT_EQ(w.result, kFmtOk);
@@ -116,8 +116,8 @@ TEST(Kq2Format, RoundTripKeepsTextsPageBreaksAndPageNumberLines) {
         L(Br(u8"⠼⠁\r"), kKindPageNumber), L(Br(u8"⠁⠃ ⠉⠙ ")), L(Br(u8"⠑\r")), L(Br(u8"⠋\f")),
         L(Br(u8"⠼⠃\r"), kKindPageNumber), L(Br(u8"⠛⠓\r")),
     };
-    FormatWriteResult w = WriteKq2(WriteArgs(kFmtKq2, lines, Geometry(32, 4, true)));
-    FormatReadResult r = ReadKq2(w.bytes, LoadArgs(kFmtKq2));
+    FormatWriteResult w = WriteKq2(WriteArgs(kFormatKq2, lines, Geometry(32, 4, true)));
+    FormatReadResult r = ReadKq2(w.bytes, LoadArgs(kFormatKq2));
     ASSERT_EQ(r.result, kFmtOk);
     EXPECT_EQ(Texts(r.lines), Texts(lines));
     EXPECT_EQ(r.format.linesPerPage, 4);
@@ -134,7 +134,7 @@ std::string Kq1Page(const std::vector<std::string>& rows) {
 TEST(Kq1Format, ReadsRowsIntoLinesFromAFixture) {
     std::string file = OldHeader(0, 32, 4, false, ' ') +
                        Kq1Page({Br(u8"⠼⠁"), Br(u8"⠁⠃ ⠉"), Br(u8"⠙⠲"), "", Br(u8"⠿ not used, beyond the lines per page")});
-    FormatReadResult r = ReadKq1(file, LoadArgs(kFmtKq1));
+    FormatReadResult r = ReadKq1(file, LoadArgs(kFormatKq1));
     ASSERT_EQ(r.result, kFmtOk);
     // A row ending in the full stop gets two blanks; the blank last row goes.
     std::vector<std::string> expected = {"#" + Br(u8"⠼⠁\r"), Br(u8"⠁⠃ ⠉ "), Br(u8"⠙⠲  ")};
@@ -155,7 +155,7 @@ TEST(Kq1Format, StopsAtTheEndOfTheFileWhateverThePageCountSays) {
         {"short header", std::string(255, ' '), 0},
     };
     for (const Case& c : cases) {
-        FormatReadResult r = ReadKq1(c.file, LoadArgs(kFmtKq1));
+        FormatReadResult r = ReadKq1(c.file, LoadArgs(kFormatKq1));
         EXPECT_EQ(r.result, c.file.size() < 256 ? kFmtBadHeader : kFmtOk) << c.what;
         EXPECT_EQ(r.lines.size(), c.lines) << c.what;
         ExpectSoundLines(r.lines);
@@ -165,13 +165,13 @@ TEST(Kq1Format, StopsAtTheEndOfTheFileWhateverThePageCountSays) {
 TEST(Kq1Format, WriterPutsRowsInPagesAndReadsBack) {
     std::vector<TenjiLine> lines = {L(Br(u8"⠼⠁\r"), kKindPageNumber), L(Br(u8"⠁⠃ ⠉ "), 0, 1),
                                     L(Br(u8"⠙\f")), L(Br(u8"⠼⠃\r"), kKindPageNumber), L(Br(u8"⠑⠲\r"))};
-    FormatWriteResult w = WriteKq1(WriteArgs(kFmtKq1, lines, Geometry(32, 4, true)));
+    FormatWriteResult w = WriteKq1(WriteArgs(kFormatKq1, lines, Geometry(32, 4, true)));
     ASSERT_EQ(w.bytes.size(), 256u + 2 * 1024u);
     EXPECT_EQ(w.bytes[9], ' ');
     EXPECT_EQ(plat::GetU16(reinterpret_cast<const BYTE*>(w.bytes.data())), 1);
     std::string row = " " + Br(u8"⠁⠃ ⠉") + std::string(37, ' ');
     EXPECT_EQ(w.bytes.substr(256 + 42, 42), row);
-    FormatReadResult r = ReadKq1(w.bytes, LoadArgs(kFmtKq1));
+    FormatReadResult r = ReadKq1(w.bytes, LoadArgs(kFormatKq1));
     // The layout keeps no page breaks: the rest of the page comes back blank.
     std::vector<std::string> expected = {"#" + Br(u8"⠼⠁\r"), Br(u8" ⠁⠃ ⠉ "), Br(u8"⠙ "), "\r",
                                          "#" + Br(u8"⠼⠃\r"), Br(u8"⠑⠲  ")};

@@ -44,7 +44,7 @@ TEST(PageImageFormat, ReadsPagesRowsAndParagraphsFromAFixture) {
                        "kl mn\r\n"
                        "\r\n"              // empty row ends the paragraph above
                        "op\r\n";
-    FormatReadResult r = ReadPageImage(file, LoadArgs(kFmtBse));
+    FormatReadResult r = ReadPageImage(file, LoadArgs(kFormatBse));
     ASSERT_EQ(r.result, kFmtOk);
     ExpectSoundLines(r.lines);
     std::vector<std::string> expected = {
@@ -66,7 +66,7 @@ TEST(PageImageFormat, FormFeedsEndPagesAndSplitRows) {
                        "ab\fcd\r\n"   // the form feed ends page 1; "cd" opens page 2
                        "ef\r\n"
                        "\f#c\r\n";    // a form feed at the start of a page is dropped
-    FormatReadResult r = ReadPageImage(file, LoadArgs(kFmtNab));
+    FormatReadResult r = ReadPageImage(file, LoadArgs(kFormatNab));
     ASSERT_EQ(r.result, kFmtOk);
     ExpectSoundLines(r.lines);
     std::vector<std::string> expected = {"#" + Br(u8"⠼⠁\r"), Br(u8"⠁⠃\f"), "#" + Br(u8"⠉⠙\r"),
@@ -81,13 +81,13 @@ TEST(PageImageFormat, CorruptFilesAreReadWithinBounds) {
         std::string file;
         int result;
     } cases[] = {
-        {"no header", kFmtBse, "", kFmtBadHeader},
-        {"second block cut", kFmtNab, std::string(511, ' '), kFmtBadHeader},
-        {"header without line end", kFmtBse, std::string(512, ' '), kFmtOk},
-        {"letters for numbers", kFmtBse, BseHeader("ABCD", "xx", "yy") + "ab\r\n", kFmtOk},
-        {"huge geometry", kFmtBse, BseHeader("9999", "99", "99") + std::string(2000, 'A') + "\n", kFmtOk},
-        {"binary body", kFmtNab, BseHeader("0001", "32", "22") + std::string("\x00\xFF\x0C\x0C\x80\n\n\x0C", 8), kFmtOk},
-        {"no header and only form feeds", kFmtNb, std::string(50, '\f'), kFmtOk},
+        {"no header", kFormatBse, "", kFmtBadHeader},
+        {"second block cut", kFormatNab, std::string(511, ' '), kFmtBadHeader},
+        {"header without line end", kFormatBse, std::string(512, ' '), kFmtOk},
+        {"letters for numbers", kFormatBse, BseHeader("ABCD", "xx", "yy") + "ab\r\n", kFmtOk},
+        {"huge geometry", kFormatBse, BseHeader("9999", "99", "99") + std::string(2000, 'A') + "\n", kFmtOk},
+        {"binary body", kFormatNab, BseHeader("0001", "32", "22") + std::string("\x00\xFF\x0C\x0C\x80\n\n\x0C", 8), kFmtOk},
+        {"no header and only form feeds", kFormatNb, std::string(50, '\f'), kFmtOk},
     };
     for (const Case& c : cases) {
         FormatReadResult r = ReadPageImage(c.file, LoadArgs(c.id));
@@ -103,20 +103,20 @@ TEST(PageImageFormat, CorruptFilesAreReadWithinBounds) {
 TEST(PageImageFormat, WriterNeverPadsRowsAndFillsPages) {
     std::vector<TenjiLine> lines = {L(Br(u8"⠼⠁\r"), kKindPageNumber), L(Br(u8"⠁⠃⠉⠙⠑⠋⠛⠓⠊⠚\r")),
                                     L(Br(u8"⠅ ⠇\f"), 0, 2), L(Br(u8"⠼⠃\r"), kKindPageNumber), L(Br(u8"⠍"))};
-    FormatWriteResult w = WritePageImage(WriteArgs(kFmtBse, lines, Geometry(32, 4, true)));
+    FormatWriteResult w = WritePageImage(WriteArgs(kFormatBse, lines, Geometry(32, 4, true)));
     ASSERT_EQ(w.result, kFmtOk);
     EXPECT_EQ(w.bytes.substr(504, 8), "00023204");
     EXPECT_EQ(w.bytes.substr(514), "#A\r\nABCDEFGHIJ\r\n  K L\r\n\r\n#B\r\nM\r\n\r\n");
 
     // The third form: no header, a form feed closes every page.
-    w = WritePageImage(WriteArgs(kFmtNb, lines, Geometry(32, 4, true)));
+    w = WritePageImage(WriteArgs(kFormatNb, lines, Geometry(32, 4, true)));
     EXPECT_EQ(w.bytes, "#A\r\nABCDEFGHIJ\r\n  K L\r\n\f#B\r\nM\r\n\f");
-    w = WritePageImage(WriteArgs(kFmtNb, {L(Br(u8"⠁\r"))}, Geometry(32, 4, true)));
+    w = WritePageImage(WriteArgs(kFormatNb, {L(Br(u8"⠁\r"))}, Geometry(32, 4, true)));
     EXPECT_EQ(w.bytes, "A\r\n\f");
 }
 
 TEST(PageImageFormat, WriterCutsRowsAtTheLineWidthAndKeepsTheHeaderWithRemarks) {
-    FormatWriteArgs args = WriteArgs(kFmtNab, {L(Br(u8"⠁⠃⠉⠙⠑⠋"), 0, 2)}, Geometry(5, 22, false));
+    FormatWriteArgs args = WriteArgs(kFormatNab, {L(Br(u8"⠁⠃⠉⠙⠑⠋"), 0, 2)}, Geometry(5, 22, false));
     args.keptHeader = std::string(512, 'k');
     std::memcpy(args.format.remarks, "note", 4);
     FormatWriteResult w = WritePageImage(args);
@@ -133,7 +133,7 @@ TEST(PageImageFormat, RoundTripsThroughEachForm) {
     std::vector<TenjiLine> lines = {L(Br(u8"⠼⠁\r"), kKindPageNumber), L(Br(u8"⠁⠃ ⠉⠙ ")),
                                     L(Br(u8"⠑⠋ ⠛⠓ \r")), L("\r"), L(Br(u8"⠊⠚\r")),
                                     L(Br(u8"⠼⠃\r"), kKindPageNumber), L(Br(u8"⠅⠇\r"))};
-    for (int id : {kFmtBse, kFmtNab, kFmtNb}) {
+    for (int id : {kFormatBse, kFormatNab, kFormatNb}) {
         FormatReadArgs args = LoadArgs(id);
         args.defaultLines = 5;
         FormatWriteResult w = WritePageImage(WriteArgs(id, lines, Geometry(32, 5, true)));
@@ -142,7 +142,7 @@ TEST(PageImageFormat, RoundTripsThroughEachForm) {
         ExpectSoundLines(r.lines);
         std::vector<std::string> expected = Texts(lines);
         // The third form closes a full page with a form feed after its last row.
-        if (id == kFmtNb) expected[4] = Br(u8"⠊⠚\f");
+        if (id == kFormatNb) expected[4] = Br(u8"⠊⠚\f");
         ASSERT_GE(r.lines.size(), lines.size()) << id;
         std::vector<std::string> got = Texts(r.lines);
         got.resize(lines.size());
@@ -156,7 +156,7 @@ TEST(PageImageFormat, RoundTripsThroughEachForm) {
 
 TEST(BesFormat, WritesTheHeaderBlocksAndPageRecords) {
     std::vector<TenjiLine> lines = {L(Br(u8"⠼⠁\r"), kKindPageNumber), L(Br(u8"⠁ ⠿\r"), 0, 3)};
-    FormatWriteResult w = WriteBes(WriteArgs(kFmtBes, lines, Geometry(32, 22, true)));
+    FormatWriteResult w = WriteBes(WriteArgs(kFormatBes, lines, Geometry(32, 22, true)));
     ASSERT_EQ(w.result, kFmtOk);
     EXPECT_TRUE(w.clearKeptHeader);
     EXPECT_EQ(w.bytes.substr(0, 34), "%BET400%2024/05/06  E53322     1  ");
@@ -176,24 +176,24 @@ TEST(BesFormat, RoundTripKeepsIndentsPageBreaksAndPageNumberLines) {
         L(Br(u8"⠼⠃\r"), kKindPageNumber), L(Br(u8"⠋⠛\r")),
         L(Br(u8"⠼⠉\r"), kKindPageNumber), L(""),  // a final page begun and not used
     };
-    for (int id : {kFmtBes, kFmtBet}) {
+    for (int id : {kFormatBes, kFormatBet}) {
         FormatWriteResult w = WriteBes(WriteArgs(id, lines, Geometry(30, 4, true)));
         FormatReadResult r = ReadBes(w.bytes, LoadArgs(id));
         ASSERT_EQ(r.result, kFmtOk) << id;
         ExpectSoundLines(r.lines);
         std::vector<std::string> expected = Texts({lines.begin(), lines.end() - 2});
-        if (id == kFmtBet) {  // BET writes an indent as blanks
+        if (id == kFormatBet) {  // BET writes an indent as blanks
             expected[1] = "  " + expected[1];
             expected[3] = "     " + expected[3];
         }
         EXPECT_EQ(Texts(r.lines), expected) << id;
-        EXPECT_EQ(LineIndent(r.lines[1]), id == kFmtBes ? 2 : 0);
-        EXPECT_EQ(LineIndent(r.lines[3]), id == kFmtBes ? 5 : 0);
+        EXPECT_EQ(LineIndent(r.lines[1]), id == kFormatBes ? 2 : 0);
+        EXPECT_EQ(LineIndent(r.lines[3]), id == kFormatBes ? 5 : 0);
         EXPECT_EQ(r.format.cellsPerLine, 30);
         EXPECT_EQ(r.format.linesPerPage, 4);
         EXPECT_EQ(r.format.pageCount, 2);
         EXPECT_EQ(r.format.cursorLine, 2);
-        EXPECT_EQ(r.keptHeader.size(), id == kFmtBes ? 1025u : 513u);
+        EXPECT_EQ(r.keptHeader.size(), id == kFormatBes ? 1025u : 513u);
     }
 }
 
@@ -209,7 +209,7 @@ TEST(BesFormat, ReadsLongRecordLengthsSkipBlocksAndLineMarks) {
     std::string page = "\xFD\xA1\x0D\xFE\xF4\xA3\xFC" + std::string("\x01\x00", 2) + std::string(32, '\xA1') + "\x0D\xFE";
     std::string body = std::string("\x00\x00", 2) + std::string(1, static_cast<char>(page.size() + 6)) +
                        std::string("\x00\x00\x00", 3) + page + "\xFF";
-    FormatReadResult r = ReadBes(BesHead() + body, LoadArgs(kFmtBes));
+    FormatReadResult r = ReadBes(BesHead() + body, LoadArgs(kFormatBes));
     ASSERT_EQ(r.result, kFmtOk);
     std::vector<std::string> expected = {"#" + Br(u8"⠁\r"), Br(u8"⠃\r")};
     EXPECT_EQ(Texts(r.lines), expected);
@@ -225,17 +225,17 @@ TEST(BesFormat, CorruptFilesAreRefusedOrReadWithinBounds) {
         std::string file;
         int result;
     } cases[] = {
-        {"BES load shorter than the kept header", kFmtBes, 0, head.substr(0, 1024), kFmtBadHeader},
-        {"BET load shorter than the kept header", kFmtBet, 0, head.substr(0, 512), kFmtBadHeader},
-        {"insert of less than a block", kFmtBes, 1, head.substr(0, 255), kFmtBadHeader},
-        {"insert of a bare block", kFmtBes, 1, head.substr(0, 256), kFmtOk},
-        {"record length of one", kFmtBes, 0, head + std::string("\x01\x00\xA1\xFE", 4), kFmtOk},
-        {"record longer than the file", kFmtBes, 0, head + std::string("\xFF\xFF\xFD\xA1\xFE", 5), kFmtOk},
-        {"long length shorter than itself", kFmtBes, 0, head + std::string("\x00\x00\x03\x00\x00\x00\xA1", 7), kFmtOk},
-        {"skip count past the end", kFmtBes, 0, head + std::string("\x08\x00\xFD\xFC\xFF\xFF\xA1\xFE", 8), kFmtOk},
-        {"indent code at the end", kFmtBet, 0, head.substr(0, 513) + "\xFD\xA1\xF5", kFmtOk},
-        {"long line", kFmtBet, 0, head.substr(0, 513) + std::string(500, '\xC5') + "\xFE", kFmtOk},
-        {"huge geometry", kFmtBet, 0, std::string("%BET400%2024/01/01  E59999999") + std::string(600, '\xA1'), kFmtOk},
+        {"BES load shorter than the kept header", kFormatBes, 0, head.substr(0, 1024), kFmtBadHeader},
+        {"BET load shorter than the kept header", kFormatBet, 0, head.substr(0, 512), kFmtBadHeader},
+        {"insert of less than a block", kFormatBes, 1, head.substr(0, 255), kFmtBadHeader},
+        {"insert of a bare block", kFormatBes, 1, head.substr(0, 256), kFmtOk},
+        {"record length of one", kFormatBes, 0, head + std::string("\x01\x00\xA1\xFE", 4), kFmtOk},
+        {"record longer than the file", kFormatBes, 0, head + std::string("\xFF\xFF\xFD\xA1\xFE", 5), kFmtOk},
+        {"long length shorter than itself", kFormatBes, 0, head + std::string("\x00\x00\x03\x00\x00\x00\xA1", 7), kFmtOk},
+        {"skip count past the end", kFormatBes, 0, head + std::string("\x08\x00\xFD\xFC\xFF\xFF\xA1\xFE", 8), kFmtOk},
+        {"indent code at the end", kFormatBet, 0, head.substr(0, 513) + "\xFD\xA1\xF5", kFmtOk},
+        {"long line", kFormatBet, 0, head.substr(0, 513) + std::string(500, '\xC5') + "\xFE", kFmtOk},
+        {"huge geometry", kFormatBet, 0, std::string("%BET400%2024/01/01  E59999999") + std::string(600, '\xA1'), kFmtOk},
     };
     for (const Case& c : cases) {
         FormatReadArgs args = LoadArgs(c.id);
@@ -251,7 +251,7 @@ TEST(BesFormat, CorruptFilesAreRefusedOrReadWithinBounds) {
 TEST(BesFormat, WriterReusesTheKeptHeader) {
     std::string kept = BesHead();
     kept.replace(100, 5, "kept!");
-    FormatWriteArgs args = WriteArgs(kFmtBes, {L(Br(u8"⠁\r"))}, Geometry(20, 10, false));
+    FormatWriteArgs args = WriteArgs(kFormatBes, {L(Br(u8"⠁\r"))}, Geometry(20, 10, false));
     args.keptHeader = kept;
     FormatWriteResult w = WriteBes(args);
     EXPECT_EQ(w.bytes.substr(100, 5), "kept!");

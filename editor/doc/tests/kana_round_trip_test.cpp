@@ -106,3 +106,51 @@ TEST(KanaRoundTrip, ConverterCellsReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text with digits, Latin letters and marks, written as cells by the
+// converter, reads back as the same text through the shipped tables when
+// read aloud (the kana kind with the indicator cells left out).
+TEST(KanaRoundTrip, ConverterTextWithDigitsAndLettersReadsBack) {
+    plat::SetProgramFolder(TAV_STAGE_DIR);
+    CBrStr converter;
+    ASSERT_TRUE(converter.Init());
+    CBrailleKeyTranslator tr;
+    ASSERT_TRUE(tr.Init());
+    const char* cases[] = {
+        "Abc",      // a small letter after a capital gets the foreign-letter sign again
+        "Tokyo",
+        "AbC",
+        "1,000",    // the digit separator inside a number
+        "3.5",
+        "what?",    // the question mark after letters
+        "a;b",
+        "ｱ!",
+        "ｲｲ?",
+        "aｱ",       // kana right after a Latin word
+        "Tｼｬﾂ",
+        "aｶﾞｽ",
+        "12ｱ",
+        "a1b",
+    };
+    for (const char* text : cases) {
+        std::string cells;
+        converter.KanaToBraille(text, cells, 1, 0);
+        tr.m_Mode = tenji_mode::kKindKana | tenji_mode::kReading;
+        tr.SetConversionFlags(0);
+        std::string read;
+        char out[32];
+        for (char c : cells + " ") {
+            tr.CellToKana(static_cast<BYTE>(c), out);
+            read += out;
+        }
+        const std::string expected = std::string(text) + " ";
+        // "12ｱ" keeps the connector the converter put between them.
+        EXPECT_EQ(read, std::string(text) == "12ｱ" ? "12-ｱ " : expected)
+            << *plat::Cp932ToUtf8(text);
+    }
+    plat::SetProgramFolder("");
+}
+
+}  // namespace

@@ -57,7 +57,7 @@ TEST_F(KqFormatTest, RecordSizeFollowsTextThroughEndMark) {
     };
     for (const Case& c : cases) {
         Load({MakeLine(Cells(3)), MakeLine(c.text)});
-        ASSERT_EQ(buf.WriteKqFile(Path("a.kq"), 2, nullptr), kKqOk);
+        ASSERT_EQ(buf.WriteKqFile(Path("a.kq"), 2, nullptr), kFmtOk);
         std::string file = ReadAll(Path("a.kq"));
         std::size_t second = 256 + 2 + 2 * 3;  // after the first record (3 cells: H = 3, 3 words)
         ASSERT_GT(file.size(), second + 2) << c.text.size();
@@ -155,17 +155,17 @@ TEST_F(KqFormatTest, PageCountFollowsThePageRule) {
 
 TEST_F(KqFormatTest, RecoveryTagAndNativeTagRefuseEachOther) {
     Load({MakeLine(Cells(2) + "\r")});
-    ASSERT_EQ(buf.WriteKqFile(Path("r.kq"), 256 * kFormatRecovery + 2, nullptr), kKqOk);
-    ASSERT_EQ(buf.WriteKqFile(Path("n.kq"), 2, nullptr), kKqOk);
+    ASSERT_EQ(buf.WriteKqFile(Path("r.kq"), 256 * kFormatRecovery + 2, nullptr), kFmtOk);
+    ASSERT_EQ(buf.WriteKqFile(Path("n.kq"), 2, nullptr), kFmtOk);
     EXPECT_EQ(static_cast<BYTE>(ReadAll(Path("r.kq"))[9]), kRecoveryFormatTag);
 
     CTenjiBuffer other;
     ASSERT_EQ(other.Attach(nullptr, nullptr), 1);
-    EXPECT_EQ(other.ReadKqFile(Path("r.kq"), 0), kKqBadHeader);
-    EXPECT_EQ(other.ReadKqFile(Path("n.kq"), 256 * kFormatRecovery), kKqBadHeader);
-    EXPECT_EQ(other.ReadKqFile(Path("r.kq"), 256 * kFormatRecovery), kKqOk);
-    EXPECT_EQ(other.ReadKqFile(Path("missing.kq"), 0), kKqCannotOpen);
-    EXPECT_EQ(buf.WriteKqFile(Path("x.kq"), 256 * 3 + 2, nullptr), kKqCannotOpen);
+    EXPECT_EQ(other.ReadKqFile(Path("r.kq"), 0), kFmtBadHeader);
+    EXPECT_EQ(other.ReadKqFile(Path("n.kq"), 256 * kFormatRecovery), kFmtBadHeader);
+    EXPECT_EQ(other.ReadKqFile(Path("r.kq"), 256 * kFormatRecovery), kFmtOk);
+    EXPECT_EQ(other.ReadKqFile(Path("missing.kq"), 0), kFmtCannotOpen);
+    EXPECT_EQ(buf.WriteKqFile(Path("x.kq"), 256 * 3 + 2, nullptr), kFmtCannotOpen);
 }
 
 TEST_F(KqFormatTest, CorruptFilesGiveBadHeaderAndAnEmptyDocument) {
@@ -188,7 +188,7 @@ TEST_F(KqFormatTest, CorruptFilesGiveBadHeaderAndAnEmptyDocument) {
         WriteBytes(Path("bad.kq"), c.bytes);
         CTenjiBuffer reader;
         ASSERT_EQ(reader.Attach(nullptr, nullptr), 1);
-        EXPECT_EQ(reader.ReadKqFile(Path("bad.kq"), 0), kKqBadHeader) << c.what;
+        EXPECT_EQ(reader.ReadKqFile(Path("bad.kq"), 0), kFmtBadHeader) << c.what;
         EXPECT_EQ(reader.OpenFile(Path("bad.kq"), 0, -1), 0) << c.what;
         EXPECT_FALSE(reader.HasLines()) << c.what;
         EXPECT_EQ(reader.m_nFormatID, -1) << c.what;
@@ -268,7 +268,7 @@ TEST_F(KqFormatTest, FailedSaveKeepsTheOldFileAndTheDocumentState) {
     int saved2 = buf.SaveFile(Path("keep.kq"), nullptr, kFormatRecovery);
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(written, kKqWriteError);
+    EXPECT_EQ(written, kFmtWriteError);
     EXPECT_EQ(saved2, 0);
     EXPECT_EQ(ReadAll(Path("keep.kq")), before);
     EXPECT_EQ(buf.m_nModified, 1);
@@ -296,7 +296,7 @@ TEST_F(KqFormatTest, SavingARangeLeavesTheDocumentsOwnFile) {
 
     CTenjiBuffer part;
     ASSERT_EQ(part.Attach(nullptr, nullptr), 1);
-    ASSERT_EQ(part.ReadKqFile(Path("part.kq"), 0), kKqOk);
+    ASSERT_EQ(part.ReadKqFile(Path("part.kq"), 0), kFmtOk);
     EXPECT_EQ(part.m_Format.cursorCell, 2);
     EXPECT_EQ(part.m_Format.cursorLine, 1);
     std::vector<std::string> texts;

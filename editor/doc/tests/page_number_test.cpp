@@ -21,6 +21,9 @@ TEST(BrailleDigitTest, ClassifiesTheThreeForms) {
         {0xE2, 25},   // lowered 5
         {0x96, 26},   // lowered 6
         {0x20, -1}, {'A', -1}, {0xFC, -1}, {0x85, -1},
+        // Cells with dot 1 cannot have been moved down a row: dots 1-2-3 and
+        // 1-3-5 are no lowered 2 or 9.
+        {0x87, -1}, {0x95, -1}, {0xF3, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(GetBrailleDigit(c.byte), c.value) << int(c.byte);
 }

@@ -67,6 +67,27 @@ TEST_F(BufferTest, PageFormatCarriesThePrinterSettings) {
     }
 }
 
+TEST_F(BufferTest, APageSizeNoDocumentCanHaveGivesTheDefaultsAndSavesAFileThatOpens) {
+    struct Case {
+        int maxCol, maxLine;
+    } cases[] = {{0, 0}, {46, 65}, {-3, -1}};
+    for (const Case& c : cases) {
+        TenjiSettings settings;
+        settings.maxCol = c.maxCol;
+        settings.maxLine = c.maxLine;
+        buf.ApplySettings(settings, true);
+        ASSERT_EQ(buf.NewDocument(Path("size.kq")), 1);
+        EXPECT_EQ(buf.m_Format.cellsPerLine, 32) << c.maxCol;
+        EXPECT_EQ(buf.m_Format.linesPerPage, 22) << c.maxLine;
+        buf.m_Line = MakeLine(Cells(3) + "\r");
+        buf.StoreCursorLine();
+        ASSERT_EQ(buf.SaveFile(Path("size.kq"), nullptr, -1), 1);
+        CTenjiBuffer back;
+        ASSERT_EQ(back.Attach(nullptr, nullptr), 1);
+        EXPECT_EQ(back.OpenFile(Path("size.kq"), 0, -1), 1) << c.maxCol << "/" << c.maxLine;
+    }
+}
+
 TEST_F(BufferTest, EntryPointsRefuseWithoutAttachOrPath) {
     CTenjiBuffer loose;
     EXPECT_EQ(loose.NewDocument(""), 0);
@@ -323,6 +344,19 @@ TEST_F(BufferTest, FinishInsertEndsAParagraphBeforeAnAlignedLine) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{Cells(1) + "\r", Cells(4) + "\r",
                                                  std::string(14, ' ') + Cells(3) + "\r", Cells(5)}));
     EXPECT_EQ(lines[2].flags & kAlignMask, 2);
+}
+
+TEST_F(BufferTest, FinishInsertEndsTheParagraphTheInsertStartedIn) {
+    // The cursor line continued when a centred heading was inserted after it.
+    Load({MakeLine(Cells(4), 1), MakeLine(Cells(3) + "\r", 2), MakeLine(Cells(5) + "\r")});
+    LineNode* before = buf.m_Lines.LineStart()->next;
+    GoTo(2);
+    buf.FinishInsert(before, true);
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(TextOf(lines[0]), Cells(4) + "\r");
+    EXPECT_EQ(lines[0].flags & kAlignMask, 0);
+    EXPECT_EQ(lines[1].flags & kAlignMask, 2);
 }
 
 TEST_F(BufferTest, TrimLoadedEndRemovesTheTrailingPageNumberPair) {

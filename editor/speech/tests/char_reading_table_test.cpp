@@ -59,6 +59,7 @@ TEST_F(ReadingTableTest, ReadingAndExplanationOfAKanjiAndASymbol) {
 TEST_F(ReadingTableTest, MalformedAndRepeatedLinesAreSkipped) {
     Write("KANJIYOM.TXT",
           "A  ｴｰ\n"          // single-byte character
+          "ﾊﾟ  ｳｿ\n"         // two single-byte characters, whose code falls on 玩
           "山 ｻﾝ\n"          // one blank only
           "川        \n"     // empty once the trailing blanks are cut
           "山  ｻﾝ  ﾔﾏ   \n"   // trailing blanks are not part of the text
@@ -70,6 +71,7 @@ TEST_F(ReadingTableTest, MalformedAndRepeatedLinesAreSkipped) {
     EXPECT_EQ(Get(0, "川"), "<null>");
     EXPECT_EQ(Get(0, "谷"), "ｺｸ");
     EXPECT_EQ(Get(0, "A"), "<null>");
+    EXPECT_EQ(Get(0, "玩"), "<null>");
 }
 
 TEST_F(ReadingTableTest, OverlongLineDoesNotLeakIntoTheNextLine) {
@@ -180,6 +182,11 @@ TEST(StagedCharReadingTable, DescribesKanjiKanaAndSymbols) {
         {"Ａ", 1, "ｾﾞﾝｶｸ ｵｵﾓｼﾞﾉ ｴｰ"},
         {"、", 0, "ﾄｰﾃﾝ"},
         {"①", 0, "ｲﾁ"},
+        {"Ъ", 0, "ｺｳｵﾝｷｺﾞｰ"},
+        {"ь", 0, "ﾅﾝｵﾝｷｺﾞｰ"},
+        {"㈱", 0, "ｶﾌﾞｼｷｶﾞｲｼｬ"},
+        {"㌔", 1, "ﾀﾝｲ ｷｺﾞｰﾉ ｷﾛ"},
+        {"鬥", 0, "ﾄｳ"},  // a kanji the dictionary gives no reading for
     };
     for (const Case& c : cases) {
         const char* r = table.Lookup(c.kind, c.ch);

@@ -204,6 +204,8 @@ TEST_F(SpeechTest, EveryCallIsANoOpWhileSpeechIsOff) {
         manager.Speak("ｱ", 0);
         manager.Speak("ｱ", 1);
         manager.SpeakExpanded("ｱ", 1, 1);
+        manager.SpeakNumber("12");
+        manager.SpeakNumber(std::string(64, '7').c_str());
         manager.SpeakChar('a');
         manager.SpeakCharDetail(0x81, &empty);
         manager.SpeakLine(cells, 1);

@@ -25,6 +25,19 @@ TEST_F(EngineTest, SixDotKanjiText) {
         {u"山。」", u"⠫⠹⠲", "none before a closing bracket"},
         {u"！？", u"⠖⠢", "a two-character symbol"},
         {u"海", u"", "a kanji without an entry gives nothing"},
+        {u"か\uFF9Eｱ", u"⠡⠈⠤⠘⠂⠁", "the half-width part opens before a lone voiced mark"},
+        {u"山．1", u"⠫⠹⠰⠲⠈⠼⠁", "a period and a digit with a part switch between are no decimal point"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Joined(c.text), Cells(c.glyphs)) << c.why;
+}
+
+TEST_F(EngineTest, Grade2InKanjiModesContractsAsTheLettersCome) {
+    settings.nBrailleKind = 1;
+    settings.nEnglishMode = 5;
+    const Case cases[] = {
+        {u"山the boy", u"⠫⠹⠈⠦⠮ ⠃⠕⠽", "the half-width part opens before its first word"},
+        {u"山to be山", u"⠫⠹⠈⠦⠖⠃⠑⠈⠴⠫⠹", "be after to keeps its letters; the joined to drops the blank"},
+        {u"山ｔｏ　ｂｅ山", u"⠫⠹⠦⠖⠃⠑⠴⠫⠹", "full-width letters: the same, inside a passage"},
     };
     for (const Case& c : cases) EXPECT_EQ(Joined(c.text), Cells(c.glyphs)) << c.why;
 }
