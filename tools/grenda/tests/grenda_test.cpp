@@ -3,36 +3,19 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/core/files.h"
 #include "tools/grenda/output_folder.h"
 #include "tools/grenda/tests/zip_builder.h"
 #include "tools/grenda/unzip_dictionary.h"
+#include "tools/testing/captured.h"
 
 namespace tools::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Captured {
-public:
-    Captured() { stream_ = ::open_memstream(&buffer_, &size_); }
-    ~Captured() {
-        std::fclose(stream_);
-        std::free(buffer_);
-    }
-    std::FILE* stream() { return stream_; }
-    std::string Text() {
-        std::fflush(stream_);
-        return std::string(buffer_, size_);
-    }
-
-private:
-    char* buffer_ = nullptr;
-    std::size_t size_ = 0;
-    std::FILE* stream_;
-};
 
 // An archive, a data folder with the dictionary folder, and a place outside
 // it that no entry may reach.

@@ -1,5 +1,5 @@
-// Test helpers of the shortcut tools: captured console streams and a product
-// folder with a desktop and a menu of its own.
+// Test helper of the shortcut tools: a product folder with a desktop and a
+// menu of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,28 +11,9 @@
 
 #include "platform/core/files.h"
 #include "platform/core/sjis.h"
+#include "tools/testing/captured.h"
 
 namespace tools::testing {
-
-// A stream whose text a test reads back.
-class Captured {
-public:
-    Captured() { stream_ = ::open_memstream(&buffer_, &size_); }
-    ~Captured() {
-        std::fclose(stream_);
-        std::free(buffer_);
-    }
-    std::FILE* stream() { return stream_; }
-    std::string Text() {
-        std::fflush(stream_);
-        return std::string(buffer_, size_);
-    }
-
-private:
-    char* buffer_ = nullptr;
-    std::size_t size_ = 0;
-    std::FILE* stream_;
-};
 
 // A Shift-JIS literal as the terminal sees it.
 inline std::string Utf8(const char* cp932) { return plat::Cp932ToUtf8(cp932).value(); }
