@@ -2,6 +2,7 @@
 
 #include <minizip/unzip.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "platform/core/files.h"
@@ -136,6 +137,9 @@ std::string DictionaryArchivePath() { return plat::JoinPath(plat::ProgramFolder(
 int RunGrenda(const std::string& archive, const std::string& dataFolder, std::FILE* out, std::FILE* err) {
     std::string qor = plat::JoinPath(dataFolder, "qor/");
     std::string sysdic = plat::JoinPath(dataFolder, "qor/sysdic");
+    // A fresh account may not have its data folder yet.
+    std::error_code ignored;
+    std::filesystem::create_directories(dataFolder, ignored);
     CreateDirectoryUtf8(qor, out, err);
     CreateDirectoryUtf8(sysdic, out, err);
     if (UnzipDictionary(archive, sysdic, out, err)) {

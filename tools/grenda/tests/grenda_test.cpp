@@ -202,7 +202,6 @@ TEST_F(GrendaTest, RunReportsEachStep) {
 
 TEST_F(GrendaTest, RunMakesTheFoldersAndRefusesALinkedOne) {
     fs::remove_all(data_);
-    fs::create_directories(data_);
     Captured out, err;
     ASSERT_TRUE(WriteZip(archive_, {{"a.dic", "A"}}));
     RunGrenda(archive_, data_, out.stream(), err.stream());
