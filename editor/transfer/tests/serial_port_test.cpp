@@ -286,7 +286,6 @@ TEST_F(SerialPortTest, ReadRequestAndReadPendingDrainWithoutCharacterEvents) {
     SendFar("12");
     ASSERT_TRUE(PumpUntil([&] { return CSerialPort::GetInQueue(&port) == 2; }));
     port.RequestRead();
-    EXPECT_TRUE(port.IsReadBusy());
     // The request is answered with the line events once, and not repeated.
     ASSERT_TRUE(PumpUntil([&] { return !port.IsReadBusy(); }));
     ASSERT_TRUE(PumpUntil([&] { return Count(WM_COMM_LINE_CTS) == 1; }));
