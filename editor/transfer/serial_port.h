@@ -68,8 +68,9 @@ public:
     void ProcessError(const char* step);
     static void PostToOwner(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-    UINT m_nDirect = 0;       // nonzero: direct mode
-    UINT m_nSyncMode = 0;     // queue mode: 1 waits for the worker, 0 drops what it has not taken
+    // Set by the owner before the first write; read by the worker too.
+    std::atomic<UINT> m_nDirect{0};    // nonzero: direct mode
+    std::atomic<UINT> m_nSyncMode{0};  // queue mode: 1 waits for the worker, 0 drops what it has not taken
     DWORD m_nInQueue = 4096;  // queue sizes, the driver's smaller maximum when it has one
     DWORD m_nOutQueue = 8192;
 

@@ -230,4 +230,33 @@ bool OpenPtyPair(int* master, std::string* path) {
     return true;
 }
 
+PtyDevice::PtyDevice() {
+    if (!OpenPtyPair(&master_, &path_)) master_ = -1;
+}
+
+PtyDevice::~PtyDevice() {
+    if (master_ >= 0) ::close(master_);
+}
+
+bool PtyDevice::Send(const std::string& bytes) {
+    return ::write(master_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+}
+
+std::string PtyDevice::Receive(size_t n) {
+    std::string out;
+    for (int tries = 0; out.size() < n && tries < 500; ++tries) {
+        pollfd p{master_, POLLIN, 0};
+        if (::poll(&p, 1, 10) <= 0) continue;
+        char buf[512];
+        ssize_t r = ::read(master_, buf, std::min(sizeof buf, n - out.size()));
+        if (r > 0) out.append(buf, static_cast<size_t>(r));
+    }
+    return out;
+}
+
+bool PtyDevice::NothingWaiting() {
+    pollfd p{master_, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 0;
+}
+
 }  // namespace plat

@@ -89,4 +89,26 @@ void SetSerialLineWrapper(SerialLineWrapper wrapper);
 // scripted device holds `master`. False when none can be made.
 bool OpenPtyPair(int* master, std::string* path);
 
+// The far end of a pseudo-terminal, played by a test as the device.
+class PtyDevice {
+public:
+    PtyDevice();
+    ~PtyDevice();
+    PtyDevice(const PtyDevice&) = delete;
+    PtyDevice& operator=(const PtyDevice&) = delete;
+
+    bool IsOpen() const { return master_ >= 0; }
+    const std::string& Path() const { return path_; }
+    bool Send(const std::string& bytes);
+    // What the program wrote, until `n` bytes came or a bound that only a
+    // fault reaches ran out.
+    std::string Receive(size_t n);
+    // True when nothing the program wrote waits unread.
+    bool NothingWaiting();
+
+private:
+    int master_ = -1;
+    std::string path_;
+};
+
 }  // namespace plat

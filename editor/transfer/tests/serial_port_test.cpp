@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <functional>
@@ -59,8 +57,8 @@ protected:
     void SetUp() override {
         plat::ResetWindowSystem();
         plat::UseTestClock();
-        ASSERT_TRUE(plat::OpenPtyPair(&master_, &path_));
-        plat::SetComDevice(kPort, path_);
+        ASSERT_TRUE(far_.IsOpen());
+        plat::SetComDevice(kPort, far_.Path());
         SetSerialErrorBox([this](HWND owner, const char* text, const char* caption, UINT style) {
             boxes_.push_back({owner, text, caption, style});
         });
@@ -76,7 +74,6 @@ protected:
         plat::SetSerialLineWrapper(nullptr);
         SetSerialErrorBox(nullptr);
         plat::SetComDevice(kPort, "");
-        ::close(master_);
         plat::ResetWindowSystem();
     }
 
@@ -132,25 +129,7 @@ protected:
         return n;
     }
 
-    void SendFar(const std::string& s) {
-        ASSERT_EQ(::write(master_, s.data(), s.size()), static_cast<ssize_t>(s.size()));
-    }
-    // Reads what reached the far end until `n` bytes came (bounded).
-    std::string ReadFar(size_t n) {
-        std::string out;
-        for (int tries = 0; out.size() < n && tries < 500; ++tries) {
-            pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, 10) <= 0) continue;
-            char buf[512];
-            ssize_t r = ::read(master_, buf, std::min(sizeof buf, n - out.size()));
-            if (r > 0) out.append(buf, static_cast<size_t>(r));
-        }
-        return out;
-    }
-    bool FarHasNothing() {
-        pollfd p{master_, POLLIN, 0};
-        return ::poll(&p, 1, 0) == 0;
-    }
+    void SendFar(const std::string& s) { ASSERT_TRUE(far_.Send(s)); }
 
     struct Box {
         HWND owner;
@@ -159,8 +138,7 @@ protected:
         UINT style;
     };
 
-    int master_ = -1;
-    std::string path_;
+    plat::PtyDevice far_;
     HWND owner_ = nullptr;
     std::vector<Posted> posted_;
     std::vector<Box> boxes_;
@@ -228,7 +206,7 @@ TEST_F(SerialPortTest, SynchronousQueueWritesEveryBlockInOrder) {
         port.WriteString(b, -1);
         want += b;
     }
-    EXPECT_EQ(ReadFar(want.size()), want);
+    EXPECT_EQ(far_.Receive(want.size()), want);
     ASSERT_TRUE(PumpUntil([&] { return !port.IsWriteBusy(); }));
 }
 
@@ -238,9 +216,9 @@ TEST_F(SerialPortTest, QueueModeDropsABlockTheWorkerHasNotTaken) {
     port.WriteString("new", 3);
     EXPECT_TRUE(port.IsWriteBusy());
     ASSERT_EQ(port.StartMonitoring(), 1);
-    EXPECT_EQ(ReadFar(3), "new");
+    EXPECT_EQ(far_.Receive(3), "new");
     ASSERT_TRUE(PumpUntil([&] { return !port.IsWriteBusy(); }));
-    EXPECT_TRUE(FarHasNothing());
+    EXPECT_TRUE(far_.NothingWaiting());
 }
 
 TEST_F(SerialPortTest, DirectModeWritesTheBufferAndCutsItsLength) {
@@ -248,9 +226,9 @@ TEST_F(SerialPortTest, DirectModeWritesTheBufferAndCutsItsLength) {
     std::string big(CSerialPort::kDirectSize + 100, 'q');
     for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 26);
     port.WriteString(big.data(), static_cast<int>(big.size()));
-    EXPECT_EQ(ReadFar(CSerialPort::kDirectSize), big.substr(0, CSerialPort::kDirectSize));
+    EXPECT_EQ(far_.Receive(CSerialPort::kDirectSize), big.substr(0, CSerialPort::kDirectSize));
     ASSERT_TRUE(PumpUntil([&] { return !port.IsWriteBusy(); }));
-    EXPECT_TRUE(FarHasNothing());
+    EXPECT_TRUE(far_.NothingWaiting());
 }
 
 TEST_F(SerialPortTest, EmptyDirectWriteStillWakesTheWorkerWhichPurgesInput) {
@@ -262,7 +240,7 @@ TEST_F(SerialPortTest, EmptyDirectWriteStillWakesTheWorkerWhichPurgesInput) {
     port.WriteString("", 0);
     ASSERT_TRUE(PumpUntil([&] { return !port.IsWriteBusy(); }));
     EXPECT_EQ(CSerialPort::GetInQueue(&port), 0);
-    EXPECT_TRUE(FarHasNothing());
+    EXPECT_TRUE(far_.NothingWaiting());
     EXPECT_TRUE(posted_.empty());
 }
 
@@ -270,14 +248,14 @@ TEST_F(SerialPortTest, ShortDirectWriteIsFinishedWithTheRestAfterAPause) {
     Script([](ScriptedLine& l) { l.firstWriteLimit = 3; });
     CSerialPort& port = Open(EV_RXCHAR, 1);
     port.WriteString("abcdefgh", -1);
-    EXPECT_EQ(ReadFar(3), "abc");
+    EXPECT_EQ(far_.Receive(3), "abc");
     // The worker pauses on the platform clock before it writes the rest.
     const DWORD worker = port.WorkerThreadId();
     ASSERT_TRUE(PumpUntil([&] { return plat::NextDeadline({worker}) != 0; }));
-    EXPECT_TRUE(FarHasNothing());
+    EXPECT_TRUE(far_.NothingWaiting());
     EXPECT_TRUE(port.IsWriteBusy());
     plat::AdvanceClock(100);
-    EXPECT_EQ(ReadFar(5), "defgh");
+    EXPECT_EQ(far_.Receive(5), "defgh");
     ASSERT_TRUE(PumpUntil([&] { return !port.IsWriteBusy(); }));
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -14,26 +13,10 @@ namespace {
 class SerialLineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(plat::OpenPtyPair(&master_, &path_));
-        plat::SetComDevice(7, path_);
+        ASSERT_TRUE(far_.IsOpen());
+        plat::SetComDevice(7, far_.Path());
     }
-    void TearDown() override {
-        plat::SetComDevice(7, "");
-        ::close(master_);
-    }
-
-    // Reads `n` bytes from the far end, failing after a generous bound.
-    std::string ReadFar(size_t n) {
-        std::string out;
-        for (int tries = 0; out.size() < n && tries < 500; ++tries) {
-            pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, 10) <= 0) continue;
-            char buf[256];
-            ssize_t r = ::read(master_, buf, std::min(sizeof buf, n - out.size()));
-            if (r > 0) out.append(buf, static_cast<size_t>(r));
-        }
-        return out;
-    }
+    void TearDown() override { plat::SetComDevice(7, ""); }
 
     // Waits until the port sees `n` bytes from the far end.
     bool WaitIn(plat::SerialLine& line, int n) {
@@ -45,8 +28,7 @@ protected:
         return false;
     }
 
-    int master_ = -1;
-    std::string path_;
+    plat::PtyDevice far_;
 };
 
 TEST_F(SerialLineTest, BytesTravelBothWaysUnchanged) {
@@ -56,9 +38,9 @@ TEST_F(SerialLineTest, BytesTravelBothWaysUnchanged) {
     // Raw line: CR, LF, control and high bytes pass as they are.
     const std::string out("\r\n\x03\x11\x13\xff" "ab", 8);
     EXPECT_EQ(line->Write(reinterpret_cast<const BYTE*>(out.data()), 8, 1000), 8);
-    EXPECT_EQ(ReadFar(8), out);
+    EXPECT_EQ(far_.Receive(8), out);
 
-    ASSERT_EQ(::write(master_, "\r\x04\xfe", 3), 3);
+    ASSERT_TRUE(far_.Send("\r\x04\xfe"));
     ASSERT_TRUE(WaitIn(*line, 3));
     std::vector<int> got;
     BYTE b = 0;
@@ -71,7 +53,7 @@ TEST_F(SerialLineTest, PurgeInputDropsWaitingBytes) {
     auto line = plat::OpenComPort(7);
     ASSERT_NE(line, nullptr);
     ASSERT_TRUE(line->Configure({}));
-    ASSERT_EQ(::write(master_, "xyz", 3), 3);
+    ASSERT_TRUE(far_.Send("xyz"));
     ASSERT_TRUE(WaitIn(*line, 3));
     EXPECT_TRUE(line->PurgeInput());
     EXPECT_EQ(line->InQueue(), 0);
