@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/doc/buffer_services.h"
+#include "editor/doc/tests/braille_glyphs.h"  // Hex() for readable failures
 #include "editor/doc/tenji_buffer.h"
 #include "editor/print/emboss_format.h"
 
@@ -21,17 +22,6 @@ inline std::string H(const char* hex) {
     while (std::sscanf(hex, " %2x%n", &v, &n) == 1) {
         out += static_cast<char>(v);
         hex += n;
-    }
-    return out;
-}
-
-// Shows bytes as hexadecimal pairs so that a failing comparison can be read.
-inline std::string Hex(const std::string& bytes) {
-    std::string out;
-    char buf[4];
-    for (unsigned char c : bytes) {
-        std::snprintf(buf, sizeof buf, "%02X ", c);
-        out += buf;
     }
     return out;
 }
