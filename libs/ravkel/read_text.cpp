@@ -322,6 +322,13 @@ void CReadingEngine::ReadOther(std::size_t& p, char16_t c) {
         ++p;
         return;
     }
+    if (IsOpeningBracket(c)) {
+        Set(kNoBlank | kBoundary);
+        Clear(kAfterParticle | kAfterToken);
+    } else {
+        Clear(kNoBlank | kAfterParticle);
+        Set(kAfterToken | kBoundary);
+    }
     char16_t next = At(p + 1);
     Emit(r, p);
     if (r == u"｡" && next >= 0x20 && !IsClosingPunctuation(next)) {
@@ -336,7 +343,6 @@ void CReadingEngine::ReadOther(std::size_t& p, char16_t c) {
         Set(kAfterWord | kNoBlank | kBoundary);
     } else {
         SetPrevClass(cls);
-        Clear(kNoBlank);
     }
     Set(kAfterWord);
     if (IsOpeningBracket(c)) Clear(kAfterToken); else Set(kAfterToken);
