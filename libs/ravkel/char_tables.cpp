@@ -37,6 +37,45 @@ constexpr ReadingRow kHonorifics[] = {
     {u"くん", u"ｸ ﾝ"},    {u"ちゃん", u"ﾁ ｬ ﾝ"}, {u"家", u"ｹ"},
 };
 
+constexpr ReadingRow kAdjectiveEndings[] = {
+    {u"い", u"ｲ"},           {u"かった", u"ｶ ｯ ﾀ"},   {u"かろう", u"ｶ ﾛ ｰ"},
+    {u"く", u"ｸ"},           {u"ければ", u"ｹ ﾚ ﾊﾞ"},  {u"そうだろ", u"ｿ ｰ ﾀﾞ ﾛ"},
+    {u"そうだ", u"ｿ ｰ ﾀﾞ"},  {u"そうで", u"ｿ ｰ ﾃﾞ"},  {u"そうなら", u"ｿ ｰ ﾅ ﾗ"},
+    {u"しもう", u"ｼ ﾓ ｰ"},   {u"そうな", u"ｿ ｰ ﾅ"},   {u"そうに", u"ｿ ｰ ﾆ"},
+    {u"そう", u"ｿ ｰ"},       {u"すぎ", u"ｽ ｷﾞ"},      {u"さ", u"ｻ"},
+};
+
+// The "~" readings put a word blank before ない and its forms.
+constexpr ReadingRow kAuxiliaries[] = {
+    {u"でしょう", u"ﾃﾞ ｼ ｮ ｰ"}, {u"なかった", u"~ﾅ ｶ ｯ ﾀ"}, {u"なければ", u"~ﾅ ｹ ﾚ ﾊﾞ"},
+    {u"でした", u"ﾃﾞ ｼ ﾀ"},     {u"だろ", u"ﾀﾞ ﾛ"},          {u"です", u"ﾃﾞ ｽ"},
+    {u"ない", u"~ﾅ ｲ"},         {u"なし", u"~ﾅ ｼ"},          {u"なら", u"ﾅ ﾗ"},
+    {u"だ", u"ﾀﾞ"},             {u"で", u"ﾃﾞ"},              {u"な", u"ﾅ"},
+    {u"に", u"ﾆ"},
+};
+
+constexpr const char16_t* kVerbEndings[] = {u"た", u"て", u"ない", u"なかった", u"まし",
+                                            u"ます", u"ませ", u"る", u"れば"};
+
+// Kana that may follow an a-row ending (negative, passive and causative).
+constexpr char16_t kARowFollowers[] = u"さざしすずせなぬれん";
+
+// One conjugation row: kana that continue it alone, the a-row kana, and the
+// volitional start.
+struct InflectionRow {
+    char16_t letter;
+    const char16_t* alone;
+    char16_t aRow;
+    const char16_t* volitional;
+};
+
+constexpr InflectionRow kInflectionRows[] = {
+    {u'K', u"きくけい", u'か', u"こう"}, {u'G', u"ぎぐげ", u'が', u"ごう"},
+    {u'S', u"しすせ", u'さ', u"そう"},   {u'T', u"ちっつて", u'た', u"とう"},
+    {u'B', u"びぶべん", u'ば', u"ぼう"}, {u'M', u"みむめん", u'ま', u"もう"},
+    {u'R', u"りるれっ", u'ら', u"ろう"},
+};
+
 constexpr char16_t kOpening[] = u"（［「『【“〝〔≪＜〈《([{<｢\"";
 constexpr char16_t kClosing[] = u"、。・？！．ー）］」』】〕”〟≫＞〉》，.)]}>,-｣!､｡･\"";
 
@@ -152,6 +191,59 @@ bool IsHonorificSuffix(const char16_t* text) {
 
 bool IsOpeningBracket(char16_t c) { return c && InList(kOpening, c); }
 bool IsClosingPunctuation(char16_t c) { return c && InList(kClosing, c); }
+
+int LookupAdjectiveEnding(const char16_t* text, const char16_t** reading,
+                          std::size_t* keyLength) {
+    if (text[0] == u'い' && text[1] == u'う') return 0;
+    for (std::size_t r = 0; r < std::size(kAdjectiveEndings); ++r) {
+        if (StartsWith(text, kAdjectiveEndings[r].key)) {
+            if (reading) *reading = kAdjectiveEndings[r].reading;
+            if (keyLength) *keyLength = std::char_traits<char16_t>::length(kAdjectiveEndings[r].key);
+            return static_cast<int>(2 * r + 1);
+        }
+    }
+    return 0;
+}
+
+int LookupAuxiliary(const char16_t* text, const char16_t** reading,
+                    std::size_t* keyLength) {
+    for (std::size_t r = 0; r < std::size(kAuxiliaries); ++r) {
+        if (StartsWith(text, kAuxiliaries[r].key)) {
+            if (reading) *reading = kAuxiliaries[r].reading;
+            if (keyLength) *keyLength = std::char_traits<char16_t>::length(kAuxiliaries[r].key);
+            return static_cast<int>(2 * r + 1);
+        }
+    }
+    return 0;
+}
+
+bool IsVerbEnding(const char16_t* text) {
+    for (const char16_t* key : kVerbEndings)
+        if (StartsWith(text, key)) return true;
+    return false;
+}
+
+bool TestInflection(char16_t letter, const char16_t* text) {
+    char16_t a = text[0];
+    switch (letter) {
+    case u'H': return false;
+    case u'C': return a && InList(u"さしすせ", a);
+    case u'Z': return a && InList(u"じずぜ", a);
+    case u'W':
+        if (a == u'い' && text[1] == u'う') return false;
+        return (a && InList(u"いぅうぇえわっ", a)) || StartsWith(text, u"おう");
+    default: break;
+    }
+    for (const InflectionRow& row : kInflectionRows) {
+        if (row.letter != letter) continue;
+        if (a && InList(row.alone, a)) return true;
+        if (a == row.aRow && text[1] && InList(kARowFollowers, text[1])) return true;
+        if (StartsWith(text, row.volitional)) return true;
+        return letter == u'G' && (StartsWith(text, u"いだ") || StartsWith(text, u"いで") ||
+                                  StartsWith(text, u"いた"));
+    }
+    return true;
+}
 
 int CountKanjiNumerals(const char16_t* text) {
     int n = 0;

@@ -50,6 +50,16 @@ bool IsOpeningBracket(char16_t c);
 bool IsClosingPunctuation(char16_t c);
 bool StartsWith(const char16_t* text, const char16_t* key);
 
+// Endings after adjective and adjectival-noun stems: 2r+1 for row r, 0 none.
+int LookupAdjectiveEnding(const char16_t* text, const char16_t** reading,
+                          std::size_t* keyLength = nullptr);
+int LookupAuxiliary(const char16_t* text, const char16_t** reading,
+                    std::size_t* keyLength = nullptr);
+bool IsVerbEnding(const char16_t* text);
+// Whether the text after a verb stem can continue a verb of the row that the
+// dictionary class letter names ('H' never can; letters without a row can).
+bool TestInflection(char16_t letter, const char16_t* text);
+
 // Kanji numerals: how many follow in a row, and their value written as digits.
 int CountKanjiNumerals(const char16_t* text);
 // Appends the digits of the run of n numerals; positions start at first.

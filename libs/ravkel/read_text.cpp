@@ -190,6 +190,21 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
 
 bool CReadingEngine::ReadHiragana(std::size_t& p, char16_t c) {
     std::u16string word;
+    // The ending of an adjective or adjectival noun read just before.
+    const char16_t* ending = nullptr;
+    int row = 0;
+    std::size_t key = 0;
+    if (PrevClass() == 25) row = LookupAdjectiveEnding(m_Text.c_str() + p, &ending, &key);
+    else if (PrevClass() == 45) row = LookupAuxiliary(m_Text.c_str() + p, &ending, &key);
+    if (row) {
+        std::u16string stored = ending;
+        if ((Has(kNoBlank) || m_State == 0) && stored[0] == u'~') stored.erase(0, 1);
+        EmitStored(stored, p);
+        p += key;
+        SetPrevClass(kClassHiragana);
+        WordUpdate();
+        return true;
+    }
     for (int mode = 0; mode < 3; ++mode) {
         word.clear();
         std::size_t n = LookupHiraganaWord(p, word, mode);

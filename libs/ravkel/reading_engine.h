@@ -38,6 +38,7 @@ private:
     void AppendReading(const std::u16string& stored, std::u16string& out, char16_t low) const;
     void SetClassFromLetter(char16_t letter);
     bool InflectionHolds(char16_t letter, std::size_t after) const;
+    bool OneCharacterEndingHolds(char16_t letter, std::size_t after) const;
 
     // Emitting into the reading.
     void Blank(std::size_t p);

@@ -72,8 +72,7 @@ void CReadingEngine::SetClassFromLetter(char16_t letter) {
 
 // A verb stem must be followed by kana that can continue it.
 bool CReadingEngine::InflectionHolds(char16_t letter, std::size_t after) const {
-    if (letter == u'H') return false;
-    return IsHiragana(At(after));
+    return TestInflection(letter, m_Text.c_str() + std::min(after, m_Text.size()));
 }
 
 // Copies a stored reading: half-width katakana from low up, ASCII and braille
@@ -85,6 +84,18 @@ void CReadingEngine::AppendReading(const std::u16string& stored, std::u16string&
             out += c;
         else
             ReadCharacter(c, out);
+    }
+}
+
+// A one-character adjective, adjectival noun or verb stem stands only
+// before its own endings.
+bool CReadingEngine::OneCharacterEndingHolds(char16_t letter, std::size_t after) const {
+    const char16_t* rest = m_Text.c_str() + std::min(after, m_Text.size());
+    switch (letter) {
+    case u'A': return LookupAdjectiveEnding(rest, nullptr) != 0;
+    case u'V': return LookupAuxiliary(rest, nullptr) != 0;
+    case u'I': return IsVerbEnding(rest);
+    default: return true;
     }
 }
 
@@ -105,9 +116,7 @@ std::size_t CReadingEngine::LookupKanjiWord(std::size_t p, std::u16string& out) 
         }
         std::size_t after = p + r.headword.size();
         if (IsVerbLetter(r.cls) && !InflectionHolds(r.cls, after)) continue;
-        if (r.headword.size() == 1 && (r.cls == u'A' || r.cls == u'V' || r.cls == u'I') &&
-            !IsHiragana(At(after)))
-            continue;
+        if (r.headword.size() == 1 && !OneCharacterEndingHolds(r.cls, after)) continue;
         if (IsPlaceLetter(r.cls) && At(after) != PlaceCharacter(r.cls)) continue;
         if (count && candidates[0].headword.size() != r.headword.size()) break;
         if (count == kMaxCandidates) break;
@@ -138,9 +147,12 @@ std::size_t CReadingEngine::LookupHiraganaWord(std::size_t p, std::u16string& ou
         if (HiraganaIndex(own.c_str()) != slot) break;
         if (!Matches(r.headword, p)) continue;
         if (r.cls == u'=' && mode != 2) continue;
+        std::size_t after = p + r.headword.size();
         if (IsVerbLetter(r.cls) || r.cls == u'H') {
-            if (!InflectionHolds(r.cls, p + r.headword.size())) continue;
+            if (!InflectionHolds(r.cls, after)) continue;
         }
+        if (r.headword.size() == 1 && r.cls == u'I' && !OneCharacterEndingHolds(r.cls, after)) continue;
+        if (r.cls == u'A' && !OneCharacterEndingHolds(r.cls, after)) continue;
         for (char16_t u : r.reading)
             if ((u >= 0xFF64 && u <= 0xFF9F) || (u >= 0x20 && u < 0x80)) out += u;
         SetClassFromLetter(r.cls);

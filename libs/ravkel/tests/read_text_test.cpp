@@ -19,6 +19,8 @@ Fixture SmallDictionaries() {
         {u"東京", u"ﾄｰ ｷｮｰ", u'a', u'%'},
         {u"東京", u"ﾋｶﾞｼ ｷｮｰ", u'a', u'-'},  // same length, higher letter wins
         {u"東", u"ﾋｶﾞｼ", u'a', u'%'},
+        {u"高", u"ﾀｶ", u'a', u'A'},
+        {u"静", u"ｼｽﾞｶ", u'a', u'V'},
     };
     f.hiragana = {
         {u"です", u"ﾃﾞ ｽ", u'a', u'-'},
@@ -72,7 +74,13 @@ TEST_F(ReadTextTest, ReadsTexts) {
         {u"学校（山）", u"ｶﾞｯｺｰ(ﾔﾏ)"},    // "（" never takes a blank
         {u"学校「山」", u"ｶﾞｯｺｰ ｢ﾔﾏ｣"},   // "「" takes one after a kanji
         {u"ab", u"ab"},
-        {u"山です", u"ﾔﾏﾃﾞｽ"},             // an auxiliary joins the word before it
+        {u"山です", u"ﾔﾏﾃﾞｽ"},
+        {u"高かった", u"ﾀｶｶｯﾀ"},          // an adjective with its ending
+        {u"高る", u"\u2824\u2824ﾙ"},      // a one-character adjective needs its ending
+        {u"静でした", u"ｼｽﾞｶﾃﾞｼﾀ"},        // an adjectival noun with its auxiliary
+        {u"静ない", u"ｼｽﾞｶ ﾅｲ"},           // ない after it stands as a word
+        {u"行く", u"ｲｸ"},                  // a verb stem with its inflection
+        {u"行る", u"\u2824\u2824ﾙ"},      // the wrong row refuses the verb             // an auxiliary joins the word before it
     };
     for (const Case& c : cases) EXPECT_EQ(Read(c.text), c.reading);
 }

@@ -107,7 +107,9 @@ TEST(RavkelModule, ExportsRefuseUntilInitialised) {
     EXPECT_EQ(convert(&call.params), 1);
     EXPECT_EQ(ex(), 0);
     // whatever data lies beside the module, a refused init keeps refusing
-    if (init(1) != 0) EXPECT_EQ(convert(&call.params), 1);
+    if (init(1) != 0) {
+        EXPECT_EQ(convert(&call.params), 1);
+    }
     dlclose(module);
 }
 
