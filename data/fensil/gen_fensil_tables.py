@@ -3,13 +3,15 @@
 program folder: kigou.txt (symbols, from kigou.src), 6tenu.dat (six-dot kanji
 braille: no source, so only the byte-order mark), 8tenu.dat (eight-dot kanji
 braille, from the kantenji table of liblouis when it is installed) and
-bzen.dat (a buffer the library must find but never reads).
+bzen.dat (the display's kanji cell strings, 7614 entries of 6 cells, not yet
+filled; the library only needs to find it and reads its first 7314 bytes).
 
 Generated files; do not edit them. Output is byte-identical from run to run.
 """
 import sys
 
 BOM = b"\xff\xfe"
+BZEN_ENTRIES = 7614
 CRLF = "\r\n"
 
 # liblouis numbers the eight dots of a kantenji cell with the six-dot cell one
@@ -102,7 +104,7 @@ def main():
     with open(out_dir + "/8tenu.dat", "wb") as f:
         f.write(utf16(kantenji_lines(kantenji)))
     with open(out_dir + "/bzen.dat", "wb") as f:
-        f.write(bytes(7314))
+        f.write(bytes(BZEN_ENTRIES * 6))
 
 
 if __name__ == "__main__":

@@ -2,6 +2,9 @@
 
 #include "platform/core/files.h"
 #include "platform/sys/module.h"
+#include "platform/sys/process.h"
+#include "platform/win/win.h"
+#include "editor/speech/pin_messages.h"
 
 namespace fakes {
 
@@ -65,12 +68,108 @@ FakePcTalker::~FakePcTalker() {
 std::string FakePcTalker::Path() { return plat::JoinPath(plat::SystemFolder(), "PCTKUSR.DLL"); }
 
 FakeMakerProgram::FakeMakerProgram(std::string mutexName, std::string windowClass, std::string caption)
-    : class_(std::move(windowClass)), caption_(std::move(caption)) {
-    mutex_.Create(mutexName);
+    : mutexName_(std::move(mutexName)), class_(std::move(windowClass)), caption_(std::move(caption)) {
+    mutex_.Create(mutexName_);
 }
 
 FakeMakerProgram FakeMakerProgram::Ostrel() { return {"Palvot for Windows", "#32770", "Ostrel"}; }
 
 FakeMakerProgram FakeMakerProgram::Tammok() { return {"Pelmira Qor", "#32770", "Tammok"}; }
+
+}  // namespace fakes
+
+namespace fakes {
+
+FakeTammok::FakeTammok() { program_.Stop(); }
+
+FakeTammok::~FakeTammok() {
+    Stop();
+    for (const std::string& path : installed_) plat::UnregisterFakeProgram(path);
+}
+
+bool FakeTammok::Run() {
+    if (mutexHeld_) return false;
+    program_.Start();
+    mutexHeld_ = true;
+    if (!makesWindow) return true;
+    window_ = CreateWindowEx(0, program_.WindowClass().c_str(), program_.Caption().c_str(), 0, 0, 0,
+                             100, 100, nullptr, 0,
+                             [this](HWND, UINT m, WPARAM w, LPARAM l) { return Handle(m, w, l); });
+    return window_ != nullptr;
+}
+
+void FakeTammok::Stop() {
+    if (window_) DestroyWindow(window_);
+    window_ = nullptr;
+    program_.Stop();
+    mutexHeld_ = false;
+}
+
+void FakeTammok::InstallAt(std::string path) {
+    installed_.push_back(path);
+    plat::RegisterFakeProgram(std::move(path), [this](int show) {
+        startShows.push_back(show);
+        Run();
+        return true;
+    });
+}
+
+std::vector<FakeTammok::Request> FakeTammok::RequestsOf(UINT message) const {
+    std::vector<Request> out;
+    for (const Request& r : requests) {
+        if (r.message == message) out.push_back(r);
+    }
+    return out;
+}
+
+void FakeTammok::DisplaySends(const std::string& bytes) {
+    for (char c : bytes) {
+        if (receiver_) SendMessage(receiver_, WM_PIN_RECEIVE, static_cast<BYTE>(c), 0);
+    }
+}
+
+LRESULT FakeTammok::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message < WM_PIN_SUSPEND && message != WM_COPYDATA) {
+        return DefWindowProc(window_, message, wParam, lParam);
+    }
+    requests.push_back({message, wParam, lParam});
+    switch (message) {
+    case WM_PIN_SUSPEND: return suspendAnswer;
+    case WM_PIN_OWNER: {
+        HWND wnd = reinterpret_cast<HWND>(wParam);
+        if (!wnd && lParam == 0) return reinterpret_cast<LRESULT>(owner);
+        if (lParam == 1) {
+            owner = wnd;
+            receiver_ = wnd;
+        } else if (owner == wnd) {
+            owner = nullptr;
+        }
+        return 1;
+    }
+    case WM_PIN_VERSION:
+        if (versionNotReady > 0) {
+            --versionNotReady;
+            return 0;
+        }
+        return static_cast<LRESULT>(version);
+    case WM_PIN_QUERY:
+        return static_cast<LRESULT>((static_cast<unsigned long>(configuredPort) << 16) |
+                                    static_cast<unsigned long>(configuredModel));
+    case WM_PIN_SELECT_OLD:
+    case WM_PIN_SELECT: return selectAnswer;
+    case WM_PIN_ADD_CLIENT:
+    case WM_PIN_REMOVE_CLIENT: return clientAnswer;
+    case WM_PIN_ACTIVATE:
+        if (activateAnswer == 1) receiver_ = reinterpret_cast<HWND>(wParam);
+        return activateAnswer;
+    case WM_PIN_STARTED: return 1;
+    case WM_COPYDATA: {
+        const auto* block = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        blocks.emplace_back(static_cast<const char*>(block->lpData), block->cbData);
+        return copyAnswer;
+    }
+    default: return 0;
+    }
+}
 
 }  // namespace fakes

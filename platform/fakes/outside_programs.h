@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/sys/named_mutex.h"
+#include "platform/win/types.h"
 
 namespace fakes {
 
@@ -59,11 +60,73 @@ public:
     const std::string& WindowClass() const { return class_; }
     const std::string& Caption() const { return caption_; }
     void Stop() { mutex_.Close(); }
+    // Takes the mutex again after Stop.
+    void Start() { mutex_.Create(mutexName_); }
 
 private:
     plat::NamedMutex mutex_;
+    std::string mutexName_;
     std::string class_;
     std::string caption_;
+};
+
+// The braille display driver program: while it runs it holds its mutex and
+// its main window, which answers the driver requests as scripted and records
+// them; the display's side sends bytes to the window that owns the display.
+// Its window lives on the thread that started it.
+class FakeTammok {
+public:
+    FakeTammok();
+    ~FakeTammok();
+    FakeTammok(const FakeTammok&) = delete;
+    FakeTammok& operator=(const FakeTammok&) = delete;
+
+    // Brings the driver up now (mutex and window); false when it runs.
+    bool Run();
+    void Stop();
+    bool Running() const { return window_ != nullptr; }
+    HWND Window() const { return window_; }
+
+    // Makes `path` a program file that brings the driver up when started.
+    void InstallAt(std::string path);
+
+    // What the driver answers.
+    unsigned long version = 0x00020032;  // 2.50
+    int versionNotReady = 0;             // the first N version requests answer 0
+    bool makesWindow = true;             // false: started, but never shows its window
+    int configuredModel = 0;             // what WM_PIN_QUERY reports
+    int configuredPort = 0;
+    LRESULT selectAnswer = 1;
+    LRESULT activateAnswer = 1;
+    LRESULT copyAnswer = 1;
+    LRESULT clientAnswer = 1;  // to adding and removing a client
+    LRESULT suspendAnswer = 1;
+    HWND owner = nullptr;  // the current owner, as WM_PIN_OWNER (0, 0) reports it
+
+    // What the driver was told.
+    struct Request {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::vector<Request> requests;
+    std::vector<std::string> blocks;  // every WM_COPYDATA block, in order
+    std::vector<int> startShows;      // the show command of every start
+
+    std::vector<Request> RequestsOf(UINT message) const;
+
+    // The display sends bytes: each goes as WM_PIN_RECEIVE to the window that
+    // last became the display's owner.
+    void DisplaySends(const std::string& bytes);
+
+private:
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    FakeMakerProgram program_ = FakeMakerProgram::Tammok();
+    bool mutexHeld_ = false;
+    HWND window_ = nullptr;
+    HWND receiver_ = nullptr;
+    std::vector<std::string> installed_;
 };
 
 // Window classes and captions by which the screen readers are found.

@@ -1,6 +1,7 @@
 #include "platform/win/input.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/win/constants.h"
 #include "platform/win/keymap.h"
@@ -104,6 +105,20 @@ SHORT GetKeyState(int vk) {
     std::lock_guard<std::mutex> lk(Sys().mu);
     BYTE b = Sys().keyState[vk & 0xFF];
     return static_cast<SHORT>(((b & 0x80) ? 0x8000 : 0) | (b & 0x01));
+}
+
+BOOL GetKeyboardState(BYTE* state) {
+    if (!state) return FALSE;
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    std::memcpy(state, Sys().keyState, 256);
+    return TRUE;
+}
+
+BOOL SetKeyboardState(const BYTE* state) {
+    if (!state) return FALSE;
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    std::memcpy(Sys().keyState, state, 256);
+    return TRUE;
 }
 
 SHORT GetAsyncKeyState(int vk) {

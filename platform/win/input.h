@@ -21,6 +21,11 @@
 SHORT GetKeyState(int vk);        // as the thread has taken key messages
 SHORT GetAsyncKeyState(int vk);   // as the keys are pressed now
 
+// The whole key state GetKeyState reads (256 bytes, bit 7 held, bit 0
+// toggled); setting it changes what GetKeyState answers, not the keys.
+BOOL GetKeyboardState(BYTE* state);
+BOOL SetKeyboardState(const BYTE* state);
+
 // Types a key: `vk` 0 takes the key of `scan`; `scan` 0 the scan code of `vk`.
 void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extraInfo);
 

@@ -81,6 +81,22 @@ TEST_F(InputTest, RepeatedKeyDownMarksPreviousState) {
     EXPECT_NE(got[1].lParam & KF_REPEAT_BIT, 0);
 }
 
+// A program may mark a key held in the key state for a moment; the keys
+// themselves (the asynchronous state) are untouched.
+TEST_F(InputTest, KeyboardStateCanBeSetAndRestored) {
+    BYTE state[256];
+    ASSERT_TRUE(GetKeyboardState(state));
+    BYTE saved = state[VK_CONTROL];
+    state[VK_CONTROL] |= 0x80;
+    ASSERT_TRUE(SetKeyboardState(state));
+    EXPECT_NE(GetKeyState(VK_CONTROL) & 0x8000, 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_CONTROL) & 0x8000, 0);
+    state[VK_CONTROL] = saved;
+    SetKeyboardState(state);
+    EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
+    EXPECT_FALSE(GetKeyboardState(nullptr));
+}
+
 // GetKeyState follows the keys as their messages are taken; either Shift
 // holds the generic Shift; lock keys toggle on each press.
 TEST_F(InputTest, KeyStateOfHeldAndToggledKeys) {
