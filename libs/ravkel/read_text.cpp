@@ -1,6 +1,7 @@
 // The reading driver: walks the text once, tries the readers in a fixed
 // order at each position and decides by the state word where word blanks go.
 #include "libs/ravkel/char_tables.h"
+#include "libs/ravkel/okurigana_rules.h"
 #include "libs/ravkel/reading_engine.h"
 
 namespace ravkel {
@@ -284,9 +285,12 @@ bool CReadingEngine::ReadKanji(std::size_t& p, char16_t c) {
     bool joined = IsKanjiClass(b) || CharClass(b) == kClassWideDigit || CharClass(b) == kClassAsciiDigit;
     if (!Has(kNoBlank) && !joined) Blank(p);
     bool alone = !IsKanjiClass(b) && !IsKanjiClass(At(p + 1));
-    if (!alone || !LookupSingleKanjiWord(p, word, kFileTan2)) {
+    std::u16string stem;
+    if (ReadKanjiBeforeOkurigana(m_Text, p, stem)) {
+        word = stem;  // before its okurigana the kana decide the reading
+    } else if (!alone || !LookupSingleKanjiWord(p, word, kFileTan2)) {
         word.clear();
-        if (!LookupSingleKanjiWord(p, word, kFileTan1)) LookupSingleKanjiWord(p, word, kFileTan2);
+        LookupSingleKanjiWord(p, word, kFileTan1);
     }
     if (word.empty() || word == u" ") {
         word.clear();

@@ -80,7 +80,8 @@ TEST_F(ReadTextTest, ReadsTexts) {
         {u"静でした", u"ｼｽﾞｶﾃﾞｼﾀ"},        // an adjectival noun with its auxiliary
         {u"静ない", u"ｼｽﾞｶ ﾅｲ"},           // ない after it stands as a word
         {u"行く", u"ｲｸ"},                  // a verb stem with its inflection
-        {u"行る", u"\u2824\u2824ﾙ"},      // the wrong row refuses the verb             // an auxiliary joins the word before it
+        {u"行る", u"\u2824\u2824ﾙ"},      // the wrong row refuses the verb
+        {u"上がる", u"ｱｶﾞﾙ"},              // a kanji before its okurigana             // an auxiliary joins the word before it
     };
     for (const Case& c : cases) EXPECT_EQ(Read(c.text), c.reading);
 }
