@@ -58,7 +58,13 @@ int CRavkelSession::KanjiToKana(RavkelParams* params) {
     if (params->pszText) text = params->pszText;
     NormalizeRadicals(text);
     m_Engine.ReadText(text, m_Reading, m_Map, kReadingUnits);
-    params->pszReading = m_Reading.c_str();
+    if (params->nMode == kRavkelReadingOnly) {
+        params->pszReading = m_Reading.c_str();
+        return 0;
+    }
+    // The braille modes lay out no lines yet: they report an empty result
+    // rather than leave the caller's fields as they were.
+    for (int i = 5; i < 9; ++i) params->nReserved32[i] = 0;
     return 0;
 }
 

@@ -67,6 +67,7 @@ void CReadingEngine::ReadText(const std::u16string& text, std::u16string& readin
     m_Map = &map;
     m_State = kStartState;
     m_TokenClass = 0;
+    m_WordMarks = m_SuffixMarks2 = 0;
     std::size_t p = 0;
     // Each step adds at most a few hundred units; stop while the rest fits.
     while (p < m_Text.size() && reading.size() + 600 < capacity) {
@@ -158,7 +159,7 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
         ++p;
         return true;
     }
-    if (cls == kClassHiragana) return ReadHiragana(p, c);
+    if (cls == kClassHiragana && ReadHiragana(p)) return true;
     if (cls == kClassKanji || cls == kClassKanjiNumeral) return ReadKanji(p, c);
     if (cls == kClassKatakana || c == u'（' || (c == u'ー' && PrevClass() == kClassKatakana)) {
         if (std::size_t n = LookupKatakanaWord(p, word)) {
@@ -185,11 +186,68 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
             return true;
         }
     }
+    if (cls == kClassHiragana && ReadPrefix(p, c)) return true;
+    if (cls == kClassHiragana) return ReadPlainHiragana(p, c);
     ReadOther(p, c);
     return true;
 }
 
-bool CReadingEngine::ReadHiragana(std::size_t& p, char16_t c) {
+// A suffix after a word: a place, a counter or a title.
+bool CReadingEngine::ReadSuffix(std::size_t& p, char16_t c) {
+    static constexpr const char16_t* kNotSuffix[] = {u"中区", u"光市", u"泉区", u"港区",
+                                                     u"名東", u"城東", u"灘区"};
+    for (const char16_t* s : kNotSuffix)
+        if (StartsWith(m_Text.c_str() + p, s)) return false;
+    int prev = PrevClass();
+    if (Has(kBoundary) || !Has(kAfterToken)) return false;
+    if (prev != 40 && prev != 42 && prev != 46 && prev != 41 && prev != 15 && prev != 11) return false;
+    std::u16string stem;
+    if (ReadKanjiBeforeOkurigana(m_Text, p, stem)) return false;
+    if (c == u'大' && (HasWordAt(p + 1, kClassKanji) || HasWordAt(p + 1, kClassHiragana) ||
+                       HasWordAt(p + 1, kClassKatakana)))
+        return false;
+    std::u16string word;
+    std::size_t n = LookupSuffix(p, word);
+    if (!n) return false;
+    if (m_SuffixMarks2 & 4) Blank(p);
+    EmitStored(word, p);
+    p += n;
+    SetPrevClass(15);
+    Clear(kNoBlank | kAfterParticle | kBoundary | kAfterAscii);
+    Set(kAfterToken);
+    return true;
+}
+
+// A prefix joins the word that follows it.
+bool CReadingEngine::ReadPrefix(std::size_t& p, char16_t c) {
+    char16_t next = At(p + 1);
+    std::u16string stem;
+    int nextClass = CharClass(next);
+    bool attaches = c == u'お' || (nextClass == kClassKanji && !ReadKanjiBeforeOkurigana(m_Text, p + 1, stem)) ||
+                    nextClass == kClassKanjiNumeral || nextClass == kClassWideDigit ||
+                    nextClass == kClassAsciiDigit || HasWordAt(p + 1, kClassKanji) ||
+                    HasWordAt(p + 1, kClassHiragana) || HasWordAt(p + 1, kClassKatakana) ||
+                    HasWordAt(p + 1, 0);
+    if (!attaches) return false;
+    std::u16string word;
+    if (!LookupPrefix(p, word)) return false;
+    if (!Has(kNoBlank)) Blank(p);
+    EmitStored(word, p);
+    p += 1;
+    SetPrevClass(CharClass(c));
+    Set(kAfterWord);
+    Clear(kAfterParticle | kAfterToken | kAfterAscii);
+    if (m_SuffixMarks2 & 4) {
+        SetPrevClass(15);
+        Set(kAfterToken);
+        Clear(kNoBlank | kBoundary);
+    } else {
+        Set(kNoBlank | kBoundary);
+    }
+    return true;
+}
+
+bool CReadingEngine::ReadHiragana(std::size_t& p) {
     std::u16string word;
     // The ending of an adjective or adjectival noun read just before.
     const char16_t* ending = nullptr;
@@ -235,6 +293,11 @@ bool CReadingEngine::ReadHiragana(std::size_t& p, char16_t c) {
             return true;
         }
     }
+    return false;
+}
+
+bool CReadingEngine::ReadPlainHiragana(std::size_t& p, char16_t c) {
+    std::u16string word;
     int prev = PrevClass();
     if (!Has(kNoBlank) && (prev == 5 || prev == 9)) Blank(p);
     ReadCharacter(c, word);
@@ -268,6 +331,8 @@ bool CReadingEngine::ReadKanji(std::size_t& p, char16_t c) {
         WordUpdate();
         return true;
     }
+    if (ReadSuffix(p, c)) return true;
+    if (ReadPrefix(p, c)) return true;
     if (CharClass(c) == kClassKanjiNumeral) {
         int run = CountKanjiNumerals(m_Text.c_str() + p);
         if (run > 1) {

@@ -26,6 +26,10 @@ public:
     std::size_t LookupKatakanaWord(std::size_t p, std::u16string& out);
     std::size_t LookupNumeralWord(std::size_t p, std::u16string& out);
     std::size_t LookupSingleKanjiWord(std::size_t p, std::u16string& out, DictionaryFile file);
+    std::size_t LookupSuffix(std::size_t p, std::u16string& out);
+    std::size_t LookupPrefix(std::size_t p, std::u16string& out);
+    // Probes: whether a word starts at p, leaving the engine's state alone.
+    bool HasWordAt(std::size_t p, int script);
     std::size_t LookupSymbol(std::size_t p, std::u16string& out);
     std::size_t LookupUserDictionary(std::size_t p, std::u16string& out);
 
@@ -55,8 +59,11 @@ private:
     void ClosingUpdate();
 
     bool ReadRule(std::size_t& p);
-    bool ReadHiragana(std::size_t& p, char16_t c);
+    bool ReadHiragana(std::size_t& p);
     bool ReadKanji(std::size_t& p, char16_t c);
+    bool ReadPlainHiragana(std::size_t& p, char16_t c);
+    bool ReadSuffix(std::size_t& p, char16_t c);
+    bool ReadPrefix(std::size_t& p, char16_t c);
     void ReadOther(std::size_t& p, char16_t c);
     std::size_t ReadInflectionAfterWord(std::size_t p);
 
@@ -66,6 +73,8 @@ private:
     std::u16string* m_Map = nullptr;
     std::uint32_t m_State = 0;
     int m_TokenClass = 0;
+    std::uint8_t m_WordMarks = 0;     // bit 7: a name word was read
+    std::uint8_t m_SuffixMarks2 = 0;  // bit 1: a name suffix; bit 2: a blank goes before it
 };
 
 }  // namespace ravkel

@@ -129,6 +129,7 @@ std::size_t CReadingEngine::LookupKanjiWord(std::size_t p, std::u16string& out) 
         if (candidates[i].cls > candidates[chosen].cls) chosen = i;
     AppendReading(candidates[chosen].reading, out, 0xFF64);
     SetClassFromLetter(candidates[chosen].cls);
+    m_WordMarks = candidates[chosen].cls == u'#' ? 0x80 : 0;
     m_State |= 0x6000;
     return candidates[chosen].headword.size();
 }
@@ -217,6 +218,82 @@ std::size_t CReadingEngine::LookupSingleKanjiWord(std::size_t p, std::u16string&
         if (!Matches(r.headword, p)) continue;
         for (char16_t u : r.reading)
             if ((u >= 0x20 && u < 0x80) || (u >= 0xFF66 && u <= 0xFF9F)) out += u;
+        return r.headword.size();
+    }
+    return 0;
+}
+
+bool CReadingEngine::HasWordAt(std::size_t p, int script) {
+    while (At(p) == u' ' || At(p) == 0x3000) ++p;
+    std::uint32_t state = m_State;
+    int cls = m_TokenClass;
+    std::uint8_t marks = m_WordMarks, suffix = m_SuffixMarks2;
+    std::u16string scratch;
+    std::size_t n = 0;
+    if (script == kClassKanji) n = LookupKanjiWord(p, scratch);
+    else if (script == kClassHiragana) n = LookupHiraganaWord(p, scratch, 1);
+    else if (script == kClassKatakana) n = LookupKatakanaWord(p, scratch);
+    else n = LookupSuffix(p, scratch);
+    m_State = state;
+    m_TokenClass = cls;
+    m_WordMarks = marks;
+    m_SuffixMarks2 = suffix;
+    return n != 0;
+}
+
+std::size_t CReadingEngine::LookupSuffix(std::size_t p, std::u16string& out) {
+    char16_t c = At(p);
+    if (c < 0x3042 || c > 0xFAFF || !m_Dict.Seek(kFileSuffix, 0)) return 0;
+    constexpr std::size_t kMaxSuffixes = 4;
+    DictRecord candidates[kMaxSuffixes];
+    std::size_t count = 0;
+    bool name = (m_WordMarks & 0x80) != 0;
+    DictRecord r;
+    while (m_Dict.ReadRecord(kFileSuffix, r)) {
+        if (r.headword.empty() || r.headword[0] != c || !Matches(r.headword, p)) continue;
+        if (r.cls == u'!' && !name) continue;
+        if (r.cls == u'"' && !name && !(m_SuffixMarks2 & 2)) continue;
+        if (count && (candidates[0].headword.size() != r.headword.size() || count == kMaxSuffixes))
+            break;
+        candidates[count++] = r;
+    }
+    if (!count) return 0;
+    // A name suffix is preferred, a second one after a name suffix; else the last.
+    bool afterName = (m_SuffixMarks2 & 2) != 0;
+    std::size_t chosen = count - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        if ((candidates[i].cls == u'!' && !afterName) || (candidates[i].cls == u'"' && afterName)) {
+            chosen = i;
+            break;
+        }
+    }
+    const DictRecord& best = candidates[chosen];
+    for (char16_t u : best.reading)
+        if ((u >= 0x20 && u < 0x80) || (u >= 0xFF66 && u <= 0xFF9F)) out += u;
+    char16_t before = p ? m_Text[p - 1] : 0;
+    bool blankBefore = before == u' ' || before == 0x3000;
+    m_SuffixMarks2 = 0;
+    if (best.cls == u'!') m_SuffixMarks2 = blankBefore ? 1 : 5;
+    else if (best.cls == u'"') m_SuffixMarks2 = name && !blankBefore ? 6 : 2;
+    m_WordMarks = 0;
+    return best.headword.size();
+}
+
+std::size_t CReadingEngine::LookupPrefix(std::size_t p, std::u16string& out) {
+    if (!m_Dict.Seek(kFilePrefix, 0)) return 0;
+    DictRecord r;
+    while (m_Dict.ReadRecord(kFilePrefix, r)) {
+        if (!Matches(r.headword, p)) continue;
+        out.clear();
+        for (char16_t u : r.reading)
+            if ((u >= 0xFF65 && u <= 0xFF9F) || (u >= 0x20 && u < 0x80)) out += u;
+        m_WordMarks = 0;
+        m_SuffixMarks2 = 0;
+        char16_t next = At(p + 1);
+        if (r.cls == u'#') continue;  // name prefixes need a name context this reader does not keep
+        if (IsPlaceLetter(r.cls) && next != PlaceCharacter(r.cls)) continue;
+        if (IsHiragana(next)) return 0;
+        if (r.cls == u'P') m_SuffixMarks2 = 4;
         return r.headword.size();
     }
     return 0;

@@ -25,6 +25,8 @@ ravkel::CReadingEngine& Engine() {
         f.katakana = {{u"テレビ", u"ﾃ ﾚ ﾋﾞ", u'a', u'-'}, {u"ア", u"ｱ", u'a', u'R'}};
         f.numerals = {{u"1日", u"ﾂｲ ﾀﾁ", u'a', u'%'}, {u"1", u"1", u'y', u'5'}};
         f.tan1 = {{u"山", u"ｻﾝ"}};
+        f.suffixes = {{u"市", u"ｼ", u'a', u'-'}, {u"氏", u"ｼ", u'a', u'!'}, {u"殿", u"ﾄﾞﾉ", u'a', u'"'}};
+        f.prefixes = {{u"お", u"ｵ", u'a', u'-'}, {u"全", u"ｾﾞﾝ", u'a', u'P'}, {u"東", u"ﾋｶﾞｼ", u'a', u'&'}};
         f.tan2 = {{u"山", u"ﾔﾏ"}, {u"川", u" "}};
         f.symbols = u"※ ⠔⠔\n！？ ⠖⠢\n仝 あ\n";
         f.userdic = u"学生,ｶﾞｸ ｾｲ\n";

@@ -21,14 +21,17 @@ Fixture SmallDictionaries() {
         {u"東", u"ﾋｶﾞｼ", u'a', u'%'},
         {u"高", u"ﾀｶ", u'a', u'A'},
         {u"静", u"ｼｽﾞｶ", u'a', u'V'},
+        {u"大阪", u"ｵｵ ｻｶ", u'a', u'%'},
     };
+    f.suffixes = {{u"市", u"ｼ", u'a', u'-'}, {u"氏", u"ｼ", u'a', u'!'}};
+    f.prefixes = {{u"お", u"ｵ", u'a', u'-'}};
     f.hiragana = {
         {u"です", u"ﾃﾞ ｽ", u'a', u'-'},
         {u"ます", u"ﾏ ｽ", u'a', u'-'},
     };
     f.katakana = {{u"テレビ", u"ﾃ ﾚ ﾋﾞ", u'a', u'-'}};
     f.numerals = {{u"1日", u"ﾂｲ ﾀﾁ", u'a', u'%'}};
-    f.tan2 = {{u"山", u"ﾔﾏ"}, {u"川", u"ｶﾜ"}};
+    f.tan2 = {{u"山", u"ﾔﾏ"}, {u"川", u"ｶﾜ"}, {u"茶", u"ﾁｬ"}};
     f.tan1 = {{u"山", u"ｻﾝ"}, {u"川", u"ｾﾝ"}};
     f.symbols = u"※ ⠔⠔\n仝 ⠐⠤\n";
     return f;
@@ -81,7 +84,10 @@ TEST_F(ReadTextTest, ReadsTexts) {
         {u"静ない", u"ｼｽﾞｶ ﾅｲ"},           // ない after it stands as a word
         {u"行く", u"ｲｸ"},                  // a verb stem with its inflection
         {u"行る", u"\u2824\u2824ﾙ"},      // the wrong row refuses the verb
-        {u"上がる", u"ｱｶﾞﾙ"},              // a kanji before its okurigana             // an auxiliary joins the word before it
+        {u"上がる", u"ｱｶﾞﾙ"},              // a kanji before its okurigana
+        {u"大阪市", u"ｵｵｻｶｼ"},             // a place suffix joins its word
+        {u"大阪氏", u"ｵｵｻｶ\u2824\u2824"}, // a title suffix needs a name before it
+        {u"お茶", u"ｵﾁｬ"},                 // a prefix joins the word after it             // an auxiliary joins the word before it
     };
     for (const Case& c : cases) EXPECT_EQ(Read(c.text), c.reading);
 }
