@@ -7,6 +7,7 @@ tav_packages=(
   kanjidic
   clang-14 libclang-rt-14-dev
   liblouis-data
+  libminizip-dev zlib1g-dev
 )
 
 tav_install_deps() {

@@ -1,0 +1,114 @@
+// A serial port with a worker thread: the worker hands every received byte to
+// an owner window as a posted message and writes what the user-interface
+// thread gives it, either from one fixed buffer (direct mode) or block by
+// block from a queue (queue mode).
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "editor/transfer/block_queue.h"
+#include "platform/dev/serial_line.h"
+#include "platform/win/constants.h"
+#include "platform/win/types.h"
+
+// Messages to the owner window; lParam is the port number.
+constexpr UINT WM_COMM_LINE_BREAK = WM_USER + 1;
+constexpr UINT WM_COMM_LINE_CTS = WM_USER + 2;
+constexpr UINT WM_COMM_LINE_ERROR = WM_USER + 4;
+constexpr UINT WM_COMM_LINE_RING = WM_USER + 5;
+constexpr UINT WM_COMM_BYTE = WM_USER + 7;  // wParam: the byte received
+constexpr UINT WM_COMM_LINE_RXFLAG = WM_USER + 8;
+
+// Message box styles of the port's error reports.
+constexpr UINT MB_ICONERROR = 0x10;
+constexpr UINT MB_ICONWARNING = 0x30;
+
+// Shows a port's error report: (owner or null, text, caption, style). The
+// application sets its message box here; without one the report goes to
+// standard error.
+using SerialErrorBox = std::function<void(HWND, const char*, const char*, UINT)>;
+void SetSerialErrorBox(SerialErrorBox box);
+
+class CSerialPort {
+public:
+    static constexpr DWORD kDirectSize = 8192;
+
+    CSerialPort();
+    ~CSerialPort();
+    CSerialPort(const CSerialPort&) = delete;
+    CSerialPort& operator=(const CSerialPort&) = delete;
+
+    // Opens "COM<portnr>" and configures it; reopens an open port. `owner` is
+    // the owner window object's window, used when `ownerHandle` is null.
+    // Returns 1 on success, 0 on failure.
+    BOOL InitPort(HWND owner, UINT portnr, long baud, char parity, int dataBits, int stopBits,
+                  DWORD events, int xonXoff, HWND ownerHandle = nullptr);
+    // Starts the worker; 1 when it was started, 0 when one runs already.
+    BOOL StartMonitoring();
+    // Hands data to the worker; a negative length means up to the first zero.
+    void WriteString(const char* data, int length);
+    void RequestRead();
+    // Drains the input on the caller's thread as the worker does.
+    static void ReadPending(CSerialPort* port);
+    void ClosePort();
+
+    static int GetInQueue(CSerialPort* port);
+    static BOOL GetCommStatus(CSerialPort* port, COMSTAT* status);
+    BOOL IsWriteBusy() const { return m_bWritePending.load(); }
+    BOOL IsReadBusy() const { return m_bReadRequest.load(); }
+    bool IsOpen() const { return m_open.load(); }
+    bool IsMonitoring() const { return m_workerState.load() != 0; }
+    // The worker's thread id in the window system; 0 when none runs.
+    DWORD WorkerThreadId() const { return m_workerThreadId.load(); }
+    void ProcessError(const char* step);
+    static void PostToOwner(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+    // Set by the owner before the first write; read by the worker too.
+    std::atomic<UINT> m_nDirect{0};    // nonzero: direct mode
+    std::atomic<UINT> m_nSyncMode{0};  // queue mode: 1 waits for the worker, 0 drops what it has not taken
+    DWORD m_nInQueue = 4096;  // queue sizes, the driver's smaller maximum when it has one
+    DWORD m_nOutQueue = 8192;
+
+private:
+    enum Event { kShutdown = 1, kRead = 2, kWrite = 4 };
+
+    void CommThread();
+    void ReceiveChars();
+    void WriteQueued();
+    void StopWorker();
+    void Signal(int event);
+    void Reset(int event);
+    bool IsSet(int event) const { return (m_events.load() & event) != 0; }
+    // Waits (bounded) until the worker has taken every queued block.
+    void WaitQueueEmpty();
+    void ReportError(const char* step, int code);
+    HWND Owner() const { return m_hOwner ? m_hOwner : m_pOwner; }
+
+    std::atomic<BOOL> m_bWritePending{0};
+    std::atomic<BOOL> m_bReadRequest{0};
+
+    std::mutex m_directMu;  // the direct buffer, shared by both threads
+    DWORD m_nDirectLength = 0;
+    unsigned m_directGeneration = 0;
+    BYTE m_directBuffer[kDirectSize] = {};
+
+    std::thread m_thread;
+    std::mutex m_lock;  // every use of the line
+    std::atomic<int> m_workerState{0};
+    std::atomic<DWORD> m_workerThreadId{0};
+    std::atomic<int> m_events{0};
+    int m_wake[2] = {-1, -1};  // wakes the worker when an event is signalled
+    std::unique_ptr<plat::SerialLine> m_line;  // under m_lock
+    std::atomic<bool> m_open{false};
+
+    HWND m_pOwner = nullptr;
+    HWND m_hOwner = nullptr;
+    UINT m_nPortNr = 0;
+    DWORD m_dwEventMask = 0;
+    CBlockQueue m_queue;
+};

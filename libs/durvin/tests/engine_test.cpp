@@ -1,0 +1,149 @@
+// The braille-to-kana engine over the shipped tables and small fixtures.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "libs/durvin/braille_to_kana.h"
+
+namespace durvin {
+namespace {
+
+// A cell in the editor's cell code, from its dots.
+char Cell(int dots) {
+    int p = D(dots) + 1;
+    return static_cast<char>(p < 0x20 ? 0x80 + p : 0xC0 + p);
+}
+
+std::string Cells(std::initializer_list<int> dots) {
+    std::string s;
+    for (int d : dots) s += d == 0 ? ' ' : Cell(d);
+    return s;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(engine.Init(TAV_STAGE_DIR), 1) << engine.InitError(); }
+    std::string Run(const std::string& cells, int display = 3, int kind = 0) {
+        settings.nDisplayChars = display;
+        settings.nBrailleKind = kind;
+        char out[512];
+        engine.Convert(reinterpret_cast<const unsigned char*>(cells.c_str()), out, sizeof out, settings);
+        return out;
+    }
+    CBrailleToKanaEngine engine;
+    BrailleSettings settings;
+};
+
+TEST_F(EngineTest, KanaVoicedAndContractedKanaFromTheShippedTable) {
+    struct Case { std::string cells; std::string text; } cases[] = {
+        {Cells({1, 16}), "ｱｶ"},                 // plain kana
+        {Cells({5, 16}), "ｶﾞ"},                 // voiced prefix
+        {Cells({1, 0, 12}), "ｱ ｲ"},             // blank
+        {Cells({1}) + "\r", "ｱ"},               // no line feed at the end
+        {Cells({1}) + "\r\r", "ｱ\n"},           // only one is removed
+        {Cells({1}) + "\f" + Cells({12}), "ｱ\fｲ"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Run(c.cells), c.text) << c.text;
+}
+
+TEST_F(EngineTest, FullWidthFormsFollowTheDisplaySetting) {
+    std::string ga = Cells({5, 16});
+    EXPECT_EQ(Run(ga, 3), "ｶﾞ");
+    EXPECT_EQ(Run(ga, 4), "ガ");
+    EXPECT_EQ(Run(ga, 5), "が");
+}
+
+TEST_F(EngineTest, NumbersWithSeparatorsAndTheirEnd) {
+    // number sign, 1, 2 (separator before a digit), 2, then 2 at the end
+    EXPECT_EQ(Run(Cells({3456, 1, 2, 12})), "1.2");
+    EXPECT_EQ(Run(Cells({3456, 1, 2, 0, 1})), "1, ｱ");
+    EXPECT_EQ(Run(Cells({3456, 3, 1})), "'1");
+}
+
+TEST_F(EngineTest, ParenthesisToggleCarriesOverToTheNextCall) {
+    EXPECT_EQ(Run(Cells({2356, 1, 2356})), "(ｱ)");
+    EXPECT_EQ(Run(Cells({2356, 1})), "(ｱ");
+    EXPECT_EQ(Run(Cells({2356})), ")");
+}
+
+TEST_F(EngineTest, SignsOfFullWidthKanaText) {
+    // The blank before the mark is ASCII, which stays half-width here.
+    EXPECT_EQ(Run(Cells({0, 35, 35}), 5), " ※");
+    EXPECT_EQ(Run(Cells({5, 2}), 5), "：");
+    // A run: nothing while three equal cells follow, then the cells' text.
+    EXPECT_EQ(Run(Cells({14, 14, 14, 14, 14}), 3), "ｳｳ");
+}
+
+TEST_F(EngineTest, ForeignLettersUpToTheBlank) {
+    // 5-6 then a, b, blank: letters, then back to kana
+    EXPECT_EQ(Run(Cells({56, 1, 12, 0, 1})), "ab ｱ");
+    // 5-6 directly before a blank is the Japanese comma
+    EXPECT_EQ(Run(Cells({56, 0, 1})), "､ ｱ");
+    EXPECT_EQ(Run(Cells({56, 0, 1}), 5), "、　あ");
+    // capital sign: one capital, then small letters
+    EXPECT_EQ(Run(Cells({56, 6, 1, 12})), "Ab");
+}
+
+TEST_F(EngineTest, PassThroughCharactersAreCopied) {
+    EXPECT_EQ(Run(std::string("\x16") + Cells({1})), "ｽﾞｱ");
+    EXPECT_EQ(Run("12"), "12");
+}
+
+TEST_F(EngineTest, OutputStopsAtItsCapacityWithoutSplittingACharacter) {
+    std::string cells = Cells({5, 16, 5, 16});
+    char out[4];
+    settings.nDisplayChars = 5;
+    engine.Convert(reinterpret_cast<const unsigned char*>(cells.c_str()), out, sizeof out, settings);
+    EXPECT_EQ(std::string(out), "が");
+}
+
+TEST_F(EngineTest, EightDotInputIsNotChangedInPlace) {
+    unsigned char cells[] = {0x10, 0};
+    char out[16];
+    settings.nBrailleKind = 2;
+    engine.Convert(cells, out, sizeof out, settings);
+    EXPECT_EQ(cells[0], 0x10);
+    EXPECT_EQ(std::string(out), "あ");  // device bit 4 is dot 1; kanji braille writes full width
+}
+
+TEST(NabccToCellsTest, StandardCodeAndControlCharactersEndTheText) {
+    EXPECT_EQ(NabccToCells("A0"), std::string("\x81\xF4\r"));
+    EXPECT_EQ(NabccToCells("AB\nC"), std::string("\x81\x83\r"));
+    EXPECT_EQ(NabccToCells(""), std::string("\r"));
+    EXPECT_EQ(NabccToCells("a"), NabccToCells("A"));
+}
+
+TEST(JisToSjisTest, KnownCodes) {
+    EXPECT_EQ(JisToSjis(0x2422), "あ");
+    EXPECT_EQ(JisToSjis(0x3021), "亜");
+    EXPECT_EQ(JisToSjis(0x7F7F + 1), "");
+}
+
+class Grade2Test : public EngineTest {};
+
+TEST_F(Grade2Test, WordsFromTheDictionary) {
+    struct Case { const char* word; const char* english; } cases[] = {
+        {"!", "the"}, {",!", "The"}, {",,!", "THE"}, {"#ab", "12"}, {"#a/", "1st"},
+        {"!&", "the and"}, {"6b", "to but"}, {"brl", "braille"}, {"*ild", "child"},
+        {"c", "can"}, {"9", "9"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine.TranslateGrade2Word(c.word), c.english) << c.word;
+}
+
+TEST_F(Grade2Test, CollectedWordIsTranslatedAtTheBlankAndLineEnd) {
+    settings.nEnglishMode = 5;
+    settings.nStartLanguage = 1;
+    // 2-3-4-6 is NABCC "!": the
+    std::string out = Run(Cells({2346, 0, 2346}));
+    EXPECT_EQ(out, "the the");
+    settings.nStartLanguage = 0;
+}
+
+TEST(EngineInitTest, FirstMissingFileGivesItsCode) {
+    CBrailleToKanaEngine engine;
+    EXPECT_EQ(engine.Init("/nonexistent"), 0);
+    EXPECT_EQ(engine.InitError(), kInitNoKan);
+}
+
+}  // namespace
+}  // namespace durvin
