@@ -124,6 +124,18 @@ bool CReadingDictionaries::Seek(DictionaryFile file, std::uint32_t offset) {
     return m_Files[file] && std::fseek(m_Files[file], static_cast<long>(offset), SEEK_SET) == 0;
 }
 
+bool CReadingDictionaries::SeekBlock(DictionaryFile file, int slot) {
+    if (slot < 0) return false;
+    const std::vector<std::uint32_t>& table =
+        file == kFileHiragana ? m_Hiragana : file == kFileKatakana ? m_Katakana : m_Numeral;
+    if (static_cast<std::size_t>(slot) >= table.size() || table[slot] == 0) return false;
+    return Seek(file, table[slot]);
+}
+
+std::u16string IndexKey(const std::u16string& headword) {
+    return headword.size() == 1 ? headword + u' ' : headword;
+}
+
 bool CReadingDictionaries::ReadRecord(DictionaryFile file, DictRecord& record) {
     std::FILE* f = m_Files[file];
     if (!f) return false;

@@ -44,11 +44,11 @@ public:
     // the file or on a read error).
     bool ReadRecord(DictionaryFile file, DictRecord& record);
     bool Seek(DictionaryFile file, std::uint32_t offset);
+    // Moves to the block of a hiragana, katakana or numeral slot; false when
+    // the slot is -1 or has no records.
+    bool SeekBlock(DictionaryFile file, int slot);
 
     std::uint32_t KanjiOffset(char16_t c) const { return m_Kanji[c - 0x4E00]; }
-    std::uint32_t HiraganaOffset(int slot) const { return m_Hiragana[slot]; }
-    std::uint32_t KatakanaOffset(int slot) const { return m_Katakana[slot]; }
-    std::uint32_t NumeralOffset(int slot) const { return m_Numeral[slot]; }
 
     // Lines of kigou.txt and userdic.txt, without the mark and line ends.
     const std::vector<std::u16string>& SymbolLines() const { return m_SymbolLines; }
@@ -65,6 +65,9 @@ void RestoreRecord(char16_t* record);
 // Splits a restored record into headword, reading and letters.
 DictRecord SplitRecord(const std::u16string& text, bool hasLetters);
 
+// The key text of a headword for the index functions: a one-character
+// headword is indexed as that character followed by a blank.
+std::u16string IndexKey(const std::u16string& headword);
 int HiraganaIndex(const char16_t* s);
 int KatakanaIndex(const char16_t* s);
 int NumeralIndex(const char16_t* s);

@@ -140,12 +140,10 @@ std::size_t CReadingEngine::LookupHiraganaWord(std::size_t p, std::u16string& ou
     if (std::size_t n = LookupUserDictionary(p, out)) return n;
     std::u16string key = mode == 0 ? m_Text.substr(p, 2) : std::u16string{c, u' '};
     int slot = HiraganaIndex(key.c_str());
-    if (slot < 0 || m_Dict.HiraganaOffset(slot) == 0) return 0;
-    if (!m_Dict.Seek(kFileHiragana, m_Dict.HiraganaOffset(slot))) return 0;
+    if (!m_Dict.SeekBlock(kFileHiragana, slot)) return 0;
     DictRecord r;
     while (m_Dict.ReadRecord(kFileHiragana, r)) {
-        std::u16string own = r.headword.size() == 1 ? r.headword + u' ' : r.headword;
-        if (HiraganaIndex(own.c_str()) != slot) break;
+        if (HiraganaIndex(IndexKey(r.headword).c_str()) != slot) break;
         if (!Matches(r.headword, p)) continue;
         if (r.cls == u'=' && mode != 2) continue;
         std::size_t after = p + r.headword.size();
@@ -168,12 +166,10 @@ std::size_t CReadingEngine::LookupKatakanaWord(std::size_t p, std::u16string& ou
     if (std::size_t n = LookupUserDictionary(p, out)) return n;
     const char16_t key[3] = {c, At(p + 1), 0};
     int slot = KatakanaIndex(key);
-    if (slot < 0 || m_Dict.KatakanaOffset(slot) == 0) return 0;
-    if (!m_Dict.Seek(kFileKatakana, m_Dict.KatakanaOffset(slot))) return 0;
+    if (!m_Dict.SeekBlock(kFileKatakana, slot)) return 0;
     DictRecord r;
     while (m_Dict.ReadRecord(kFileKatakana, r)) {
-        std::u16string own = r.headword.size() == 1 ? r.headword + u' ' : r.headword;
-        if (KatakanaIndex(own.c_str()) != slot) break;
+        if (KatakanaIndex(IndexKey(r.headword).c_str()) != slot) break;
         if (!Matches(r.headword, p)) continue;
         if ((r.cls == u'K' || r.cls == u'R') && !InflectionHolds(r.cls, p + r.headword.size()))
             continue;
@@ -188,8 +184,7 @@ std::size_t CReadingEngine::LookupKatakanaWord(std::size_t p, std::u16string& ou
 
 std::size_t CReadingEngine::LookupNumeralWord(std::size_t p, std::u16string& out) {
     int slot = NumeralIndex(m_Text.c_str() + p);
-    std::uint32_t offset = m_Dict.NumeralOffset(slot);
-    if (offset == 0 || !m_Dict.Seek(kFileNumeral, offset)) return 0;
+    if (!m_Dict.SeekBlock(kFileNumeral, slot)) return 0;
     DictRecord r;
     while (m_Dict.ReadRecord(kFileNumeral, r)) {
         if (r.headword.empty() || NumeralIndex(r.headword.c_str()) != slot) break;

@@ -54,7 +54,6 @@ std::string PlainFile(const std::vector<Entry>& entries, bool letters) {
     return out;
 }
 
-std::u16string Padded(const std::u16string& h) { return h.size() == 1 ? h + u' ' : h; }
 
 }  // namespace
 
@@ -88,10 +87,10 @@ std::string WriteFixture(const std::string& name, const Fixture& f) {
             return h[0] >= 0x4E00 && h[0] <= 0xFAFF ? h[0] - 0x4E00 : -1;
         }));
     put("ravkel_u_hir.dic", IndexedFile(f.hiragana, kHiraganaSlots, [](const std::u16string& h) {
-            return HiraganaIndex(Padded(h).c_str());
+            return HiraganaIndex(ravkel::IndexKey(h).c_str());
         }));
     put("ravkel_u_kat.dic", IndexedFile(f.katakana, kKatakanaSlots, [](const std::u16string& h) {
-            return KatakanaIndex(Padded(h).c_str());
+            return KatakanaIndex(ravkel::IndexKey(h).c_str());
         }));
     put("suushiu.dic", IndexedFile(f.numerals, kNumeralSlots, [](const std::u16string& h) {
             return NumeralIndex(h.c_str());
