@@ -2,6 +2,9 @@
 // flag and the reading buffer handed back to callers.
 #include "libs/ravkel/ravkel_session.h"
 
+#include <cstring>
+
+#include "libs/ravkel/braille_layout.h"
 #include "libs/ravkel/char_tables.h"
 #include "platform/core/files.h"
 
@@ -62,9 +65,18 @@ int CRavkelSession::KanjiToKana(RavkelParams* params) {
         params->pszReading = m_Reading.c_str();
         return 0;
     }
-    // The braille modes lay out no lines yet: they report an empty result
-    // rather than leave the caller's fields as they were.
-    for (int i = 5; i < 9; ++i) params->nReserved32[i] = 0;
+    // Braille: kana braille made from the reading, also for the kanji
+    // braille modes, whose kanji braille library is not available here.
+    std::int32_t* opts = params->nReserved32;
+    bool kanjiMode = params->nMode == 1 || params->nMode == 2;
+    bool wrap = opts[3] != 0 && !kanjiMode && opts[0] != 4;
+    CBrailleLayout layout(m_Cells, m_Sources, params->nLineCells, wrap, text);
+    GenerateKanaBraille(m_Reading, m_Map, m_BrailleTable, opts[1], layout);
+    if (layout.Full()) return 2;
+    opts[5] = layout.Finish();
+    opts[6] = opts[7] = opts[8] = 0;
+    if (params->pCells) std::memcpy(params->pCells, m_Cells, sizeof m_Cells);
+    if (params->pPositions) std::memcpy(params->pPositions, m_Sources, sizeof m_Sources);
     return 0;
 }
 

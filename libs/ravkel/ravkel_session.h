@@ -2,6 +2,7 @@
 // flag and the reading buffer handed back to callers.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -39,6 +40,8 @@ private:
     std::FILE* m_EightDot = nullptr;
     unsigned char m_BrailleTable[kBrailleTableSize] = {};
     std::u16string m_Reading, m_Map;
+    std::uint16_t m_Cells[kRavkelOutputSize / 2] = {};
+    std::uint16_t m_Sources[kRavkelOutputSize / 2] = {};
 };
 
 }  // namespace ravkel

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
+#include "libs/ravkel/braille_layout.h"
 #include "libs/ravkel/char_tables.h"
 #include "libs/ravkel/reading_engine.h"
 #include "libs/ravkel/tests/fixtures.h"
@@ -51,5 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t end = text.find(u'\0');
     if (end == std::u16string::npos) end = text.size();
     for (char16_t pos : map) Check(pos >= 1 && pos <= end + 1);
+
+    // The reading laid out as kana braille must stay inside the buffers.
+    static std::vector<unsigned char> table = [] {
+        std::vector<unsigned char> t(3015, 0);
+        for (std::size_t e = 0; e < 1005; ++e)
+            if (e % 4) t[e * 3] = static_cast<unsigned char>(1 + e % 63), t[e * 3 + 1] = e % 3 ? 0 : 0x3F;
+        return t;
+    }();
+    static std::vector<std::uint16_t> cells(ravkel::kCellUnits), sources(ravkel::kCellUnits);
+    int width = size ? 1 + data[0] % 64 : 32;
+    ravkel::CBrailleLayout layout(cells.data(), sources.data(), width, size > 1 && (data[1] & 1), text);
+    ravkel::GenerateKanaBraille(reading, map, table.data(), size ? data[0] >> 6 : 0, layout);
+    int lines = layout.Finish();
+    Check(lines >= 1 && static_cast<std::size_t>(lines) * width <= ravkel::kCellUnits + width);
     return 0;
 }

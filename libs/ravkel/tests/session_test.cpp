@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "libs/ravkel/ravkel_session.h"
 #include "libs/ravkel/tests/fixtures.h"
@@ -94,6 +95,29 @@ TEST(RavkelSession, ReadingModeReturnsTheReadingOnly) {
         EXPECT_EQ(call.text, c.text);  // the caller's text is not rewritten
         for (int i = 5; i < 9; ++i) EXPECT_EQ(call.params.nReserved32[i], 77);
     }
+}
+
+TEST(RavkelSession, BrailleModesLayOutKanaBraille) {
+    CRavkelSession session;
+    ASSERT_EQ(session.Init(ravkel_test::WriteFixture("session_braille", Dictionaries()), "/opt/host"), 0);
+    std::vector<std::uint8_t> cells(kRavkelOutputSize, 9), positions(kRavkelOutputSize, 9);
+    std::u16string text = u"一一";
+    RavkelParams params;
+    params.pszText = text.c_str();
+    params.pCells = cells.data();
+    params.pPositions = positions.data();
+    params.nLineCells = 32;
+    params.nReserved32[6] = 77;
+    ASSERT_EQ(session.KanjiToKana(&params), 0);
+    EXPECT_EQ(params.nReserved32[5], 1);  // one line
+    EXPECT_EQ(params.nReserved32[6], 0);  // no caret
+    EXPECT_EQ(params.pszReading, nullptr);
+    EXPECT_NE(cells[0], 0);
+    EXPECT_EQ(positions[0], 1);  // the first cell came from the first character
+    params.nLineCells = 1;
+    std::u16string longText(5000, u'一');
+    params.pszText = longText.c_str();
+    EXPECT_EQ(session.KanjiToKana(&params), 2);  // more than the buffer holds
 }
 
 TEST(RavkelModule, ExportsRefuseUntilInitialised) {
