@@ -1,0 +1,300 @@
+// Character classes and the small built-in reading tables of the reading engine.
+#include "libs/ravkel/char_tables.h"
+
+#include <cstring>
+
+namespace ravkel {
+namespace {
+
+// Full-width symbols that count as symbols before any other range test.
+constexpr char16_t kSymbolList[] = u"！”＃＄％＆’＝‘｜－＾￥，．／；＋：＊";
+constexpr char16_t kKanjiNumerals[] = u"一二三四五六七八九十〇千百";
+
+// Half-width katakana of U+30A1..U+30F4 and the mark each takes (1 voiced,
+// 2 semi-voiced); 0 where the character has no reading.
+constexpr char16_t kHalfKana[] =
+    u"ｧｱｨｲｩｳｪｴｫｵｶｶｷｷｸｸｹｹｺｺｻｻｼｼｽｽｾｾｿｿﾀﾀﾁﾁｯﾂﾂﾃﾃﾄﾄﾅﾆﾇﾈﾉﾊﾊﾊﾋﾋﾋﾌﾌﾌﾍﾍﾍﾎﾎﾎ"
+    u"ﾏﾐﾑﾒﾓｬﾔｭﾕｮﾖﾗﾘﾙﾚﾛ\0ﾜ\0\0ｦﾝｳ";
+constexpr char kHalfKanaMarks[] =
+    "000000000001010101010101010101010100101010"
+    "000001201201201201200000000000000000000001";
+
+constexpr char16_t kRadicalPartners[] = {
+#include "libs/ravkel/radical_table.inc"
+};
+
+constexpr ReadingRow kParticles[] = {
+    {u"から", u"ｶ ﾗ"}, {u"しか", u"ｼ ｶ"}, {u"では", u"ﾃﾞ ﾜ"}, {u"とも", u"ﾄ ﾓ"},
+    {u"か", u"ｶ"},     {u"が", u"ｶﾞ"},    {u"て", u"ﾃ"},      {u"で", u"ﾃﾞ"},
+    {u"と", u"ﾄ"},     {u"な", u"ﾅ"},     {u"に", u"ﾆ"},      {u"ね", u"ﾈ"},
+    {u"の", u"ﾉ"},     {u"は", u"ﾜ"},     {u"へ", u"ｴ"},      {u"も", u"ﾓ"},
+    {u"や", u"ﾔ"},     {u"を", u"ｦ"},
+};
+
+constexpr ReadingRow kHonorifics[] = {
+    {u"著訳", u"ﾁｮ  ﾔｸ"}, {u"訳", u"ﾔｸ"},     {u"様", u"ｻﾏ"},     {u"殿", u"ﾄﾞﾉ"},
+    {u"君", u"ｸﾝ"},       {u"氏", u"ｼ"},       {u"さま", u"ｻ ﾏ"}, {u"さん", u"ｻ ﾝ"},
+    {u"くん", u"ｸ ﾝ"},    {u"ちゃん", u"ﾁ ｬ ﾝ"}, {u"家", u"ｹ"},
+};
+
+constexpr ReadingRow kAdjectiveEndings[] = {
+    {u"い", u"ｲ"},           {u"かった", u"ｶ ｯ ﾀ"},   {u"かろう", u"ｶ ﾛ ｰ"},
+    {u"く", u"ｸ"},           {u"ければ", u"ｹ ﾚ ﾊﾞ"},  {u"そうだろ", u"ｿ ｰ ﾀﾞ ﾛ"},
+    {u"そうだ", u"ｿ ｰ ﾀﾞ"},  {u"そうで", u"ｿ ｰ ﾃﾞ"},  {u"そうなら", u"ｿ ｰ ﾅ ﾗ"},
+    {u"しもう", u"ｼ ﾓ ｰ"},   {u"そうな", u"ｿ ｰ ﾅ"},   {u"そうに", u"ｿ ｰ ﾆ"},
+    {u"そう", u"ｿ ｰ"},       {u"すぎ", u"ｽ ｷﾞ"},      {u"さ", u"ｻ"},
+};
+
+// The "~" readings put a word blank before ない and its forms.
+constexpr ReadingRow kAuxiliaries[] = {
+    {u"でしょう", u"ﾃﾞ ｼ ｮ ｰ"}, {u"なかった", u"~ﾅ ｶ ｯ ﾀ"}, {u"なければ", u"~ﾅ ｹ ﾚ ﾊﾞ"},
+    {u"でした", u"ﾃﾞ ｼ ﾀ"},     {u"だろ", u"ﾀﾞ ﾛ"},          {u"です", u"ﾃﾞ ｽ"},
+    {u"ない", u"~ﾅ ｲ"},         {u"なし", u"~ﾅ ｼ"},          {u"なら", u"ﾅ ﾗ"},
+    {u"だ", u"ﾀﾞ"},             {u"で", u"ﾃﾞ"},              {u"な", u"ﾅ"},
+    {u"に", u"ﾆ"},
+};
+
+constexpr const char16_t* kVerbEndings[] = {u"た", u"て", u"ない", u"なかった", u"まし",
+                                            u"ます", u"ませ", u"る", u"れば"};
+
+// Kana that may follow an a-row ending (negative, passive and causative).
+constexpr char16_t kARowFollowers[] = u"さざしすずせなぬれん";
+
+// One conjugation row: kana that continue it alone, the a-row kana, and the
+// volitional start.
+struct InflectionRow {
+    char16_t letter;
+    const char16_t* alone;
+    char16_t aRow;
+    const char16_t* volitional;
+};
+
+constexpr InflectionRow kInflectionRows[] = {
+    {u'K', u"きくけい", u'か', u"こう"}, {u'G', u"ぎぐげ", u'が', u"ごう"},
+    {u'S', u"しすせ", u'さ', u"そう"},   {u'T', u"ちっつて", u'た', u"とう"},
+    {u'B', u"びぶべん", u'ば', u"ぼう"}, {u'M', u"みむめん", u'ま', u"もう"},
+    {u'R', u"りるれっ", u'ら', u"ろう"},
+};
+
+constexpr char16_t kOpening[] = u"（［「『【“〝〔≪＜〈《([{<｢\"";
+constexpr char16_t kClosing[] = u"、。・？！．ー）］」』】〕”〟≫＞〉》，.)]}>,-｣!､｡･\"";
+
+bool InList(const char16_t* list, char16_t c) {
+    for (; *list; ++list)
+        if (*list == c) return true;
+    return false;
+}
+
+int KanjiDigitValue(char16_t c) {
+    constexpr char16_t kDigits[] = u"〇一二三四五六七八九";
+    for (int i = 0; i < 10; ++i)
+        if (kDigits[i] == c) return i;
+    return -1;
+}
+
+}  // namespace
+
+int CharClass(char16_t c) {
+    if (c < 0x20) return kClassControl;
+    if (c == 0x20) return kClassBlank;
+    if (c >= u'0' && c <= u'9') return kClassAsciiDigit;
+    if (c < 0x7F) return kClassAscii;
+    if (InList(kSymbolList, c)) return kClassSymbol;
+    if (InList(kKanjiNumerals, c)) return kClassKanjiNumeral;
+    if (c >= 0xFF67 && c <= 0xFF9F) return kClassHalfKatakana;
+    if (c >= 0xFF10 && c <= 0xFF19) return kClassWideDigit;
+    if ((c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A)) return kClassWideLetter;
+    if (c >= 0x3041 && c <= 0x3093) return kClassHiragana;
+    if (c >= 0x30A1 && c <= 0x30F4) return kClassKatakana;
+    if (c == 0x30FC) return kClassLongVowel;
+    if (c == 0x4EDD) return kClassSymbol;
+    if ((c >= 0x4E00 && c <= 0xFAFF) || c == 0x4BD2 || c == 0x4ABC || c == 0x3005) return kClassKanji;
+    if (c >= 0x2800 && c <= 0x28FF) return kClassBraille;
+    return kClassSymbol;
+}
+
+bool IsKanjiClass(char16_t c) {
+    int k = CharClass(c);
+    return k == kClassKanji || k == kClassKanjiNumeral;
+}
+
+bool IsHiragana(char16_t c) { return c >= 0x3041 && c <= 0x3093; }
+
+int ReadCharacter(char16_t c, std::u16string& out) {
+    char16_t kana = 0;
+    if (c >= 0x3041 && c <= 0x3093) kana = static_cast<char16_t>(c + 0x60);
+    else if (c >= 0x30A1 && c <= 0x30F4) kana = c;
+    if (kana) {
+        std::size_t i = kana - 0x30A1;
+        if (kHalfKana[i] == 0) return 0;
+        out += kHalfKana[i];
+        if (kHalfKanaMarks[i] == '0') return 1;
+        out += kHalfKanaMarks[i] == '1' ? u'ﾞ' : u'ﾟ';
+        return 2;
+    }
+    static constexpr ReadingRow kPunctuation[] = {
+        {u"。", u"｡"}, {u"「", u"｢"}, {u"」", u"｣"}, {u"、", u"､"}, {u"・", u"･"},
+        {u"ー", u"ｰ"}, {u"゛", u"ﾞ"}, {u"゜", u"ﾟ"}, {u"　", u" "}, {u"”", u"\""},
+        {u"’", u"'"},  {u"￥", u"\\"}, {u"￣", u"~"},
+    };
+    for (const ReadingRow& row : kPunctuation) {
+        if (row.key[0] == c) {
+            out += row.reading;
+            return 1;
+        }
+    }
+    if (c >= 0xFF01 && c <= 0xFF5D && c != 0xFF02 && c != 0xFF07 && c != 0xFF3C) {
+        out += static_cast<char16_t>(c - 0xFEE0);
+        return 1;
+    }
+    return 0;
+}
+
+void NormalizeRadicals(std::u16string& text) {
+    for (char16_t& c : text) {
+        if (c < 0x2F00 || c > 0x2FD5) continue;
+        char16_t partner = kRadicalPartners[c - 0x2F00];
+        if (partner) c = partner;
+    }
+}
+
+bool StartsWith(const char16_t* text, const char16_t* key) {
+    for (; *key; ++key, ++text)
+        if (*text != *key) return false;
+    return true;
+}
+
+std::size_t MatchTable(const ReadingRow* rows, std::size_t count, const char16_t* text,
+                       const char16_t** reading) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (StartsWith(text, rows[i].key)) {
+            if (reading) *reading = rows[i].reading;
+            return std::char_traits<char16_t>::length(rows[i].key);
+        }
+    }
+    return 0;
+}
+
+std::size_t LookupParticle(const char16_t* text, const char16_t** reading) {
+    return MatchTable(kParticles, std::size(kParticles), text, reading);
+}
+
+std::size_t LookupHonorificSuffix(const char16_t* text, const char16_t** reading) {
+    return MatchTable(kHonorifics, std::size(kHonorifics), text, reading);
+}
+
+bool IsHonorificSuffix(const char16_t* text) {
+    while (*text == u' ' || *text == 0x3000) ++text;
+    if (StartsWith(text, u"家族")) return false;
+    return LookupHonorificSuffix(text, nullptr) != 0;
+}
+
+bool IsOpeningBracket(char16_t c) { return c && InList(kOpening, c); }
+bool IsClosingPunctuation(char16_t c) { return c && InList(kClosing, c); }
+
+int LookupAdjectiveEnding(const char16_t* text, const char16_t** reading,
+                          std::size_t* keyLength) {
+    if (text[0] == u'い' && text[1] == u'う') return 0;
+    for (std::size_t r = 0; r < std::size(kAdjectiveEndings); ++r) {
+        if (StartsWith(text, kAdjectiveEndings[r].key)) {
+            if (reading) *reading = kAdjectiveEndings[r].reading;
+            if (keyLength) *keyLength = std::char_traits<char16_t>::length(kAdjectiveEndings[r].key);
+            return static_cast<int>(2 * r + 1);
+        }
+    }
+    return 0;
+}
+
+int LookupAuxiliary(const char16_t* text, const char16_t** reading,
+                    std::size_t* keyLength) {
+    for (std::size_t r = 0; r < std::size(kAuxiliaries); ++r) {
+        if (StartsWith(text, kAuxiliaries[r].key)) {
+            if (reading) *reading = kAuxiliaries[r].reading;
+            if (keyLength) *keyLength = std::char_traits<char16_t>::length(kAuxiliaries[r].key);
+            return static_cast<int>(2 * r + 1);
+        }
+    }
+    return 0;
+}
+
+bool IsVerbEnding(const char16_t* text) {
+    for (const char16_t* key : kVerbEndings)
+        if (StartsWith(text, key)) return true;
+    return false;
+}
+
+bool TestInflection(char16_t letter, const char16_t* text) {
+    char16_t a = text[0];
+    switch (letter) {
+    case u'H': return false;
+    case u'C': return a && InList(u"さしすせ", a);
+    case u'Z': return a && InList(u"じずぜ", a);
+    case u'W':
+        if (a == u'い' && text[1] == u'う') return false;
+        return (a && InList(u"いぅうぇえわっ", a)) || StartsWith(text, u"おう");
+    default: break;
+    }
+    for (const InflectionRow& row : kInflectionRows) {
+        if (row.letter != letter) continue;
+        if (a && InList(row.alone, a)) return true;
+        if (a == row.aRow && text[1] && InList(kARowFollowers, text[1])) return true;
+        if (StartsWith(text, row.volitional)) return true;
+        return letter == u'G' && (StartsWith(text, u"いだ") || StartsWith(text, u"いで") ||
+                                  StartsWith(text, u"いた"));
+    }
+    return true;
+}
+
+int CountKanjiNumerals(const char16_t* text) {
+    int n = 0;
+    while (CharClass(text[n]) == kClassKanjiNumeral) ++n;
+    return n < 1 ? 1 : n;
+}
+
+void ReadKanjiNumber(const char16_t* text, int n, int first, std::u16string& out,
+                     std::u16string& map) {
+    auto put = [&](char16_t unit, int pos) {
+        out += unit;
+        map += static_cast<char16_t>(pos);
+    };
+    auto digit = [&](int i) {
+        int v = KanjiDigitValue(text[i]);
+        put(v < 0 ? u'/' : static_cast<char16_t>(u'0' + v), first + i);
+    };
+    bool anyUnit = false;
+    for (int i = 0; i < n; ++i)
+        if (text[i] == u'千' || text[i] == u'百' || text[i] == u'十') anyUnit = true;
+    if (!anyUnit) {
+        for (int i = 0; i < n; ++i) digit(i);
+        return;
+    }
+    // Thousands, hundreds and tens in turn: the unit alone stands for one, a
+    // digit before it gives the place's value, and a skipped place is a 0.
+    int i = 0;
+    bool started = false;
+    for (char16_t unit : {u'千', u'百', u'十'}) {
+        if (i < n && text[i] == unit) {
+            put(u'1', first + i);
+            i += 1;
+        } else if (i + 1 < n && text[i + 1] == unit) {
+            if (unit == u'千' && i + 2 == n) {
+                digit(i);
+                out += text[i] == u'三' ? u"ｾﾞﾝ" : u"ｾﾝ";
+                map.append(text[i] == u'三' ? 3 : 2, static_cast<char16_t>(first + i));
+                return;
+            }
+            digit(i);
+            i += 2;
+        } else if (started) {
+            put(u'0', first + i);
+            continue;
+        } else {
+            continue;
+        }
+        started = true;
+    }
+    if (i >= n) put(u'0', first + n - 1);
+    for (; i < n; ++i) digit(i);
+}
+
+}  // namespace ravkel

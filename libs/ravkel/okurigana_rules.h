@@ -1,0 +1,13 @@
+// The reading of a kanji that stands before its okurigana, chosen by the
+// kana after it and sometimes by the characters before it.
+#pragma once
+
+#include <string>
+
+namespace ravkel {
+
+// Reading of text[p] alone when one of its rules holds (true), else false
+// with out untouched. Characters before the start of the text count as absent.
+bool ReadKanjiBeforeOkurigana(const std::u16string& text, std::size_t p, std::u16string& out);
+
+}  // namespace ravkel

@@ -1,0 +1,464 @@
+// The reading driver: walks the text once, tries the readers in a fixed
+// order at each position and decides by the state word where word blanks go.
+#include "libs/ravkel/char_tables.h"
+#include "libs/ravkel/okurigana_rules.h"
+#include "libs/ravkel/reading_engine.h"
+
+namespace ravkel {
+namespace {
+
+constexpr std::uint32_t kAfterWord = 0x1;
+constexpr std::uint32_t kNoBlank = 0x200;
+constexpr std::uint32_t kAfterParticle = 0x400;
+constexpr std::uint32_t kAfterToken = 0x800;
+constexpr std::uint32_t kBoundary = 0x1000;
+constexpr std::uint32_t kAfterAscii = 0x8000;
+constexpr std::uint32_t kStartState = kNoBlank | kBoundary;
+
+// Characters after which a following う keeps its own sound (a verb stem
+// ending in う rather than a long vowel).
+constexpr char16_t kKeepU[] =
+    u"補歌唄謳詠酔貰紛伺臭違負追謡損疑祝憂競思占襲誘飼賄奪争惑労養覆払伴通洗戦笑唱潤従随住集仕抗嫌結願担問使遣狙闘習倣叶雇交装遭添会合逢ぉ";
+
+bool InString(const char16_t* list, char16_t c) {
+    for (; *list; ++list)
+        if (*list == c) return true;
+    return false;
+}
+
+}  // namespace
+
+void CReadingEngine::Blank(std::size_t p) {
+    *m_Reading += u' ';
+    *m_Map += static_cast<char16_t>(p + 1);
+}
+
+void CReadingEngine::Emit(const std::u16string& units, std::size_t p) {
+    *m_Reading += units;
+    m_Map->append(units.size(), static_cast<char16_t>(p + 1));
+}
+
+void CReadingEngine::EmitStored(const std::u16string& stored, std::size_t p) {
+    CopyReadingWithPositions(*m_Reading, *m_Map, stored, static_cast<int>(p + 1));
+}
+
+void CReadingEngine::BreakUpdate(int cls) {
+    SetPrevClass(cls);
+    Clear(kAfterWord | kAfterParticle | kAfterToken);
+    Set(kNoBlank | kBoundary);
+}
+
+void CReadingEngine::WordUpdate() {
+    Clear(kNoBlank | kAfterParticle | kBoundary | kAfterAscii);
+    Set(kAfterWord | kAfterToken);
+}
+
+void CReadingEngine::ClosingUpdate() {
+    Clear(kAfterWord | kNoBlank | kAfterParticle | kBoundary);
+    Set(kAfterToken);
+}
+
+void CReadingEngine::ReadText(const std::u16string& text, std::u16string& reading,
+                              std::u16string& map, std::size_t capacity) {
+    m_Text = text.substr(0, text.find(u'\0'));
+    reading.clear();
+    map.clear();
+    m_Reading = &reading;
+    m_Map = &map;
+    m_State = kStartState;
+    m_TokenClass = 0;
+    m_WordMarks = m_SuffixMarks2 = 0;
+    std::size_t p = 0;
+    // Each step adds at most a few hundred units; stop while the rest fits.
+    while (p < m_Text.size() && reading.size() + 600 < capacity) {
+        std::size_t before = p;
+        ReadRule(p);
+        if (p == before) ++p;  // every step consumes at least one character
+    }
+    if (reading.size() >= capacity) {
+        reading.resize(capacity - 1);
+        map.resize(capacity - 1);
+    }
+    m_Reading = m_Map = nullptr;
+}
+
+bool CReadingEngine::ReadRule(std::size_t& p) {
+    char16_t c = At(p);
+    int cls = CharClass(c);
+    m_TokenClass = cls;
+    std::u16string word;
+    if (c <= 0x20) {
+        Emit(std::u16string(1, c), p);
+        BreakUpdate(cls);
+        ++p;
+        return true;
+    }
+    if (c == u'(' || c == u'"' || c == u'<' || c == u'｢') {
+        Emit(std::u16string(1, c), p);
+        BreakUpdate(cls);
+        ++p;
+        return true;
+    }
+    if (std::u16string_view(u")!.?,->｣").find(c) != std::u16string_view::npos) {
+        Emit(std::u16string(1, c), p);
+        bool inNumber = PrevClass() == kClassAsciiDigit && (c == u'.' || c == u',') &&
+                        CharClass(At(p + 1)) == kClassAsciiDigit;
+        if (!inNumber) SetPrevClass(cls);
+        ClosingUpdate();
+        ++p;
+        return true;
+    }
+    // Numeral words first, so that counters stay with their digits.
+    if (cls == kClassWideDigit || cls == kClassAsciiDigit || PrevClass() == kClassWideDigit ||
+        PrevClass() == kClassAsciiDigit) {
+        if (std::size_t n = LookupNumeralWord(p, word)) {
+            int prev = PrevClass();
+            if (!Has(kNoBlank) && m_State != 0 && (cls == 8 || cls == 3) && prev != 8 && prev != 9 &&
+                prev != 5 && prev != 3)
+                Blank(p);
+            EmitStored(word, p);
+            p += n;
+            p += ReadInflectionAfterWord(p);
+            SetPrevClass(m_TokenClass);
+            if (m_TokenClass != 3) Set(kAfterWord); else Clear(kAfterWord);
+            Clear(kNoBlank | kAfterParticle | kBoundary | kAfterAscii);
+            Set(kAfterToken);
+            return true;
+        }
+    }
+    if (cls == kClassAsciiDigit || (cls == kClassAscii)) {
+        int prev = PrevClass();
+        bool digit = cls == kClassAsciiDigit;
+        if (!Has(kNoBlank) && prev != 21 && (digit || prev != 8) && (prev == 6 || Has(kAfterWord)))
+            Blank(p);
+        Emit(std::u16string(1, c), p);
+        SetPrevClass(cls);
+        ClosingUpdate();
+        if (!digit) Set(kAfterAscii);
+        ++p;
+        return true;
+    }
+    if (cls == kClassWideDigit) {
+        int prev = PrevClass();
+        if (!Has(kNoBlank) && prev != 8 && prev != 21 && m_State != 0) Blank(p);
+        ReadCharacter(c, word);
+        Emit(word, p);
+        SetPrevClass(8);
+        std::uint32_t ascii = m_State & kAfterAscii;
+        WordUpdate();
+        m_State |= ascii;
+        ++p;
+        return true;
+    }
+    if (cls == kClassHalfKatakana) {
+        if (PrevClass() == 5 || PrevClass() == 9) Blank(p);
+        Emit(std::u16string(1, c), p);
+        SetPrevClass(6);
+        ClosingUpdate();
+        Clear(kAfterAscii);
+        ++p;
+        return true;
+    }
+    if (cls == kClassHiragana && ReadHiragana(p)) return true;
+    if (cls == kClassKanji || cls == kClassKanjiNumeral) return ReadKanji(p, c);
+    if (cls == kClassKatakana || c == u'（' || (c == u'ー' && PrevClass() == kClassKatakana)) {
+        if (std::size_t n = LookupKatakanaWord(p, word)) {
+            if (!Has(kNoBlank) && (c == u'（' || ((PrevClass() == 3 || PrevClass() == 8) && !Has(kAfterAscii))))
+                Set(kNoBlank);
+            if (!Has(kNoBlank)) Blank(p);
+            EmitStored(word, p);
+            p += n;
+            int wc = m_TokenClass;
+            p += ReadInflectionAfterWord(p);
+            SetPrevClass(wc >= 24 ? wc : kClassKatakana);
+            WordUpdate();
+            return true;
+        }
+        if (c != u'（') {
+            char16_t prevChar = Before(p);
+            if (!Has(kNoBlank) && m_State != 0 && prevChar != u'ー' && CharClass(prevChar) != kClassKatakana)
+                Blank(p);
+            ReadCharacter(c, word);
+            Emit(word, p);
+            SetPrevClass(cls);
+            WordUpdate();
+            ++p;
+            return true;
+        }
+    }
+    if (cls == kClassHiragana && ReadPrefix(p, c)) return true;
+    if (cls == kClassHiragana) return ReadPlainHiragana(p, c);
+    ReadOther(p, c);
+    return true;
+}
+
+// A suffix after a word: a place, a counter or a title.
+bool CReadingEngine::ReadSuffix(std::size_t& p, char16_t c) {
+    static constexpr const char16_t* kNotSuffix[] = {u"中区", u"光市", u"泉区", u"港区",
+                                                     u"名東", u"城東", u"灘区"};
+    for (const char16_t* s : kNotSuffix)
+        if (StartsWith(m_Text.c_str() + p, s)) return false;
+    int prev = PrevClass();
+    if (Has(kBoundary) || !Has(kAfterToken)) return false;
+    if (prev != 40 && prev != 42 && prev != 46 && prev != 41 && prev != 15 && prev != 11) return false;
+    std::u16string stem;
+    if (ReadKanjiBeforeOkurigana(m_Text, p, stem)) return false;
+    if (c == u'大' && (HasWordAt(p + 1, kClassKanji) || HasWordAt(p + 1, kClassHiragana) ||
+                       HasWordAt(p + 1, kClassKatakana)))
+        return false;
+    std::u16string word;
+    std::size_t n = LookupSuffix(p, word);
+    if (!n) return false;
+    if (m_SuffixMarks2 & 4) Blank(p);
+    EmitStored(word, p);
+    p += n;
+    SetPrevClass(15);
+    Clear(kNoBlank | kAfterParticle | kBoundary | kAfterAscii);
+    Set(kAfterToken);
+    return true;
+}
+
+// A prefix joins the word that follows it.
+bool CReadingEngine::ReadPrefix(std::size_t& p, char16_t c) {
+    char16_t next = At(p + 1);
+    std::u16string stem;
+    int nextClass = CharClass(next);
+    bool attaches = c == u'お' || (nextClass == kClassKanji && !ReadKanjiBeforeOkurigana(m_Text, p + 1, stem)) ||
+                    nextClass == kClassKanjiNumeral || nextClass == kClassWideDigit ||
+                    nextClass == kClassAsciiDigit || HasWordAt(p + 1, kClassKanji) ||
+                    HasWordAt(p + 1, kClassHiragana) || HasWordAt(p + 1, kClassKatakana) ||
+                    HasWordAt(p + 1, 0);
+    if (!attaches) return false;
+    std::u16string word;
+    if (!LookupPrefix(p, word)) return false;
+    if (!Has(kNoBlank)) Blank(p);
+    EmitStored(word, p);
+    p += 1;
+    SetPrevClass(CharClass(c));
+    Set(kAfterWord);
+    Clear(kAfterParticle | kAfterToken | kAfterAscii);
+    if (m_SuffixMarks2 & 4) {
+        SetPrevClass(15);
+        Set(kAfterToken);
+        Clear(kNoBlank | kBoundary);
+    } else {
+        Set(kNoBlank | kBoundary);
+    }
+    return true;
+}
+
+bool CReadingEngine::ReadHiragana(std::size_t& p) {
+    std::u16string word;
+    // The ending of an adjective or adjectival noun read just before.
+    const char16_t* ending = nullptr;
+    int row = 0;
+    std::size_t key = 0;
+    if (PrevClass() == 25) row = LookupAdjectiveEnding(m_Text.c_str() + p, &ending, &key);
+    else if (PrevClass() == 45) row = LookupAuxiliary(m_Text.c_str() + p, &ending, &key);
+    if (row) {
+        std::u16string stored = ending;
+        if ((Has(kNoBlank) || m_State == 0) && stored[0] == u'~') stored.erase(0, 1);
+        EmitStored(stored, p);
+        p += key;
+        SetPrevClass(kClassHiragana);
+        WordUpdate();
+        return true;
+    }
+    for (int mode = 0; mode < 3; ++mode) {
+        word.clear();
+        std::size_t n = LookupHiraganaWord(p, word, mode);
+        if (!n) continue;
+        int prev = PrevClass();
+        if (prev == 5 || prev == 9 || Has(kAfterAscii)) Blank(p);
+        if ((Has(kNoBlank) || m_State == 0) && !word.empty() && word[0] == u'~') word.erase(0, 1);
+        EmitStored(word, p);
+        p += n;
+        int wc = m_TokenClass;
+        p += ReadInflectionAfterWord(p);
+        WordUpdate();
+        if (wc == 24) Set(kAfterParticle);
+        SetPrevClass(wc);
+        return true;
+    }
+    const char16_t* particle = nullptr;
+    if (Has(kAfterToken)) {
+        if (std::size_t n = LookupParticle(m_Text.c_str() + p, &particle)) {
+            char16_t b = Before(p);
+            if ((PrevClass() == 5 || PrevClass() == 9) && b != u'”' && b != u')') Blank(p);
+            EmitStored(particle, p);
+            p += n;
+            SetPrevClass(24);
+            Set(kAfterWord | kAfterParticle | kAfterToken | kBoundary);
+            Clear(kNoBlank | kAfterAscii);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CReadingEngine::ReadPlainHiragana(std::size_t& p, char16_t c) {
+    std::u16string word;
+    int prev = PrevClass();
+    if (!Has(kNoBlank) && (prev == 5 || prev == 9)) Blank(p);
+    ReadCharacter(c, word);
+    // A う after a kana that ends in its vowel sound is a long vowel.
+    if (word == u"ｳ" && p > 0 && !m_Reading->empty() && m_Reading->back() >= 0xFF67 &&
+        m_Reading->back() <= 0xFF9F && !InString(u"ぁぃぅぇ", At(p + 1)) && !InString(kKeepU, Before(p)))
+        word = u"ｰ";
+    Emit(word, p);
+    if (word == u"ｯ") Set(kNoBlank); else Clear(kNoBlank);
+    ++p;
+    if (PrevClass() != 27) SetPrevClass(kClassHiragana);
+    Set(kAfterWord | kAfterToken | kBoundary);
+    Clear(kAfterParticle | kAfterAscii);
+    return true;
+}
+
+bool CReadingEngine::ReadKanji(std::size_t& p, char16_t c) {
+    std::u16string word;
+    Clear(0x6000);
+    if (std::size_t n = LookupKanjiWord(p, word)) {
+        if (!Has(kNoBlank) && m_State != 0) Blank(p);
+        EmitStored(word, p);
+        p += n;
+        int wc = m_TokenClass;
+        p += ReadInflectionAfterWord(p);
+        static constexpr int kKept[] = {10, 25, 27, 29, 30, 32, 33, 40, 41, 42, 45, 46, 73, 76};
+        int prev = 15;
+        for (int k : kKept)
+            if (k == wc) prev = wc;
+        SetPrevClass(prev);
+        WordUpdate();
+        return true;
+    }
+    if (ReadSuffix(p, c)) return true;
+    if (ReadPrefix(p, c)) return true;
+    if (CharClass(c) == kClassKanjiNumeral) {
+        int run = CountKanjiNumerals(m_Text.c_str() + p);
+        if (run > 1) {
+            if (!Has(kNoBlank)) Blank(p);
+            ReadKanjiNumber(m_Text.c_str() + p, run, static_cast<int>(p + 1), *m_Reading, *m_Map);
+            p += run;
+            SetPrevClass(8);
+            WordUpdate();
+            return true;
+        }
+    }
+    // A single kanji: inside a compound it takes its compound reading,
+    // standing alone its own.
+    char16_t b = Before(p);
+    bool joined = IsKanjiClass(b) || CharClass(b) == kClassWideDigit || CharClass(b) == kClassAsciiDigit;
+    if (!Has(kNoBlank) && !joined) Blank(p);
+    bool alone = !IsKanjiClass(b) && !IsKanjiClass(At(p + 1));
+    std::u16string stem;
+    if (ReadKanjiBeforeOkurigana(m_Text, p, stem)) {
+        word = stem;  // before its okurigana the kana decide the reading
+    } else if (!alone || !LookupSingleKanjiWord(p, word, kFileTan2)) {
+        word.clear();
+        LookupSingleKanjiWord(p, word, kFileTan1);
+    }
+    if (word.empty() || word == u" ") {
+        word.clear();
+        if (std::size_t key = LookupSymbol(p, word)) {
+            Emit(word, p);
+            p += key;
+            SetPrevClass(CharClass(c));
+            Set(kAfterWord);
+            Clear(kAfterAscii);
+            return true;
+        }
+        word = u"\u2824\u2824";  // no reading anywhere
+    }
+    EmitStored(word, p);
+    ++p;
+    SetPrevClass(CharClass(c) == kClassKanjiNumeral ? 8 : 40);
+    WordUpdate();
+    return true;
+}
+
+void CReadingEngine::ReadOther(std::size_t& p, char16_t c) {
+    int cls = CharClass(c);
+    char16_t b = Before(p);
+    std::u16string r;
+    if (IsOpeningBracket(c) && !Has(kNoBlank)) {
+        Clear(kAfterParticle | kAfterToken);
+        Set(kNoBlank | kBoundary);
+        if (c != u'（' && c != u'(') Blank(p);
+    } else if (!IsClosingPunctuation(c) && cls != kClassBraille && b > 0x7F && !Has(kNoBlank) &&
+               !InString(u"～\u2010－：\u3000", c)) {
+        Blank(p);
+        Set(kAfterToken);
+    }
+    ReadCharacter(c, r);
+    if (r.empty() || r == u"\"") {
+        r.clear();
+        if (std::size_t key = LookupSymbol(p, r)) {
+            Emit(r, p);
+            SetPrevClass(!r.empty() && r[0] == 0x2808 ? 5 : cls);
+            Set(kAfterWord);
+            if (c == u'～' || c == 0x2010) Set(kNoBlank);
+            p += key;
+            return;
+        }
+        Emit(std::u16string(1, c), p);
+        SetPrevClass(cls);
+        Clear(kAfterWord);
+        ++p;
+        return;
+    }
+    if (IsOpeningBracket(c)) {
+        Set(kNoBlank | kBoundary);
+        Clear(kAfterParticle | kAfterToken);
+    } else {
+        Clear(kNoBlank | kAfterParticle);
+        Set(kAfterToken | kBoundary);
+    }
+    char16_t next = At(p + 1);
+    Emit(r, p);
+    if (r == u"｡" && next >= 0x20 && !IsClosingPunctuation(next)) {
+        Emit(u"  ", p);
+        Set(kNoBlank | kBoundary);
+        Clear(kAfterParticle | kAfterToken);
+    } else if ((r == u"､" || r == u"･" || r == u"!") && next && !IsClosingPunctuation(next)) {
+        Emit(u" ", p);
+        m_State = kStartState;
+    } else if (c == 0x3000) {
+        SetPrevClass(cls);
+        Set(kAfterWord | kNoBlank | kBoundary);
+    } else {
+        SetPrevClass(cls);
+    }
+    Set(kAfterWord);
+    if (IsOpeningBracket(c)) Clear(kAfterToken); else Set(kAfterToken);
+    ++p;
+}
+
+std::size_t CReadingEngine::ReadInflectionAfterWord(std::size_t p) {
+    int wc = m_TokenClass;
+    if (!(wc == 27 || wc == 28 || (wc == 73 && StartsWith(m_Text.c_str() + p, u"られ"))) ||
+        !IsHiragana(At(p)))
+        return 0;
+    Clear(0x6000);
+    std::u16string r;
+    char16_t c = At(p);
+    ReadCharacter(c, r);
+    Emit(r, p);
+    if (c == u'っ') Set(kNoBlank); else Clear(kNoBlank);
+    char16_t next = At(p + 1);
+    bool carry = (c == u'い' && InString(u"ただで", next)) || c == u'っ' || c == u'ん';
+    if (carry && IsHiragana(next)) {
+        r.clear();
+        ReadCharacter(next, r);
+        Emit(r, p + 1);
+        m_TokenClass = 10;
+        return 2;
+    }
+    if (next == u'う' && InString(u"おこそとのほもよろごぞどぼ", c)) {
+        Emit(u"ｰ", p + 1);
+        m_TokenClass = 10;
+        return 2;
+    }
+    return 1;
+}
+
+}  // namespace ravkel

@@ -1,0 +1,80 @@
+// The reading engine: turns kanji-kana text into a half-width katakana
+// reading with a blank at every braille word boundary.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "libs/ravkel/reading_dictionaries.h"
+
+namespace ravkel {
+
+class CReadingEngine {
+public:
+    int LoadDictionaries(const std::string& folder) { return m_Dict.LoadDictionaries(folder); }
+    void CloseDictionaries() { m_Dict.CloseDictionaries(); }
+
+    // Reads the whole text; map gets the 1-based source position of every
+    // reading unit. Both are bounded by capacity units including the end.
+    void ReadText(const std::u16string& text, std::u16string& reading, std::u16string& map,
+                  std::size_t capacity);
+
+    // Word lookups at text[p]; each answers the headword length (0: none)
+    // and puts the reading in out.
+    std::size_t LookupKanjiWord(std::size_t p, std::u16string& out);
+    std::size_t LookupHiraganaWord(std::size_t p, std::u16string& out, int mode);
+    std::size_t LookupKatakanaWord(std::size_t p, std::u16string& out);
+    std::size_t LookupNumeralWord(std::size_t p, std::u16string& out);
+    std::size_t LookupSingleKanjiWord(std::size_t p, std::u16string& out, DictionaryFile file);
+    std::size_t LookupSuffix(std::size_t p, std::u16string& out);
+    std::size_t LookupPrefix(std::size_t p, std::u16string& out);
+    // Probes: whether a word starts at p, leaving the engine's state alone.
+    bool HasWordAt(std::size_t p, int script);
+    std::size_t LookupSymbol(std::size_t p, std::u16string& out);
+    std::size_t LookupUserDictionary(std::size_t p, std::u16string& out);
+
+    int TokenClass() const { return m_TokenClass; }
+
+private:
+    char16_t At(std::size_t p) const { return p < m_Text.size() ? m_Text[p] : 0; }
+    char16_t Before(std::size_t p, std::size_t back = 1) const { return p >= back ? m_Text[p - back] : 0; }
+    bool Matches(const std::u16string& headword, std::size_t p) const;
+    void AppendReading(const std::u16string& stored, std::u16string& out, char16_t low) const;
+    void SetClassFromLetter(char16_t letter);
+    bool InflectionHolds(char16_t letter, std::size_t after) const;
+    bool OneCharacterEndingHolds(char16_t letter, std::size_t after) const;
+
+    // Emitting into the reading.
+    void Blank(std::size_t p);
+    void Emit(const std::u16string& units, std::size_t p);
+    void EmitStored(const std::u16string& stored, std::size_t p);
+
+    int PrevClass() const { return (m_State >> 1) & 0xFF; }
+    void SetPrevClass(int cls) { m_State = (m_State & ~0x1FEu) | (static_cast<std::uint32_t>(cls & 0xFF) << 1); }
+    void Set(std::uint32_t bits) { m_State |= bits; }
+    void Clear(std::uint32_t bits) { m_State &= ~bits; }
+    bool Has(std::uint32_t bits) const { return (m_State & bits) != 0; }
+    void BreakUpdate(int cls);
+    void WordUpdate();
+    void ClosingUpdate();
+
+    bool ReadRule(std::size_t& p);
+    bool ReadHiragana(std::size_t& p);
+    bool ReadKanji(std::size_t& p, char16_t c);
+    bool ReadPlainHiragana(std::size_t& p, char16_t c);
+    bool ReadSuffix(std::size_t& p, char16_t c);
+    bool ReadPrefix(std::size_t& p, char16_t c);
+    void ReadOther(std::size_t& p, char16_t c);
+    std::size_t ReadInflectionAfterWord(std::size_t p);
+
+    CReadingDictionaries m_Dict;
+    std::u16string m_Text;
+    std::u16string* m_Reading = nullptr;
+    std::u16string* m_Map = nullptr;
+    std::uint32_t m_State = 0;
+    int m_TokenClass = 0;
+    std::uint8_t m_WordMarks = 0;     // bit 7: a name word was read
+    std::uint8_t m_SuffixMarks2 = 0;  // bit 1: a name suffix; bit 2: a blank goes before it
+};
+
+}  // namespace ravkel

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "libs/ravkel/braille_layout.h"
+
+namespace {
+
+using namespace ravkel;
+
+struct Buffers {
+    std::vector<std::uint16_t> cells = std::vector<std::uint16_t>(kCellUnits, 7);
+    std::vector<std::uint16_t> sources = std::vector<std::uint16_t>(kCellUnits, 7);
+    std::string Line(int n, int width) {
+        std::string out;
+        for (int c = 0; c < width; ++c) {
+            std::uint16_t v = cells[n * width + c];
+            if (!v) break;
+            out += static_cast<char>(v & 0xFF);
+        }
+        return out;
+    }
+};
+
+TEST(BrailleLayout, AWordThatFillsTheLineStaysOnIt) {
+    struct Case { std::string second; std::string line0; std::string line1; };
+    const Case cases[] = {
+        {"\x03\x03", "\x01\x01\x01\x03\x03", ""},
+        {"\x03\x03\x03", "\x01\x01\x01", "\x03\x03\x03"},
+    };
+    std::u16string text = u"ab";
+    for (const Case& c : cases) {
+        Buffers b;
+        CBrailleLayout layout(b.cells.data(), b.sources.data(), 5, false, text);
+        layout.Place("\x01\x01\x01", 1);
+        layout.Place(c.second, 2);
+        layout.Place("\x40", 2);  // a blank never starts a line
+        EXPECT_EQ(layout.Finish(), c.line1.empty() ? 1 : 2);
+        EXPECT_EQ(b.Line(0, 5), c.line0);
+        EXPECT_EQ(b.Line(1, 5), c.line1);
+        EXPECT_EQ(b.sources[0], 1);
+    }
+}
+
+TEST(BrailleLayout, AClosingBracketPullsTheCharacterBeforeItDown) {
+    std::u16string text = u"あいうえおかきく」";
+    Buffers b;
+    CBrailleLayout layout(b.cells.data(), b.sources.data(), 8, false, text);
+    for (int pos = 1; pos <= 8; ++pos) layout.Place("\x09", pos);
+    layout.Place("\x11", 9);
+    EXPECT_EQ(layout.Finish(), 2);
+    EXPECT_EQ(b.Line(0, 8), std::string(7, '\x09'));
+    EXPECT_EQ(b.Line(1, 8), "\x09\x11");
+    EXPECT_EQ(b.sources[8], 8);  // the moved cell keeps its source
+}
+
+TEST(BrailleLayout, WrapAtBlanksMovesTheLastWordAndDropsItsBlank) {
+    std::u16string text = u"abcdef";
+    Buffers b;
+    CBrailleLayout layout(b.cells.data(), b.sources.data(), 6, true, text);
+    layout.Place("\x01\x01", 1);
+    layout.Place("\x40", 2);
+    layout.Place("\x02\x02", 3);
+    layout.Place("\x03\x03", 4);
+    EXPECT_EQ(layout.Finish(), 2);
+    EXPECT_EQ(b.Line(0, 6), "\x01\x01");
+    EXPECT_EQ(b.Line(1, 6), "\x02\x02\x03\x03");
+}
+
+TEST(BrailleLayout, AFullBufferStops) {
+    std::u16string text = u"a";
+    Buffers b;
+    CBrailleLayout layout(b.cells.data(), b.sources.data(), 1, false, text);
+    for (std::size_t i = 0; i <= kCellUnits; ++i) layout.Place("\x01", 1);
+    EXPECT_TRUE(layout.Full());
+    EXPECT_EQ(b.cells[kCellUnits - 1], 1);
+}
+
+// A cell table that gives every used entry a cell of its own.
+std::vector<unsigned char> Table() {
+    std::vector<unsigned char> t(3015, 0);
+    auto set = [&](int entry, unsigned char cell) { t[entry * 3] = cell; };
+    for (int d = 0; d < 10; ++d) set(u'0' + d, static_cast<unsigned char>(0x01 + d));
+    set(u'.', 0x32);
+    set(u'a', 0x21);
+    set(0xFF71 - 0xFEC0, 0x11);        // ｱ
+    set(0xFF76 - 0xFEC0, 0x12);        // ｶ
+    set(0xFF76 - 0xFEC0 + 360, 0x13);  // ｶﾞ
+    set(0xFF77 - 0xFEC0, 0x14);        // ｷ
+    set(0xFF77 - 0xFEC0 + 40, 0x15);   // ｷｬ
+    return t;
+}
+
+TEST(GenerateKanaBraille, NumbersKanaAndMarks) {
+    struct Case { std::u16string reading; std::string cells; };
+    const Case cases[] = {
+        {u"1.5", "\x3C\x02\x02\x06"},               // number sign, 1, decimal point, 5
+        {u"3,000", "\x3C\x04\x04\x01\x01\x01"},     // separator before three digits
+        {u"3,00", "\x3C\x04\x02\x3C\x01\x01"},      // else a point and a new number
+        {u"1ｱ", "\x3C\x02\x24\x11"},                // connector before an a-row kana
+        {u"1ｶ", "\x3C\x02\x12"},
+        {u"ｶﾞ", "\x13"},                            // one voiced cell
+        {u"ｷﾟ", "\x14\x18\x04"},                    // a mark without its sound stands alone
+        {u"ｷｬ", "\x15"},
+        {u"a", "\x30\x21"},                         // foreign-letter sign
+        {u"\t", std::string(2, '\0')},              // blanks become empty cells at the end
+    };
+    std::vector<unsigned char> table = Table();
+    for (const Case& c : cases) {
+        Buffers b;
+        std::u16string map(c.reading.size(), 1);
+        std::u16string text(c.reading.size(), u'x');
+        CBrailleLayout layout(b.cells.data(), b.sources.data(), 32, false, text);
+        GenerateKanaBraille(c.reading, map, table.data(), 1, layout);
+        layout.Finish();
+        std::string got;
+        for (std::size_t i = 0; i < c.cells.size(); ++i) got += static_cast<char>(b.cells[i] & 0xFF);
+        EXPECT_EQ(got, c.cells);
+        EXPECT_EQ(b.cells[c.cells.size()], 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "libs/ravkel/char_tables.h"
+
+namespace {
+
+using namespace ravkel;
+
+TEST(CharClass, ClassesOfTellingCharacters) {
+    struct Case { char16_t c; int cls; };
+    const Case cases[] = {
+        {u'仝', 7}, {u'〇', 14}, {u'一', 14}, {u'々', 12}, {u'ヴ', 11}, {u'ー', 13},
+        {u'ｱ', 6},  {u'｡', 7},  {u'１', 8},  {u'Ａ', 9},  {u'あ', 10}, {u'山', 12},
+        {u'\t', 1}, {u' ', 2},  {u'7', 3},  {u'a', 5},  {u'⠁', 17}, {u'！', 7},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CharClass(c.c), c.cls) << (int)c.c;
+}
+
+TEST(ReadCharacter, KanaPunctuationAndWideForms) {
+    struct Case { char16_t c; const char16_t* reading; };
+    const Case cases[] = {
+        {u'が', u"ｶﾞ"}, {u'っ', u"ｯ"}, {u'ぱ', u"ﾊﾟ"}, {u'ヴ', u"ｳﾞ"}, {u'を', u"ｦ"},
+        {u'ヲ', u"ｦ"},  {u'ン', u"ﾝ"}, {u'。', u"｡"},  {u'　', u" "},  {u'Ａ', u"A"},
+        {u'”', u"\""},  {u'￥', u"\\"}, {u'ゐ', u""},  {u'ヶ', u""},   {u'＂', u""},
+        {u'山', u""},
+    };
+    for (const Case& c : cases) {
+        std::u16string out;
+        int n = ReadCharacter(c.c, out);
+        EXPECT_EQ(n, (int)out.size());
+        EXPECT_EQ(out, c.reading) << (int)c.c;
+    }
+}
+
+TEST(InflectionTests, RowsAcceptTheirContinuations) {
+    struct Case { char16_t letter; const char16_t* text; bool holds; };
+    const Case cases[] = {
+        {u'W', u"いう", false}, {u'W', u"いい", true}, {u'W', u"おう", true},
+        {u'G', u"いた", true},  {u'G', u"ごう", true}, {u'K', u"かな", true},
+        {u'K', u"かる", false}, {u'K', u"こう", true}, {u'K', u"く", true},
+        {u'M', u"ん", true},    {u'R', u"っ", true},   {u'S', u"さ", false},
+        {u'C', u"さ", true},    {u'Z', u"ず", true},   {u'H', u"く", false},
+        {u'T', u"", false},     {u'N', u"", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TestInflection(c.letter, c.text), c.holds) << (char)c.letter;
+}
+
+TEST(ReadingTables, EndingsParticlesAndNumbers) {
+    EXPECT_EQ(LookupAdjectiveEnding(u"いう", nullptr), 0);
+    EXPECT_EQ(LookupAdjectiveEnding(u"いい", nullptr), 1);
+    const char16_t* reading = nullptr;
+    std::size_t key = 0;
+    EXPECT_EQ(LookupAuxiliary(u"なかったら", &reading, &key), 3);
+    EXPECT_EQ(key, 4u);
+    EXPECT_EQ(std::u16string(reading), u"~ﾅ ｶ ｯ ﾀ");
+    EXPECT_EQ(LookupParticle(u"からだ", &reading), 2u);  // never the row for か
+    EXPECT_TRUE(IsHonorificSuffix(u" さん"));
+    EXPECT_FALSE(IsHonorificSuffix(u"家族"));
+    EXPECT_TRUE(IsVerbEnding(u"ませ"));
+    struct Num { const char16_t* run; const char16_t* digits; };
+    const Num nums[] = {{u"三千五百二十", u"3520"}, {u"二十", u"20"}, {u"千百", u"1100"},
+                        {u"一〇", u"10"}, {u"三千", u"3ｾﾞﾝ"}, {u"十十", u"1/"}, {u"百五", u"105"}};
+    for (const Num& n : nums) {
+        std::u16string out, map;
+        int run = CountKanjiNumerals(n.run);
+        ReadKanjiNumber(n.run, run, 1, out, map);
+        EXPECT_EQ(out, n.digits);
+        EXPECT_EQ(map.size(), out.size());
+    }
+}
+
+TEST(NormalizeRadicals, RadicalsBecomeIdeographs) {
+    std::u16string text = u"\u2F00\u2FD5\u2F2A\u2E80あ";
+    NormalizeRadicals(text);
+    EXPECT_EQ(text, u"\u4E00\u9FA0\u2F2A\u2E80あ");  // U+2F2A has no partner
+}
+
+}  // namespace

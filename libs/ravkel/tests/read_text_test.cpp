@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "libs/ravkel/reading_engine.h"
+#include "libs/ravkel/tests/fixtures.h"
+
+namespace {
+
+using ravkel::CReadingEngine;
+using ravkel_test::Entry;
+using ravkel_test::Fixture;
+
+// A small dictionary set that shows each reader at work.
+Fixture SmallDictionaries() {
+    Fixture f;
+    f.kanji = {
+        {u"歌", u"ｳﾀ", u'a', u'W'},
+        {u"行", u"ｲ", u'a', u'K'},
+        {u"学校", u"ｶﾞｯ ｺｰ", u'a', u'-'},
+        {u"東京", u"ﾄｰ ｷｮｰ", u'a', u'%'},
+        {u"東京", u"ﾋｶﾞｼ ｷｮｰ", u'a', u'-'},  // same length, higher letter wins
+        {u"東", u"ﾋｶﾞｼ", u'a', u'%'},
+        {u"高", u"ﾀｶ", u'a', u'A'},
+        {u"静", u"ｼｽﾞｶ", u'a', u'V'},
+        {u"大阪", u"ｵｵ ｻｶ", u'a', u'%'},
+    };
+    f.suffixes = {{u"市", u"ｼ", u'a', u'-'}, {u"氏", u"ｼ", u'a', u'!'}};
+    f.prefixes = {{u"お", u"ｵ", u'a', u'-'}};
+    f.hiragana = {
+        {u"です", u"ﾃﾞ ｽ", u'a', u'-'},
+        {u"ます", u"ﾏ ｽ", u'a', u'-'},
+    };
+    f.katakana = {{u"テレビ", u"ﾃ ﾚ ﾋﾞ", u'a', u'-'}};
+    f.numerals = {{u"1日", u"ﾂｲ ﾀﾁ", u'a', u'%'}};
+    f.tan2 = {{u"山", u"ﾔﾏ"}, {u"川", u"ｶﾜ"}, {u"茶", u"ﾁｬ"}};
+    f.tan1 = {{u"山", u"ｻﾝ"}, {u"川", u"ｾﾝ"}};
+    f.symbols = u"※ ⠔⠔\n仝 ⠐⠤\n";
+    return f;
+}
+
+class ReadTextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(engine.LoadDictionaries(ravkel_test::WriteFixture("read_text", SmallDictionaries())), 0);
+    }
+    std::u16string Read(const std::u16string& text) {
+        engine.ReadText(text, reading, map, 9600);
+        EXPECT_EQ(reading.size(), map.size());
+        return reading;
+    }
+    CReadingEngine engine;
+    std::u16string reading, map;
+};
+
+TEST_F(ReadTextTest, ReadsTexts) {
+    struct Case { const char16_t* text; const char16_t* reading; };
+    const Case cases[] = {
+        {u"", u""},
+        {u"です。ます", u"ﾃﾞｽ｡  ﾏｽ"},     // two blanks after a full stop with text after it
+        {u"です。", u"ﾃﾞｽ｡"},
+        {u"1.5", u"1.5"},                 // the point between digits keeps one number
+        {u"学校", u"ｶﾞｯｺｰ"},
+        {u"東京", u"ﾋｶﾞｼｷｮｰ"},
+        {u"テレビ", u"ﾃﾚﾋﾞ"},
+        {u"ラジオ", u"ﾗｼﾞｵ"},              // katakana without a word, by character
+        {u"１日", u"ﾂｲﾀﾁ"},                // an ASCII digit of a headword matches a full-width one
+        {u"山", u"ﾔﾏ"},                    // standing alone: its own reading
+        {u"山川", u"ｻﾝｾﾝ"},                // inside a compound: the compound reading
+        {u"鬱", u"\u2824\u2824"},          // no reading anywhere
+        {u"仝", u"⠐⠤"},                    // a symbol of kigou.txt
+        {u"行こう", u"ｲｺｰ"},               // volitional ending after a verb
+        {u"歌う", u"ｳﾀｳ"},                 // a verb ending stays ｳ
+        {u"とう", u"ﾄｰ"},                  // after a kana's vowel it becomes a long vowel
+        {u"三千五百二十", u"3520"},
+        {u"二十", u"20"},
+        {u"千百", u"1100"},
+        {u"三千", u"3ｾﾞﾝ"},
+        {u"学校（山）", u"ｶﾞｯｺｰ(ﾔﾏ)"},    // "（" never takes a blank
+        {u"学校「山」", u"ｶﾞｯｺｰ ｢ﾔﾏ｣"},   // "「" takes one after a kanji
+        {u"ab", u"ab"},
+        {u"山です", u"ﾔﾏﾃﾞｽ"},
+        {u"高かった", u"ﾀｶｶｯﾀ"},          // an adjective with its ending
+        {u"高る", u"\u2824\u2824ﾙ"},      // a one-character adjective needs its ending
+        {u"静でした", u"ｼｽﾞｶﾃﾞｼﾀ"},        // an adjectival noun with its auxiliary
+        {u"静ない", u"ｼｽﾞｶ ﾅｲ"},           // ない after it stands as a word
+        {u"行く", u"ｲｸ"},                  // a verb stem with its inflection
+        {u"行る", u"\u2824\u2824ﾙ"},      // the wrong row refuses the verb
+        {u"上がる", u"ｱｶﾞﾙ"},              // a kanji before its okurigana
+        {u"大阪市", u"ｵｵｻｶｼ"},             // a place suffix joins its word
+        {u"大阪氏", u"ｵｵｻｶ\u2824\u2824"}, // a title suffix needs a name before it
+        {u"お茶", u"ｵﾁｬ"},                 // a prefix joins the word after it             // an auxiliary joins the word before it
+    };
+    for (const Case& c : cases) EXPECT_EQ(Read(c.text), c.reading);
+}
+
+TEST_F(ReadTextTest, MapsEveryUnitToItsSource) {
+    Read(u"山を川");
+    EXPECT_EQ(reading, u"ﾔﾏｦ ｶﾜ");
+    EXPECT_EQ(map, (std::u16string{1, 1, 2, 3, 3, 3}));  // a word blank carries the next position
+    Read(u"学校");
+    EXPECT_EQ(map, (std::u16string{1, 1, 1, 2, 2}));
+}
+
+TEST_F(ReadTextTest, ParticlesSeparateWords) {
+    EXPECT_EQ(Read(u"山を"), u"ﾔﾏｦ");
+    EXPECT_EQ(Read(u"山を川"), u"ﾔﾏｦ ｶﾜ");
+}
+
+TEST_F(ReadTextTest, StaysInsideItsCapacity) {
+    std::u16string text(5000, u'鬱');
+    engine.ReadText(text, reading, map, 9600);
+    EXPECT_LT(reading.size(), 9600u);
+    EXPECT_EQ(reading.size(), map.size());
+}
+
+TEST(ReadTextUser, UserDictionaryComesFirstInFileOrder) {
+    Fixture f = SmallDictionaries();
+    f.userdic = u"学,ﾏﾅ\n学校,ｶﾞｯｺｰ ｺｰ\n";
+    CReadingEngine engine;
+    ASSERT_EQ(engine.LoadDictionaries(ravkel_test::WriteFixture("read_user", f)), 0);
+    std::u16string reading, map;
+    engine.ReadText(u"学校", reading, map, 9600);
+    // the first line whose headword starts the text wins, not the longest
+    EXPECT_EQ(reading.substr(0, 2), u"ﾏﾅ");
+}
+
+}  // namespace

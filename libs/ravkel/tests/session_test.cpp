@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "libs/ravkel/ravkel_session.h"
+#include "libs/ravkel/tests/fixtures.h"
+#include "platform/core/files.h"
+
+namespace {
+
+using ravkel::CRavkelSession;
+using ravkel_test::Fixture;
+
+Fixture Dictionaries() {
+    Fixture f;
+    f.tan2 = {{u"一", u"ｲﾁ"}};
+    return f;
+}
+
+// A record as the callers fill it, with marks in the fields a reading call
+// must leave alone.
+struct Call {
+    std::u16string text;
+    std::uint8_t cells[4] = {9, 9, 9, 9};
+    std::uint8_t positions[4] = {9, 9, 9, 9};
+    RavkelParams params;
+    explicit Call(std::u16string t) : text(std::move(t)) {
+        params.pszText = text.c_str();
+        params.pCells = cells;
+        params.pPositions = positions;
+        params.nMode = kRavkelReadingOnly;
+        for (int i = 5; i < 9; ++i) params.nReserved32[i] = 77;
+    }
+};
+
+TEST(RavkelSession, RefusesCallsUntilReady) {
+    CRavkelSession session;
+    Call call(u"一");
+    EXPECT_EQ(session.KanjiToKana(&call.params), 1);
+    EXPECT_EQ(call.params.pszReading, nullptr);
+    EXPECT_EQ(call.cells[0], 9);
+    // a failed initialisation leaves it not ready
+    std::string folder = ravkel_test::WriteFixture("session_fail", Dictionaries());
+    std::filesystem::remove(plat::JoinPath(folder, "tan2u.dic"));
+    EXPECT_EQ(session.Init(folder, "/opt/host"), 11);
+    EXPECT_EQ(session.KanjiToKana(&call.params), 1);
+}
+
+TEST(RavkelSession, InitFailuresGiveTheirCodes) {
+    struct Case { const char* file; std::string bytes; bool remove; int code; };
+    const Case cases[] = {
+        {"6tenu.dat", "", true, 15},   {"6tenu.dat", "", false, 16},   {"6tenu.dat", "ab", false, 17},
+        {"8tenu.dat", "", true, 18},   {"8tenu.dat", "", false, 19},   {"8tenu.dat", "ab", false, 20},
+        {"btf.dat", "", true, 21},     {"btf.dat", std::string(3014, 'x'), false, 22},
+        {"ravkel_u_kwa.dic", "", true, 1},
+    };
+    for (const Case& c : cases) {
+        std::string folder = ravkel_test::WriteFixture("session_codes", Dictionaries());
+        std::string path = plat::JoinPath(folder, c.file);
+        if (c.remove) std::filesystem::remove(path);
+        else ravkel_test::WriteBytes(path, c.bytes);
+        CRavkelSession session;
+        EXPECT_EQ(session.Init(folder, "/opt/host"), c.code) << c.file;
+        EXPECT_FALSE(session.Ready());
+    }
+}
+
+TEST(RavkelSession, HostOfTheKanjiBrailleProductCannotBeServed) {
+    CRavkelSession session;
+    std::string folder = ravkel_test::WriteFixture("session_host", Dictionaries());
+    EXPECT_EQ(session.Init(folder, "/opt/Quillmere/bin"), 26);
+    EXPECT_EQ(session.Init(folder, "/opt/host"), 0);  // no userdic.txt: still ready
+}
+
+TEST(RavkelSession, ReadingModeReturnsTheReadingOnly) {
+    CRavkelSession session;
+    ASSERT_EQ(session.Init(ravkel_test::WriteFixture("session_read", Dictionaries()), "/opt/host"), 0);
+    struct Case { std::u16string text; std::u16string reading; };
+    const Case cases[] = {
+        {u"", u""},
+        {u"一", u"ｲﾁ"},
+        {u"\u2F00", u"ｲﾁ"},  // a Kangxi radical reads as its ideograph
+    };
+    for (const Case& c : cases) {
+        Call call(c.text);
+        ASSERT_EQ(session.KanjiToKana(&call.params), 0);
+        ASSERT_NE(call.params.pszReading, nullptr);
+        EXPECT_EQ(std::u16string(call.params.pszReading), c.reading);
+        EXPECT_EQ(call.cells[0], 0);
+        EXPECT_EQ(call.cells[1], 0);
+        EXPECT_EQ(call.positions[0], 0);
+        EXPECT_EQ(call.cells[2], 9);
+        EXPECT_EQ(call.text, c.text);  // the caller's text is not rewritten
+        for (int i = 5; i < 9; ++i) EXPECT_EQ(call.params.nReserved32[i], 77);
+    }
+}
+
+TEST(RavkelSession, BrailleModesLayOutKanaBraille) {
+    CRavkelSession session;
+    ASSERT_EQ(session.Init(ravkel_test::WriteFixture("session_braille", Dictionaries()), "/opt/host"), 0);
+    std::vector<std::uint8_t> cells(kRavkelOutputSize, 9), positions(kRavkelOutputSize, 9);
+    std::u16string text = u"一一";
+    RavkelParams params;
+    params.pszText = text.c_str();
+    params.pCells = cells.data();
+    params.pPositions = positions.data();
+    params.nLineCells = 32;
+    params.nReserved32[6] = 77;
+    ASSERT_EQ(session.KanjiToKana(&params), 0);
+    EXPECT_EQ(params.nReserved32[5], 1);  // one line
+    EXPECT_EQ(params.nReserved32[6], 0);  // no caret
+    EXPECT_EQ(params.pszReading, nullptr);
+    EXPECT_NE(cells[0], 0);
+    EXPECT_EQ(positions[0], 1);  // the first cell came from the first character
+    params.nLineCells = 1;
+    std::u16string longText(5000, u'一');
+    params.pszText = longText.c_str();
+    EXPECT_EQ(session.KanjiToKana(&params), 2);  // more than the buffer holds
+}
+
+TEST(RavkelModule, ExportsRefuseUntilInitialised) {
+    void* module = dlopen(RAVKEL_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    auto init = reinterpret_cast<RavkelInitFn>(dlsym(module, "RavkelInit"));
+    auto convert = reinterpret_cast<RavkelKanjiToKanaFn>(dlsym(module, "RavkelKanjiToKana"));
+    auto ex = reinterpret_cast<int (*)()>(dlsym(module, "RavkelKanjiToKanaEx"));
+    ASSERT_TRUE(init && convert && ex);
+    Call call(u"一");
+    EXPECT_EQ(convert(&call.params), 1);
+    EXPECT_EQ(ex(), 0);
+    // whatever data lies beside the module, a refused init keeps refusing
+    if (init(1) != 0) {
+        EXPECT_EQ(convert(&call.params), 1);
+    }
+    dlclose(module);
+}
+
+}  // namespace
