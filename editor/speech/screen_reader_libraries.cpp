@@ -1,47 +1,41 @@
 #include "editor/speech/screen_reader_libraries.h"
 
-namespace {
-
-template <typename Fn>
-bool Bind(plat::HMODULE module, const char* name, Fn& fn) {
-    fn = reinterpret_cast<Fn>(plat::GetModuleExport(module, name));
-    return fn != nullptr;
+bool COutsideLibrary::Load(const char* fileName) {
+    Free();
+    module_ = plat::LoadSystemModule(fileName);
+    return module_ != nullptr;
 }
 
-}  // namespace
+void COutsideLibrary::Free() {
+    if (module_) plat::FreeModule(module_);
+    module_ = nullptr;
+}
 
 bool CReaderSoundLibrary::Load() {
     Free();
-    module_ = plat::LoadSystemModule(kFileName);
-    if (module_ == nullptr) return false;
-    bool required = Bind(module_, "SoundStatus", status_) && Bind(module_, "SoundMessage", message_) &&
-                    Bind(module_, "SoundPause", pause_);
+    if (!library_.Load(kFileName)) return false;
+    bool required = library_.Bind("SoundStatus", fn_.status) && library_.Bind("SoundMessage", fn_.message) &&
+                    library_.Bind("SoundPause", fn_.pause);
     if (!required) {
         Free();
         return false;
     }
-    Bind(module_, "SoundModifyMode", modifyMode_);
-    Bind(module_, "SoundStop", stop_);
+    library_.Bind("SoundModifyMode", fn_.modifyMode);
+    library_.Bind("SoundStop", fn_.stop);
     return true;
 }
 
 void CReaderSoundLibrary::Free() {
-    if (module_) plat::FreeModule(module_);
-    module_ = nullptr;
-    status_ = nullptr;
-    message_ = nullptr;
-    pause_ = nullptr;
-    modifyMode_ = nullptr;
-    stop_ = nullptr;
+    library_.Free();
+    fn_ = {};
 }
 
 bool CPcTalkerLibrary::Load() {
     Free();
-    module_ = plat::LoadSystemModule(kFileName);
-    if (module_ == nullptr) return false;
-    bool all = Bind(module_, "PCTKStatus", status_) && Bind(module_, "PCTKSetStatus", setStatus_) &&
-               Bind(module_, "PCTKGetVStatus", getVStatus_) && Bind(module_, "PCTKVReset", vReset_) &&
-               Bind(module_, "PCTKPRead", pRead_);
+    if (!library_.Load(kFileName)) return false;
+    bool all = library_.Bind("PCTKStatus", fn_.status) && library_.Bind("PCTKSetStatus", fn_.setStatus) &&
+               library_.Bind("PCTKGetVStatus", fn_.getVStatus) && library_.Bind("PCTKVReset", fn_.vReset) &&
+               library_.Bind("PCTKPRead", fn_.pRead);
     if (!all) {
         Free();
         return false;
@@ -50,11 +44,6 @@ bool CPcTalkerLibrary::Load() {
 }
 
 void CPcTalkerLibrary::Free() {
-    if (module_) plat::FreeModule(module_);
-    module_ = nullptr;
-    status_ = nullptr;
-    setStatus_ = nullptr;
-    getVStatus_ = nullptr;
-    vReset_ = nullptr;
-    pRead_ = nullptr;
+    library_.Free();
+    fn_ = {};
 }

@@ -5,6 +5,29 @@
 
 #include "platform/sys/module.h"
 
+// One outside library held open: loaded by file name from the fixed folders,
+// its exports looked up by name.
+class COutsideLibrary {
+public:
+    COutsideLibrary() = default;
+    ~COutsideLibrary() { Free(); }
+    COutsideLibrary(const COutsideLibrary&) = delete;
+    COutsideLibrary& operator=(const COutsideLibrary&) = delete;
+
+    bool Load(const char* fileName);
+    void Free();
+    bool Loaded() const { return module_ != nullptr; }
+    // Sets `fn` to the export `name`, or null; true when found.
+    template <typename Fn>
+    bool Bind(const char* name, Fn& fn) const {
+        fn = reinterpret_cast<Fn>(plat::GetModuleExport(module_, name));
+        return fn != nullptr;
+    }
+
+private:
+    plat::HMODULE module_ = nullptr;
+};
+
 // The 95Reader/98Reader status library.
 class CReaderSoundLibrary {
 public:
@@ -16,37 +39,34 @@ public:
     using ModifyModeFn = int (*)(int set, int clear);
     using StopFn = void (*)();
 
-    CReaderSoundLibrary() = default;
-    ~CReaderSoundLibrary() { Free(); }
-    CReaderSoundLibrary(const CReaderSoundLibrary&) = delete;
-    CReaderSoundLibrary& operator=(const CReaderSoundLibrary&) = delete;
-
     // Loads the library and binds its exports; false, with nothing loaded,
     // when the library or one of SoundStatus, SoundMessage and SoundPause is
     // missing. SoundModifyMode and SoundStop are optional.
     bool Load();
     void Free();
-    bool Loaded() const { return module_ != nullptr; }
-    bool CanModifyMode() const { return modifyMode_ != nullptr; }
-    bool CanStop() const { return stop_ != nullptr; }
+    bool Loaded() const { return library_.Loaded(); }
+    bool CanModifyMode() const { return fn_.modifyMode != nullptr; }
+    bool CanStop() const { return fn_.stop != nullptr; }
 
-    int Status() const { return status_ ? status_() : 0; }
+    int Status() const { return fn_.status ? fn_.status() : 0; }
     void Message(const char* text, int how) const {
-        if (message_) message_(text, how);
+        if (fn_.message) fn_.message(text, how);
     }
     // (0, 0) only reads the mode word; the result is the mode word.
-    int ModifyMode(int set, int clear) const { return modifyMode_ ? modifyMode_(set, clear) : 0; }
+    int ModifyMode(int set, int clear) const { return fn_.modifyMode ? fn_.modifyMode(set, clear) : 0; }
     void Stop() const {
-        if (stop_) stop_();
+        if (fn_.stop) fn_.stop();
     }
 
 private:
-    plat::HMODULE module_ = nullptr;
-    StatusFn status_ = nullptr;
-    MessageFn message_ = nullptr;
-    PauseFn pause_ = nullptr;
-    ModifyModeFn modifyMode_ = nullptr;
-    StopFn stop_ = nullptr;
+    COutsideLibrary library_;
+    struct {
+        StatusFn status;
+        MessageFn message;
+        PauseFn pause;
+        ModifyModeFn modifyMode;
+        StopFn stop;
+    } fn_{};
 };
 
 // PC-Talker's user library.
@@ -60,33 +80,30 @@ public:
     using VResetFn = void (*)();
     using PReadFn = void (*)(const char* text, int how, int flag);
 
-    CPcTalkerLibrary() = default;
-    ~CPcTalkerLibrary() { Free(); }
-    CPcTalkerLibrary(const CPcTalkerLibrary&) = delete;
-    CPcTalkerLibrary& operator=(const CPcTalkerLibrary&) = delete;
-
     // Loads the library and binds all five exports; false, with nothing
     // loaded, when the library or any export is missing.
     bool Load();
     void Free();
-    bool Loaded() const { return module_ != nullptr; }
+    bool Loaded() const { return library_.Loaded(); }
 
-    int Status() const { return status_ ? status_() : 0; }
+    int Status() const { return fn_.status ? fn_.status() : 0; }
     // Returns the item's previous value.
-    int SetStatus(int item, int sub, int value) const { return setStatus_ ? setStatus_(item, sub, value) : 0; }
-    int GetVStatus() const { return getVStatus_ ? getVStatus_() : 0; }
+    int SetStatus(int item, int sub, int value) const { return fn_.setStatus ? fn_.setStatus(item, sub, value) : 0; }
+    int GetVStatus() const { return fn_.getVStatus ? fn_.getVStatus() : 0; }
     void VReset() const {
-        if (vReset_) vReset_();
+        if (fn_.vReset) fn_.vReset();
     }
     void PRead(const char* text, int how, int flag) const {
-        if (pRead_) pRead_(text, how, flag);
+        if (fn_.pRead) fn_.pRead(text, how, flag);
     }
 
 private:
-    plat::HMODULE module_ = nullptr;
-    StatusFn status_ = nullptr;
-    SetStatusFn setStatus_ = nullptr;
-    GetVStatusFn getVStatus_ = nullptr;
-    VResetFn vReset_ = nullptr;
-    PReadFn pRead_ = nullptr;
+    COutsideLibrary library_;
+    struct {
+        StatusFn status;
+        SetStatusFn setStatus;
+        GetVStatusFn getVStatus;
+        VResetFn vReset;
+        PReadFn pRead;
+    } fn_{};
 };

@@ -15,6 +15,12 @@ namespace {
 
 using Log = std::vector<std::string>;
 
+// A text and what the outside library is handed for it.
+struct Rendering {
+    std::string text;
+    std::string said;
+};
+
 class ScreenReaderTest : public ::testing::Test {
 protected:
     void SetUp() override { plat::ResetWindowSystem(); }
@@ -88,17 +94,13 @@ protected:
 };
 
 TEST_F(ReaderEngineTest, PauseMarkersBecomeTwoBlanks) {
-    struct Case {
-        std::string text;
-        std::string said;
-    };
-    const Case cases[] = {
+    const Rendering cases[] = {
         {"ｱ\x01\x0Aｲ", "ｱ  ｲ"},
         {"\x01\x7F\x01\x05ｱ", "    ｱ"},
         {"ｱ\x81\x41ｲ\x01", "ｱ\x81\x41ｲ"},  // a marker cut off at the end is dropped
         {"ABC", "ABC"},
     };
-    for (const Case& c : cases) {
+    for (const Rendering& c : cases) {
         reader.log.clear();
         engine.Speak(c.text.c_str());
         EXPECT_EQ(reader.log, Log{"Message(" + c.said + ",0x82)"}) << c.text;
@@ -329,17 +331,13 @@ TEST_F(PcTalkerEngineTest, SpeaksAtTheUsersSpeedAndVolumeAndPutsTheSpeedBack) {
 }
 
 TEST_F(PcTalkerEngineTest, PauseMarkersBecomeOneByteByTheirLength) {
-    struct Case {
-        std::string text;
-        std::string said;
-    };
-    const Case cases[] = {
+    const Rendering cases[] = {
         {"ｱ\x01\x0Aｲ", "ｱ\xFEｲ"},
         {"ｱ\x01\x7Eｲ", "ｱ\xFEｲ"},
         {"ｱ\x01\x7Fｲ", "ｱ\xFFｲ"},
         {"\x01\xC8ｱ\x81\x41", "\xFFｱ\x81\x41"},
     };
-    for (const Case& c : cases) {
+    for (const Rendering& c : cases) {
         pct.texts.clear();
         engine.Speak(c.text.c_str());
         EXPECT_EQ(pct.texts, Log{c.said}) << c.text;
