@@ -17,6 +17,11 @@ void CSpeechEngine::ClearBuffer() {
     m_Batch = 0;
 }
 
+void CSpeechEngine::DropText() {
+    m_Text[0] = '\0';
+    m_Length = 0;
+}
+
 std::size_t CSpeechEngine::TextLength() const { return m_Length; }
 
 void CSpeechEngine::Append(const char* text, std::size_t size) {

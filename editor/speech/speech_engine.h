@@ -78,6 +78,9 @@ protected:
     // Hands one complete utterance to the engine's output. The base, like the
     // silent engine, says nothing.
     virtual void Utter(const char* utterance);
+    // Forgets the collected text but leaves the batch flag, so that a
+    // collection stopped midway goes on collecting.
+    void DropText();
 
 private:
     void Append(const char* text, std::size_t size);

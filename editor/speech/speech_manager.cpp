@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/speech/screen_reader_engines.h"
 #include "editor/speech/speech_piece.h"
 #include "editor/speech/speech_words.h"
 #include "editor/speech/window_message_pump.h"
@@ -15,8 +16,12 @@ const char kReadingFile[] = "karvoice.dat";
 // The engines the suite has; the others fail to be made, and selection falls
 // back as it does for an engine whose outside part is missing.
 std::unique_ptr<CSpeechEngine> MakeBuiltInEngine(int type) {
-    if (type == kEngineNone) return std::make_unique<CSilentEngine>();
-    return nullptr;
+    switch (type) {
+    case kEngineNone: return std::make_unique<CSilentEngine>();
+    case kEngineReader: return std::make_unique<CReaderSoundEngine>();
+    case kEnginePcTalker: return std::make_unique<CPcTalkerEngine>();
+    default: return nullptr;
+    }
 }
 
 }  // namespace

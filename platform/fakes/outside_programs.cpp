@@ -1,5 +1,8 @@
 #include "platform/fakes/outside_programs.h"
 
+#include <cstdio>
+
+#include "editor/speech/screen_reader_libraries.h"
 #include "platform/core/files.h"
 #include "platform/sys/module.h"
 #include "platform/sys/process.h"
@@ -13,6 +16,13 @@ namespace {
 // The exports are plain functions, so they reach the fake through these.
 FakeKtos* g_ktos = nullptr;
 FakePcTalker* g_pcTalker = nullptr;
+FakeReaderSound* g_readerSound = nullptr;
+
+std::string Hex(int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%x", static_cast<unsigned>(v));
+    return buf;
+}
 
 int KtosStatus() { return g_ktos && g_ktos->running ? 1 : 0; }
 
@@ -35,6 +45,58 @@ int PCTKStatus() {
     return g_pcTalker->status;
 }
 
+int PCTKSetStatus(int item, int sub, int value) {
+    if (!g_pcTalker) return 0;
+    g_pcTalker->log.push_back("SetStatus(" + Hex(item) + "," + std::to_string(sub) + "," + std::to_string(value) + ")");
+    int& slot = g_pcTalker->items[{item, sub}];
+    int previous = slot;
+    slot = value;
+    return previous;
+}
+
+int PCTKGetVStatus() { return g_pcTalker ? g_pcTalker->speaking : 0; }
+
+void PCTKVReset() {
+    if (!g_pcTalker) return;
+    g_pcTalker->log.push_back("VReset()");
+    g_pcTalker->speaking = 0;
+}
+
+void PCTKPRead(const char* text, int how, int flag) {
+    if (!g_pcTalker) return;
+    g_pcTalker->log.push_back(std::string("PRead(") + text + "," + std::to_string(how) + "," + std::to_string(flag) + ")");
+    g_pcTalker->texts.push_back(text);
+}
+
+int SoundStatus() { return g_readerSound ? g_readerSound->speaking : 0; }
+
+void SoundMessage(const char* text, int how) {
+    if (!g_readerSound) return;
+    g_readerSound->log.push_back(std::string("Message(") + text + "," + Hex(how) + ")");
+    g_readerSound->texts.push_back(text);
+}
+
+void SoundPause() {
+    if (g_readerSound) g_readerSound->log.push_back("Pause()");
+}
+
+int SoundModifyMode(int set, int clear) {
+    if (!g_readerSound) return 0;
+    if (set != 0 || clear != 0) g_readerSound->log.push_back("ModifyMode(" + Hex(set) + "," + Hex(clear) + ")");
+    g_readerSound->mode = (g_readerSound->mode | set) & ~clear;
+    return g_readerSound->mode;
+}
+
+void SoundStop() {
+    if (g_readerSound) g_readerSound->log.push_back("Stop()");
+}
+
+// The fakes' exports have exactly the types the engines call them by.
+template <typename Fn>
+void* Export(Fn fn) {
+    return reinterpret_cast<void*>(fn);
+}
+
 }  // namespace
 
 FakeKtos::FakeKtos(KtosExports exports) {
@@ -53,19 +115,49 @@ FakeKtos::~FakeKtos() {
 
 std::string FakeKtos::Path() { return plat::JoinPath(plat::SystemFolder(), "KTOSUSR.DLL"); }
 
-FakePcTalker::FakePcTalker(bool withStatusExport) {
+FakePcTalker::FakePcTalker(PcTalkerExports exports) {
+    using Lib = CPcTalkerLibrary;
     std::map<std::string, void*> table;
-    if (withStatusExport) table["PCTKStatus"] = reinterpret_cast<void*>(&PCTKStatus);
+    if (exports.status) table["PCTKStatus"] = Export<Lib::StatusFn>(&PCTKStatus);
+    if (exports.setStatus) table["PCTKSetStatus"] = Export<Lib::SetStatusFn>(&PCTKSetStatus);
+    if (exports.getVStatus) table["PCTKGetVStatus"] = Export<Lib::GetVStatusFn>(&PCTKGetVStatus);
+    if (exports.vReset) table["PCTKVReset"] = Export<Lib::VResetFn>(&PCTKVReset);
+    if (exports.pRead) table["PCTKPRead"] = Export<Lib::PReadFn>(&PCTKPRead);
     g_pcTalker = this;
     plat::RegisterFakeModule(Path(), std::move(table));
 }
+
+FakePcTalker::FakePcTalker(bool withStatusExport) : FakePcTalker([withStatusExport] {
+        PcTalkerExports exports;
+        exports.status = withStatusExport;
+        return exports;
+    }()) {}
 
 FakePcTalker::~FakePcTalker() {
     plat::UnregisterFakeModule(Path());
     g_pcTalker = nullptr;
 }
 
-std::string FakePcTalker::Path() { return plat::JoinPath(plat::SystemFolder(), "PCTKUSR.DLL"); }
+std::string FakePcTalker::Path() { return plat::JoinPath(plat::SystemFolder(), CPcTalkerLibrary::kFileName); }
+
+FakeReaderSound::FakeReaderSound(ReaderSoundExports exports) {
+    using Lib = CReaderSoundLibrary;
+    std::map<std::string, void*> table;
+    if (exports.status) table["SoundStatus"] = Export<Lib::StatusFn>(&SoundStatus);
+    if (exports.message) table["SoundMessage"] = Export<Lib::MessageFn>(&SoundMessage);
+    if (exports.pause) table["SoundPause"] = Export<Lib::PauseFn>(&SoundPause);
+    if (exports.modifyMode) table["SoundModifyMode"] = Export<Lib::ModifyModeFn>(&SoundModifyMode);
+    if (exports.stop) table["SoundStop"] = Export<Lib::StopFn>(&SoundStop);
+    g_readerSound = this;
+    plat::RegisterFakeModule(Path(), std::move(table));
+}
+
+FakeReaderSound::~FakeReaderSound() {
+    plat::UnregisterFakeModule(Path());
+    g_readerSound = nullptr;
+}
+
+std::string FakeReaderSound::Path() { return plat::JoinPath(plat::SystemFolder(), CReaderSoundLibrary::kFileName); }
 
 FakeMakerProgram::FakeMakerProgram(std::string mutexName, std::string windowClass, std::string caption)
     : mutexName_(std::move(mutexName)), class_(std::move(windowClass)), caption_(std::move(caption)) {

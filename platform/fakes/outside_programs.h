@@ -1,5 +1,6 @@
 // Fakes of the outside programs the editor looks for: the screen readers'
-// libraries (KTOS's status library, PC-Talker's), and the maker's braille
+// libraries (KTOS's status library, PC-Talker's, the 95Reader/98Reader
+// status library), and the maker's braille
 // program and display driver, which announce themselves by a named mutex.
 // Each stands in while it lives, answers as scripted and records what it was
 // told.
@@ -36,17 +37,66 @@ public:
     std::vector<std::pair<int, int>> sets;  // every KtosSetStatus(item, value)
 };
 
+// Which exports the fake PC-Talker library offers.
+struct PcTalkerExports {
+    bool status = true;
+    bool setStatus = true;
+    bool getVStatus = true;
+    bool vReset = true;
+    bool pRead = true;
+};
+
 class FakePcTalker {
 public:
-    explicit FakePcTalker(bool withStatusExport = true);
+    explicit FakePcTalker(PcTalkerExports exports = PcTalkerExports());
+    // All exports, or all but PCTKStatus.
+    explicit FakePcTalker(bool withStatusExport);
     ~FakePcTalker();
     FakePcTalker(const FakePcTalker&) = delete;
     FakePcTalker& operator=(const FakePcTalker&) = delete;
 
     static std::string Path();
 
-    int status = 1;  // what PCTKStatus answers: 1 while PC-Talker runs
-    int calls = 0;
+    int status = 1;    // what PCTKStatus answers: 1 while PC-Talker runs
+    int calls = 0;     // PCTKStatus calls
+    int speaking = 0;  // what PCTKGetVStatus answers; PCTKVReset makes it 0
+    // Status items by (item, sub-item); a missing one reads 0. PCTKSetStatus
+    // stores the value and answers the previous one.
+    std::map<std::pair<int, int>, int> items;
+    // Every call that acts, in order: "SetStatus(0x10001,20,5)", "VReset()",
+    // "PRead(<text>,4,1)".
+    std::vector<std::string> log;
+    std::vector<std::string> texts;  // the texts of every PCTKPRead
+};
+
+// Which exports the fake 95Reader/98Reader library offers.
+struct ReaderSoundExports {
+    bool status = true;
+    bool message = true;
+    bool pause = true;
+    bool modifyMode = true;
+    bool stop = true;
+};
+
+// The 95Reader/98Reader status library. The reader itself is found by its
+// window, which the test makes (k95ReaderClass, k98ReaderClass).
+class FakeReaderSound {
+public:
+    explicit FakeReaderSound(ReaderSoundExports exports = ReaderSoundExports());
+    ~FakeReaderSound();
+    FakeReaderSound(const FakeReaderSound&) = delete;
+    FakeReaderSound& operator=(const FakeReaderSound&) = delete;
+
+    static std::string Path();
+    static constexpr int kSpeech = 0x2;  // mode bits
+    static constexpr int kEcho = 0x100;
+
+    int speaking = 0;                 // what SoundStatus answers
+    int mode = kSpeech | kEcho;       // the mode word
+    std::vector<std::string> texts;   // the texts of every SoundMessage
+    // Every call that acts, in order: "Message(<text>,0x82)",
+    // "ModifyMode(0x0,0x100)" (reads of the mode are not listed), "Stop()".
+    std::vector<std::string> log;
 };
 
 // A program that holds its named mutex while it runs; its window is made by
