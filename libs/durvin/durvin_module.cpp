@@ -1,6 +1,5 @@
 // The loadable module `Durvin`: the library's engines, its start-up and its
 // exports.
-#include <dlfcn.h>
 
 #include <cstring>
 #include <new>
@@ -9,6 +8,7 @@
 #include "libs/durvin/braille_to_kana.h"
 #include "libs/durvin/durvin_exports.h"
 #include "libs/durvin/kana_to_kanji.h"
+#include "platform/core/files.h"
 
 namespace {
 
@@ -29,13 +29,7 @@ CDurvinApp& App() {
 }
 
 // The data files lie beside the library's own file.
-std::string ModuleFolder() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&App), &info) == 0 || !info.dli_fname) return ".";
-    std::string path = info.dli_fname;
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
+std::string ModuleFolder() { return plat::ModuleFolder(reinterpret_cast<const void*>(&App)); }
 
 // The exports take no output size; callers give twice the input length plus
 // one byte, and the conversion stops there.

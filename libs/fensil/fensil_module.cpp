@@ -1,11 +1,11 @@
 // The loadable module `Fensil`: the library's one engine and its exports.
-#include <dlfcn.h>
 
 #include <cstring>
 #include <string>
 
 #include "libs/fensil/fensil_exports.h"
 #include "libs/fensil/kana_engine.h"
+#include "platform/core/files.h"
 
 namespace {
 
@@ -23,13 +23,7 @@ CFensilApp& App() {
 }
 
 // The data files lie beside the library's own file.
-std::string ModuleFolder() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&App), &info) == 0 || !info.dli_fname) return ".";
-    std::string path = info.dli_fname;
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
+std::string ModuleFolder() { return plat::ModuleFolder(reinterpret_cast<const void*>(&App)); }
 
 // Texts of the error codes, by text number.
 const char* const kMessages[] = {

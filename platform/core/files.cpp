@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -43,6 +44,15 @@ std::string ProgramFolder() {
 void SetProgramFolder(std::string folder) {
     std::lock_guard<std::mutex> lock(g_folderLock);
     g_programFolderOverride = StripSlash(std::move(folder));
+}
+
+std::string ModuleFolder(const void* address) {
+    Dl_info info{};
+    if (dladdr(address, &info) == 0 || !info.dli_fname) return ".";
+    std::string path = info.dli_fname;
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string DataFolder() {

@@ -15,6 +15,10 @@ namespace plat {
 std::string ProgramFolder();
 void SetProgramFolder(std::string folder);  // empty restores the real one
 
+// Folder of the loaded file (program or shared library) that holds `address`:
+// a library finds the data files that lie beside it this way. "." when unknown.
+std::string ModuleFolder(const void* address);
+
 // Per-user application-data folder: $XDG_DATA_HOME, else ~/.local/share.
 std::string DataFolder();
 

@@ -100,6 +100,12 @@ TEST(Folders, ComeFromEnvironment) {
     EXPECT_EQ(plat::JoinPath("a/", "/b"), "a/b");
 }
 
+TEST(Folders, ModuleFolderOfCodeInTheProgramIsItsFolder) {
+    EXPECT_EQ(plat::ModuleFolder(reinterpret_cast<const void*>(&plat::ModuleFolder)), plat::ProgramFolder());
+    int onTheStack = 0;
+    EXPECT_EQ(plat::ModuleFolder(&onTheStack), ".");  // not inside any loaded file
+}
+
 TEST(Folders, ProgramFolderIsExecutableFolder) {
     std::string real = plat::ProgramFolder();
     EXPECT_TRUE(fs::exists(fs::path(real) / "platform_core_tests"));
