@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,6 +33,12 @@ inline constexpr std::array<long, 15> kSpeeds15 = {300,   600,    1200,   2400, 
 // `TPrinterPort` has this bit set.
 inline constexpr int kPinPortUsb = 0xFFFF;
 inline constexpr int kPrinterPortLpt = static_cast<int>(0x80000000u);
+
+class CTenjiBuffer;
+class CImportUi;
+
+// Size of the path buffers the callers of MakeTempName pass.
+inline constexpr std::size_t kMaxPathOut = 260;
 
 class CTavApp {
 public:
@@ -82,6 +89,18 @@ public:
     BOOL IsKtosActive();
     HWND IsPinDriverRunning();
     BOOL Is2000ReaderRunning();
+
+    // ---- conversion parameter file, work files and the text import ----
+    static std::string ConvParamPath();
+    int CreateConvParamFile();  // 1 when the file was written whole
+    // `record` is 104 bytes; a read changes it only when a whole record was read.
+    void ReadConvParam(int group, int index, BYTE* record);
+    void WriteConvParam(int group, int index, const BYTE* record);
+    int MakeTempName(const char* name, char* path);  // path: kMaxPathOut bytes
+    // Reads a Shift-JIS kanji-kana text file into braille in front of the
+    // buffer's cursor line. 1 when it ran to its end (also when nothing was
+    // converted); 0 when it could not start or was aborted.
+    int LoadKanjiTextFile(const char* path, CTenjiBuffer* buffer);
 
     // ---- members, in the order of the application's data model ----
     int m_nMenuKey = 0;
@@ -199,6 +218,10 @@ public:
     CSpeechLink* m_pSpeechLink = nullptr;
     CPinLinkControl* m_pPinLink = nullptr;
     CFrameVoicing* m_pFrameVoicing = nullptr;
+    // The progress popup, the main frame's input state and the message box, as
+    // the text import sees them; null uses harmless defaults.
+    CImportUi* m_pImportUi = nullptr;
+    int m_bImportRunning = 0;  // cleared by the progress popup's abort
 };
 
 // Index of the last occurrence of `sub` in `text` (occurrences do not

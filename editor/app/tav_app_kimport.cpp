@@ -1,0 +1,322 @@
+// Reading a Shift-JIS kanji-kana text file into braille: each line is read
+// into kana by the kanji-to-kana library, turned into braille lines by the
+// kana-to-braille library, and parked in a work file; only a whole, unaborted
+// run changes the document.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/app/kanji_import.h"
+#include "editor/app/tav_app.h"
+#include "editor/doc/tenji_buffer.h"
+#include "editor/doc/win_fensil_dll.h"
+#include "editor/doc/win_ravkel_dll.h"
+#include "libs/fensil/braille_settings.h"
+#include "platform/core/files.h"
+#include "platform/core/sjis.h"
+#include "platform/win/constants.h"
+#include "platform/win/message.h"
+
+const char* const kImportBreakStrings[27] = {
+    "・", "、", "。", "，", "．", ",", "･", "､", ".", "｡", "）", "」", "』", "】",
+    "”", "〟", "〕", "】", "》", "〉", ")", "]", "}", "\"", "'", ">", "｣"};
+
+namespace {
+
+constexpr int kLineBuffer = 1024;
+constexpr int kCutAt = 1022;
+constexpr std::size_t kKanaChars = 4096;  // with the appended line end and the 0
+constexpr int kBeepEvery = 500;
+
+enum class LineEnd { None, Feed, Cut, FormFeed, FormFeedFeed, EndOfFile };
+
+CImportUi g_defaultUi;
+
+// The text file, read byte by byte with a CR LF pair read as one line feed.
+class TextReader {
+public:
+    explicit TextReader(std::FILE* f) : f_(f) {}
+    int Get() {
+        int c = std::fgetc(f_);
+        if (c == '\r') {
+            int d = std::fgetc(f_);
+            if (d == '\n') return '\n';
+            if (d != EOF) std::ungetc(d, f_);
+        }
+        return c;
+    }
+    long Tell() { return std::ftell(f_); }
+    void Seek(long pos) { std::fseek(f_, pos, SEEK_SET); }
+    void Back() { std::fseek(f_, -1, SEEK_CUR); }
+
+private:
+    std::FILE* f_;
+};
+
+// Where an over-long line is cut: just behind the last break string, the
+// latest one winning and the earlier table entry on a tie; 0 when none.
+int CutPosition(const char* line) {
+    int best = 0, bestLen = 0;
+    for (const char* s : kImportBreakStrings) {
+        const int pos = FindLastString(line, s);
+        if (pos > 0 && pos > best) {
+            best = pos;
+            bestLen = static_cast<int>(std::strlen(s));
+        }
+    }
+    return best > 0 ? best + bestLen : 0;
+}
+
+}  // namespace
+
+// Reads one line; `eof` is set when the file ended. Dispatches one pending
+// message before each byte and stops when the import was aborted.
+static LineEnd ReadLine(CTavApp& app, CImportUi& ui, TextReader& in, std::string& line, bool& eof) {
+    line.clear();
+    const long start = in.Tell();
+    for (;;) {
+        MSG msg{};
+        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE) && !ui.PreTranslate(&msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        if (!app.m_bImportRunning) return LineEnd::None;
+        const int c = in.Get();
+        if (c == EOF) {
+            eof = true;
+            return line.empty() ? LineEnd::None : LineEnd::EndOfFile;
+        }
+        if (CTavApp::IsLeadByte(static_cast<BYTE>(c))) {
+            const int t = in.Get();
+            if (t == EOF) {  // a lone lead byte at the end is dropped
+                eof = true;
+                return line.empty() ? LineEnd::None : LineEnd::EndOfFile;
+            }
+            line += static_cast<char>(c);
+            line += static_cast<char>(t);
+        } else if (c == '\n') {
+            return LineEnd::Feed;
+        } else if (c == '\f') {
+            const int d = in.Get();
+            if (d == '\n') return LineEnd::FormFeedFeed;
+            if (d == EOF) {
+                eof = true;
+            } else {
+                in.Back();
+            }
+            return LineEnd::FormFeed;
+        } else {
+            line += static_cast<char>(c);
+        }
+        if (static_cast<int>(line.size()) >= kCutAt) {
+            const int cut = CutPosition(line.c_str());
+            if (cut > 0) {
+                line.resize(cut);
+                in.Seek(start + cut);
+            }
+            return LineEnd::Cut;
+        }
+    }
+}
+
+namespace {
+
+// Everything an import holds while it runs; the destructor releases it
+// whichever way the import ends.
+struct ImportRun {
+    std::FILE* text = nullptr;
+    int work = -1;
+    std::string workPath;
+    ~ImportRun() {
+        if (text) std::fclose(text);
+        if (work >= 0) close(work);
+        if (!workPath.empty()) unlink(workPath.c_str());
+    }
+};
+
+}  // namespace
+
+static void ReportFensilError(CTavApp& app, CImportUi& ui, CWinFensilDll& fensil) {
+    const int code = fensil.GetLastError();
+    std::string detail;
+    const int n = fensil.GetErrorMessage(code, nullptr, 0);
+    if (n > 0) {
+        std::vector<char> buf(static_cast<std::size_t>(n) + 1, 0);
+        if (fensil.GetErrorMessage(code, buf.data(), static_cast<unsigned>(n))) detail = buf.data();
+    }
+    char text[1200];
+    std::snprintf(text, sizeof text, "エラーコード:%d%s%s", code, detail.empty() ? "" : "\n", detail.c_str());
+    app.SetMessageBoxTextStr(text, text);
+    ui.ShowErrorBox(text, "Fensil.DLLの読み込みエラー");
+    app.ClearMessageBoxText();
+}
+
+int CTavApp::LoadKanjiTextFile(const char* path, CTenjiBuffer* buffer) {
+    if (!path || !buffer || !IsFileExist(path)) return 0;
+    CImportUi& ui = m_pImportUi ? *m_pImportUi : g_defaultUi;
+    ImportRun run;
+    run.text = std::fopen(path, "rb");
+    if (!run.text) return 0;
+
+    BYTE raw[kBrailleSettingsSize] = {};
+    ReadConvParam(0, 0, raw);
+    BrailleSettings prepared = ReadBrailleSettings(raw);
+    prepared.nInputForm = 0;
+    if (static_cast<std::uint32_t>(prepared.nBrailleKind) >= 2) prepared.nBrailleKind = kKindKana;
+    if (prepared.nBrailleKind != 0) {
+        const std::int32_t kind = prepared.nBrailleKind;
+        prepared = BrailleSettings{};
+        prepared.nBrailleKind = kind;
+    }
+
+    auto ravkel = std::make_unique<CWinRavkelDll>();
+    auto fensil = std::make_unique<CWinFensilDll>();
+    if (ravkel->LoadAndInit() != 0) return 0;
+    if (!fensil->LoadAndInit()) {
+        ReportFensilError(*this, ui, *fensil);
+        return 0;
+    }
+
+    // The work file is created exclusively, so a name planted in the shared
+    // temporary folder (a link above all) is never opened.
+    char workName[kMaxPathOut];
+    if (!MakeTempName("TAV$FENSIL", workName)) return 0;
+    run.work = open(workName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (run.work < 0) return 0;
+    run.workPath = workName;
+
+    const int cols = fensil->GetMaxCol();
+    const int rows = fensil->GetMaxLine();
+    if (cols <= 0 || rows <= 0 || cols > (1 << 20) / rows) return 0;
+    std::vector<char> braille(static_cast<std::size_t>(cols) * rows);
+
+    m_bImportRunning = 1;
+    m_bLongJob = 1;
+    m_bShellDialog = 1;
+    int beeps = 0, records = 0;
+    bool error = false;
+    const bool popup = ui.CreateProgress();
+
+    TextReader in(run.text);
+    std::string line;
+    bool eof = false;
+    while (!eof) {
+        const LineEnd end = ReadLine(*this, ui, in, line, eof);
+        if (!m_bImportRunning || end == LineEnd::None) break;
+        std::fill(braille.begin(), braille.end(), 0);
+        const bool formFeed = end == LineEnd::FormFeed || end == LineEnd::FormFeedFeed;
+        if (line.empty()) {
+            braille[0] = formFeed ? '\x0C' : '\x0D';
+            if (!plat::WriteAll(run.work, braille.data(), cols)) { error = true; break; }
+            ++records;
+            continue;
+        }
+        BrailleSettings settings = prepared;
+        settings.nLineCells = buffer->CellsPerLine();
+        const int method = ui.InputMethod();
+        settings.nDisplayChars = (method == 6 || method == 7) ? 2 : ui.InputChars();
+        settings.nTabBlanks = 1;
+        settings.nReserved80 = 1;
+
+        auto text = plat::Cp932ToUtf16(line);
+        if (!text) { error = true; break; }
+        std::u16string kana;
+        std::string first = line, second = line;
+        if (settings.nBrailleKind != 0) {
+            kana = *text;
+            first = "点字変換中...";
+        } else {
+            std::vector<std::uint8_t> cells(kRavkelOutputSize), positions(kRavkelOutputSize);
+            RavkelParams params{};
+            params.pszText = text->c_str();
+            params.pCells = cells.data();
+            params.pPositions = positions.data();
+            params.nLineCells = settings.nLineCells;
+            params.nMode = kRavkelReadingOnly;
+            if (ravkel->KanjiToKana(&params) != 0 || !params.pszReading) { error = true; break; }
+            kana = params.pszReading;
+            second = plat::Utf16ToCp932(kana).value_or("");
+            if (++beeps >= kBeepEvery) {
+                PlayBeep(1, 1);
+                beeps = 0;
+            }
+        }
+        if (popup) ui.SetProgressTexts(first, second, true);
+        // A reading longer than the kana buffer is cut short rather than overrunning it.
+        if (kana.size() > kKanaChars - 3) kana.resize(kKanaChars - 3);
+        if (end == LineEnd::Feed) kana += u'\n';
+        if (formFeed) kana += u'\f';
+        if (end == LineEnd::FormFeedFeed) kana += u'\n';
+
+        int made = 0;
+        if (fensil->KanaToBraille(kana.data(), &settings, kBrailleSettingsSize, &made) != 0) { error = true; break; }
+        if (fensil->GetBrailleBuffer(braille.data(), static_cast<unsigned>(braille.size()), -2) != 0) {
+            error = true;
+            break;
+        }
+        if (made > rows) made = rows;  // never more than the buffer holds
+        if (made > 0) {
+            if (!plat::WriteAll(run.work, braille.data(), static_cast<std::size_t>(made) * cols)) {
+                error = true;
+                break;
+            }
+            records += made;
+        }
+    }
+
+    std::fclose(run.text);
+    run.text = nullptr;
+    if (popup) ui.DestroyProgress();
+    const bool aborted = !m_bImportRunning;
+    m_bImportRunning = 0;
+    if (aborted || error || records == 0) {
+        m_bLongJob = 0;
+        m_bShellDialog = 0;
+        if (aborted) ui.FocusMainWindow();
+        return aborted ? 0 : 1;
+    }
+
+    // Insert the parked lines in front of the cursor line.
+    lseek(run.work, 0, SEEK_SET);
+    CLineList& list = buffer->m_Lines;
+    LineNode* before = list.GetCursor() ? list.GetCursor()->prev : nullptr;
+    if (before) {
+        list.SetCursor(before);
+        for (int r = 0; r < records; ++r) {
+            std::fill(braille.begin(), braille.end(), 0);
+            std::memset(&buffer->m_Line, 0, sizeof buffer->m_Line);
+            if (read(run.work, braille.data(), cols) != cols) break;
+            if (braille[0] == 0) continue;
+            const int room = std::min<int>(cols, static_cast<int>(sizeof buffer->m_Line.text));
+            for (int i = 0; i < room && braille[i] != 0; ++i) {
+                buffer->m_Line.text[i] = static_cast<BYTE>(braille[i]);
+                if (braille[i] == '\x0D' || braille[i] == '\x0C') break;
+            }
+            buffer->SyncPageBreakFlag();
+            if (!list.InsertAfter(&buffer->m_Line)) break;
+        }
+        list.SetCursor(before->next);
+        list.Read(&buffer->m_Line);
+        int row = buffer->m_nLine;
+        if (IsPageNumberLine(buffer->m_Line.flags)) {
+            list.Next();
+            row = 2;
+        }
+        buffer->m_nKeepPageLine = 1;
+        buffer->m_nAfterInsert = 1;
+        buffer->Reflow(row);
+        buffer->m_nKeepPageLine = 0;
+        buffer->m_nAfterInsert = 0;
+        list.SetCursor(before->next);
+        list.Read(&buffer->m_Line);
+    }
+    m_bLongJob = 0;
+    m_bShellDialog = 0;
+    return 1;
+}
