@@ -254,6 +254,8 @@ int CTavApp::LoadKanjiTextFile(const char* path, CTenjiBuffer* buffer) {
         if (formFeed) kana += u'\f';
         if (end == LineEnd::FormFeedFeed) kana += u'\n';
 
+        // The library reads a whole kana buffer.
+        kana.resize(kKanaChars, u'\0');
         int made = 0;
         if (fensil->KanaToBraille(kana.data(), &settings, kBrailleSettingsSize, &made) != 0) { error = true; break; }
         if (fensil->GetBrailleBuffer(braille.data(), static_cast<unsigned>(braille.size()), -2) != 0) {

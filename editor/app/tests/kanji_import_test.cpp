@@ -1,0 +1,142 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "editor/app/kanji_import.h"
+#include "editor/app/tav_app.h"
+#include "editor/app/tests/app_fixture.h"
+#include "editor/doc/buffer_services.h"
+#include "editor/doc/tenji_buffer.h"
+#include "libs/fensil/tests/fixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The buffer's own cell conversions are not used by the import.
+struct NoConverter : TenjiTextConverter {
+    bool KanaToBraille(std::string_view, std::string*) override { return false; }
+    void BeginCellToKana(bool) override {}
+    std::string CellToKana(BYTE) override { return {}; }
+    void EndCellToKana() override {}
+};
+
+struct RecordingUi : CImportUi {
+    CTavApp* app = nullptr;
+    int abortAfter = -1;
+    std::vector<std::string> firsts;
+    std::string boxText, boxCaption;
+    bool focused = false;
+    bool CreateProgress() override { return true; }
+    void SetProgressTexts(const std::string& first, const std::string&, bool) override {
+        firsts.push_back(first);
+        if (static_cast<int>(firsts.size()) == abortAfter) app->m_bImportRunning = 0;
+    }
+    void ShowErrorBox(const std::string& text, const std::string& caption) override {
+        boxText = text;
+        boxCaption = caption;
+    }
+    void FocusMainWindow() override { focused = true; }
+};
+
+class KanjiImport : public AppFolders {
+protected:
+    void SetUp() override {
+        AppFolders::SetUp();
+        fensil_test::WriteTables(root_ + "/prog");
+        fs::copy_file(FENSIL_MODULE, root_ + "/prog/Fensil.so");
+        fs::copy_file(ECHO_RAVKEL, root_ + "/prog/Ravkel.so");
+        ui.app = &app;
+        app.m_pImportUi = &ui;
+        ASSERT_EQ(buf.Attach(nullptr, &converter), 1);
+        ASSERT_EQ(buf.NewDocument(""), 1);
+    }
+    std::string Text(const std::string& contents) {
+        const std::string path = root_ + "/in.txt";
+        std::ofstream(path, std::ios::binary) << contents;
+        return path;
+    }
+    std::vector<std::string> Lines() {
+        std::vector<std::string> out;
+        for (LineNode* n = buf.m_Lines.LineStart()->next; n->IsData(); n = n->next)
+            out.emplace_back(reinterpret_cast<const char*>(n->record + 2));
+        return out;
+    }
+    bool WorkFilesLeft() {
+        for (const auto& e : fs::directory_iterator(plat::TempFolder()))
+            if (e.path().filename().string().rfind("TAV$FENSIL", 0) == 0) return true;
+        return false;
+    }
+    CTavApp app;
+    RecordingUi ui;
+    NoConverter converter;
+    CTenjiBuffer buf;
+};
+
+}  // namespace
+
+TEST_F(KanjiImport, EmptyFileAndMissingInputLeaveTheDocument) {
+    const auto before = Lines();
+    EXPECT_EQ(app.LoadKanjiTextFile(Text("").c_str(), &buf), 1);
+    EXPECT_EQ(app.LoadKanjiTextFile((root_ + "/none.txt").c_str(), &buf), 0);
+    EXPECT_EQ(app.LoadKanjiTextFile(nullptr, &buf), 0);
+    EXPECT_EQ(app.LoadKanjiTextFile(Text("ｱ").c_str(), nullptr), 0);
+    EXPECT_EQ(Lines(), before);
+    EXPECT_FALSE(WorkFilesLeft());
+    EXPECT_EQ(app.m_bImportRunning | app.m_bLongJob | app.m_bShellDialog, 0);
+}
+
+TEST_F(KanjiImport, LineEndsGiveParagraphAndPageEndLines) {
+    ASSERT_EQ(app.LoadKanjiTextFile(Text("ｱｲ\r\n\n\f\nｳ\fｴ").c_str(), &buf), 1);
+    EXPECT_EQ(ui.firsts, (std::vector<std::string>{"ｱｲ", "ｳ", "ｴ"}));
+    const auto lines = Lines();
+    int paragraphOnly = 0, pageOnly = 0;
+    for (const auto& l : lines) {
+        paragraphOnly += l == "\r";
+        pageOnly += l == "\x0C";
+    }
+    EXPECT_GE(paragraphOnly, 1);  // the empty line
+    EXPECT_GE(pageOnly, 1);       // form feed and line feed
+    EXPECT_FALSE(WorkFilesLeft());
+}
+
+TEST_F(KanjiImport, LongLinesAreCutAfterTheLastBreakString) {
+    std::string text(1500, 'a');
+    text.replace(300, 2, "。");
+    text.replace(900, 2, "、");
+    std::string whole(1022, 'b');
+    ASSERT_EQ(app.LoadKanjiTextFile(Text(text + "\n" + whole + "\nc").c_str(), &buf), 1);
+    ASSERT_EQ(ui.firsts.size(), 4u);
+    EXPECT_EQ(ui.firsts[0], text.substr(0, 902));
+    EXPECT_EQ(ui.firsts[1], text.substr(902));
+    EXPECT_EQ(ui.firsts[2], whole);  // no break string: converted whole
+    EXPECT_EQ(ui.firsts[3], "c");
+}
+
+TEST_F(KanjiImport, ATwoByteCharacterIsNeverSplitAtTheLimit) {
+    std::string text(1021, 'a');
+    text += "漢";
+    ASSERT_EQ(app.LoadKanjiTextFile(Text(text + "x").c_str(), &buf), 1);
+    ASSERT_EQ(ui.firsts.size(), 2u);
+    EXPECT_EQ(ui.firsts[0], text);
+    EXPECT_EQ(ui.firsts[1], "x");
+}
+
+TEST_F(KanjiImport, AbortLeavesTheDocumentAndDeletesTheWorkFile) {
+    const auto before = Lines();
+    ui.abortAfter = 1;
+    EXPECT_EQ(app.LoadKanjiTextFile(Text("ｱ\nｲ\nｳ\n").c_str(), &buf), 0);
+    EXPECT_EQ(Lines(), before);
+    EXPECT_TRUE(ui.focused);
+    EXPECT_FALSE(WorkFilesLeft());
+    EXPECT_EQ(app.m_bImportRunning | app.m_bLongJob | app.m_bShellDialog, 0);
+}
+
+TEST_F(KanjiImport, MissingBrailleLibraryIsReportedInAnErrorBox) {
+    fs::remove(root_ + "/prog/Fensil.so");
+    EXPECT_EQ(app.LoadKanjiTextFile(Text("ｱ").c_str(), &buf), 0);
+    EXPECT_EQ(ui.boxCaption, "Fensil.DLLの読み込みエラー");
+    EXPECT_EQ(ui.boxText.rfind("エラーコード:64", 0), 0u);
+    EXPECT_TRUE(app.m_strMsgVoice.empty());
+}
