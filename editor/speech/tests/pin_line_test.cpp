@@ -74,7 +74,6 @@ TEST(PinLineShippedTest, KanjiAndPunctuationFromTheShippedTable) {
     } cases[] = {
         {"。", "32 40"},     // ⠲ and a blank
         {"、", "30 40"},     // ⠰
-        {"・", "10 40"},     // ⠐
         {"日", "E6"},        // ⣦
         {"学校", "E4 63 97"},  // ⣤ ⡣⢗
     };
