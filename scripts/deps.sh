@@ -8,6 +8,9 @@ tav_packages=(
   clang-14 libclang-rt-14-dev
   liblouis-data
   libminizip-dev zlib1g-dev
+  libsdl2-dev libsdl2-ttf-dev libpng-dev
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
+  xvfb xauth xdotool
 )
 
 tav_install_deps() {
