@@ -8,6 +8,7 @@ tav_packages=(
   clang-14 libclang-rt-14-dev
   liblouis-data
   libminizip-dev zlib1g-dev
+  xvfb xdotool x11-apps
 )
 
 tav_install_deps() {
