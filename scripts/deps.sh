@@ -11,7 +11,7 @@ tav_packages=(
   libanthy-dev anthy
   libsdl2-dev libsdl2-ttf-dev libpng-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-apps
 )
 
 tav_install_deps() {
