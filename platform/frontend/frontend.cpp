@@ -235,7 +235,12 @@ void Frontend::Close() {
     Impl& m = *impl_;
     if (m.window) SDL_DestroyWindow(m.window);
     m.window = nullptr;
-    if (m.sdl) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (m.sdl) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The last one out lets SDL close what it opened for itself (its
+        // session-bus connection among them).
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
     m.sdl = false;
     m.open = false;
     m.shown.clear();
