@@ -39,5 +39,8 @@ public:
 // SetImeLibrary, else the system's (Anthy) when it starts, else null.
 ImeApi* LoadImeLibrary();
 void SetImeLibrary(ImeApi* ime);  // null gives the system's back
+// For SetImeLibrary: a system with no input method, where LoadImeLibrary()
+// gives null.
+ImeApi* NoImeLibrary();
 
 }  // namespace plat

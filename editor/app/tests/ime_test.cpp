@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/app/ime.h"
+#include "platform/fakes/fake_ime.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST_F(ImeSlot, UnusableBindingsAnswerZeroEverywhere) {
         fake.missingEntry = c.missing;
         fake.description = c.description;
         fake.calls.clear();
-        plat::SetImeLibrary(c.library ? &fake : nullptr);
+        plat::SetImeLibrary(c.library ? &fake : plat::NoImeLibrary());
         CIME ime;
         EXPECT_FALSE(ime.IsBound());
         EXPECT_EQ(ime.GetContext(Window(1)), 0);

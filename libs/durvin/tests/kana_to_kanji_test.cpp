@@ -70,16 +70,9 @@ TEST_F(KanaToKanjiTest, ResultErrorsBecomeStatusCodes) {
 
 TEST(KanaToKanjiInitTest, LinkFailuresGiveTheirCodes) {
     CKanaToKanjiEngine engine;
-    // With no stand-in, the link takes the system's input method, if any.
-    plat::SetImeLibrary(nullptr);
-    if (plat::LoadImeLibrary()) {
-        EXPECT_EQ(engine.Init(TAV_STAGE_DIR), 1);
-        EXPECT_EQ(engine.Status(), 0);
-    } else {
-        EXPECT_EQ(engine.Init(TAV_STAGE_DIR), 0);
-        EXPECT_EQ(engine.Status(), 128 + kImeNoLibrary);
-    }
-    engine.Close();
+    plat::SetImeLibrary(plat::NoImeLibrary());
+    EXPECT_EQ(engine.Init(TAV_STAGE_DIR), 0);
+    EXPECT_EQ(engine.Status(), 128 + kImeNoLibrary);
     plat::FakeIme ime;
     ime.missingEntry = "ImmNotifyIME";
     plat::SetImeLibrary(&ime);

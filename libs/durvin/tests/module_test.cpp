@@ -107,6 +107,16 @@ TEST_F(DurvinModuleTest, BrailleToKanaAndKanjiThroughAnthy) {
 // Without an input method, braille to kana still works and only the kanji
 // conversions report the input method's error.
 TEST(DurvinAppTest, KanjiConversionAloneReportsAMissingInputMethod) {
+    {
+        plat::SetImeLibrary(plat::NoImeLibrary());
+        durvin::CDurvinApp app;
+        EXPECT_EQ(app.Init(TAV_STAGE_DIR), 0);
+        EXPECT_EQ(app.KanjiError(), 130);  // "漢字変換ライブラリの読み込みに失敗しました"
+        char out[8] = "keep";
+        BrailleSettings settings;
+        EXPECT_EQ(app.KanaToKanji("ｱ", out, &settings), 130);
+        EXPECT_STREQ(out, "");
+    }
     plat::FakeIme ime;
     ime.missingEntry = "ImmNotifyIME";
     plat::SetImeLibrary(&ime);
