@@ -46,7 +46,9 @@ std::vector<HWND> Children(HWND dlg) {
     return out;
 }
 
-bool CanTakeFocus(HWND h) { return IsWindowVisible(h) && IsWindowEnabled(h); }
+// The control's own visibility counts: a dialog places its focus before it
+// is shown.
+bool CanTakeFocus(HWND h) { return HasStyle(h, WS_VISIBLE) && IsWindowEnabled(h); }
 
 bool IsStaticLike(HWND h) { return (DialogCode(h) & DLGC_STATIC) != 0; }
 
@@ -89,7 +91,7 @@ bool HandleAccessLetter(HWND dlg, HWND focus, unsigned ch) {
     std::size_t start = at == all.end() ? all.size() - 1 : static_cast<std::size_t>(at - all.begin());
     for (std::size_t k = 1; k <= all.size(); ++k) {
         HWND c = all[(start + k) % all.size()];
-        if (!IsWindowVisible(c)) continue;
+        if (!HasStyle(c, WS_VISIBLE)) continue;
         if (IsStaticLike(c) && HasStyle(c, SS_NOPREFIX) && !EqualsNoCase(plat::WindowClass(c), WC_BUTTON))
             continue;
         if (AccessLetter(plat::WindowText(c)) != want) continue;

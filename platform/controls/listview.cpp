@@ -268,9 +268,9 @@ public:
         }
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {
-            SetFocus(h);
             LONG x = static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(l)));
             LONG y = static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(l)));
+            if (y >= kLineHeight) SetFocus(h);
             if (y < kLineHeight) {  // the header row: a column click
                 int column = ColumnAt(x);
                 if (column >= 0 && msg == WM_LBUTTONDOWN) {
@@ -327,7 +327,9 @@ private:
     std::string Text(HWND h, int item, int sub) {
         const Row& row = rows_[static_cast<std::size_t>(item)];
         std::size_t s = static_cast<std::size_t>(std::max(sub, 0));
-        if (s < row.callback.size() && row.callback[s]) {
+        // A column never given a text of its own is asked for, as one given
+        // as a callback is.
+        if (s >= row.texts.size() || row.callback[s]) {
             char buf[520] = {};
             NMLVDISPINFO di;
             di.item.mask = LVIF_TEXT;
@@ -341,7 +343,7 @@ private:
             const char* got = di.item.pszText && di.item.pszText != LPSTR_TEXTCALLBACK ? di.item.pszText : "";
             return got;
         }
-        return s < row.texts.size() ? row.texts[s] : std::string();
+        return row.texts[s];
     }
 
     void SetState(HWND h, int i, UINT state, UINT mask) {
@@ -372,9 +374,10 @@ private:
     // The keyboard's and the mouse's choice of a row: it alone selected and
     // focused.
     void Choose(HWND h, int i) {
+        constexpr UINT both = LVIS_SELECTED | LVIS_FOCUSED;
         for (int k = 0; k < static_cast<int>(rows_.size()); ++k)
-            if (k != i && (rows_[static_cast<std::size_t>(k)].state & LVIS_SELECTED)) SetState(h, k, 0, LVIS_SELECTED);
-        SetState(h, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            if (k != i && (rows_[static_cast<std::size_t>(k)].state & both)) SetState(h, k, 0, both);
+        SetState(h, i, both, both);
         Show(h, i);
     }
 
