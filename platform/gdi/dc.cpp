@@ -1014,9 +1014,14 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
     Dc* s = DcOf(src);
     bool needsSource = rop == SRCCOPY || rop == SRCINVERT;
     if (needsSource && !s) return FALSE;
-    // A copy of the source first: source and destination may be one image.
-    Surface from;
-    if (needsSource) from = *s->target;
+    // Source and destination may be one image: then the source is a copy.
+    Surface copy;
+    const Surface* src_ = needsSource ? s->target.get() : &copy;
+    if (needsSource && s->target == d->target) {
+        copy = *s->target;
+        src_ = &copy;
+    }
+    const Surface& from = *src_;
     Surface& to = *d->target;
     RECT area = Clipped(*d, RECT{x, y, x + width, y + height});
     for (int py = area.top; py < area.bottom; ++py) {

@@ -430,8 +430,15 @@ TEST_F(GdiTest, ShapesAndInversion) {
     InvertRect(mem, &frame);
     EXPECT_EQ(GetPixel(mem, 15, 20), RGB(0, 255, 255));
     EXPECT_EQ(GetPixel(mem, 20, 20), RGB(0, 0, 0));
+    // Within one image (scrolling): the source is read before it is written.
+    BitBlt(mem, 3, 2, 10, 10, mem, 2, 2, SRCCOPY);
+    EXPECT_EQ(GetPixel(mem, 3, 2), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(mem, 3, 6), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(mem, 12, 6), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(mem, 5, 5), RGB(255, 0, 0));
     std::vector<DrawOp> ops = plat::gdi::Drawn(mem);
-    ASSERT_EQ(ops.size(), 4u);
+    ASSERT_EQ(ops.size(), 5u);
+    EXPECT_EQ(ops[4].kind, DrawOp::Kind::Blit);
     EXPECT_EQ(ops[1].kind, DrawOp::Kind::Rectangle);
     EXPECT_EQ(ops[1].back, RGB(255, 0, 0));
     EXPECT_EQ(ops[2].kind, DrawOp::Kind::Frame);
