@@ -8,6 +8,7 @@
 #include "platform/afx/msgbox.h"
 #include "platform/core/sjis.h"
 #include "platform/frontend/frontend.h"
+#include "platform/win/message.h"
 
 namespace {
 
@@ -48,7 +49,11 @@ int main(int argc, char** argv) {
         app.ExitInstance();
         return 1;
     }
+    // Every wait of the thread for messages (the application's loop, modal
+    // dialogs, menus) shows the window and takes its events.
+    if (!headless) plat::SetMessageWaitHook([&frontend](DWORD ms) { frontend.Pump(ms); });
     const int code = app.Run();
+    plat::SetMessageWaitHook({});
     frontend.Close();
     return code;
 }

@@ -13,6 +13,8 @@
 #include "editor/app/tav_doc.h"
 #include "editor/app/tests/app_fixture.h"
 #include "platform/afx/winapp.h"
+#include "platform/gdi/gdi.h"
+#include <algorithm>
 #include "platform/controls/dialog.h"
 #include "platform/sys/named_mutex.h"
 #include "platform/sys/registry.h"
@@ -265,6 +267,35 @@ TEST_F(EditorDesk, AFailedSaveAtCloseIsReportedAndKeepsTheDocumentOpen) {
     EXPECT_TRUE(desk_->Running());
     EXPECT_EQ(ActiveDoc(), doc);
     EXPECT_NE(Title(doc).find(" (更新)"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The main frame with an empty document as a person sees it, written into the
+// build folder.
+TEST_F(EditorDesk, TheFrameShowsItsBarsAndTheDocumentWindow) {
+    StartEditor();
+    HWND frame = nullptr;
+    desk_->OnUi([&] { frame = Frame()->m_hWnd; });
+    desk_->RunUntilIdle();
+    plat::gdi::Image image;
+    std::vector<std::string> texts;
+    desk_->OnUi([&] {
+        image = plat::gdi::RenderWithPopups(frame);
+        texts = plat::gdi::DrawnTexts(frame);
+    });
+    ASSERT_GT(image.width, 0);
+    EXPECT_TRUE(plat::gdi::SavePng(image, std::string(TAV_STAGE_DIR) + "/../tav-frame.png"));
+}
+
+TEST_F(EditorDesk, SaveByKeysThroughTheFileMenu) {
+    StartEditor();
+    desk_->PressKey('F', {VK_MENU});
+    desk_->PressKey('S');
+    HWND dialog = desk_->ActiveWindow();
+    ASSERT_NE(desk_->Control(dialog, 1001), nullptr) << "no file name dialog";
 }
 
 }  // namespace
