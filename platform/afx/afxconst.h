@@ -77,6 +77,16 @@ constexpr UINT AFX_IDM_FIRST_MDICHILD = 0xFF00;
 // Frame styles.
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
 
+// Window styles of bars.
+constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
+constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
+constexpr DWORD TBSTYLE_FLAT = 0x0800;
+constexpr DWORD TBSTYLE_TRANSPARENT = 0x8000;
+constexpr DWORD RBS_BANDBORDERS = 0x0400;
+constexpr DWORD CCS_NODIVIDER = 0x0040;
+constexpr DWORD RBBS_FIXEDBMP = 0x0020;
+constexpr DWORD RBBS_GRIPPERALWAYS = 0x0080;
+
 // Control bar styles.
 constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;
 constexpr DWORD CBRS_ALIGN_TOP = 0x2000;

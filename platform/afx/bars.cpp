@@ -303,7 +303,7 @@ DialogTemplateBuilder AfxFindDialogTemplate(UINT templateId) {
 BOOL CDialogBar::Create(CWnd* parent, UINT templateId, UINT style, UINT id) {
     DialogTemplateBuilder build = AfxFindDialogTemplate(templateId);
     if (!build) return FALSE;
-    if (!CreateBar(parent, WS_CHILD | (style & WS_VISIBLE), style & 0xFFFF, id, "AfxDialogBar"))
+    if (!CreateBar(parent, WS_CHILD | WS_VISIBLE, style & 0xFFFF, id, "AfxDialogBar"))
         return FALSE;
     CSize size;
     if (!build(m_hWnd, &size)) {

@@ -271,9 +271,13 @@ void CFrameWnd::OnClose() {
     }
     CDocument* doc = GetActiveDocument();
     if (doc) {
-        if (!doc->CanCloseFrame(this)) return;
-        if (doc->GetViews().size() <= 1 || true) {
-            // Closing the document's only frame closes the document.
+        // Closing the last frame of a document closes the document (after it
+        // agreed: a cancelled save keeps everything open).
+        bool otherFrame = false;
+        for (CView* v : doc->GetViews())
+            if (v->GetParentFrame() != this) otherFrame = true;
+        if (!otherFrame) {
+            if (!doc->CanCloseFrame(this)) return;
             doc->OnCloseDocument();
             return;
         }

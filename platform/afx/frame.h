@@ -97,6 +97,9 @@ public:
     LRESULT OnSetMessageString(WPARAM, LPARAM);
     // ID_VIEW_TOOLBAR / ID_VIEW_STATUS_BAR and the key-state indicators.
     BOOL OnBarCheck(UINT id);
+    // There is no help system: the help commands are taken and do nothing.
+    void OnHelpFinder() {}
+    void OnHelp() {}
     void OnUpdateControlBarMenu(CCmdUI* ui);
     void OnUpdateKeyIndicator(CCmdUI* ui);
 

@@ -36,6 +36,7 @@ constexpr int kWheelDelta = 120;
 // The longest the wait may stay in SDL: messages posted or sent from other
 // threads are only seen once it returns.
 constexpr Uint32 kMaxWaitMs = 10;
+constexpr Uint32 kPresentEveryMs = 30;
 
 bool Contains(HWND w, POINT screen) {
     RECT r;
@@ -125,6 +126,7 @@ struct Frontend::Impl {
     WPARAM buttons = 0;
     HWND pressed = nullptr;  // where the buttons went down: ups go there too
     Uint32 lastPresent = 0;
+    bool fed = false;  // input went in since the last wait
 
     WPARAM Flags() const {
         WPARAM f = buttons;
@@ -203,13 +205,19 @@ bool Frontend::Open(HWND frame, const Options& options, std::string* error) {
         return true;
     }
     if (!HaveDisplay()) {
-        if (error) *error = NoDisplayMessage("tav");
+        if (error) *error = NoDisplayMessage(options.program);
         return false;
     }
     // Every key must come as a key: no text input, no input method on it.
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "0");
+    // Only the display named; no falling back to a console or an invisible
+    // driver, which would leave a person with no window and no word why.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+        if (error)
+            *error = std::string("Cannot open a window: ") + SDL_GetError() +
+                     "\nRun it under Xvfb:\n    xvfb-run -a " + options.program + "\n";
         return false;
     }
     m.sdl = true;
@@ -235,7 +243,12 @@ void Frontend::Close() {
     Impl& m = *impl_;
     if (m.window) SDL_DestroyWindow(m.window);
     m.window = nullptr;
-    if (m.sdl) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (m.sdl) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The last one out lets SDL close what it opened for itself (its
+        // session-bus connection among them).
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
     m.sdl = false;
     m.open = false;
     m.shown.clear();
@@ -331,11 +344,15 @@ void Frontend::Present() {
 void Frontend::Pump(DWORD timeoutMs) {
     Impl& m = *impl_;
     if (!m.window) return;
-    Present();
+    // Laying the windows together costs a little: at most every few
+    // milliseconds, and at once after input, which is what changes them.
+    if (m.fed || SDL_GetTicks() - m.lastPresent >= kPresentEveryMs) Present();
+    m.fed = false;
     SDL_Event e;
     Uint32 wait = static_cast<Uint32>(std::min<DWORD>(timeoutMs, kMaxWaitMs));
     bool got = wait == 0 ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, static_cast<int>(wait)) != 0;
     if (!got) return;
+    m.fed = true;
     Feed(e);
     while (SDL_PollEvent(&e)) Feed(e);
 }

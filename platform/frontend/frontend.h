@@ -19,6 +19,7 @@ namespace plat::frontend {
 struct Options {
     bool headless = false;  // no window: the program runs on its messages alone
     std::string title;      // the window's caption; empty: the frame's text
+    std::string program = "tav";  // how the program was started, for the messages
 };
 
 // Takes "--headless" out of the arguments; true when it was there.

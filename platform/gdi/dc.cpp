@@ -197,7 +197,42 @@ std::shared_ptr<Surface> WindowSurface(HWND hwnd) {
     return surf;
 }
 
-void Record(Dc& dc, DrawOp op) { dc.target->ops.push_back(std::move(op)); }
+bool Covers(const DrawOp& op) {
+    switch (op.kind) {
+    case DrawOp::Kind::Fill:
+    case DrawOp::Kind::Rectangle: return !op.hollow;
+    case DrawOp::Kind::Text: return op.opaque;
+    case DrawOp::Kind::Blit:
+        return op.rop == SRCCOPY || op.rop == PATCOPY || op.rop == BLACKNESS ||
+               op.rop == WHITENESS;
+    default: return false;
+    }
+}
+
+bool Inside(const RECT& in, const RECT& out) {
+    return in.left >= out.left && in.top >= out.top && in.right <= out.right &&
+           in.bottom <= out.bottom;
+}
+
+// The record keeps what can still be seen: an opaque operation drops the
+// ones it paints over entirely, so a window drawn again and again through
+// GetDC does not pile up records, and its texts read as they show.
+void Record(Dc& dc, DrawOp op) {
+    std::vector<DrawOp>& ops = dc.target->ops;
+    if (Covers(op)) {
+        RECT area;
+        IntersectRect(&area, &op.rect, &dc.clip);
+        ops.erase(std::remove_if(ops.begin(), ops.end(),
+                                 [&](const DrawOp& old) {
+                                     return !IsRectEmpty(&old.rect) && Inside(old.rect, area);
+                                 }),
+                  ops.end());
+    }
+    // A bound for drawing that never covers itself.
+    constexpr size_t kMaxOps = 20000;
+    if (ops.size() >= kMaxOps) ops.erase(ops.begin(), ops.begin() + kMaxOps / 2);
+    ops.push_back(std::move(op));
+}
 
 int TextWidth(const LOGFONT& lf, const std::vector<TextChar>& chars) {
     int w = 0;
@@ -979,9 +1014,14 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
     Dc* s = DcOf(src);
     bool needsSource = rop == SRCCOPY || rop == SRCINVERT;
     if (needsSource && !s) return FALSE;
-    // A copy of the source first: source and destination may be one image.
-    Surface from;
-    if (needsSource) from = *s->target;
+    // Source and destination may be one image: then the source is a copy.
+    Surface copy;
+    const Surface* src_ = needsSource ? s->target.get() : &copy;
+    if (needsSource && s->target == d->target) {
+        copy = *s->target;
+        src_ = &copy;
+    }
+    const Surface& from = *src_;
     Surface& to = *d->target;
     RECT area = Clipped(*d, RECT{x, y, x + width, y + height});
     for (int py = area.top; py < area.bottom; ++py) {
@@ -1008,6 +1048,7 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
     op.kind = DrawOp::Kind::Blit;
     op.rect = RECT{x, y, x + width, y + height};
     op.from = POINT{srcX, srcY};
+    op.rop = rop;
     Record(*d, op);
     // The texts drawn into the source travel with the pixels.
     if (needsSource && s->target != d->target) {

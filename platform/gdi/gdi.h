@@ -288,7 +288,8 @@ struct DrawOp {
     bool opaque = false;    // Text: the background was filled
     int penStyle = PS_SOLID;
     int penWidth = 1;
-    bool hollow = false;    // Rectangle: drawn with the null brush
+    bool hollow = false;    // Rectangle, Fill: drawn with the null brush
+    DWORD rop = 0;          // Blit: the raster operation
 };
 
 // What was drawn into a window since its last full repaint (a paint whose

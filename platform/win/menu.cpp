@@ -354,6 +354,22 @@ MenuLoopState GetMenuLoopState() {
     return M().loop;
 }
 
+std::vector<std::string> MenuHighlightPath() {
+    MenuLoopState s = GetMenuLoopState();
+    std::vector<std::string> path;
+    if (!s.active || s.barItem < 0) return path;
+    HMENU bar = GetMenu(s.owner);
+    auto text = [](HMENU m, int pos) {
+        auto items = MenuItems(m);
+        return pos >= 0 && pos < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(pos)].text
+                                                                : std::string();
+    };
+    path.push_back(text(bar, s.barItem));
+    for (std::size_t i = 0; i < s.open.size(); ++i)
+        if (s.selected[i] >= 0) path.push_back(text(s.open[i], s.selected[i]));
+    return path;
+}
+
 namespace {
 
 // The keyboard menu loop over one window's menu bar.

@@ -123,6 +123,10 @@ struct MenuLoopState {
     std::vector<int> selected;      // selected position in each open popup
 };
 MenuLoopState GetMenuLoopState();
+// The texts of what the open menu shows highlighted, from the bar down (the
+// bar's item, then the selected item of each open popup); empty when no menu
+// is open. For tests: {"ﾌｧｲﾙ(&F)", "開く(&O)...\tCtrl+O"}.
+std::vector<std::string> MenuHighlightPath();
 
 // One item as text shows it, for tests and readers.
 struct MenuItemInfo {

@@ -50,6 +50,8 @@ TEST_F(MenuTest, AltHighlightsTheBarAndArrowsWalkIt) {
     desk.PressKey(VK_RIGHT);
     s = plat::GetMenuLoopState();
     EXPECT_EQ(s.open.size(), 2u);
+    EXPECT_EQ(plat::MenuHighlightPath(),
+              (std::vector<std::string>{"&Edit", "&More", "&Child command"}));
     EXPECT_EQ(Menu(), (std::vector<std::string>{"select &More", "init popup 1",
                                                  "select &Child command"}));
     desk.PressKey(VK_DOWN);

@@ -67,6 +67,7 @@ LRESULT Proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
 int main(int argc, char** argv) {
     plat::frontend::Options options;
     options.headless = plat::frontend::TakeHeadless(&argc, argv);
+    options.program = argv[0];
     if (argc > 1) g_shot = argv[1];
     if (!options.headless && !plat::frontend::HaveDisplay()) {
         std::fputs(plat::frontend::NoDisplayMessage(argv[0]).c_str(), stderr);

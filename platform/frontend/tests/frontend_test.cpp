@@ -235,11 +235,22 @@ TEST_F(FrontendTest, WithoutADisplayItSaysHowToRunUnderXvfb) {
     HWND frame = Make("Frame", WS_VISIBLE, nullptr, RECT{0, 0, 100, 100});
     Frontend fe;
     std::string error;
-    EXPECT_FALSE(fe.Open(frame, plat::frontend::Options{}, &error));
-    EXPECT_NE(error.find("xvfb-run -a"), std::string::npos);
+    plat::frontend::Options windowed;
+    windowed.program = "build/stage/tav";
+    EXPECT_FALSE(fe.Open(frame, windowed, &error));
+    EXPECT_NE(error.find("xvfb-run -a build/stage/tav"), std::string::npos);
+    EXPECT_FALSE(fe.IsOpen());
     plat::frontend::Options headless;
     headless.headless = true;
     EXPECT_TRUE(fe.Open(frame, headless, &error));
+    EXPECT_TRUE(fe.IsOpen());
+
+    // A display that is named but not there: the same advice.
+    setenv("DISPLAY", ":97531", 1);
+    Frontend broken;
+    EXPECT_FALSE(broken.Open(frame, windowed, &error));
+    EXPECT_NE(error.find("xvfb-run -a build/stage/tav"), std::string::npos) << error;
+    unsetenv("DISPLAY");
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
 }

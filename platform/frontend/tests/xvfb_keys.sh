@@ -17,6 +17,11 @@ if ! timeout 30 xvfb-run -a true >/dev/null 2>&1; then
   exit 77
 fi
 
+# In a sanitizer build: the X and session-bus libraries SDL loads and unloads
+# for itself keep a few blocks at exit that no frame of ours holds, so leak
+# checking is left to the unit tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 timeout 90 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   demo=$1; work=$2
   "$demo" "$work/shot.png" >"$work/keys.log" 2>"$work/demo.err" &

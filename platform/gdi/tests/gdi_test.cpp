@@ -237,12 +237,12 @@ TEST_F(GdiTest, DrawTextAlignsWrapsAndMarksAccessLetters) {
     RECT box{0, 0, 200, 100};
     int h = DrawText(mem, "X", 1, &box, DT_SINGLELINE | DT_VCENTER);
     EXPECT_EQ(plat::gdi::Drawn(mem).back().rect.top, (100 - h) / 2);
-    size_t before = plat::gdi::Drawn(mem).size();
     RECT narrow{0, 0, 40, 100};
     int total = DrawText(mem, "ab cd efgh\nあいうえお", -1, &narrow, DT_WORDBREAK);
     std::vector<DrawOp> ops = plat::gdi::Drawn(mem);
+    ASSERT_GE(ops.size(), 5u);
     std::vector<std::string> lines;
-    for (size_t i = before; i < ops.size(); ++i) lines.push_back(ops[i].text);
+    for (size_t i = ops.size() - 5; i < ops.size(); ++i) lines.push_back(ops[i].text);
     EXPECT_EQ(lines, (std::vector<std::string>{"ab cd", "efgh", "あい", "うえ", "お"}));
     EXPECT_EQ(total, 5 * h);
 
@@ -388,6 +388,28 @@ TEST_F(GdiTest, BlitFromMemoryCarriesPixelsAndTexts) {
     ReleaseDC(nullptr, screen);
 }
 
+TEST_F(GdiTest, RecordKeepsOnlyWhatCanStillBeSeen) {
+    HWND w = Make(WS_VISIBLE, nullptr, RECT{0, 0, 200, 50}, nullptr);
+    Pump();
+    // A status line written over and over through GetDC, opaque each time.
+    for (int i = 0; i < 50; ++i) {
+        HDC dc = GetDC(w);
+        std::string text = "行 " + std::to_string(i);
+        TextOut(dc, 0, 0, text.c_str(), static_cast<int>(text.size()));
+        ReleaseDC(w, dc);
+    }
+    EXPECT_EQ(plat::gdi::DrawnTexts(w), std::vector<std::string>{"行 49"});
+    // Transparent text covers nothing; a fill over everything clears the record.
+    HDC dc = GetDC(w);
+    SetBkMode(dc, TRANSPARENT);
+    TextOut(dc, 0, 0, "A", 1);
+    EXPECT_EQ(plat::gdi::DrawnTexts(w), (std::vector<std::string>{"行 49", "A"}));
+    RECT all{0, 0, 200, 50};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(w, dc);
+    EXPECT_TRUE(plat::gdi::DrawnTexts(w).empty());
+}
+
 TEST_F(GdiTest, ShapesAndInversion) {
     HDC screen = GetDC(nullptr);
     HDC mem = CreateCompatibleDC(screen);
@@ -408,8 +430,15 @@ TEST_F(GdiTest, ShapesAndInversion) {
     InvertRect(mem, &frame);
     EXPECT_EQ(GetPixel(mem, 15, 20), RGB(0, 255, 255));
     EXPECT_EQ(GetPixel(mem, 20, 20), RGB(0, 0, 0));
+    // Within one image (scrolling): the source is read before it is written.
+    BitBlt(mem, 3, 2, 10, 10, mem, 2, 2, SRCCOPY);
+    EXPECT_EQ(GetPixel(mem, 3, 2), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(mem, 3, 6), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(mem, 12, 6), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(mem, 5, 5), RGB(255, 0, 0));
     std::vector<DrawOp> ops = plat::gdi::Drawn(mem);
-    ASSERT_EQ(ops.size(), 4u);
+    ASSERT_EQ(ops.size(), 5u);
+    EXPECT_EQ(ops[4].kind, DrawOp::Kind::Blit);
     EXPECT_EQ(ops[1].kind, DrawOp::Kind::Rectangle);
     EXPECT_EQ(ops[1].back, RGB(255, 0, 0));
     EXPECT_EQ(ops[2].kind, DrawOp::Kind::Frame);
