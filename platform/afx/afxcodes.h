@@ -1,6 +1,6 @@
 // The numbers the framework shares with the controls and the dialog manager
 // (button ids, control notification codes, the WM_NOTIFY header, message box
-// kinds): they are the controls module's.
+// kinds) are theirs.
 #pragma once
 
 #include "platform/controls/controls.h"
