@@ -7,6 +7,7 @@
 #include "platform/afx/afxctl.h"
 #include "platform/afx/bars.h"
 #include "platform/afx/cmdtarget.h"
+#include "platform/afx/dc.h"
 #include "platform/afx/dialog.h"
 #include "platform/afx/doc.h"
 #include "platform/afx/frame.h"
