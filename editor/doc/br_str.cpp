@@ -245,6 +245,13 @@ int CBrStr::KanaToBraille(std::string_view source, std::string& out, int rules, 
             Flush(pending, out);
             out.push_back(static_cast<char>(kConnector));
             pending.Set(Entry(b));
+        } else if (rules && b == '-' && (m_State & kEnglish) && (IsLower(p) || IsUpper(p))) {
+            // A hyphen after a letter ends the foreign word: a letter after
+            // it starts a new one with its own sign, and kana follow it as
+            // they follow the connector.
+            m_State = 0;
+            Flush(pending, out);
+            pending.Set(Entry(b));
         } else if (b == '<' || b == '>' || b == '=' || b == ':' || b == '~') {
             m_State &= ~kNumber;
             Flush(pending, out);

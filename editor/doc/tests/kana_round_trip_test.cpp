@@ -128,6 +128,7 @@ TEST(KanaRoundTrip, ConverterTextWithDigitsAndLettersReadsBack) {
         "3.5",
         "what?",    // the question mark after letters
         "a;b",
+        "a-b",      // a hyphen between foreign words is not taken for the connector
         "ｱ!",
         "ｲｲ?",
         "aｱ",       // kana right after a Latin word
