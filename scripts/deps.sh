@@ -6,8 +6,10 @@ tav_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   kanjidic
   clang-14 libclang-rt-14-dev
-  liblouis-data
+  liblouis-data mecab-ipadic
   libminizip-dev zlib1g-dev
+  libanthy-dev anthy
+  xvfb xdotool x11-apps
 )
 
 tav_install_deps() {
