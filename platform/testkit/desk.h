@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gdi.h"
 #include "platform/testkit/recorders.h"
 #include "platform/win/win.h"
 
@@ -60,6 +61,14 @@ public:
     std::vector<Delivery> Delivered();
     // The same, only those of one message number (and window, when given).
     std::vector<Delivery> Delivered(UINT message, HWND hwnd = nullptr);
+
+    // What a window and its visible children show: the recorded text runs
+    // (Shift-JIS) in drawing order, once every paint waiting is done.
+    std::vector<std::string> DrawnTexts(HWND hwnd);
+    // The image of a top-level window with its children, the caret and the
+    // dialogs it owns; SaveScreenshot writes it as a PNG file.
+    plat::gdi::Image Screenshot(HWND hwnd);
+    bool SaveScreenshot(HWND hwnd, const std::string& path);
     // What the recorder of `name` recorded since it was last read.
     std::vector<std::string> Recorded(const std::string& name);
 
