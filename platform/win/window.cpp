@@ -488,6 +488,15 @@ std::string WindowClass(HWND hwnd) {
     return w ? w->className : std::string();
 }
 
+WindowProc SetWindowProc(HWND hwnd, WindowProc proc) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Window* w = Find(hwnd);
+    if (!w) return WindowProc();
+    WindowProc old = std::move(w->proc);
+    w->proc = std::move(proc);
+    return old;
+}
+
 void SetScreenSize(int width, int height) {
     std::lock_guard<std::mutex> lk(Sys().mu);
     Sys().screenWidth = width;
