@@ -332,6 +332,13 @@ class Words:
 JOINED_VERBS = {'ちゃう', 'じゃう', 'てる', 'でる', 'とく', 'どく', 'ちまう', 'じまう', 'れる', 'られる',
                 'せる', 'させる', 'がる', 'すぎる', 'そうだ'}
 
+# Auxiliaries of the written classical language, spelt like modern verbs.
+CLASSICAL_AUXILIARIES = {'ある', 'なり', 'たり', 'けり', 'つ', 'き', 'る', '如し', 'まじ', 'や', 'やす', 'どす'}
+
+# ない with the particle that follows it, joined to the verb (話さないで), so
+# that the particle is not taken as the start of a word (でく).
+NEGATIVE_JOINED = [('ないで', 'ナイデ'), ('なくて', 'ナクテ')]
+
 # Subtracted from the cost of an auxiliary so that it orders first.
 AUX_FIRST = 100000
 
@@ -439,7 +446,7 @@ def collect(ipadic, kanjidic):
                     place(surface, reading, pron, cost, '-', separate)
                 if not is_kanji(surface[0]):
                     place(surface, reading, pron, cost, '-', separate)
-                    if surface in ('し', 'い') and base in ('する', 'いる') and sub1 == '自立':
+                    if surface == 'し' and base == 'する' and sub1 == '自立':
                         # after a particle or a noun they begin a word (本を し)
                         hira.add(surface, Deferred(surface, reading, pron, '~'), 'f', '-', cost)
             elif pos == '形容詞':
@@ -449,12 +456,14 @@ def collect(ipadic, kanjidic):
                         place(surface[:-1], reading[:-1], pron[:-1], cost, 'A', True)
                 elif not is_kanji(surface[0]):
                     joined = sub1 == '接尾' or (sub1 == '非自立' and base in ('ない', 'にくい', 'やすい', 'づらい'))
-                    if base == 'ない':
-                        if sub1 == '自立':
+                    if base in ('ない', '無い'):
+                        if sub1 == '自立' and base == 'ない':
                             place(surface, reading, pron, cost, '-', True, 'f')
                         continue
                     place(surface, reading, pron, cost, '-', not joined)
             elif pos == '助動詞':
+                if base in CLASSICAL_AUXILIARIES or surface in ('なら', 'なれ'):
+                    continue  # spelt like a verb's forms (ある, なる), which they would hide
                 if all(is_hiragana(c) for c in surface) and len(surface) >= 2:
                     lead = '~' if base in ('ようだ', 'ござる') else ''
                     # ない joins a verb's a-row form; elsewhere it is the adjective
@@ -474,6 +483,8 @@ def collect(ipadic, kanjidic):
                 if r and len(surface) == 1:
                     prefixes.add(surface, r, 'a', 'P' if sub1 == '名詞接続' else '-', cost)
             # particles, symbols and the rest are read by the library's own tables
+    for surface, reading in NEGATIVE_JOINED:
+        hira.add(surface, Deferred(surface, reading, reading), 'e', '-', -AUX_FIRST)
     return kanji, hira, kata, prefixes, suffixes, alone
 
 

@@ -171,8 +171,8 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
             if (!Has(kNoBlank)) Blank(p);
             EmitStored(word, p);
             p += n;
-            int wc = m_TokenClass;
             p += ReadInflectionAfterWord(p);
+            int wc = m_TokenClass;  // as the inflection left it
             SetPrevClass(wc >= 24 ? wc : kClassKatakana);
             WordUpdate();
             return true;
@@ -223,6 +223,9 @@ bool CReadingEngine::ReadSuffix(std::size_t& p, char16_t c) {
 
 // A prefix joins the word that follows it.
 bool CReadingEngine::ReadPrefix(std::size_t& p, char16_t c) {
+    // Few characters are prefixes: the probes of what follows are run only
+    // for those (the outcome does not depend on the order).
+    if (!HasPrefixAt(p)) return false;
     char16_t next = At(p + 1);
     std::u16string stem;
     int nextClass = CharClass(next);
@@ -272,28 +275,37 @@ bool CReadingEngine::ReadHiragana(std::size_t& p) {
         Blank(p);
         Set(kNoBlank);
     }
-    // Right after a word, a particle comes before a hiragana word that
-    // begins a braille word of its own (今日|は いい, not 今日 はい|い).
-    bool particleFirst = Has(kAfterToken) && !Has(kAfterParticle) && !Has(kBoundary) &&
-                         LookupParticle(m_Text.c_str() + p, nullptr) != 0;
+    // Right after a noun, a particle comes before a hiragana word that
+    // begins a braille word of its own (今日|は いい, not 今日 はい|い); right
+    // after a verb's form, an auxiliary that joins it does (借り|まし|た, not
+    // 借り ました).
+    int prevClass = PrevClass();
+    bool afterNoun = prevClass == 11 || prevClass == 12 || prevClass == 15 ||
+                     (prevClass >= 40 && prevClass <= 46);
+    bool afterVerb = prevClass == 27 || prevClass == 29 || prevClass == 30 || prevClass == 32 ||
+                     prevClass == 33 || prevClass == 73 || prevClass == 76;
+    bool attached = Has(kAfterToken) && !Has(kAfterParticle) && !Has(kBoundary);
+    bool particleFirst = attached && afterNoun && LookupParticle(m_Text.c_str() + p, nullptr) != 0;
+    bool joinedFirst = attached && (afterVerb || particleFirst);
     for (int mode = 0; mode < 3; ++mode) {
         word.clear();
         std::uint32_t state = m_State;
         int tokenClass = m_TokenClass;
-        std::size_t n = LookupHiraganaWord(p, word, mode);
-        if (!n) continue;
-        if (particleFirst && !word.empty() && word[0] == u'~') {
+        std::size_t n = LookupHiraganaWord(p, word, mode, joinedFirst);
+        if (!n && joinedFirst) {
             m_State = state;
             m_TokenClass = tokenClass;
-            break;
+            if (particleFirst) break;
+            n = LookupHiraganaWord(p, word, mode);
         }
+        if (!n) continue;
         int prev = PrevClass();
         if (prev == 5 || prev == 9 || Has(kAfterAscii)) Blank(p);
         if ((Has(kNoBlank) || m_State == 0) && !word.empty() && word[0] == u'~') word.erase(0, 1);
         EmitStored(word, p);
         p += n;
-        int wc = m_TokenClass;
         p += ReadInflectionAfterWord(p);
+        int wc = m_TokenClass;  // as the inflection left it
         WordUpdate();
         if (wc == 24) Set(kAfterParticle);
         SetPrevClass(wc);
@@ -340,8 +352,8 @@ bool CReadingEngine::ReadKanji(std::size_t& p, char16_t c) {
         if (!Has(kNoBlank) && m_State != 0) Blank(p);
         EmitStored(word, p);
         p += n;
-        int wc = m_TokenClass;
         p += ReadInflectionAfterWord(p);
+        int wc = m_TokenClass;  // as the inflection left it
         static constexpr int kKept[] = {10, 25, 27, 29, 30, 32, 33, 40, 41, 42, 45, 46, 73, 76};
         int prev = 15;
         for (int k : kKept)

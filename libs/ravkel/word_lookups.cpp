@@ -126,7 +126,18 @@ std::size_t CReadingEngine::LookupKanjiWord(std::size_t p, std::u16string& out) 
     DictRecord candidates[kMaxCandidates];
     std::size_t count = 0;
     DictRecord r;
-    while (m_Dict.ReadRecord(kFileKanji, r)) {
+    const char16_t* text = m_Text.c_str() + p;
+    std::size_t avail = m_Text.size() - p;
+    for (;;) {
+        // Most records of a block begin some other word: they are passed
+        // over without being read.
+        CReadingDictionaries::Peek peek = m_Dict.PeekKanjiRecord(text, avail);
+        if (peek == CReadingDictionaries::Peek::End) break;
+        if (peek == CReadingDictionaries::Peek::Skip) {
+            if (count) break;
+            continue;
+        }
+        if (!m_Dict.ReadRecord(kFileKanji, r)) break;
         if (r.headword.empty() || r.headword[0] != c) break;
         if (!Matches(r.headword, p)) {
             if (count) break;
@@ -157,7 +168,8 @@ std::size_t CReadingEngine::LookupKanjiWord(std::size_t p, std::u16string& out) 
     return candidates[chosen].headword.size();
 }
 
-std::size_t CReadingEngine::LookupHiraganaWord(std::size_t p, std::u16string& out, int mode) {
+std::size_t CReadingEngine::LookupHiraganaWord(std::size_t p, std::u16string& out, int mode,
+                                               bool joinedOnly) {
     char16_t c = At(p);
     if (c < 0x3042 || c > 0x3093) return 0;
     if (std::size_t n = LookupUserDictionary(p, out)) return n;
@@ -170,6 +182,7 @@ std::size_t CReadingEngine::LookupHiraganaWord(std::size_t p, std::u16string& ou
         if (!Matches(r.headword, p)) continue;
         if (r.cls == u'=' && mode != 2) continue;
         if (!ContextHolds(r.context, p)) continue;
+        if (joinedOnly && !r.reading.empty() && r.reading[0] == u'~') continue;
         std::size_t after = p + r.headword.size();
         if (IsVerbLetter(r.cls) || r.cls == u'H') {
             if (!InflectionHolds(r.cls, after)) continue;
@@ -297,6 +310,14 @@ std::size_t CReadingEngine::LookupSuffix(std::size_t p, std::u16string& out) {
     else if (best.cls == u'"') m_SuffixMarks2 = name && !blankBefore ? 6 : 2;
     m_WordMarks = 0;
     return best.headword.size();
+}
+
+bool CReadingEngine::HasPrefixAt(std::size_t p) {
+    if (!m_Dict.Seek(kFilePrefix, 0)) return false;
+    DictRecord r;
+    while (m_Dict.ReadRecord(kFilePrefix, r))
+        if (Matches(r.headword, p)) return true;
+    return false;
 }
 
 std::size_t CReadingEngine::LookupPrefix(std::size_t p, std::u16string& out) {
