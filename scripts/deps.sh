@@ -6,8 +6,9 @@ tav_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   kanjidic mecab-ipadic
   clang-14 libclang-rt-14-dev
-  liblouis-data
+  liblouis-data mecab-ipadic
   libminizip-dev zlib1g-dev
+  libanthy-dev anthy
 )
 
 tav_install_deps() {

@@ -3,8 +3,10 @@
 program folder: kigou.txt (symbols, from kigou.src), 6tenu.dat (six-dot kanji
 braille: no source, so only the byte-order mark), 8tenu.dat (eight-dot kanji
 braille, from the kantenji table of liblouis when it is installed) and
-bzen.dat (the display's kanji cell strings, 7614 entries of 6 cells, not yet
-filled; the library only needs to find it and reads its first 7314 bytes).
+bzen.dat (the display's cell strings of the JIS X 0208 characters, 7614
+entries of up to 6 cells, from the same lines as 8tenu.dat; the
+kana-to-braille library only needs to find it and reads its first 7314
+bytes).
 
 Generated files; do not edit them. Output is byte-identical from run to run.
 """
@@ -95,16 +97,65 @@ def kantenji_lines(table):
     return lines
 
 
+def jis_of(char):
+    """The JIS X 0208 code of a character, or None when Shift-JIS has none."""
+    try:
+        b = char.encode("cp932")
+    except UnicodeEncodeError:
+        return None
+    if len(b) != 2:
+        return None
+    s1, s2 = b
+    if s1 >= 0xE0:
+        s1 -= 0x40
+    j1 = (s1 - 0x81) * 2 + 0x21
+    if s2 >= 0x9F:
+        return (j1 + 1) << 8 | (s2 - 0x7E)
+    return j1 << 8 | (s2 - (0x20 if s2 >= 0x80 else 0x1F))
+
+
+def bzen_entry(jis):
+    """The bzen.dat entry of a JIS code, as the display's line builder reads
+    it, or None for codes it has no entry for."""
+    row, cell = jis >> 8, jis & 0xFF
+    if 0x2122 <= jis <= 0x2D7C and 0x22 <= cell <= 0x7E:
+        return (row - 0x21) * 94 + (cell - 0x22)
+    if 0x3021 <= jis <= 0x4F53 and 0x21 <= cell <= 0x7E:
+        return 1219 + (row - 0x30) * 94 + (cell - 0x21)
+    if 0x5021 <= jis <= 0x7424 and 0x21 <= cell <= 0x7E:
+        return 4184 + (row - 0x50) * 94 + (cell - 0x21)
+    return None
+
+
+def bzen_table(lines):
+    """Each character's cells as display dot patterns (dots 1-8 in bits
+    0-7), as the eight-dot lines give them; the first line of a character
+    counts."""
+    table = bytearray(BZEN_ENTRIES * 6)
+    filled = set()
+    for line in lines:
+        char, glyphs = line.split(" ", 1)
+        jis = jis_of(char)
+        index = bzen_entry(jis) if jis else None
+        cells = bytes(ord(g) - 0x2800 for g in glyphs)
+        if index is None or index in filled or index >= BZEN_ENTRIES or len(cells) > 6:
+            continue
+        filled.add(index)
+        table[index * 6:index * 6 + len(cells)] = cells
+    return bytes(table)
+
+
 def main():
     kigou_src, kantenji, out_dir = sys.argv[1], sys.argv[2], sys.argv[3]
     with open(out_dir + "/kigou.txt", "wb") as f:
         f.write(utf16(symbol_lines(kigou_src)))
     with open(out_dir + "/6tenu.dat", "wb") as f:
         f.write(utf16([]))
+    eight_dot = kantenji_lines(kantenji)
     with open(out_dir + "/8tenu.dat", "wb") as f:
-        f.write(utf16(kantenji_lines(kantenji)))
+        f.write(utf16(eight_dot))
     with open(out_dir + "/bzen.dat", "wb") as f:
-        f.write(bytes(BZEN_ENTRIES * 6))
+        f.write(bzen_table(eight_dot))
 
 
 if __name__ == "__main__":

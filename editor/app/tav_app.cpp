@@ -1,5 +1,6 @@
 #include "editor/app/tav_app.h"
 
+#include "editor/speech/screen_reader_engines.h"
 #include "platform/sys/sound.h"
 
 CTavApp theApp;
@@ -30,6 +31,17 @@ CTavApp::CTavApp() : m_osvi(plat::GetOsVersion()), m_UniTable(43422, 0) {
         m_nTPrinterComSendBuffer[i] = i < 8 ? 8 : 4;  // 300-19200, then faster
     }
     ClearWindowPos();
+    m_pSpeechLink = &m_SpeechLinkImpl;
+    m_pPinLink = &m_Pin;
+    // The engines the editor has: none, and the two outside screen readers.
+    m_Speech.SetEngineFactory([](int type) -> std::unique_ptr<CSpeechEngine> {
+        switch (type) {
+        case kEngineNone: return std::make_unique<CSilentEngine>();
+        case kEngineReader: return std::make_unique<CReaderSoundEngine>();
+        case kEnginePcTalker: return std::make_unique<CPcTalkerEngine>();
+        default: return nullptr;
+        }
+    });
     for (const auto& w : kWaveResources) plat::RegisterSoundResource(w.resource, w.tone);
 }
 

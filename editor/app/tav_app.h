@@ -11,6 +11,13 @@
 #include <vector>
 
 #include "editor/app/app_links.h"
+#include "editor/app/ime.h"
+#include "editor/doc/br_str.h"
+#include "editor/doc/key_translator.h"
+#include "editor/doc/word_dic.h"
+#include "editor/speech/char_reading_table.h"
+#include "editor/speech/pin_link.h"
+#include "editor/speech/speech_manager.h"
 #include "platform/core/types.h"
 #include "platform/sys/module.h"
 #include "platform/sys/os_version.h"
@@ -36,6 +43,51 @@ inline constexpr int kPrinterPortLpt = static_cast<int>(0x80000000u);
 
 class CTenjiBuffer;
 class CImportUi;
+class CWnd;
+
+// The kana-to-braille converter and the chord translator as the speech
+// manager sees them.
+class CBrStrSpeechLink : public ISpeechConverter {
+public:
+    explicit CBrStrSpeechLink(CBrStr& brStr) : m_BrStr(brStr) {}
+    BOOL Init() override { return m_BrStr.HasTables() || m_BrStr.Init() ? 1 : 0; }
+
+private:
+    CBrStr& m_BrStr;
+};
+class CTranslatorSpeechLink : public ISpeechTranslator {
+public:
+    explicit CTranslatorSpeechLink(CBrailleKeyTranslator& tenji) : m_Tenji(tenji) {}
+    std::uint32_t GetMode() const override { return m_Tenji.m_Mode; }
+    void SetMode(std::uint32_t mode) override { m_Tenji.m_Mode = mode; }
+    void CellToKana(BYTE code, char* out) override { m_Tenji.CellToKana(code, out); }
+
+private:
+    CBrailleKeyTranslator& m_Tenji;
+};
+// The speech manager as the settings accessors see it.
+class CSpeechManagerLink : public CSpeechLink {
+public:
+    explicit CSpeechManagerLink(CSpeechManager& speech) : m_Speech(speech) {}
+    bool IsEngineSelected() const override { return m_Speech.GetEngine() != nullptr; }
+    int EngineType() const override { return m_Speech.GetType(); }
+    void SetLevel(BYTE voice) override { m_Speech.SetLevel(voice); }
+    void SetPitch(BYTE voiceSub) override { m_Speech.SetPitch(voiceSub); }
+
+private:
+    CSpeechManager& m_Speech;
+};
+
+// The outside screen readers held quiet while the editor starts: both are
+// paused at the start, resumed around every box start-up shows, and resumed
+// and closed at its end.
+class CStartupReaders {
+public:
+    virtual ~CStartupReaders() = default;
+    virtual void Open(ISpeechConverter* converter) = 0;
+    virtual void Pause(int flag) = 0;
+    virtual void Close() = 0;
+};
 
 // Size of the path buffers the callers of MakeTempName pass.
 inline constexpr std::size_t kMaxPathOut = 260;
@@ -79,6 +131,33 @@ public:
     void GetDiskFreeText(const char* path, std::string& text);
     void StrToDispStr(std::string& dest, const char* src) const;
     void SetPinCursorStyle(int style);
+
+    // ---- start-up and shutdown ----
+    // The sequence of start-up steps; 1 when the editor runs, 0 to end.
+    BOOL InitInstance();
+    int ExitInstance();
+    // Single steps, in the order start-up runs them.
+    void ProbeKeyboardFamily();
+    static int IsPc98Keyboard(WORD spaceScan);
+    BOOL RunAsAdmin(int start);
+    BOOL IsAdmin();
+    BOOL IsLimitedToken();
+    std::string ReadingTablesErrorText() const;
+    void RunFirstRunSteps();
+    BOOL OpenWordDictionary();  // 0 when the dictionary file could not be opened
+    int LoadYomiTbl();
+    BOOL StartSpeech();
+    BOOL StartPinLink(HWND mainWnd);
+    void ApplyVoiceAndDisplay();
+    void ApplyTranslatorModes();
+    void SetInputMode(int method);
+    void LoadUniTable();
+    int RefreshSystemDic();
+    // Shows a start-up box with the outside readers resumed around it.
+    int StartupBox(const std::string& text, UINT type);
+    // Where start-up gives up: the readers resumed and closed, the services
+    // that came up stopped again, the reason in the trace log.
+    BOOL FailStartup(const char* logLine);
 
     // ---- outside programs ----
     void LoadPcTalker();  // the optional PC-Talker library and its status export
@@ -212,6 +291,34 @@ public:
     BYTE m_byPin = 0x51;
     TimeCaps m_TimeCaps{};
     int m_nTimeCapsErr = 0;
+
+    // The services the application owns, in the order they are built.
+    CCharReadingTable m_CharReading;
+    CBrailleKeyTranslator m_Tenji;
+    CWordDic m_WordDic;
+    CIME m_Imm;
+    CSpeechManager m_Speech;
+    CPinLink m_Pin;
+    CBrStr m_BrStr;
+    CBrStrSpeechLink m_BrStrLink{m_BrStr};
+    CTranslatorSpeechLink m_TenjiLink{m_Tenji};
+    CSpeechManagerLink m_SpeechLinkImpl{m_Speech};
+
+    // Flags of the running program that the frames, the view and the long
+    // commands share.
+    int m_bNestDialog = 0;    // a voiced dialog or spoken menu runs inside a command
+    int m_bEnableWnds = 0;    // the program enables or disables windows itself
+    int m_bSaveQuestion = 0;  // the save question of a closing document is up
+    int m_bMenuOpen = 0;      // the spoken format menu of a document is open
+    int m_bHookInstalled = 0;
+    HHOOK m_hKeyHook = nullptr;
+
+    // Start-up's view of the outside readers; null takes the real engines.
+    CStartupReaders* m_pStartupReaders = nullptr;
+    // The box that start-up shows; tests may answer it. Null shows a real box.
+    int (*m_pfnStartupBox)(const std::string& text, UINT type) = nullptr;
+    // The main window while start-up creates and shows it.
+    HWND m_hMainWnd = nullptr;
 
     // Links to the speech manager, the display link and the main frame; null
     // while they are not there.

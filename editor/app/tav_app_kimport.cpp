@@ -196,9 +196,11 @@ int CTavApp::LoadKanjiTextFile(const char* path, CTenjiBuffer* buffer) {
     if (cols <= 0 || rows <= 0 || cols > (1 << 20) / rows) return 0;
     std::vector<char> braille(static_cast<std::size_t>(cols) * rows);
 
+    // Import running, tool running and a dialog nested in a command: the
+    // frame leaves display input alone and voices no shell dialog meanwhile.
     m_bImportRunning = 1;
-    m_bLongJob = 1;
-    m_bShellDialog = 1;
+    m_bDiskTool = 1;
+    m_bNestDialog = 1;
     int beeps = 0, records = 0;
     bool error = false;
     const bool popup = ui.CreateProgress();
@@ -278,8 +280,8 @@ int CTavApp::LoadKanjiTextFile(const char* path, CTenjiBuffer* buffer) {
     const bool aborted = !m_bImportRunning;
     m_bImportRunning = 0;
     if (aborted || error || records == 0) {
-        m_bLongJob = 0;
-        m_bShellDialog = 0;
+        m_bDiskTool = 0;
+        m_bNestDialog = 0;
         if (aborted) ui.FocusMainWindow();
         return aborted ? 0 : 1;
     }
@@ -318,7 +320,7 @@ int CTavApp::LoadKanjiTextFile(const char* path, CTenjiBuffer* buffer) {
         list.SetCursor(before->next);
         list.Read(&buffer->m_Line);
     }
-    m_bLongJob = 0;
-    m_bShellDialog = 0;
+    m_bDiskTool = 0;
+    m_bNestDialog = 0;
     return 1;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "libs/fensil/braille_settings.h"
-#include "platform/fakes/fake_ime.h"
+#include "platform/sys/ime.h"
 
 namespace durvin {
 

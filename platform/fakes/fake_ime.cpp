@@ -1,4 +1,4 @@
-// The recording IME fake and the process's IME library slot.
+// The recording IME fake.
 #include "platform/fakes/fake_ime.h"
 
 #include <cstring>
@@ -6,12 +6,8 @@
 namespace plat {
 
 namespace {
-ImeApi* g_ime = nullptr;
 int g_context = 0;
 }  // namespace
-
-ImeApi* LoadImeLibrary() { return g_ime; }
-void SetImeLibrary(ImeApi* ime) { g_ime = ime; }
 
 bool FakeIme::Call(const std::string& name, const std::string& detail) {
     calls.push_back(detail.empty() ? name : name + " " + detail);

@@ -132,7 +132,7 @@ bool UnzipDictionary(const std::string& archive, const std::string& target, std:
     return true;
 }
 
-std::string DictionaryArchivePath() { return plat::JoinPath(plat::ProgramFolder(), "grenda/sysdic.zip"); }
+std::string DictionaryArchivePath() { return plat::JoinPath(plat::ProgramFolder(), kDictionaryArchive); }
 
 int RunGrenda(const std::string& archive, const std::string& dataFolder, std::FILE* out, std::FILE* err) {
     std::string qor = plat::JoinPath(dataFolder, "qor/");

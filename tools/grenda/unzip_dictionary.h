@@ -26,8 +26,11 @@ bool CreateDirectoryUtf8(const std::string& path, std::FILE* out, std::FILE* err
 bool UnzipDictionary(const std::string& archive, const std::string& target, std::FILE* out, std::FILE* err,
                      const UnzipLimits& limits = {});
 
-// Where the installer leaves the archive: "grenda/sysdic.zip" in the installed
-// converter's folder, which is the folder of the running program.
+// Where the installer leaves the archive, relative to the installed
+// converter's folder, which is the folder of the running program. The folder
+// cannot be named after the tool: the executable "grenda" already holds that
+// name there, and no program of the suite has a dot in its name.
+inline constexpr char kDictionaryArchive[] = "grenda.d/sysdic.zip";
 std::string DictionaryArchivePath();
 
 // The whole tool: makes "qor/" and "qor/sysdic" under `dataFolder` and unpacks

@@ -26,11 +26,15 @@ struct RecordingUi : CImportUi {
     CTavApp* app = nullptr;
     int abortAfter = -1;
     std::vector<std::string> firsts;
+    std::vector<int> flagsWhileRunning;  // import, tool, nested dialog, shell dialog
     std::string boxText, boxCaption;
     bool focused = false;
+    int inputChars = 1;
     bool CreateProgress() override { return true; }
+    int InputChars() override { return inputChars; }
     void SetProgressTexts(const std::string& first, const std::string&, bool) override {
         firsts.push_back(first);
+        flagsWhileRunning = {app->m_bImportRunning, app->m_bDiskTool, app->m_bNestDialog, app->m_bShellDialog};
         if (static_cast<int>(firsts.size()) == abortAfter) app->m_bImportRunning = 0;
     }
     void ShowErrorBox(const std::string& text, const std::string& caption) override {
@@ -84,7 +88,7 @@ TEST_F(KanjiImport, EmptyFileAndMissingInputLeaveTheDocument) {
     EXPECT_EQ(app.LoadKanjiTextFile(Text("ｱ").c_str(), nullptr), 0);
     EXPECT_EQ(Lines(), before);
     EXPECT_FALSE(WorkFilesLeft());
-    EXPECT_EQ(app.m_bImportRunning | app.m_bLongJob | app.m_bShellDialog, 0);
+    EXPECT_EQ(app.m_bImportRunning | app.m_bDiskTool | app.m_bNestDialog, 0);
 }
 
 TEST_F(KanjiImport, LineEndsGiveParagraphAndPageEndLines) {
@@ -130,7 +134,7 @@ TEST_F(KanjiImport, AbortLeavesTheDocumentAndDeletesTheWorkFile) {
     EXPECT_EQ(Lines(), before);
     EXPECT_TRUE(ui.focused);
     EXPECT_FALSE(WorkFilesLeft());
-    EXPECT_EQ(app.m_bImportRunning | app.m_bLongJob | app.m_bShellDialog, 0);
+    EXPECT_EQ(app.m_bImportRunning | app.m_bDiskTool | app.m_bNestDialog, 0);
 }
 
 TEST_F(KanjiImport, MissingBrailleLibraryIsReportedInAnErrorBox) {
@@ -165,4 +169,30 @@ TEST_F(KanjiImport, TheRealReadingLibraryReadsKanjiKanaText) {
         expected.emplace_back(reinterpret_cast<const char*>(n->record + 2));
     EXPECT_EQ(real, expected);
     EXPECT_FALSE(real.empty());
+}
+
+TEST_F(KanjiImport, ConvertedCellsStandFromLineTwoOfPageOne) {
+    TenjiSettings settings;
+    settings.pageLine = 1;
+    buf.ApplySettings(settings, true);
+    ASSERT_EQ(buf.NewDocument(""), 1);
+    ui.inputChars = 0;  // braille cells
+    ASSERT_EQ(app.LoadKanjiTextFile(Text("ｱｲ\nｳ").c_str(), &buf), 1);
+    // While it ran, the import, tool-running and nested-dialog flags were up
+    // and the shell-dialog flag was left to the disk commands.
+    EXPECT_EQ(ui.flagsWhileRunning, (std::vector<int>{1, 1, 1, 0}));
+    EXPECT_EQ(app.m_bImportRunning | app.m_bDiskTool | app.m_bNestDialog, 0);
+
+    // ｱ ⠁ (dot 1), ｲ ⠃ (dots 1 2), then the paragraph end; ｳ ⠉ (dots 1 4).
+    const std::string first = "\x81\x83\r";
+    const std::string second = "\x89";
+    LineNode* node = buf.m_Lines.LineStart()->next;
+    while (node->IsData() && reinterpret_cast<const char*>(node->record + 2) != first) node = node->next;
+    ASSERT_TRUE(node->IsData()) << "the first converted line is missing";
+    int page = 0, line = 0;
+    ASSERT_TRUE(buf.GetPageLineOf(node, &page, &line));
+    EXPECT_EQ(page, 1);
+    EXPECT_EQ(line, 2);
+    EXPECT_TRUE(IsPageNumberLine(node->prev->flags));  // line 1 is the page-number line
+    EXPECT_EQ(reinterpret_cast<const char*>(node->next->record + 2), second);
 }

@@ -58,6 +58,35 @@ TEST_F(PinLineTest, TranslatesTextWithItsIndicators) {
     }
 }
 
+// The shipped kanji table: punctuation as Japanese braille writes it, kanji
+// in eight-dot kanji braille (dot 7 marks a kanji's first cell of several,
+// dot 8 its last; a one-cell kanji has both).
+TEST(PinLineShippedTest, KanjiAndPunctuationFromTheShippedTable) {
+    auto btf = plat::ReadFile(plat::JoinPath(StageDir(), "btf.dat"));
+    auto bzen = plat::ReadFile(plat::JoinPath(StageDir(), "bzen.dat"));
+    ASSERT_TRUE(btf && bzen);
+    ASSERT_EQ(bzen->size(), kBzenSize);
+    CPinLineBuilder b;
+    b.SetTables(*btf, *bzen);
+    struct Case {
+        const char* text;
+        const char* cells;
+    } cases[] = {
+        {"。", "32 40"},     // ⠲ and a blank
+        {"、", "30 40"},     // ⠰
+        {"日", "E6"},        // ⣦
+        {"学校", "E4 63 97"},  // ⣤ ⡣⢗
+    };
+    for (const Case& c : cases) {
+        b.BuildLines(c.text, kBuildTextAll, 0, 0, 40, 4);
+        EXPECT_EQ(Hex(b.Line(b.ShowIndex())), Hex(Bytes(c.cells))) << c.cells;
+    }
+    // Nearly every kanji of both JIS levels has its cells.
+    int filled = 0;
+    for (std::size_t i = 1219; i < kBzenSize / 6; ++i) filled += (*bzen)[i * 6] != 0;
+    EXPECT_GE(filled, 6000);
+}
+
 TEST_F(PinLineTest, CellCodesPassUnchanged) {
     EXPECT_EQ(Build("\x81\xFF \x0C\x05", kBuildCells), "013F40584" "0");
 }

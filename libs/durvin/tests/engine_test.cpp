@@ -125,7 +125,7 @@ TEST_F(Grade2Test, WordsFromTheDictionary) {
     struct Case { const char* word; const char* english; } cases[] = {
         {"!", "the"}, {",!", "The"}, {",,!", "THE"}, {"#ab", "12"}, {"#a/", "1st"},
         {"!&", "the and"}, {"6b", "to but"}, {"brl", "braille"}, {"*ild", "child"},
-        {"c", "can"}, {"9", "9"},
+        {"c", "can"}, {"9", "in"},  // ⠔ alone is the lower wordsign "in"
     };
     for (const Case& c : cases) EXPECT_EQ(engine.TranslateGrade2Word(c.word), c.english) << c.word;
 }

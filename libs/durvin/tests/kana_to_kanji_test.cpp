@@ -70,7 +70,7 @@ TEST_F(KanaToKanjiTest, ResultErrorsBecomeStatusCodes) {
 
 TEST(KanaToKanjiInitTest, LinkFailuresGiveTheirCodes) {
     CKanaToKanjiEngine engine;
-    plat::SetImeLibrary(nullptr);
+    plat::SetImeLibrary(plat::NoImeLibrary());
     EXPECT_EQ(engine.Init(TAV_STAGE_DIR), 0);
     EXPECT_EQ(engine.Status(), 128 + kImeNoLibrary);
     plat::FakeIme ime;

@@ -216,6 +216,21 @@ TEST_F(GrendaTest, RunMakesTheFoldersAndRefusesALinkedOne) {
     EXPECT_TRUE(fs::is_empty(outside_));
 }
 
+TEST_F(GrendaTest, InstalledProgramFindsTheArchiveBesideItself) {
+    // A copy of the built program in a program folder of its own, with the
+    // archive where the installer leaves it: beside the executable "grenda".
+    std::string program = plat::JoinPath(root_, "program");
+    fs::create_directories(program);
+    fs::copy_file(TAV_STAGE_DIR "/grenda", plat::JoinPath(program, "grenda"));
+    std::string archive = plat::JoinPath(program, kDictionaryArchive);
+    ASSERT_TRUE(fs::create_directories(fs::path(archive).parent_path()));
+    ASSERT_TRUE(WriteZip(archive, {{"sysdic/a.dic", "AAA"}}));
+    std::string command = "XDG_DATA_HOME='" + data_ + "' '" + program + "/grenda' >'" + root_ + "/out.txt' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(plat::ReadFile(At("a.dic")).value_or(""), "AAA")
+        << plat::ReadFile(plat::JoinPath(root_, "out.txt")).value_or("");
+}
+
 TEST(EntryPathTest, SplitsIntoFolderNames) {
     struct Case {
         const char* name;

@@ -1,0 +1,160 @@
+// Anthy behind the IME interface.
+#include "platform/sys/ime_anthy.h"
+
+#include <anthy/anthy.h>
+
+#include <cstring>
+#include <optional>
+
+#include "platform/core/sjis.h"
+
+namespace plat {
+
+namespace {
+
+// One input context: the composition set last and the result of its
+// conversion, readable once the composition was completed.
+struct AnthyContext {
+    anthy_context_t anthy = nullptr;
+    std::string composition;  // Shift-JIS
+    std::string result;       // Shift-JIS
+    bool converted = false;
+    bool completed = false;
+};
+
+// Full-width forms of the half-width katakana U+FF61-U+FF9D.
+const char16_t kHalfToFull[] =
+    u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン";
+constexpr char16_t kHalfVoiced = 0xFF9E, kHalfSemiVoiced = 0xFF9F;
+
+bool Voicable(char16_t c) { return (c >= u'カ' && c <= u'ト' && (c - u'カ') % 2 == 0) || c == u'ウ' ||
+                                   (c >= u'ハ' && c <= u'ホ' && (c - u'ハ') % 3 == 0); }
+bool SemiVoicable(char16_t c) { return c >= u'ハ' && c <= u'ホ' && (c - u'ハ') % 3 == 0; }
+
+bool HasKana(const std::string& utf8) {
+    std::optional<std::u16string> text = Utf8ToUtf16(utf8);
+    if (!text) return false;
+    for (char16_t c : *text)
+        if (c >= 0x3041 && c <= 0x30FA) return true;
+    return false;
+}
+
+// The first candidate of a segment in Shift-JIS. A segment of punctuation
+// only keeps what was written (Anthy may offer "." for "。"), and a candidate
+// that Shift-JIS cannot hold gives way to the segment's reading.
+std::string SegmentText(anthy_context_t anthy, int segment) {
+    char buffer[1024];
+    std::string reading;
+    if (anthy_get_segment(anthy, segment, NTH_UNCONVERTED_CANDIDATE, buffer, sizeof buffer) >= 0) reading = buffer;
+    if (!HasKana(reading)) return Utf8ToCp932(reading).value_or("");
+    if (anthy_get_segment(anthy, segment, 0, buffer, sizeof buffer) >= 0)
+        if (std::optional<std::string> text = Utf8ToCp932(buffer)) return *text;
+    return Utf8ToCp932(reading).value_or("");
+}
+
+}  // namespace
+
+std::string KanaToAnthyReading(const std::string& sjis) {
+    std::optional<std::u16string> text = Cp932ToUtf16(sjis);
+    if (!text) return {};
+    std::u16string out;
+    for (char16_t c : *text) {
+        if (c == kHalfVoiced && !out.empty() && Voicable(out.back())) {
+            out.back() = out.back() == u'ウ' ? u'ヴ' : static_cast<char16_t>(out.back() + 1);
+            continue;
+        }
+        if (c == kHalfSemiVoiced && !out.empty() && SemiVoicable(out.back())) {
+            out.back() = static_cast<char16_t>(out.back() + 2);
+            continue;
+        }
+        if (c == kHalfVoiced) c = u'゛';
+        else if (c == kHalfSemiVoiced) c = u'゜';
+        else if (c >= 0xFF61 && c <= 0xFF9D) c = kHalfToFull[c - 0xFF61];
+        out += c;
+    }
+    // Anthy reads hiragana: katakana (and the katakana just made) turn into it.
+    for (char16_t& c : out) {
+        if (c >= u'ァ' && c <= u'ヶ') c = static_cast<char16_t>(c - 0x60);
+    }
+    return Utf16ToUtf8(out).value_or("");
+}
+
+AnthyIme* AnthyIme::Instance() {
+    static AnthyIme* ime = [] {
+        return anthy_init() == 0 ? new AnthyIme : nullptr;
+    }();
+    return ime;
+}
+
+bool AnthyIme::HasEntryPoint(const char*) { return true; }
+
+std::string AnthyIme::GetDescription() { return std::string("Anthy ") + anthy_get_version_string(); }
+
+HIMC AnthyIme::CreateContext() {
+    anthy_context_t anthy = anthy_create_context();
+    if (!anthy) return nullptr;
+    anthy_context_set_encoding(anthy, ANTHY_UTF8_ENCODING);
+    auto* context = new AnthyContext;
+    context->anthy = anthy;
+    return context;
+}
+
+void AnthyIme::DestroyContext(HIMC handle) {
+    auto* context = static_cast<AnthyContext*>(handle);
+    if (!context) return;
+    anthy_release_context(context->anthy);
+    delete context;
+}
+
+bool AnthyIme::SetOpenStatus(HIMC handle, bool) { return handle != nullptr; }
+
+bool AnthyIme::SetConversionStatus(HIMC handle, unsigned, unsigned) { return handle != nullptr; }
+
+bool AnthyIme::SetCompositionString(HIMC handle, int index, const char* text, unsigned length) {
+    auto* context = static_cast<AnthyContext*>(handle);
+    if (!context || index != kScsSetStr || !text) return false;
+    context->composition.assign(text, strnlen(text, length));
+    context->result.clear();
+    context->converted = context->completed = false;
+    return true;
+}
+
+bool AnthyIme::NotifyIme(HIMC handle, int action, int index) {
+    auto* context = static_cast<AnthyContext*>(handle);
+    if (!context || action != kNiCompositionStr) return false;
+    if (index == kCpsConvert) {
+        std::string reading = KanaToAnthyReading(context->composition);
+        if (reading.empty() && !context->composition.empty()) return false;
+        if (anthy_set_string(context->anthy, reading.c_str()) != 0) return false;
+        anthy_conv_stat stat{};
+        if (anthy_get_stat(context->anthy, &stat) != 0) return false;
+        context->result.clear();
+        for (int i = 0; i < stat.nr_segment; ++i) context->result += SegmentText(context->anthy, i);
+        context->converted = true;
+        return true;
+    }
+    if (index == kCpsComplete) {
+        // Completing an unconverted composition gives it back as it stands.
+        if (!context->converted) context->result = context->composition;
+        context->completed = true;
+        return true;
+    }
+    return false;
+}
+
+long AnthyIme::GetCompositionString(HIMC handle, char* buffer, unsigned size) {
+    auto* context = static_cast<AnthyContext*>(handle);
+    if (!context || !buffer) return kImmErrorGeneral;
+    if (!context->completed || context->result.empty()) return kImmErrorNoData;
+    // Never end the copy inside a double-byte character.
+    std::size_t n = 0;
+    while (n < context->result.size()) {
+        std::size_t step = IsSjisLeadByte(static_cast<unsigned char>(context->result[n])) ? 2 : 1;
+        if (n + step > size) break;
+        n += step;
+    }
+    std::memcpy(buffer, context->result.data(), n);
+    return static_cast<long>(n);
+}
+
+}  // namespace plat
