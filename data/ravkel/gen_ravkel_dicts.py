@@ -339,6 +339,9 @@ CLASSICAL_AUXILIARIES = {'ある', 'なり', 'たり', 'けり', 'つ', 'き', '
 # that the particle is not taken as the start of a word (でく).
 NEGATIVE_JOINED = [('ないで', 'ナイデ'), ('なくて', 'ナクテ')]
 
+# Polite forms with the past た, which would otherwise begin a word (たか).
+PAST_JOINED = [('ました', 'マシタ'), ('でした', 'デシタ'), ('ませんでした', 'マセンデシタ')]
+
 # Subtracted from the cost of an auxiliary so that it orders first.
 AUX_FIRST = 100000
 
@@ -346,7 +349,7 @@ AUX_FIRST = 100000
 # one (では, でも as conjunctions) would take their place after every noun.
 PARTICLES = {'から', 'しか', 'では', 'とも', 'でも', 'には', 'とは', 'へは', 'のは', 'まで', 'より',
              'など', 'だけ', 'ほど', 'ので', 'のに', 'けど', 'けれど', 'けれども', 'ながら', 'ばかり',
-             'って', 'さえ', 'こそ', 'でも', 'なら', 'ても', 'でし', 'だって', 'ずつ', 'くらい', 'ぐらい'}
+             'って', 'さえ', 'こそ', 'でも', 'ても', 'でし', 'だって', 'ずつ', 'くらい', 'ぐらい'}
 
 
 
@@ -433,19 +436,16 @@ def collect(ipadic, kanjidic):
                     stem_form = (surface[:-cut], reading[:-cut], pron[:-cut])
                 if stem_form and stem_form[0] and is_kanji(stem_form[0][0]) and stem_form[0][0] != '々':
                     s, r, p = stem_form
-                    if not is_kanji(s[-1]) or letter != 'N' or len(s) > 1:
-                        cls = letter
-                    else:
-                        cls = 'I'
-                    if letter == 'N' and len(s) == 1:
-                        cls = 'I'
+                    # an ichidan stem ends in its own kana: what follows is an
+                    # auxiliary, not an inflection kana
+                    cls = 'I' if letter == 'N' and ctype.startswith('一段') else letter
                     rr = reading_of(s, r, p)
                     if rr and not (len(s) == 1 and s in OKURIGANA_KEYS):
                         kanji.add(s, rr, 'a', cls, cost)
                 elif is_kanji(surface[0]) and ctype.startswith('カ変'):
                     place(surface, reading, pron, cost, '-', separate)
                 if not is_kanji(surface[0]):
-                    place(surface, reading, pron, cost, '-', separate)
+                    place(surface, reading, pron, cost, 'I', separate)
                     if surface == 'し' and base == 'する' and sub1 == '自立':
                         # after a particle or a noun they begin a word (本を し)
                         hira.add(surface, Deferred(surface, reading, pron, '~'), 'f', '-', cost)
@@ -470,6 +470,8 @@ def collect(ipadic, kanjidic):
                     context = 'e' if base == 'ない' else 'a'
                     # an auxiliary comes before a word spelt the same (まし)
                     hira.add(surface, Deferred(surface, reading, pron, lead), context, '-', cost - AUX_FIRST)
+                    if base == 'ない':  # and after an ichidan stem, which keeps its な
+                        hira.add(surface, Deferred(surface, reading, pron, lead), 'q', '-', cost - AUX_FIRST)
                     if base == 'ない' and surface.startswith('な') and len(surface) >= 3:
                         # the library reads the な of a verb's a-row form with
                         # the verb, leaving the rest (食べな|ければ)
@@ -483,8 +485,11 @@ def collect(ipadic, kanjidic):
                 if r and len(surface) == 1:
                     prefixes.add(surface, r, 'a', 'P' if sub1 == '名詞接続' else '-', cost)
             # particles, symbols and the rest are read by the library's own tables
+    for surface, reading in PAST_JOINED:
+        hira.add(surface, Deferred(surface, reading, reading), 'a', '-', -AUX_FIRST)
     for surface, reading in NEGATIVE_JOINED:
-        hira.add(surface, Deferred(surface, reading, reading), 'e', '-', -AUX_FIRST)
+        for context in 'eq':
+            hira.add(surface, Deferred(surface, reading, reading), context, '-', -AUX_FIRST)
     return kanji, hira, kata, prefixes, suffixes, alone
 
 

@@ -285,7 +285,7 @@ bool CReadingEngine::ReadHiragana(std::size_t& p) {
     bool afterVerb = prevClass == 27 || prevClass == 29 || prevClass == 30 || prevClass == 32 ||
                      prevClass == 33 || prevClass == 73 || prevClass == 76;
     bool attached = Has(kAfterToken) && !Has(kAfterParticle) && !Has(kBoundary);
-    bool particleFirst = attached && afterNoun && LookupParticle(m_Text.c_str() + p, nullptr) != 0;
+    bool particleFirst = attached && (afterNoun || afterVerb) && LookupParticle(m_Text.c_str() + p, nullptr) != 0;
     bool joinedFirst = attached && (afterVerb || particleFirst);
     for (int mode = 0; mode < 3; ++mode) {
         word.clear();
