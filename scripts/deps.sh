@@ -9,6 +9,9 @@ tav_packages=(
   liblouis-data mecab-ipadic
   libminizip-dev zlib1g-dev
   libanthy-dev anthy
+  libsdl2-dev libsdl2-ttf-dev libpng-dev
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
+  xvfb xauth xdotool x11-apps
 )
 
 tav_install_deps() {

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "platform/core/types.h"
-#include "platform/fakes/fake_ime.h"
+#include "platform/sys/ime.h"
 #include "platform/win/types.h"
 
 class CIMECtrl {

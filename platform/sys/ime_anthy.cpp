@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "platform/core/sjis.h"
 
@@ -27,9 +28,12 @@ const char16_t kHalfToFull[] =
     u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン";
 constexpr char16_t kHalfVoiced = 0xFF9E, kHalfSemiVoiced = 0xFF9F;
 
-bool Voicable(char16_t c) { return (c >= u'カ' && c <= u'ト' && (c - u'カ') % 2 == 0) || c == u'ウ' ||
-                                   (c >= u'ハ' && c <= u'ホ' && (c - u'ハ') % 3 == 0); }
-bool SemiVoicable(char16_t c) { return c >= u'ハ' && c <= u'ホ' && (c - u'ハ') % 3 == 0; }
+// The kana that take the voiced mark (its form is the next code point) and
+// the semi-voiced mark (two code points on); ウ becomes ヴ.
+const char16_t kVoicable[] = u"カキクケコサシスセソタチツテトハヒフヘホウ";
+const char16_t kSemiVoicable[] = u"ハヒフヘホ";
+bool Voicable(char16_t c) { return std::u16string_view(kVoicable).find(c) != std::u16string_view::npos; }
+bool SemiVoicable(char16_t c) { return std::u16string_view(kSemiVoicable).find(c) != std::u16string_view::npos; }
 
 bool HasKana(const std::string& utf8) {
     std::optional<std::u16string> text = Utf8ToUtf16(utf8);

@@ -82,6 +82,12 @@ bool Retrieve(std::unique_lock<std::mutex>& lk, ThreadState& t, MSG* out, HWND f
             if (remove) t.quit = false;
             return true;
         }
+        if (Matches(nullptr, WM_PAINT, nullptr, lo, hi)) {
+            if (HWND h = FindPaintTarget(t, filter)) {
+                *out = MSG{h, WM_PAINT, 0, 0, static_cast<DWORD>(NowLocked())};
+                return true;
+            }
+        }
         Ms now = NowLocked();
         for (Timer& tm : t.timers) {
             if (tm.due > now || !Matches(tm.hwnd, WM_TIMER, filter, lo, hi)) continue;
@@ -204,8 +210,21 @@ LRESULT DispatchMessage(const MSG* msg) {
     std::unique_lock<std::mutex> lk(Sys().mu);
     Window* w = Find(msg->hwnd);
     if (!w || w->thread != CurrentId()) return 0;
-    return CallProc(lk, msg->hwnd, msg->message, msg->wParam, msg->lParam,
-                    plat::DeliveryKind::Dispatched);
+    if (msg->message != WM_PAINT)
+        return CallProc(lk, msg->hwnd, msg->message, msg->wParam, msg->lParam,
+                        plat::DeliveryKind::Dispatched);
+    w->paintUnanswered = true;
+    LRESULT r = CallProc(lk, msg->hwnd, WM_PAINT, msg->wParam, msg->lParam,
+                         plat::DeliveryKind::Dispatched);
+    // A procedure that did not paint would get WM_PAINT again for ever.
+    w = Find(msg->hwnd);
+    if (w && w->paintUnanswered) {
+        w->paintUnanswered = false;
+        w->invalid = false;
+        w->erase = false;
+        w->update = RECT{};
+    }
+    return r;
 }
 
 void PostQuitMessage(int exitCode) {

@@ -36,6 +36,11 @@ struct Window {
     DWORD thread = 0;
     std::vector<HWND> children;  // in creation order
     bool dying = false;
+    // The area waiting for WM_PAINT, in client coordinates.
+    bool invalid = false;
+    bool erase = false;
+    RECT update;
+    bool paintUnanswered = false;  // WM_PAINT handed over, BeginPaint not yet called
 };
 
 // A message sent to another thread (or a call run on it), waiting there.
@@ -155,6 +160,14 @@ bool RunOnThreadLocked(std::unique_lock<std::mutex>& lk, DWORD threadId,
 
 // Removes every trace of a window from queues, timers, focus and caret.
 void ForgetWindow(HWND h);
+
+// Adds `rect` (null: all) to the window's invalid area and wakes its thread.
+void InvalidateLocked(Window* w, const RECT* rect, bool erase);
+// The same for the window and all its descendants.
+void InvalidateTreeLocked(Window* w);
+// The first visible window of the thread (parents before children, in
+// creation order) with an invalid area that passes the filter; null if none.
+HWND FindPaintTarget(const ThreadState& t, HWND filter);
 
 // Updates the thread's key state for a key message taken off the queue.
 void NoteKeyTaken(UINT message, BYTE vk, LPARAM keyData);

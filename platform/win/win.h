@@ -7,6 +7,7 @@
 #include "platform/win/focus.h"
 #include "platform/win/input.h"
 #include "platform/win/message.h"
+#include "platform/win/paint.h"
 #include "platform/win/trace.h"
 #include "platform/win/types.h"
 #include "platform/win/window.h"

@@ -7,6 +7,7 @@
 
 #include "platform/core/sjis.h"
 #include "platform/win/focus.h"
+#include "platform/win/paint.h"
 #include "platform/win/system.h"
 
 using namespace plat::win_internal;
@@ -94,6 +95,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     else
         s.topLevels.push_back(h);
     if (s.foregroundThread == 0 && !w->parent) s.foregroundThread = w->thread;
+    if ((style & WS_VISIBLE) != 0) InvalidateLocked(w.get(), nullptr, true);
     s.windows[h] = std::move(w);
 
     CREATESTRUCT cs;
@@ -172,6 +174,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CLOSE:
         DestroyWindow(hwnd);
+        return 0;
+    case WM_PAINT:
+        ValidateRect(hwnd, nullptr);
         return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE) {
@@ -385,6 +390,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     SetStyleBit(w, WS_VISIBLE, show);
     bool topLevel = w->parent == nullptr;
     HWND owner = w->owner;
+    if (show && !was) InvalidateTreeLocked(w);
     if (was != show) SendLocked(lk, hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     bool activates = show && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
                      command != SW_SHOWMINIMIZED && command != SW_MINIMIZE;
@@ -442,6 +448,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
     if (!w) return FALSE;
     bool resized = w->rect.right - w->rect.left != width || w->rect.bottom - w->rect.top != height;
     w->rect = RECT{x, y, x + width, y + height};
+    if (resized) InvalidateLocked(w, nullptr, true);
     if (resized)
         SendLocked(lk, hwnd, WM_SIZE, 0,
                    MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
@@ -479,6 +486,15 @@ std::string WindowClass(HWND hwnd) {
     std::lock_guard<std::mutex> lk(Sys().mu);
     Window* w = Find(hwnd);
     return w ? w->className : std::string();
+}
+
+WindowProc SetWindowProc(HWND hwnd, WindowProc proc) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Window* w = Find(hwnd);
+    if (!w) return WindowProc();
+    WindowProc old = std::move(w->proc);
+    w->proc = std::move(proc);
+    return old;
 }
 
 void SetScreenSize(int width, int height) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/app/ime.h"
+#include "platform/fakes/fake_ime.h"
 
 namespace {
 

@@ -19,6 +19,7 @@ TEST(KanaToAnthyReadingTest, KanaOfEveryWidthBecomeHiragana) {
         {"ﾜﾀｼﾊｶﾞｯｺｳﾍ", u8"わたしはがっこうへ"},  // half-width, voiced mark joined
         {"ﾊﾟﾝｦ ｳﾞｧ", u8"ぱんを ゔぁ"},            // semi-voiced, ヴ, blank kept
         {"ｱﾞ", u8"あ゛"},                         // a mark no kana takes stands alone
+        {"ﾂﾞﾃﾞﾄﾞﾎﾟｶﾞｿﾞ", u8"づでどぽがぞ"},      // every row of voiced kana
         {"｢ﾎﾝﾄｳ?｣｡､･ｰ", u8"「ほんとう?」。、・ー"},
         {"コーヒー", u8"こーひー"},
         {"ひらがな123", u8"ひらがな123"},

@@ -1,0 +1,382 @@
+#include "platform/frontend/frontend.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/sjis.h"
+#include "platform/gdi/gdi.h"
+
+namespace plat::frontend {
+
+namespace {
+
+// Mouse messages, as the window system numbers them.
+constexpr UINT kMouseMove = 0x0200;
+constexpr UINT kLButtonDown = 0x0201;
+constexpr UINT kLButtonUp = 0x0202;
+constexpr UINT kLButtonDblClk = 0x0203;
+constexpr UINT kRButtonDown = 0x0204;
+constexpr UINT kRButtonUp = 0x0205;
+constexpr UINT kRButtonDblClk = 0x0206;
+constexpr UINT kMButtonDown = 0x0207;
+constexpr UINT kMButtonUp = 0x0208;
+constexpr UINT kMButtonDblClk = 0x0209;
+constexpr UINT kMouseWheel = 0x020A;
+constexpr WPARAM kMkLButton = 0x0001;
+constexpr WPARAM kMkRButton = 0x0002;
+constexpr WPARAM kMkShift = 0x0004;
+constexpr WPARAM kMkControl = 0x0008;
+constexpr WPARAM kMkMButton = 0x0010;
+constexpr int kWheelDelta = 120;
+
+// The longest the wait may stay in SDL: messages posted or sent from other
+// threads are only seen once it returns.
+constexpr Uint32 kMaxWaitMs = 10;
+constexpr Uint32 kPresentEveryMs = 30;
+
+bool Contains(HWND w, POINT screen) {
+    RECT r;
+    if (!GetClientRect(w, &r)) return false;
+    POINT o{0, 0};
+    ClientToScreen(w, &o);
+    OffsetRect(&r, o.x, o.y);
+    return PtInRect(&r, screen) != FALSE;
+}
+
+bool Shown(HWND w) { return (GetWindowLong(w, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+// The deepest visible, enabled window under the point, from `w` down; the
+// first child is the topmost.
+HWND Descend(HWND w, POINT screen) {
+    for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!Shown(c) || !IsWindowEnabled(c) || !Contains(c, screen)) continue;
+        return Descend(c, screen);
+    }
+    return w;
+}
+
+bool OwnedBy(HWND w, HWND root) {
+    for (HWND o = GetWindow(w, GW_OWNER); o; o = GetWindow(o, GW_OWNER))
+        if (o == root) return true;
+    return false;
+}
+
+// The window a click at the point goes to: the dialogs and popups the frame
+// owns lie over it, the newest on top.
+HWND HitTest(HWND frame, POINT screen) {
+    std::vector<HWND> popups;
+    for (HWND w = FindWindowEx(nullptr, nullptr, nullptr, nullptr); w;
+         w = FindWindowEx(nullptr, w, nullptr, nullptr))
+        if (w != frame && IsWindowVisible(w) && OwnedBy(w, frame)) popups.push_back(w);
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it)
+        if (Contains(*it, screen)) return Descend(*it, screen);
+    return Contains(frame, screen) ? Descend(frame, screen) : nullptr;
+}
+
+std::string ToUtf8(const std::string& sjis) {
+    auto u = plat::Cp932ToUtf8(sjis);
+    return u ? *u : std::string();
+}
+
+}  // namespace
+
+bool TakeHeadless(int* argc, char** argv) {
+    bool found = false;
+    int out = 0;
+    for (int i = 0; i < *argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], "--headless") == 0) {
+            found = true;
+            continue;
+        }
+        argv[out++] = argv[i];
+    }
+    *argc = out;
+    if (out >= 0) argv[out] = nullptr;
+    return found;
+}
+
+bool HaveDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+std::string NoDisplayMessage(const std::string& program) {
+    return "No display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+           "Run it under Xvfb:\n"
+           "    xvfb-run -a " + program + "\n"
+           "or with no window at all:\n"
+           "    " + program + " --headless\n";
+}
+
+struct Frontend::Impl {
+    HWND frame = nullptr;
+    Options options;
+    bool open = false;
+    bool sdl = false;  // SDL's video was started here
+    SDL_Window* window = nullptr;
+    std::vector<std::uint32_t> shown;
+    int shownW = 0, shownH = 0;
+    std::string title;
+    POINT mouse;  // last pointer position, screen coordinates
+    WPARAM buttons = 0;
+    HWND pressed = nullptr;  // where the buttons went down: ups go there too
+    Uint32 lastPresent = 0;
+    bool fed = false;  // input went in since the last wait
+
+    WPARAM Flags() const {
+        WPARAM f = buttons;
+        if (GetAsyncKeyState(VK_SHIFT) & 0x8000) f |= kMkShift;
+        if (GetAsyncKeyState(VK_CONTROL) & 0x8000) f |= kMkControl;
+        return f;
+    }
+
+    POINT ToScreen(int x, int y) const {
+        RECT r{};
+        GetWindowRect(frame, &r);
+        return POINT{r.left + x, r.top + y};
+    }
+
+    void Mouse(UINT message, HWND target) {
+        if (!target) return;
+        HWND top = GetAncestor(target, GA_ROOT);
+        if (!IsWindowEnabled(top)) return;  // a modal dialog holds the input
+        POINT c = mouse;
+        ScreenToClient(target, &c);
+        PostMessage(target, message, Flags(),
+                    MAKELPARAM(static_cast<WORD>(c.x), static_cast<WORD>(c.y)));
+    }
+
+    void Button(const SDL_MouseButtonEvent& b, bool down) {
+        mouse = ToScreen(b.x, b.y);
+        WPARAM bit = 0;
+        UINT msgDown = 0, msgUp = 0, msgDbl = 0;
+        switch (b.button) {
+        case SDL_BUTTON_LEFT: bit = kMkLButton; msgDown = kLButtonDown; msgUp = kLButtonUp; msgDbl = kLButtonDblClk; break;
+        case SDL_BUTTON_RIGHT: bit = kMkRButton; msgDown = kRButtonDown; msgUp = kRButtonUp; msgDbl = kRButtonDblClk; break;
+        case SDL_BUTTON_MIDDLE: bit = kMkMButton; msgDown = kMButtonDown; msgUp = kMButtonUp; msgDbl = kMButtonDblClk; break;
+        default: return;
+        }
+        if (down) {
+            HWND target = HitTest(frame, mouse);
+            if (!target) return;
+            HWND top = GetAncestor(target, GA_ROOT);
+            if (IsWindowEnabled(top) && GetActiveWindow() != top) SetActiveWindow(top);
+            buttons |= bit;
+            pressed = target;
+            Mouse(b.clicks >= 2 ? msgDbl : msgDown, target);
+        } else {
+            buttons &= ~bit;
+            HWND target = pressed && IsWindow(pressed) ? pressed : HitTest(frame, mouse);
+            if (buttons == 0) pressed = nullptr;
+            Mouse(msgUp, target);
+        }
+    }
+
+    void Key(const SDL_KeyboardEvent& k, bool down) {
+        bool extended = false;
+        WORD scan = ScanCodeOf(k.keysym.scancode, &extended);
+        if (scan == 0) return;
+        plat::TypeKey(scan, extended, !down);
+    }
+};
+
+Frontend::Frontend() : impl_(std::make_unique<Impl>()) {}
+
+Frontend::~Frontend() { Close(); }
+
+bool Frontend::IsOpen() const { return impl_->open; }
+
+bool Frontend::Open(HWND frame, const Options& options, std::string* error) {
+    Close();
+    Impl& m = *impl_;
+    m.frame = frame;
+    m.options = options;
+    if (!IsWindow(frame)) {
+        if (error) *error = "no window to show";
+        return false;
+    }
+    if (options.headless) {
+        m.open = true;
+        return true;
+    }
+    if (!HaveDisplay()) {
+        if (error) *error = NoDisplayMessage(options.program);
+        return false;
+    }
+    // Every key must come as a key: no text input, no input method on it.
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "0");
+    // Only the display named; no falling back to a console or an invisible
+    // driver, which would leave a person with no window and no word why.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error)
+            *error = std::string("Cannot open a window: ") + SDL_GetError() +
+                     "\nRun it under Xvfb:\n    xvfb-run -a " + options.program + "\n";
+        return false;
+    }
+    m.sdl = true;
+    RECT r{};
+    GetClientRect(frame, &r);
+    int w = std::max<int>(r.right, 64), h = std::max<int>(r.bottom, 48);
+    m.title = options.title.empty() ? ToUtf8(plat::WindowText(frame)) : options.title;
+    m.window = SDL_CreateWindow(m.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    if (!m.window) {
+        if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m.sdl = false;
+        return false;
+    }
+    SDL_StopTextInput();
+    m.open = true;
+    Present();
+    return true;
+}
+
+void Frontend::Close() {
+    Impl& m = *impl_;
+    if (m.window) SDL_DestroyWindow(m.window);
+    m.window = nullptr;
+    if (m.sdl) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The last one out lets SDL close what it opened for itself (its
+        // session-bus connection among them).
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
+    m.sdl = false;
+    m.open = false;
+    m.shown.clear();
+}
+
+void Frontend::Feed(const SDL_Event& e) {
+    Impl& m = *impl_;
+    if (!IsWindow(m.frame)) return;
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        m.Key(e.key, e.type == SDL_KEYDOWN);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        m.Button(e.button, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+    case SDL_MOUSEMOTION:
+        m.mouse = m.ToScreen(e.motion.x, e.motion.y);
+        m.Mouse(kMouseMove, m.pressed && IsWindow(m.pressed) ? m.pressed : HitTest(m.frame, m.mouse));
+        break;
+    case SDL_MOUSEWHEEL: {
+        int notches = e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        if (notches == 0) break;
+        // The wheel turns what has the keyboard, as on the real system.
+        HWND target = GetFocus();
+        if (!target) target = m.frame;
+        if (!IsWindowEnabled(GetAncestor(target, GA_ROOT))) break;
+        auto delta = static_cast<WORD>(static_cast<SHORT>(notches * kWheelDelta));
+        PostMessage(target, kMouseWheel, MAKEWPARAM(static_cast<WORD>(m.Flags()), delta),
+                    MAKELPARAM(static_cast<WORD>(m.mouse.x), static_cast<WORD>(m.mouse.y)));
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: {
+            RECT r{};
+            GetWindowRect(m.frame, &r);
+            if (r.right - r.left != e.window.data1 || r.bottom - r.top != e.window.data2)
+                MoveWindow(m.frame, r.left, r.top, e.window.data1, e.window.data2, TRUE);
+            break;
+        }
+        case SDL_WINDOWEVENT_CLOSE:
+            PostMessage(m.frame, WM_CLOSE, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            m.shown.clear();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_QUIT:
+        PostMessage(m.frame, WM_CLOSE, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void Frontend::Present() {
+    Impl& m = *impl_;
+    if (!m.window || !IsWindow(m.frame)) return;
+    m.lastPresent = SDL_GetTicks();
+    std::string title = m.options.title.empty() ? ToUtf8(plat::WindowText(m.frame)) : m.options.title;
+    if (title != m.title) {
+        m.title = title;
+        SDL_SetWindowTitle(m.window, title.c_str());
+    }
+    plat::gdi::Image img = plat::gdi::RenderWithPopups(m.frame);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(m.window, &ww, &wh);
+    if ((img.width != ww || img.height != wh) && img.width > 0 && img.height > 0) {
+        // The program sized its frame itself: the window follows.
+        SDL_SetWindowSize(m.window, img.width, img.height);
+    }
+    if (img.width == m.shownW && img.height == m.shownH && img.pixels == m.shown) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(m.window);
+    if (!surface) return;
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
+        img.pixels.data(), img.width, img.height, 32, img.width * 4, SDL_PIXELFORMAT_XRGB8888);
+    if (!src) return;
+    SDL_BlitSurface(src, nullptr, surface, nullptr);
+    SDL_FreeSurface(src);
+    SDL_UpdateWindowSurface(m.window);
+    m.shown = std::move(img.pixels);
+    m.shownW = img.width;
+    m.shownH = img.height;
+}
+
+void Frontend::Pump(DWORD timeoutMs) {
+    Impl& m = *impl_;
+    if (!m.window) return;
+    // Laying the windows together costs a little: at most every few
+    // milliseconds, and at once after input, which is what changes them.
+    if (m.fed || SDL_GetTicks() - m.lastPresent >= kPresentEveryMs) Present();
+    m.fed = false;
+    SDL_Event e;
+    Uint32 wait = static_cast<Uint32>(std::min<DWORD>(timeoutMs, kMaxWaitMs));
+    bool got = wait == 0 ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, static_cast<int>(wait)) != 0;
+    if (!got) return;
+    m.fed = true;
+    Feed(e);
+    while (SDL_PollEvent(&e)) Feed(e);
+}
+
+int Run(HWND frame, const Options& options) {
+    Frontend fe;
+    std::string error;
+    if (!fe.Open(frame, options, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    MSG msg;
+    for (;;) {
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        if (options.headless) {
+            WaitMessage();
+        } else {
+            fe.Pump(kMaxWaitMs);
+        }
+    }
+}
+
+}  // namespace plat::frontend

@@ -1,0 +1,258 @@
+#include "platform/frontend/frontend.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+
+namespace {
+
+using plat::frontend::Frontend;
+
+class FrontendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::ResetWindowSystem();
+        plat::UseTestClock();
+        plat::StartMessageTrace();
+    }
+    void TearDown() override { plat::ResetWindowSystem(); }
+
+    HWND Make(const char* cls, DWORD style, HWND parent, RECT r) {
+        return CreateWindowEx(0, cls, cls, style, r.left, r.top, r.right - r.left,
+                              r.bottom - r.top, parent, 0, DefWindowProc);
+    }
+
+    // Takes every waiting message, dispatching it; returns what was taken.
+    static std::vector<MSG> Pump() {
+        std::vector<MSG> got;
+        MSG m;
+        for (int i = 0; i < 200 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
+            if (m.message != WM_PAINT) got.push_back(m);
+            DispatchMessage(&m);
+        }
+        return got;
+    }
+
+    static SDL_Event KeyEvent(bool down, SDL_Scancode sc) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = sc;
+        return e;
+    }
+
+    static SDL_Event ButtonEvent(bool down, Uint8 button, int x, int y, Uint8 clicks = 1) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = button;
+        e.button.x = x;
+        e.button.y = y;
+        e.button.clicks = clicks;
+        return e;
+    }
+
+    static SDL_Event WindowEvent(Uint8 what, int a = 0, int b = 0) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        e.window.data1 = a;
+        e.window.data2 = b;
+        return e;
+    }
+
+    // A frame on screen at (100, 50), opened headless: everything but the
+    // SDL window itself.
+    HWND OpenFrame(Frontend& fe) {
+        HWND frame = Make("Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr,
+                          RECT{100, 50, 500, 350});
+        plat::frontend::Options o;
+        o.headless = true;
+        std::string error;
+        EXPECT_TRUE(fe.Open(frame, o, &error)) << error;
+        return frame;
+    }
+};
+
+TEST_F(FrontendTest, ScanCodesFollowTheJapaneseKeyboard) {
+    struct Case {
+        SDL_Scancode sdl;
+        WORD scan;
+        bool extended;
+        UINT vk;
+    } cases[] = {
+        {SDL_SCANCODE_A, 0x1E, false, 'A'},
+        {SDL_SCANCODE_F, 0x21, false, 'F'},  // the six braille keys: S D F J K L
+        {SDL_SCANCODE_J, 0x24, false, 'J'},
+        {SDL_SCANCODE_SPACE, 0x39, false, VK_SPACE},
+        {SDL_SCANCODE_LEFTBRACKET, 0x1A, false, VK_OEM_3},    // @
+        {SDL_SCANCODE_APOSTROPHE, 0x28, false, VK_OEM_1},     // :
+        {SDL_SCANCODE_INTERNATIONAL1, 0x73, false, VK_OEM_102},  // \ _
+        {SDL_SCANCODE_INTERNATIONAL3, 0x7D, false, VK_OEM_5},    // yen
+        {SDL_SCANCODE_INTERNATIONAL4, 0x79, false, VK_CONVERT},
+        {SDL_SCANCODE_INTERNATIONAL5, 0x7B, false, VK_NONCONVERT},
+        {SDL_SCANCODE_GRAVE, 0x29, false, VK_KANJI},
+        {SDL_SCANCODE_LEFT, 0x4B, true, VK_LEFT},
+        {SDL_SCANCODE_KP_4, 0x4B, false, VK_LEFT},  // Num lock off
+        {SDL_SCANCODE_KP_ENTER, 0x1C, true, VK_RETURN},
+        {SDL_SCANCODE_RCTRL, 0x1D, true, VK_CONTROL},
+        {SDL_SCANCODE_F12, 0x58, false, VK_F12},
+    };
+    for (const Case& c : cases) {
+        bool ext = !c.extended;
+        EXPECT_EQ(plat::frontend::ScanCodeOf(c.sdl, &ext), c.scan) << SDL_GetScancodeName(c.sdl);
+        EXPECT_EQ(ext, c.extended) << SDL_GetScancodeName(c.sdl);
+        EXPECT_EQ(ScanToVirtualKey(c.scan, c.extended), c.vk) << SDL_GetScancodeName(c.sdl);
+    }
+    bool ext = true;
+    EXPECT_EQ(plat::frontend::ScanCodeOf(SDL_SCANCODE_AUDIOPLAY, &ext), 0);
+}
+
+TEST_F(FrontendTest, KeysArriveAsDownAndUpWithTheirScanCodes) {
+    Frontend fe;
+    HWND frame = OpenFrame(fe);
+    HWND view = Make("View", WS_CHILD | WS_VISIBLE, frame, RECT{0, 0, 400, 300});
+    SetFocus(view);
+    Pump();
+    // A chord: F and J down together, then up.
+    fe.Feed(KeyEvent(true, SDL_SCANCODE_F));
+    fe.Feed(KeyEvent(true, SDL_SCANCODE_J));
+    fe.Feed(KeyEvent(false, SDL_SCANCODE_F));
+    fe.Feed(KeyEvent(false, SDL_SCANCODE_J));
+    fe.Feed(KeyEvent(true, SDL_SCANCODE_LEFT));
+    std::vector<MSG> got = Pump();
+    ASSERT_EQ(got.size(), 5u);
+    UINT msgs[] = {WM_KEYDOWN, WM_KEYDOWN, WM_KEYUP, WM_KEYUP, WM_KEYDOWN};
+    unsigned scans[] = {0x21, 0x24, 0x21, 0x24, 0x4B};
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].hwnd, view);
+        EXPECT_EQ(got[i].message, msgs[i]) << i;
+        EXPECT_EQ((got[i].lParam >> 16) & 0xFF, static_cast<LPARAM>(scans[i])) << i;
+    }
+    EXPECT_EQ(got[4].lParam & KF_EXTENDED_BIT, KF_EXTENDED_BIT);
+    EXPECT_TRUE(GetKeyState(VK_LEFT) & 0x8000);
+    fe.Feed(KeyEvent(false, SDL_SCANCODE_LEFT));
+    Pump();
+}
+
+TEST_F(FrontendTest, ClicksGoToTheWindowUnderThePointer) {
+    Frontend fe;
+    HWND frame = OpenFrame(fe);
+    HWND button = Make("Button", WS_CHILD | WS_VISIBLE, frame, RECT{10, 20, 110, 50});
+    HWND off = Make("Off", WS_CHILD | WS_VISIBLE | WS_DISABLED, frame, RECT{200, 20, 300, 50});
+    Pump();
+    fe.Feed(ButtonEvent(true, SDL_BUTTON_LEFT, 15, 25));
+    fe.Feed(ButtonEvent(false, SDL_BUTTON_LEFT, 15, 25));
+    fe.Feed(ButtonEvent(true, SDL_BUTTON_RIGHT, 250, 30));  // the disabled child's parent gets it
+    std::vector<MSG> got = Pump();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].hwnd, button);
+    EXPECT_EQ(got[0].message, 0x0201u);  // left button down
+    EXPECT_EQ(LOWORD(got[0].lParam), 5);
+    EXPECT_EQ(HIWORD(got[0].lParam), 5);
+    EXPECT_EQ(got[0].wParam & 1, 1u);
+    EXPECT_EQ(got[1].message, 0x0202u);
+    EXPECT_EQ(got[2].hwnd, frame);
+    EXPECT_EQ(got[2].message, 0x0204u);
+    EXPECT_EQ(LOWORD(got[2].lParam), 250);
+    fe.Feed(ButtonEvent(false, SDL_BUTTON_RIGHT, 250, 30));
+    Pump();
+
+    // A dialog the frame owns lies over it and takes the clicks; the frame,
+    // disabled while the dialog is modal, takes none.
+    HWND dialog = Make("Dialog", WS_POPUP | WS_VISIBLE, frame, RECT{150, 100, 350, 200});
+    HWND ok = Make("OK", WS_CHILD | WS_VISIBLE, dialog, RECT{10, 10, 60, 30});
+    EnableWindow(frame, FALSE);
+    Pump();
+    fe.Feed(ButtonEvent(true, SDL_BUTTON_LEFT, 50 + 15, 50 + 15));
+    fe.Feed(ButtonEvent(true, SDL_BUTTON_LEFT, 5, 5));
+    got = Pump();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].hwnd, ok);
+    EXPECT_EQ(LOWORD(got[0].lParam), 5);
+    (void)off;
+}
+
+TEST_F(FrontendTest, WheelResizeAndClose) {
+    Frontend fe;
+    HWND frame = OpenFrame(fe);
+    HWND view = Make("View", WS_CHILD | WS_VISIBLE, frame, RECT{0, 0, 400, 300});
+    SetFocus(view);
+    Pump();
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -2;
+    fe.Feed(wheel);
+    std::vector<MSG> got = Pump();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].hwnd, view);
+    EXPECT_EQ(got[0].message, 0x020Au);
+    EXPECT_EQ(static_cast<SHORT>(HIWORD(got[0].wParam)), -240);
+
+    plat::TakeMessageTrace();
+    fe.Feed(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 640, 480));
+    RECT r;
+    GetWindowRect(frame, &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.right - r.left, 640);
+    EXPECT_EQ(r.bottom - r.top, 480);
+    bool sized = false;
+    for (const plat::Delivery& d : plat::TakeMessageTrace())
+        if (d.hwnd == frame && d.message == WM_SIZE) sized = true;
+    EXPECT_TRUE(sized);
+    // The frame repaints at its new size.
+    Pump();
+    EXPECT_EQ(plat::gdi::RenderWindow(frame).width, 640);
+
+    fe.Feed(WindowEvent(SDL_WINDOWEVENT_CLOSE));
+    got = Pump();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].message, WM_CLOSE);
+    EXPECT_FALSE(IsWindow(frame));  // DefWindowProc destroyed it
+}
+
+TEST_F(FrontendTest, WithoutADisplayItSaysHowToRunUnderXvfb) {
+    int argc = 3;
+    char a0[] = "build/stage/tav", a1[] = "--headless", a2[] = "doc.kq";
+    char* argv[] = {a0, a1, a2, nullptr};
+    EXPECT_TRUE(plat::frontend::TakeHeadless(&argc, argv));
+    ASSERT_EQ(argc, 2);
+    EXPECT_STREQ(argv[1], "doc.kq");
+    EXPECT_FALSE(plat::frontend::TakeHeadless(&argc, argv));
+
+    std::string msg = plat::frontend::NoDisplayMessage("build/stage/tav");
+    EXPECT_NE(msg.find("xvfb-run -a build/stage/tav"), std::string::npos);
+    EXPECT_NE(msg.find("--headless"), std::string::npos);
+
+    std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    std::string wayland = getenv("WAYLAND_DISPLAY") ? getenv("WAYLAND_DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    EXPECT_FALSE(plat::frontend::HaveDisplay());
+    HWND frame = Make("Frame", WS_VISIBLE, nullptr, RECT{0, 0, 100, 100});
+    Frontend fe;
+    std::string error;
+    plat::frontend::Options windowed;
+    windowed.program = "build/stage/tav";
+    EXPECT_FALSE(fe.Open(frame, windowed, &error));
+    EXPECT_NE(error.find("xvfb-run -a build/stage/tav"), std::string::npos);
+    EXPECT_FALSE(fe.IsOpen());
+    plat::frontend::Options headless;
+    headless.headless = true;
+    EXPECT_TRUE(fe.Open(frame, headless, &error));
+    EXPECT_TRUE(fe.IsOpen());
+
+    // A display that is named but not there: the same advice.
+    setenv("DISPLAY", ":97531", 1);
+    Frontend broken;
+    EXPECT_FALSE(broken.Open(frame, windowed, &error));
+    EXPECT_NE(error.find("xvfb-run -a build/stage/tav"), std::string::npos) << error;
+    unsetenv("DISPLAY");
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#!/bin/bash
+# Runs the frontend demo under Xvfb, types real X key events into its window
+# with xdotool, and checks the scan codes the window got and its screenshot.
+# Exit 77 (skipped) only when Xvfb cannot start here.
+set -u
+demo=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+
+if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
+  echo "skipped: xvfb-run or xdotool is not installed"
+  exit 77
+fi
+if ! timeout 30 xvfb-run -a true >/dev/null 2>&1; then
+  echo "skipped: Xvfb cannot start here"
+  exit 77
+fi
+
+# In a sanitizer build: the X and session-bus libraries SDL loads and unloads
+# for itself keep a few blocks at exit that no frame of ours holds, so leak
+# checking is left to the unit tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+timeout 90 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+  demo=$1; work=$2
+  "$demo" "$work/shot.png" >"$work/keys.log" 2>"$work/demo.err" &
+  pid=$!
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^FrontendDemo$" | head -n 1)
+  if [ -z "$wid" ]; then echo "the window did not appear"; kill $pid; exit 1; fi
+  xdotool windowfocus --sync "$wid" || true
+  sleep 0.3
+  xdotool key --delay 60 a Left KP_Enter bracketleft Escape
+  wait $pid
+' _ "$demo" "$work"
+status=$?
+echo "--- keys the window got"
+cat "$work/keys.log"
+if [ -s "$work/demo.err" ]; then echo "--- errors"; cat "$work/demo.err"; fi
+if [ $status -ne 0 ]; then
+  echo "FAIL: the run ended with status $status"
+  exit 1
+fi
+
+fail=0
+expect() {
+  if ! grep -qx "$1" "$work/keys.log"; then
+    echo "FAIL: missing \"$1\""
+    fail=1
+  fi
+}
+# A (set-1 0x1E), Left (E0 4B), keypad Enter (E0 1C), the key right of P
+# (@ on the Japanese keyboard, 0x1A), Escape (0x01): down and up each.
+expect "down 0x1e 0 0x41"
+expect "up 0x1e 0 0x41"
+expect "down 0x4b 1 0x25"
+expect "up 0x4b 1 0x25"
+expect "down 0x1c 1 0x0d"
+expect "down 0x1a 0 0xc0"
+expect "down 0x01 0 0x1b"
+if [ ! -s "$work/shot.png" ]; then
+  echo "FAIL: no screenshot written"
+  fail=1
+fi
+exit $fail
