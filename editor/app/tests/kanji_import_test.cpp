@@ -199,6 +199,32 @@ TEST_F(KanjiImport, MissingBrailleLibraryIsReportedInAnErrorBox) {
     EXPECT_TRUE(app.m_strMsgVoice.empty());
 }
 
+TEST_F(KanjiImport, TheRealReadingLibraryReadsKanjiKanaText) {
+    // The reading library as built, with its generated dictionaries, beside
+    // the kana-to-braille library; the braille it gives must be that of the
+    // reading a transcriber writes, imported through the echoing library.
+    fs::copy_file(ECHO_RAVKEL, root_ + "/prog/Echo.so");
+    fs::remove(root_ + "/prog/Ravkel.so");
+    fs::copy_file(fs::path(TAV_STAGE_DIR) / "Ravkel.so", root_ + "/prog/Ravkel.so");
+    for (const char* name : {"ravkel_u_kwa.dic", "ravkel_u_hir.dic", "ravkel_u_kat.dic", "setubiu.dic",
+                             "settouu.dic", "suushiu.dic", "tan1u.dic", "tan2u.dic", "btf.dat"})
+        fs::create_symlink(fs::path(TAV_STAGE_DIR) / name, fs::path(root_) / "prog" / name);
+    ASSERT_EQ(app.LoadKanjiTextFile(Text("私は学校へ行きます。\n").c_str(), &buf), 1);
+    const auto real = Lines();
+
+    fs::remove(root_ + "/prog/Ravkel.so");
+    fs::rename(root_ + "/prog/Echo.so", root_ + "/prog/Ravkel.so");
+    CTenjiBuffer kana;
+    ASSERT_EQ(kana.Attach(nullptr, &converter), 1);
+    ASSERT_EQ(kana.NewDocument(""), 1);
+    ASSERT_EQ(app.LoadKanjiTextFile(Text("ﾜﾀｼﾜ ｶﾞｯｺｰｴ ｲｷﾏｽ｡\n").c_str(), &kana), 1);
+    std::vector<std::string> expected;
+    for (LineNode* n = kana.m_Lines.LineStart()->next; n->IsData(); n = n->next)
+        expected.emplace_back(reinterpret_cast<const char*>(n->record + 2));
+    EXPECT_EQ(real, expected);
+    EXPECT_FALSE(real.empty());
+}
+
 TEST_F(KanjiImport, ConvertedCellsStandFromLineTwoOfPageOne) {
     TenjiSettings settings;
     settings.pageLine = 1;
