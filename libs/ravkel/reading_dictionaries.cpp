@@ -97,7 +97,9 @@ int CReadingDictionaries::LoadDictionaries(const std::string& folder) {
         if (steps[i].table && !ReadTable(f, *steps[i].table, steps[i].count)) return steps[i].shortCode;
         if (!Map(static_cast<DictionaryFile>(i))) return steps[i].openCode;
     }
-    IndexKanjiBlocks();
+    IndexBlocks(kFileKanji, m_Kanji);
+    IndexBlocks(kFileHiragana, m_Hiragana);
+    IndexBlocks(kFileKatakana, m_Katakana);
     for (DictionaryFile file : {kFileSuffix, kFilePrefix, kFileTan1, kFileTan2}) IndexByFirstUnit(file);
     // The line files are small and searched from their start on every
     // lookup, so they are held split into lines.
@@ -165,12 +167,12 @@ int IndexUnit(char16_t u) {
 
 }  // namespace
 
-// The order of a kanji block: descending units, a headword before every
+// The order within a block: descending units, a headword before every
 // shorter one that begins it.
-bool CReadingDictionaries::HeadwordBefore(std::uint32_t a, std::uint32_t b) const {
+bool CReadingDictionaries::HeadwordBefore(DictionaryFile file, std::uint32_t a, std::uint32_t b) const {
     for (std::size_t i = 0; i < kRecordUnits; ++i) {
-        int ua = IndexUnit(HeadwordUnit(kFileKanji, a, i));
-        int ub = IndexUnit(HeadwordUnit(kFileKanji, b, i));
+        int ua = IndexUnit(HeadwordUnit(file, a, i));
+        int ub = IndexUnit(HeadwordUnit(file, b, i));
         if (ua != ub) return ua > ub;
         if (ua < 0) return false;
     }
@@ -188,42 +190,62 @@ std::uint32_t NextRecord(const unsigned char* data, std::size_t size, std::uint3
 
 }  // namespace
 
-void CReadingDictionaries::IndexKanjiBlocks() {
-    m_KanjiRecords.clear();
-    m_KanjiBlockStart.assign(kKanjiSlots + 1, 0);
-    const Mapping& m = m_Maps[kFileKanji];
-    for (std::size_t slot = 0; slot < kKanjiSlots; ++slot) {
-        std::size_t first = m_KanjiRecords.size();
-        m_KanjiBlockStart[slot] = static_cast<std::uint32_t>(first);
-        std::uint32_t offset = m_Kanji[slot];
-        if (offset == 0 || !m.data) continue;
-        // A block is the run of records whose headword begins with its kanji.
-        char16_t kanji = static_cast<char16_t>(0x4E00 + slot);
-        while (offset + 2 <= m.size && HeadwordUnit(kFileKanji, offset, 0) == kanji) {
-            m_KanjiRecords.push_back(offset);
-            offset = NextRecord(m.data, m.size, offset);
-        }
-        auto begin = m_KanjiRecords.begin() + static_cast<std::ptrdiff_t>(first);
-        auto before = [this](std::uint32_t a, std::uint32_t b) { return HeadwordBefore(a, b); };
-        // The generator writes blocks in this order; another file is put in
-        // order here, keeping the file order of one headword's records.
-        if (!std::is_sorted(begin, m_KanjiRecords.end(), before))
-            std::stable_sort(begin, m_KanjiRecords.end(), before);
-    }
-    m_KanjiBlockStart[kKanjiSlots] = static_cast<std::uint32_t>(m_KanjiRecords.size());
+// A block is the run of records from its slot's offset that belong to the
+// slot: a kanji block's headwords begin with its kanji, a kana block's
+// index key is its slot.
+bool CReadingDictionaries::InBlock(DictionaryFile file, std::size_t slot, std::uint32_t offset) const {
+    if (file == kFileKanji) return HeadwordUnit(file, offset, 0) == static_cast<char16_t>(0x4E00 + slot);
+    char16_t key[kRecordUnits + 2];
+    std::size_t n = 0;
+    while (n < kRecordUnits)
+        if (!(key[n] = HeadwordUnit(file, offset, n))) break;
+        else ++n;
+    if (n == 1) key[n++] = u' ';
+    key[n] = 0;
+    int index = file == kFileHiragana ? HiraganaIndex(key) : KatakanaIndex(key);
+    return index == static_cast<int>(slot);
 }
 
-void CReadingDictionaries::FindKanjiHeadwords(const char16_t* text, std::size_t n,
-                                              std::vector<HeadwordGroup>& groups) const {
-    groups.clear();
-    if (n == 0 || text[0] < 0x4E00 || text[0] > 0xFAFF || m_KanjiBlockStart.empty()) return;
-    std::size_t slot = text[0] - 0x4E00;
-    const std::uint32_t* records = m_KanjiRecords.data();
-    std::uint32_t lo = m_KanjiBlockStart[slot], hi = m_KanjiBlockStart[slot + 1];
+void CReadingDictionaries::IndexBlocks(DictionaryFile file, const std::vector<std::uint32_t>& table) {
+    std::vector<std::uint32_t>& records = m_BlockRecords[file];
+    std::vector<std::uint32_t>& starts = m_BlockStart[file];
+    records.clear();
+    starts.assign(table.size() + 1, 0);
+    const Mapping& m = m_Maps[file];
+    auto before = [this, file](std::uint32_t a, std::uint32_t b) { return HeadwordBefore(file, a, b); };
+    for (std::size_t slot = 0; slot < table.size(); ++slot) {
+        std::size_t first = records.size();
+        starts[slot] = static_cast<std::uint32_t>(first);
+        std::uint32_t offset = table[slot];
+        if (offset == 0 || !m.data) continue;
+        while (offset + 2 <= m.size && InBlock(file, slot, offset)) {
+            records.push_back(offset);
+            offset = NextRecord(m.data, m.size, offset);
+        }
+        auto begin = records.begin() + static_cast<std::ptrdiff_t>(first);
+        // The generator writes blocks in this order; another file is put in
+        // order here, keeping the file order of one headword's records.
+        if (!std::is_sorted(begin, records.end(), before)) std::stable_sort(begin, records.end(), before);
+    }
+    starts[table.size()] = static_cast<std::uint32_t>(records.size());
+}
+
+void CReadingDictionaries::FindHeadwords(DictionaryFile file, int slot, const char16_t* text, std::size_t n,
+                                         std::vector<std::uint32_t>& offsets) const {
+    offsets.clear();
+    const std::vector<std::uint32_t>& starts = m_BlockStart[file];
+    if (n == 0 || slot < 0 || static_cast<std::size_t>(slot) + 1 >= starts.size()) return;
+    const std::uint32_t* records = m_BlockRecords[file].data();
+    std::uint32_t lo = starts[slot], hi = starts[slot + 1];
+    struct Group {
+        std::uint32_t first, last;
+    };
+    Group groups[kRecordUnits + 1];
+    std::size_t count = 0;
     // Every record of [lo, hi) begins with the text's first i units; the
     // records that end there stand last, as the order puts them.
-    for (std::size_t i = 1; lo < hi && i <= kRecordUnits; ++i) {
-        auto unitAt = [&](std::uint32_t r) { return IndexUnit(HeadwordUnit(kFileKanji, records[r], i)); };
+    for (std::size_t i = 0; lo < hi && i <= kRecordUnits; ++i) {
+        auto unitAt = [&](std::uint32_t r) { return IndexUnit(HeadwordUnit(file, records[r], i)); };
         auto firstAtOrBelow = [&](int key, std::uint32_t from, std::uint32_t to) {
             while (from < to) {
                 std::uint32_t mid = from + (to - from) / 2;
@@ -232,7 +254,7 @@ void CReadingDictionaries::FindKanjiHeadwords(const char16_t* text, std::size_t 
             return from;
         };
         std::uint32_t ended = firstAtOrBelow(-1, lo, hi);
-        if (ended < hi) groups.push_back({i, ended, hi});
+        if (i > 0 && ended < hi) groups[count++] = {ended, hi};
         if (i >= n) break;
         int key = IndexUnit(text[i]);
         if (key < 0) break;
@@ -241,7 +263,10 @@ void CReadingDictionaries::FindKanjiHeadwords(const char16_t* text, std::size_t 
         lo = from;
         hi = to;
     }
-    std::reverse(groups.begin(), groups.end());
+    while (count) {
+        const Group& g = groups[--count];
+        offsets.insert(offsets.end(), records + g.first, records + g.last);
+    }
 }
 
 void CReadingDictionaries::IndexByFirstUnit(DictionaryFile file) {
@@ -275,8 +300,10 @@ void CReadingDictionaries::CloseDictionaries() {
         m_FirstUnits[i].clear();
         m_FirstOffsets[i].clear();
     }
-    m_KanjiRecords.clear();
-    m_KanjiBlockStart.clear();
+    for (int i = 0; i <= kFileKatakana; ++i) {
+        m_BlockRecords[i].clear();
+        m_BlockStart[i].clear();
+    }
     for (std::FILE*& f : m_Files) {
         if (f) std::fclose(f);
         f = nullptr;

@@ -122,29 +122,29 @@ std::size_t CReadingEngine::LookupKanjiWord(std::size_t p, std::u16string& out) 
     char16_t c = At(p);
     if (c < 0x4E00 || c > 0xFAFF) return 0;
     if (std::size_t n = LookupUserDictionary(p, out)) return n;
-    // The index gives the headwords that begin the text, the longest first;
-    // the first whose records pass their tests gives the candidates.
-    std::vector<CReadingDictionaries::HeadwordGroup> groups;
-    m_Dict.FindKanjiHeadwords(m_Text.c_str() + p, m_Text.size() - p, groups);
+    // The index gives the records whose headwords begin the text, the
+    // longest first; the first headword with records that pass gives the
+    // candidates.
+    std::vector<std::uint32_t> offsets;
+    m_Dict.FindHeadwords(kFileKanji, c - 0x4E00, m_Text.c_str() + p, m_Text.size() - p, offsets);
     DictRecord candidates[kMaxCandidates];
     std::size_t count = 0;
     DictRecord r;
-    for (const CReadingDictionaries::HeadwordGroup& group : groups) {
-        for (std::uint32_t i = group.first; i < group.last && count < kMaxCandidates; ++i) {
-            if (!m_Dict.Seek(kFileKanji, m_Dict.KanjiRecordAt(i)) || !m_Dict.ReadRecord(kFileKanji, r)) continue;
-            if (!Matches(r.headword, p)) continue;
-            std::size_t after = p + r.headword.size();
-            if (IsVerbLetter(r.cls) && !InflectionHolds(r.cls, after)) continue;
-            if (r.headword.size() == 1 && !OneCharacterEndingHolds(r.cls, after)) continue;
-            if (IsPlaceLetter(r.cls) && At(after) != PlaceCharacter(r.cls)) continue;
-            if ((r.context == u'h' || r.context == u'u' || r.context == u'q') && !ContextHolds(r.context, p))
-                continue;
-            // A given name needs a name before it or a title after it.
-            if (r.cls == u'!' && !(m_WordMarks & 0x80) && !IsHonorificSuffix(m_Text.c_str() + after))
-                continue;
-            candidates[count++] = r;
-        }
-        if (count) break;
+    for (std::uint32_t offset : offsets) {
+        if (!m_Dict.Seek(kFileKanji, offset) || !m_Dict.ReadRecord(kFileKanji, r)) continue;
+        if (count && candidates[0].headword.size() != r.headword.size()) break;
+        if (!Matches(r.headword, p)) continue;
+        std::size_t after = p + r.headword.size();
+        if (IsVerbLetter(r.cls) && !InflectionHolds(r.cls, after)) continue;
+        if (r.headword.size() == 1 && !OneCharacterEndingHolds(r.cls, after)) continue;
+        if (IsPlaceLetter(r.cls) && At(after) != PlaceCharacter(r.cls)) continue;
+        if ((r.context == u'h' || r.context == u'u' || r.context == u'q') && !ContextHolds(r.context, p))
+            continue;
+        // A given name needs a name before it or a title after it.
+        if (r.cls == u'!' && !(m_WordMarks & 0x80) && !IsHonorificSuffix(m_Text.c_str() + after))
+            continue;
+        if (count == kMaxCandidates) break;
+        candidates[count++] = r;
     }
     if (!count) return 0;
     // Of equal-length candidates the higher class letter wins; ties keep the earlier.
@@ -165,11 +165,13 @@ std::size_t CReadingEngine::LookupHiraganaWord(std::size_t p, std::u16string& ou
     if (std::size_t n = LookupUserDictionary(p, out)) return n;
     std::u16string key = mode == 0 ? m_Text.substr(p, 2) : std::u16string{c, u' '};
     int slot = HiraganaIndex(key.c_str());
-    if (!m_Dict.SeekBlock(kFileHiragana, slot)) return 0;
+    // The first record of the block (longest headword first) that passes.
+    std::vector<std::uint32_t> offsets;
+    m_Dict.FindHeadwords(kFileHiragana, slot, m_Text.c_str() + p, m_Text.size() - p, offsets);
     DictRecord r;
-    while (m_Dict.ReadRecord(kFileHiragana, r)) {
-        if (HiraganaIndex(IndexKey(r.headword).c_str()) != slot) break;
-        if (!Matches(r.headword, p)) continue;
+    for (std::uint32_t offset : offsets) {
+        if (!m_Dict.Seek(kFileHiragana, offset) || !m_Dict.ReadRecord(kFileHiragana, r) || !Matches(r.headword, p))
+            continue;
         if (r.cls == u'=' && mode != 2) continue;
         if (!ContextHolds(r.context, p)) continue;
         if (joinedOnly && !r.reading.empty() && r.reading[0] == u'~') continue;
@@ -193,11 +195,12 @@ std::size_t CReadingEngine::LookupKatakanaWord(std::size_t p, std::u16string& ou
     if (std::size_t n = LookupUserDictionary(p, out)) return n;
     const char16_t key[3] = {c, At(p + 1), 0};
     int slot = KatakanaIndex(key);
-    if (!m_Dict.SeekBlock(kFileKatakana, slot)) return 0;
+    std::vector<std::uint32_t> offsets;
+    m_Dict.FindHeadwords(kFileKatakana, slot, m_Text.c_str() + p, m_Text.size() - p, offsets);
     DictRecord r;
-    while (m_Dict.ReadRecord(kFileKatakana, r)) {
-        if (KatakanaIndex(IndexKey(r.headword).c_str()) != slot) break;
-        if (!Matches(r.headword, p)) continue;
+    for (std::uint32_t offset : offsets) {
+        if (!m_Dict.Seek(kFileKatakana, offset) || !m_Dict.ReadRecord(kFileKatakana, r) || !Matches(r.headword, p))
+            continue;
         if ((r.cls == u'K' || r.cls == u'R') && !InflectionHolds(r.cls, p + r.headword.size()))
             continue;
         for (char16_t u : r.reading)
