@@ -88,6 +88,7 @@ BOOL CVoicedDialog::OnInitDialog() {
     }
     m_iSaveInputMethod = theApp.m_nInputMode;
     m_iSaveKeypadMode = theApp.m_nTenKeyMode;
+    SaveExtraModes();
     if (m_bSwitchFullKey &&
         ((theApp.m_nInputCommandMode == 1 && theApp.m_nInputMode < 6) || theApp.m_nInputMode == 7)) {
         theApp.SetInputMode(6);
@@ -100,11 +101,11 @@ BOOL CVoicedDialog::OnInitDialog() {
         for (const VoicedField& f : m_Fields) s.SwitchImeOff(::GetDlgItem(m_hWnd, f.id));
     }
     m_iSaveInputChars = theApp.m_nInputCharMode;
-    m_iSaveCharMode = CurrentCharMode();
+    if (!m_bCharModeSaved) m_iSaveCharMode = CurrentCharMode();
     theApp.m_nInputCharMode = 2;
     theApp.m_Tenji.m_Mode = (theApp.m_Tenji.m_Mode & ~tenji_mode::kCharKindMask) | tenji_mode::kKindKana;
     s.SetInputChars(2, 1);
-    theApp.m_Tenji.SetKanaState(m_iFirstCharMode);
+    if (m_iFirstCharMode >= 0) theApp.m_Tenji.SetKanaState(m_iFirstCharMode);
     if (!m_bFieldDialog) SetDialogLetters(true);
     if (m_InputModeBar) m_InputModeBar->SetInputMethod(theApp.m_nInputMode);
     m_bInited = true;
@@ -139,6 +140,7 @@ void CVoicedDialog::OnDestroy() {
                             (static_cast<DWORD>(m_iSaveInputChars & 3) << 3);
     s.SetInputChars(m_iSaveInputChars, 1);
     SetCharModeWithLetters(m_iSaveCharMode);
+    RestoreExtraModes();
     SetDialogLetters(false);
     if (m_bFieldDialog) theApp.m_bDlgQuote = 0;
 }

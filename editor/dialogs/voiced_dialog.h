@@ -67,6 +67,10 @@ protected:
     // are voiced from m_Controls).
     virtual std::string FieldGuide(const VoicedField& field, const std::string& value);
     virtual std::string FieldDisplay(const VoicedField& field, const std::string& value);
+    // Modes of its own saved when the dialog opens (after the input method
+    // and keypad mode) and put back when it closes (after the character mode).
+    virtual void SaveExtraModes() {}
+    virtual void RestoreExtraModes() {}
     // Called at every pre-translated message before the keys are looked at.
     virtual void OnEveryMessage();
     // The focus moved to another control (before it is voiced).
@@ -98,7 +102,8 @@ protected:
     bool m_bClearQuoteAlways = false;
     std::vector<VoicedField> m_Fields;
     std::vector<VoicedControl> m_Controls;
-    int m_iFirstCharMode = 5;        // step 11: code in force after the set-up
+    int m_iFirstCharMode = 5;        // code in force after the set-up; -1 leaves it
+    bool m_bCharModeSaved = false;   // SaveExtraModes saved the character mode
 
     std::unique_ptr<CDialogModeBar> m_InputModeBar;
     HWND m_pPrevClient = nullptr;
