@@ -9,6 +9,7 @@
 #include "editor/view/view_ids.h"
 #include "libs/fensil/braille_settings.h"
 #include "platform/afx/doc.h"
+#include "platform/afx/wnd.h"
 #include "platform/gdi/gdi.h"
 
 class CTavDoc;
@@ -96,6 +97,7 @@ public:
     void OnCurBottom();
     void OnCurNextWord();
     void OnCurBeforeWord();
+    void OnCurBeforeSection();
     void OnCurNextMark();
     void OnCurBeforeMark();
     void OnCurNextToc();
@@ -187,6 +189,39 @@ public:
     // first view's OnInitialUpdate.
     static HFONT s_hTextFont;
     static HFONT s_hTenjiFont;
+
+    // ==== Line editing and typed input (line_edit / typing files) ====
+    // Line editing: all int results are 1 done, 0 refused or nothing done.
+    void OnInsLine();
+    void OnInsPage();
+    void OnUpdateInsLine(CCmdUI* cmdUI);
+    int OnCrCur();
+    int OnCrLine();
+    int OnCrPage();
+    int OnDelInput();
+    int OnBsInput();
+    void OnDelLogiLine(BOOL bSave);
+    int OnPageDelInput();
+    // Cursor-line editing and typed input.
+    void OnDelLogiBottom(BOOL bSave);
+    int OnDelToBottom(BOOL bSave);
+    int OnBsToTop(BOOL bSave);
+    int OnBsLogiTop(BOOL bSave);
+    int OnWordAdd();
+    int OnWordSep();
+    int OnTabInput();
+    int OnSetDac(int position, int smallKana);
+    // Bits 0-7 the character; bits 8-11 quiet flags (0x200 alone also keeps
+    // the page and line announcements back). 0 refused or on a page-number
+    // line, 1 inserted, 2 inserted with a wrap.
+    int OnNomalInput(int code);
+    void PageLineEdit(const BYTE* cells, const BYTE* info);
+    // -1 no memory, 0 fitted, 1 wrapped with the cursor on the new line, 2
+    // wrapped with the cursor on its line, 3 the line was emptied and removed.
+    int InsData(const BYTE* cells, const BYTE* info, int column);
+    void DeleteAfterWordLap();
+
+    // ==== end of line editing and typed input ====
 
 private:
     // Shared steps of the cursor moves.
