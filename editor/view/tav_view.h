@@ -97,7 +97,6 @@ public:
     void OnCurBottom();
     void OnCurNextWord();
     void OnCurBeforeWord();
-    void OnCurBeforeSection();
     void OnCurNextMark();
     void OnCurBeforeMark();
     void OnCurNextToc();
@@ -221,6 +220,8 @@ public:
     int InsData(const BYTE* cells, const BYTE* info, int column);
     void DeleteAfterWordLap();
 
+    // Back to the start of the cursor's paragraph.
+    void OnCurBeforeSection();
     // ==== end of line editing and typed input ====
 
 private:

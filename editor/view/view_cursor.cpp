@@ -530,30 +530,6 @@ void CTavView::OnCurBeforeWord() {
     MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
 }
 
-// ---- paragraphs -------------------------------------------------------------------
-
-void CTavView::OnCurBeforeSection() {
-    CTenjiBuffer* buf = Buffer();
-    if (!buf) return;
-    // A line begins a paragraph when the line before it (page-number lines
-    // passed over) ends one with 0x0D or 0x0C, or when there is none.
-    auto beginsParagraph = [&] {
-        LineNode* prev = buf->m_Lines.GetCursor()->prev;
-        while (prev && prev->IsData() && IsPageNumberLine(prev->flags)) prev = prev->prev;
-        return !prev || !prev->IsData() || (::ScanLineEnd(*reinterpret_cast<const TenjiLine*>(prev->record)) & 0x300) != 0;
-    };
-    LineNode* oldTop = buf->m_pViewTop;
-    CurSw(0);
-    // At the start of a paragraph the search goes on to the one before.
-    if (buf->m_nCell == 0 && beginsParagraph() && HasPrevLine()) OnCurBefore();
-    while ((IsPageNumberLine(buf->m_Line.flags) || !beginsParagraph()) && HasPrevLine())
-        if (!OnCurBefore()) break;
-    if (IsPageNumberLine(buf->m_Line.flags) && HasNextLine()) OnCurNext();
-    if (buf->m_pViewTop != oldTop) RedrawAll();
-    OnCurHome();
-    CurSw(1);
-}
-
 // ---- marks and headings -------------------------------------------------------------
 
 void CTavView::OnCurNextMark() {
