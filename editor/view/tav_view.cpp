@@ -456,6 +456,9 @@ int CTavView::CaretXOfCursor() const {
 }
 
 void CTavView::MoveCaretPos(int x, int y) {
+    // The wanted position is the one before sideways scrolling and
+    // mirroring, whoever asks for it.
+    m_ptCaretPos = CPoint(x, y);
     CTenjiBuffer* buf = Buffer();
     if (m_rctClient.IsRectEmpty() || !buf) {
         Trace("CTavView::MoveCaretPos(...) Client is NULL");
