@@ -46,6 +46,10 @@ BEGIN_MESSAGE_MAP(CTavView, CView)
     ON_UPDATE_COMMAND_UI(kIdIndicatorPage, OnUpdateIndicatorPage)
     ON_UPDATE_COMMAND_UI(kIdIndicatorLine, OnUpdateIndicatorLine)
     ON_UPDATE_COMMAND_UI(kIdIndicatorCell, OnUpdateIndicatorCell)
+    // Line insertion.
+    ON_COMMAND(kIdInsLine, OnInsLine)
+    ON_COMMAND(kIdInsPage, OnInsPage)
+    ON_UPDATE_COMMAND_UI(kIdInsLine, OnUpdateInsLine)
     // Cursor commands.
     ON_COMMAND(kIdCurHome, OnCurHome)
     ON_COMMAND(kIdCurEnd, OnCurEnd)
