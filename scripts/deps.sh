@@ -12,6 +12,7 @@ tav_packages=(
   libsdl2-dev libsdl2-ttf-dev libpng-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   xvfb xauth xdotool x11-apps
+  libbrlapi-dev brltty
 )
 
 tav_install_deps() {

@@ -1,0 +1,52 @@
+// The display side of the bridge: a connection to the braille display
+// service. The bridge only needs the display's width, a way to put one line
+// of dots on it, and the keys pressed on it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pinbridge {
+
+// A key pressed on the display, as the service reports it.
+struct BrlKey {
+    enum Kind { kRouting, kCommand };
+    Kind kind = kCommand;
+    int value = 0;  // the routing key's cell (0 = first), or a BrlCommand
+};
+
+// The display commands the bridge passes on; every other key is dropped.
+enum BrlCommand {
+    kCmdLineUp = 1,
+    kCmdLineDown,
+    kCmdCharLeft,
+    kCmdCharRight,
+    kCmdPageUp,
+    kCmdPageDown,
+    kCmdTop,
+    kCmdBottom,
+    kCmdPanLeft,
+    kCmdPanRight,
+};
+
+class BrlConnection {
+public:
+    virtual ~BrlConnection() = default;
+    // Connects and takes the display; false (with a reason for the log,
+    // never holding the key) when the service is not there.
+    virtual bool Open(std::string* reason) = 0;
+    virtual int Cells() const = 0;
+    // One line of dots (dot n in bit n-1), exactly Cells() long.
+    virtual bool WriteDots(const std::vector<std::uint8_t>& dots) = 0;
+    // The next key pressed, without waiting; false when none is waiting.
+    virtual bool PollKey(BrlKey* key) = 0;
+};
+
+// The connection to brltty through BrlAPI. The host and the key file are
+// the ones BrlAPI is configured with (BRLAPI_HOST, BRLAPI_AUTH, else
+// brltty's defaults); opening waits at most `openTimeoutMs` for the service.
+std::unique_ptr<BrlConnection> MakeBrlapiConnection(int openTimeoutMs = 3000);
+
+}  // namespace pinbridge

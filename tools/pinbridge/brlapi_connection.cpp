@@ -1,0 +1,139 @@
+// The bridge's connection to brltty through BrlAPI.
+#include <brlapi.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "tools/pinbridge/brl_connection.h"
+
+namespace pinbridge {
+
+namespace {
+
+int CommandOf(brlapi_keyCode_t code) {
+    switch (code & BRLAPI_KEY_CMD_BLK_MASK) {
+    case 0: break;
+    default: return 0;
+    }
+    switch (code & BRLAPI_KEY_CMD_ARG_MASK) {
+    case BRLAPI_KEY_CMD_LNUP: return kCmdLineUp;
+    case BRLAPI_KEY_CMD_LNDN: return kCmdLineDown;
+    case BRLAPI_KEY_CMD_CHRLT: return kCmdCharLeft;
+    case BRLAPI_KEY_CMD_CHRRT: return kCmdCharRight;
+    case BRLAPI_KEY_CMD_PRPGRPH: return kCmdPageUp;
+    case BRLAPI_KEY_CMD_NXPGRPH: return kCmdPageDown;
+    case BRLAPI_KEY_CMD_TOP:
+    case BRLAPI_KEY_CMD_TOP_LEFT: return kCmdTop;
+    case BRLAPI_KEY_CMD_BOT:
+    case BRLAPI_KEY_CMD_BOT_LEFT: return kCmdBottom;
+    case BRLAPI_KEY_CMD_FWINLT: return kCmdPanLeft;
+    case BRLAPI_KEY_CMD_FWINRT: return kCmdPanRight;
+    default: return 0;
+    }
+}
+
+// Opening runs on a thread of its own so that a service that takes the
+// connection and never answers cannot hold the editor: the handle lives on
+// the heap and is left to that thread when the wait runs out.
+struct Opened {
+    brlapi_handle_t* handle = nullptr;
+    int fd = -1;
+    unsigned int cells = 0;
+    unsigned int lines = 0;
+    bool tty = false;
+};
+
+Opened OpenOn(brlapi_handle_t* handle) {
+    Opened out;
+    out.handle = handle;
+    // Null settings: BrlAPI takes the host and the key file from its own
+    // configuration (BRLAPI_HOST, BRLAPI_AUTH, else brltty's defaults); the
+    // key is never seen here.
+    out.fd = brlapi__openConnection(handle, nullptr, nullptr);
+    if (out.fd < 0) return out;
+    if (brlapi__getDisplaySize(handle, &out.cells, &out.lines) < 0 || out.cells == 0) return out;
+    // The whole display, not one console: the editor is not bound to a
+    // terminal of brltty's screen.
+    out.tty = brlapi__enterTtyModeWithPath(handle, nullptr, 0, nullptr) >= 0;
+    return out;
+}
+
+class BrlapiConnection : public BrlConnection {
+public:
+    explicit BrlapiConnection(int openTimeoutMs) : timeoutMs_(openTimeoutMs) {}
+    ~BrlapiConnection() override {
+        if (!handle_) return;
+        if (tty_) brlapi__leaveTtyMode(handle_);
+        brlapi__closeConnection(handle_);
+        delete[] reinterpret_cast<char*>(handle_);
+    }
+
+    bool Open(std::string* reason) override {
+        auto* handle = reinterpret_cast<brlapi_handle_t*>(new char[brlapi_getHandleSize()]());
+        std::packaged_task<Opened()> task([handle] { return OpenOn(handle); });
+        std::future<Opened> result = task.get_future();
+        std::thread(std::move(task)).detach();
+        if (result.wait_for(std::chrono::milliseconds(timeoutMs_)) != std::future_status::ready) {
+            if (reason) *reason = "the braille display service does not answer";
+            return false;  // the handle stays with the waiting thread
+        }
+        Opened opened = result.get();
+        if (opened.fd < 0) {
+            if (reason) *reason = "no braille display service";
+            delete[] reinterpret_cast<char*>(handle);
+            return false;
+        }
+        if (opened.cells == 0 || !opened.tty) {
+            if (reason) *reason = opened.cells == 0 ? "no braille display" : "the display cannot be taken";
+            brlapi__closeConnection(handle);
+            delete[] reinterpret_cast<char*>(handle);
+            return false;
+        }
+        handle_ = handle;
+        tty_ = true;
+        cells_ = static_cast<int>(opened.cells * (opened.lines ? opened.lines : 1));
+        return true;
+    }
+
+    int Cells() const override { return cells_; }
+
+    bool WriteDots(const std::vector<std::uint8_t>& dots) override {
+        if (!handle_ || static_cast<int>(dots.size()) != cells_) return false;
+        return brlapi__writeDots(handle_, dots.data()) >= 0;
+    }
+
+    bool PollKey(BrlKey* key) override {
+        if (!handle_) return false;
+        brlapi_keyCode_t code = 0;
+        while (brlapi__readKey(handle_, 0, &code) > 0) {
+            if ((code & BRLAPI_KEY_TYPE_MASK) != BRLAPI_KEY_TYPE_CMD) continue;
+            brlapi_keyCode_t block = code & BRLAPI_KEY_CMD_BLK_MASK;
+            if (block == BRLAPI_KEY_CMD_ROUTE) {
+                key->kind = BrlKey::kRouting;
+                key->value = static_cast<int>(code & BRLAPI_KEY_CMD_ARG_MASK);
+                return true;
+            }
+            int command = CommandOf(code);
+            if (command == 0) continue;
+            key->kind = BrlKey::kCommand;
+            key->value = command;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    int timeoutMs_;
+    brlapi_handle_t* handle_ = nullptr;
+    bool tty_ = false;
+    int cells_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<BrlConnection> MakeBrlapiConnection(int openTimeoutMs) {
+    return std::make_unique<BrlapiConnection>(openTimeoutMs);
+}
+
+}  // namespace pinbridge

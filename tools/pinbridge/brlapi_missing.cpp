@@ -1,0 +1,23 @@
+// Built where BrlAPI is not installed: there is never a display service.
+#include "tools/pinbridge/brl_connection.h"
+
+namespace pinbridge {
+
+namespace {
+
+class NoConnection : public BrlConnection {
+public:
+    bool Open(std::string* reason) override {
+        if (reason) *reason = "built without BrlAPI";
+        return false;
+    }
+    int Cells() const override { return 0; }
+    bool WriteDots(const std::vector<std::uint8_t>&) override { return false; }
+    bool PollKey(BrlKey*) override { return false; }
+};
+
+}  // namespace
+
+std::unique_ptr<BrlConnection> MakeBrlapiConnection(int) { return std::make_unique<NoConnection>(); }
+
+}  // namespace pinbridge

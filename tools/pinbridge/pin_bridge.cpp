@@ -1,0 +1,197 @@
+#include "tools/pinbridge/pin_bridge.h"
+
+#include <utility>
+
+#include "editor/speech/pin_messages.h"
+#include "platform/sys/process.h"
+#include "platform/win/message.h"
+#include "platform/win/window.h"
+
+namespace pinbridge {
+
+namespace {
+
+constexpr int kNarrowModel = 18;
+constexpr int kWideModel = 27;
+constexpr char kNarrowHeader[] = "\xFF\xFF\x00\x00\x01";
+constexpr std::size_t kNarrowHeaderLength = 5;
+// The port the bridge reports: it drives no serial port of its own.
+constexpr unsigned long kNoPort = 0xFFFF;
+// Version 2.50: the editor selects with the newer request, and tells the
+// bridge when it started it.
+constexpr LRESULT kVersion = 0x00020032;
+constexpr UINT_PTR kPollTimer = 1;
+
+// The models' pin order: dot 1 in bit 7, dot 2 in bit 6, dot 3 in bit 5,
+// dot 4 in bit 3, dot 5 in bit 2, dot 6 in bit 1, dot 7 in bit 4, dot 8 in
+// bit 0.
+constexpr std::uint8_t kPinOfDot[8] = {0x80, 0x40, 0x20, 0x08, 0x04, 0x02, 0x10, 0x01};
+
+std::uint8_t DotsFromPins(std::uint8_t pins) {
+    std::uint8_t dots = 0;
+    for (int dot = 0; dot < 8; ++dot) {
+        if (pins & kPinOfDot[dot]) dots = static_cast<std::uint8_t>(dots | (1u << dot));
+    }
+    return dots;
+}
+
+// The models' key bytes, in the order of the navigation they mean.
+struct CommandByte {
+    int command;
+    std::uint8_t byte;
+};
+constexpr CommandByte kCommandBytes[] = {
+    {kCmdCharLeft, 0x40}, {kCmdLineUp, 0x02},  {kCmdPageUp, 0x10},   {kCmdCharRight, 0x80},
+    {kCmdPageDown, 0x20}, {kCmdLineDown, 0x01}, {kCmdTop, 0x30},     {kCmdBottom, 0xC0},
+    {kCmdPanLeft, 0x08},  {kCmdPanRight, 0x04},
+};
+constexpr std::uint8_t kRoutingStart = 0xF0;
+
+}  // namespace
+
+int ModelForCells(int cells) { return cells > 40 ? kWideModel : kNarrowModel; }
+
+int ModelCells(int model) { return model == kWideModel ? 80 : 40; }
+
+std::vector<std::uint8_t> DotsFromBlock(int model, std::string_view block, int cells) {
+    if (model == kNarrowModel) {
+        if (block.substr(0, kNarrowHeaderLength) != std::string_view(kNarrowHeader, kNarrowHeaderLength)) {
+            return {};
+        }
+        block.remove_prefix(kNarrowHeaderLength);
+    } else if (model != kWideModel) {
+        return {};
+    }
+    if (cells <= 0) return {};
+    std::vector<std::uint8_t> dots(static_cast<std::size_t>(cells), 0);
+    std::size_t shown = std::min<std::size_t>(block.size(), static_cast<std::size_t>(ModelCells(model)));
+    for (std::size_t i = 0; i < shown && i < dots.size(); ++i) {
+        dots[i] = DotsFromPins(static_cast<std::uint8_t>(block[i]));
+    }
+    return dots;
+}
+
+std::string BytesForKey(const BrlKey& key) {
+    if (key.kind == BrlKey::kRouting) {
+        // The models count routing keys from 1; a key past the model's cells
+        // cannot be told.
+        if (key.value < 0 || key.value >= 0xFF) return {};
+        return {static_cast<char>(kRoutingStart), static_cast<char>(key.value + 1)};
+    }
+    for (const CommandByte& c : kCommandBytes) {
+        if (c.command == key.value) return std::string(1, static_cast<char>(c.byte));
+    }
+    return {};
+}
+
+PinBridge::PinBridge(std::unique_ptr<BrlConnection> connection) : connection_(std::move(connection)) {}
+
+PinBridge::~PinBridge() { Stop(); }
+
+bool PinBridge::Start(UINT pollMs) {
+    if (window_ || !connection_) return false;
+    std::string reason;
+    if (!connection_->Open(&reason)) return false;
+    if (!mutex_.Create(kPinDriverMutex) || mutex_.AlreadyExisted()) {
+        mutex_.Close();
+        return false;
+    }
+    model_ = ModelForCells(connection_->Cells());
+    window_ = CreateWindowEx(0, kPinDriverClass, kPinDriverCaption, 0, 0, 0, 100, 100, nullptr, 0,
+                             [this](HWND, UINT m, WPARAM w, LPARAM l) { return Handle(m, w, l); });
+    if (!window_) {
+        mutex_.Close();
+        return false;
+    }
+    if (pollMs > 0) SetTimer(window_, kPollTimer, pollMs);
+    return true;
+}
+
+void PinBridge::Stop() {
+    if (window_) {
+        KillTimer(window_, kPollTimer);
+        DestroyWindow(window_);
+    }
+    window_ = nullptr;
+    owner_ = receiver_ = nullptr;
+    mutex_.Close();
+}
+
+void PinBridge::PollKeys() {
+    if (!window_) return;
+    BrlKey key;
+    // A bounded batch per turn: a display that floods keys cannot hold the
+    // thread.
+    for (int i = 0; i < 64 && connection_->PollKey(&key); ++i) {
+        if (suspended_ || !receiver_ || !IsWindow(receiver_)) continue;
+        for (char byte : BytesForKey(key)) {
+            SendMessage(receiver_, WM_PIN_RECEIVE, static_cast<BYTE>(byte), 0);
+        }
+    }
+}
+
+LRESULT PinBridge::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_TIMER:
+        if (wParam == kPollTimer) PollKeys();
+        return 0;
+    case WM_PIN_SUSPEND:
+        // The display is not on a port the editor could share; the flag only
+        // keeps keys from arriving while a transfer runs.
+        suspended_ = wParam == 1;
+        return 1;
+    case WM_PIN_OWNER: {
+        HWND wnd = reinterpret_cast<HWND>(wParam);
+        if (!wnd && lParam == 0) return reinterpret_cast<LRESULT>(owner_);
+        if (lParam == 1) {
+            owner_ = receiver_ = wnd;
+        } else if (owner_ == wnd) {
+            owner_ = nullptr;
+        }
+        return 1;
+    }
+    case WM_PIN_VERSION: return kVersion;
+    case WM_PIN_QUERY:
+        return static_cast<LRESULT>((kNoPort << 16) | static_cast<unsigned long>(model_));
+    case WM_PIN_SELECT_OLD:
+    case WM_PIN_SELECT:
+        // The display is the one the service drives; a request for another
+        // model cannot be met.
+        return HIWORD(static_cast<std::uintptr_t>(wParam)) == model_ ||
+                       (message == WM_PIN_SELECT_OLD && static_cast<int>(wParam) == model_)
+                   ? 1
+                   : 0;
+    case WM_PIN_ADD_CLIENT:
+    case WM_PIN_REMOVE_CLIENT:
+    case WM_PIN_STARTED: return 1;
+    case WM_PIN_ACTIVATE:
+        if (!IsWindow(reinterpret_cast<HWND>(wParam))) return 0;
+        receiver_ = reinterpret_cast<HWND>(wParam);
+        return 1;
+    case WM_COPYDATA: {
+        const auto* block = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (!block || (block->cbData > 0 && !block->lpData)) return 0;
+        std::string_view bytes(static_cast<const char*>(block->lpData), block->cbData);
+        std::vector<std::uint8_t> dots = DotsFromBlock(model_, bytes, connection_->Cells());
+        if (dots.empty()) return 0;
+        return connection_->WriteDots(dots) ? 1 : 0;
+    }
+    default: return DefWindowProc(window_, message, wParam, lParam);
+    }
+}
+
+void InstallBridgeAt(std::string path) {
+    plat::RegisterFakeProgram(std::move(path), [](int) {
+        // One bridge for the life of the process: the driver is never
+        // stopped by the editor.
+        static PinBridge* bridge = nullptr;
+        if (bridge && bridge->Window()) return true;
+        auto candidate = std::make_unique<PinBridge>(MakeBrlapiConnection());
+        if (!candidate->Start()) return false;
+        delete bridge;
+        bridge = candidate.release();
+        return true;
+    });
+}
+
+}  // namespace pinbridge

@@ -1,0 +1,76 @@
+// The display driver program on Linux: it answers the editor's driver
+// requests on the driver's window and hands the display lines to a braille
+// display service, and turns the display's keys into the bytes of the display
+// model it reports, sent to the window that owns the display.
+//
+// The bridge reports a display of one of two models whose line and key
+// formats carry every cell and key the service gives: model 18 (40 cells,
+// the line "FF FF 00 00 01" and the cells in pin order) for displays of up to
+// 40 cells, model 27 (80 cells, the cells in pin order alone) for wider ones.
+// Its keys are the F0 k routing packets and the single key bytes of those
+// models.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sys/named_mutex.h"
+#include "platform/win/types.h"
+#include "tools/pinbridge/brl_connection.h"
+
+namespace pinbridge {
+
+// The display model the bridge reports for a display of `cells` cells, and
+// the model's line length.
+int ModelForCells(int cells);
+int ModelCells(int model);
+
+// The dots of one display line from a block of the model's line bytes;
+// `cells` long, cells the block does not fill are blank. Empty when the block
+// is not a line of the model.
+std::vector<std::uint8_t> DotsFromBlock(int model, std::string_view block, int cells);
+
+// The bytes the model's display sends for a key; empty for a key the model
+// has no byte for.
+std::string BytesForKey(const BrlKey& key);
+
+class PinBridge {
+public:
+    explicit PinBridge(std::unique_ptr<BrlConnection> connection);
+    ~PinBridge();
+    PinBridge(const PinBridge&) = delete;
+    PinBridge& operator=(const PinBridge&) = delete;
+
+    // Connects to the display service and, when that works, brings up the
+    // driver's mutex and window on the calling thread and starts polling the
+    // keys on a timer of `pollMs`. False, with nothing brought up, when the
+    // service is not there or another driver runs.
+    bool Start(UINT pollMs = 50);
+    void Stop();
+    HWND Window() const { return window_; }
+    int Model() const { return model_; }
+
+    // Passes on the keys that are waiting (also done by the timer).
+    void PollKeys();
+
+private:
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    std::unique_ptr<BrlConnection> connection_;
+    plat::NamedMutex mutex_;
+    HWND window_ = nullptr;
+    HWND owner_ = nullptr;     // the window that claimed the display
+    HWND receiver_ = nullptr;  // where the display's bytes go
+    int model_ = 0;
+    bool suspended_ = false;
+};
+
+// Starts the bridge on the calling thread with the real display service when
+// the driver program is started from `path`; the editor finds it as it finds
+// the driver. Returns false where no service is there.
+void InstallBridgeAt(std::string path);
+
+}  // namespace pinbridge

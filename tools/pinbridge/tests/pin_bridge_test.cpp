@@ -1,0 +1,232 @@
+// The display bridge between the editor's display link and a display
+// service, with a scripted service.
+#include <deque>
+
+#include "editor/speech/pin_link.h"
+#include "editor/speech/tests/pin_fixture.h"
+#include "platform/core/files.h"
+#include "platform/sys/process.h"
+#include "tools/pinbridge/pin_bridge.h"
+
+namespace pin_test {
+namespace {
+
+using pinbridge::BrlKey;
+
+// A display service that records the lines put on it and hands out the keys
+// the test queued.
+struct ScriptedService {
+    bool opens = true;
+    int cells = 40;
+    bool writes = true;
+    std::vector<std::vector<std::uint8_t>> lines;
+    std::deque<BrlKey> keys;
+};
+
+class ScriptedConnection : public pinbridge::BrlConnection {
+public:
+    explicit ScriptedConnection(ScriptedService& s) : s_(s) {}
+    bool Open(std::string* reason) override {
+        if (!s_.opens) *reason = "no service";
+        return s_.opens;
+    }
+    int Cells() const override { return s_.cells; }
+    bool WriteDots(const std::vector<std::uint8_t>& dots) override {
+        if (!s_.writes) return false;
+        s_.lines.push_back(dots);
+        return true;
+    }
+    bool PollKey(BrlKey* key) override {
+        if (s_.keys.empty()) return false;
+        *key = s_.keys.front();
+        s_.keys.pop_front();
+        return true;
+    }
+
+private:
+    ScriptedService& s_;
+};
+
+class PinBridgeTest : public PinTest {
+protected:
+    void SetUp() override {
+        PinTest::SetUp();
+        plat::SetProgramFolder(StageDir());
+    }
+    void TearDown() override {
+        bridge.reset();
+        plat::SetProgramFolder("");
+        PinTest::TearDown();
+    }
+    void StartBridge() {
+        bridge = std::make_unique<pinbridge::PinBridge>(std::make_unique<ScriptedConnection>(service));
+        ASSERT_TRUE(bridge->Start(0));
+    }
+    ScriptedService service;
+    std::unique_ptr<pinbridge::PinBridge> bridge;
+    CPinLink link;
+};
+
+std::vector<std::uint8_t> Line(std::initializer_list<std::uint8_t> head, int cells) {
+    std::vector<std::uint8_t> out(head);
+    out.resize(static_cast<std::size_t>(cells), 0);
+    return out;
+}
+
+TEST_F(PinBridgeTest, TheEditorsLineReachesTheDisplayAsDots) {
+    struct Case {
+        int displayCells;
+        int model;
+    };
+    for (Case c : {Case{40, 18}, Case{20, 18}, Case{80, 27}}) {
+        SCOPED_TRACE(c.displayCells);
+        service = ScriptedService();
+        service.cells = c.displayCells;
+        StartBridge();
+        RecordingClient main;
+        // The editor asks for another model; the bridge's display wins.
+        ASSERT_TRUE(link.Init(main.hwnd, 9, 0, 1, 9600));
+        EXPECT_EQ(link.ConnectedModel(), c.model);
+        link.ShowText("\xB6\xB2", 0, 0, 0);  // ｶｲ: ⠡⠃
+        ASSERT_FALSE(service.lines.empty());
+        EXPECT_EQ(service.lines.back(), Line({0x21, 0x03}, c.displayCells));
+        link.Term();
+        bridge.reset();
+    }
+}
+
+TEST_F(PinBridgeTest, TheCursorCellCarriesDotsSevenAndEight) {
+    StartBridge();
+    RecordingClient main;
+    ASSERT_TRUE(link.Init(main.hwnd, 18, 1, 1, 9600));  // underline cursor
+    link.ShowText("\xB1\xB3", 2, 0, 0);  // ｱｳ with the cursor on ｳ: ⠁⣉
+    ASSERT_FALSE(service.lines.empty());
+    EXPECT_EQ(service.lines.back(), Line({0x01, 0xC9}, 40));
+    link.Clear();
+    EXPECT_EQ(service.lines.back(), Line({}, 40));
+}
+
+TEST_F(PinBridgeTest, DisplayKeysComeBackAsTheModelsKeyMessages) {
+    StartBridge();
+    RecordingClient main;
+    ASSERT_TRUE(link.Init(main.hwnd, 18, 1, 1, 9600));
+    link.SetClient(main.hwnd);
+    main.onReceive = [&](BYTE b) { link.OnReceive(b, 0, 0); };
+    main.Take();
+    struct Case {
+        BrlKey key;
+        std::vector<std::string> got;
+    };
+    const Case cases[] = {
+        {{BrlKey::kRouting, 4}, {"K A7 4"}},
+        {{BrlKey::kRouting, 0}, {"K 24 1"}},  // the first cell is Home
+        {{BrlKey::kCommand, pinbridge::kCmdLineUp}, {"K 26 1"}},
+        {{BrlKey::kCommand, pinbridge::kCmdLineDown}, {"K 28 1"}},
+        {{BrlKey::kCommand, pinbridge::kCmdCharLeft}, {"K 25 1"}},
+        {{BrlKey::kCommand, pinbridge::kCmdCharRight}, {"K 27 1"}},
+        {{BrlKey::kCommand, pinbridge::kCmdPageUp}, {"K 21 1"}},
+        {{BrlKey::kCommand, pinbridge::kCmdPageDown}, {"K 22 1"}},
+        {{BrlKey::kCommand, pinbridge::kCmdTop}, {"K 24 1"}},
+        {{BrlKey::kCommand, pinbridge::kCmdBottom}, {"K 23 1"}},
+        {{BrlKey::kCommand, 999}, {}},  // a key the model has no byte for
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.value);
+        service.keys.push_back(c.key);
+        bridge->PollKeys();
+        EXPECT_EQ(main.Take(), c.got);
+    }
+}
+
+TEST_F(PinBridgeTest, PanningOnACellLineAsksForTheNextLine) {
+    StartBridge();
+    RecordingClient main;
+    ASSERT_TRUE(link.Init(main.hwnd, 18, 1, 1, 9600));
+    link.SetClient(main.hwnd);
+    main.onReceive = [&](BYTE b) { link.OnReceive(b, 1, 0); };
+    link.ShowText("\x81\x83", 1, 0, 2);  // a two-cell line, cursor on its first cell
+    main.Take();
+    service.keys.push_back({BrlKey::kCommand, pinbridge::kCmdPanRight});
+    service.keys.push_back({BrlKey::kCommand, pinbridge::kCmdPanLeft});
+    bridge->PollKeys();
+    EXPECT_EQ(main.Take(), (std::vector<std::string>{"D 101", "D 102"}));
+}
+
+TEST_F(PinBridgeTest, KeysGoOnlyToTheOwnerAndNotWhileSuspended) {
+    StartBridge();
+    RecordingClient main;
+    int received = 0;
+    main.onReceive = [&](BYTE) { ++received; };
+    service.keys.push_back({BrlKey::kRouting, 3});
+    bridge->PollKeys();  // nobody owns the display yet
+    EXPECT_EQ(received, 0);
+    HWND driver = bridge->Window();
+    EXPECT_EQ(SendMessage(driver, WM_PIN_OWNER, reinterpret_cast<WPARAM>(main.hwnd), 1), 1);
+    EXPECT_EQ(SendMessage(driver, WM_PIN_OWNER, 0, 0), reinterpret_cast<LRESULT>(main.hwnd));
+    EXPECT_EQ(SendMessage(driver, WM_PIN_SUSPEND, 1, 0), 1);
+    service.keys.push_back({BrlKey::kRouting, 3});
+    bridge->PollKeys();
+    EXPECT_EQ(received, 0);
+    SendMessage(driver, WM_PIN_SUSPEND, 0, 0);
+    service.keys.push_back({BrlKey::kRouting, 3});
+    bridge->PollKeys();
+    EXPECT_EQ(received, 2);  // F0 04
+}
+
+TEST_F(PinBridgeTest, BadBlocksAndAFailingDisplayAreReportedNotShown) {
+    StartBridge();
+    HWND driver = bridge->Window();
+    auto send = [&](const std::string& bytes) {
+        COPYDATASTRUCT block;
+        block.cbData = static_cast<DWORD>(bytes.size());
+        block.lpData = bytes.data();
+        return SendMessage(driver, WM_COPYDATA, 1, reinterpret_cast<LPARAM>(&block));
+    };
+    EXPECT_EQ(send(Bytes("1B 42 03 28 01")), 0);  // another model's line
+    EXPECT_EQ(send(""), 0);
+    EXPECT_TRUE(service.lines.empty());
+    // A line longer than the model's is cut at its cells.
+    EXPECT_EQ(send(Bytes("FF FF 00 00 01 80") + std::string(60, '\xFF')), 1);
+    ASSERT_EQ(service.lines.size(), 1u);
+    std::vector<std::uint8_t> full(40, 0xFF);  // every pin up: ⣿
+    full[0] = 0x01;                            // pin 0x80 alone is dot 1: ⠁
+    EXPECT_EQ(service.lines[0], full);
+    service.writes = false;
+    EXPECT_EQ(send(Bytes("FF FF 00 00 01 80")), 0);
+}
+
+TEST_F(PinBridgeTest, WithoutTheServiceNoDriverAppearsAndTheEditorGoesOn) {
+    service.opens = false;
+    bridge = std::make_unique<pinbridge::PinBridge>(std::make_unique<ScriptedConnection>(service));
+    EXPECT_FALSE(bridge->Start(0));
+    EXPECT_EQ(bridge->Window(), nullptr);
+    EXPECT_EQ(FindWindow(kPinDriverClass, kPinDriverCaption), nullptr);
+    RecordingClient main;
+    EXPECT_FALSE(link.Init(main.hwnd, 18, 1, 1, 9600));
+    EXPECT_TRUE(link.Init(main.hwnd, 0, 1, 1, 9600));
+}
+
+TEST_F(PinBridgeTest, ASecondBridgeDoesNotStartBesideTheFirst) {
+    StartBridge();
+    pinbridge::PinBridge second(std::make_unique<ScriptedConnection>(service));
+    EXPECT_FALSE(second.Start(0));
+    bridge->Stop();
+    EXPECT_TRUE(second.Start(0));
+}
+
+TEST_F(PinBridgeTest, TheEditorStartsTheInstalledBridgeAndGoesOnWithoutAService) {
+    // No display service runs for this test: BrlAPI is pointed at a host
+    // nobody listens on.
+    setenv("BRLAPI_HOST", "127.0.0.1:97", 1);
+    std::string path = plat::JoinPath(plat::ProgramFolder(), kPinDriverFile);
+    pinbridge::InstallBridgeAt(path);
+    RecordingClient main;
+    EXPECT_FALSE(link.Init(main.hwnd, 18, 1, 1, 9600));
+    EXPECT_EQ(plat::FakeProgramStarts(path), 1);
+    EXPECT_EQ(FindWindow(kPinDriverClass, kPinDriverCaption), nullptr);
+    plat::UnregisterFakeProgram(path);
+    unsetenv("BRLAPI_HOST");
+}
+
+}  // namespace
+}  // namespace pin_test
