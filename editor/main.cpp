@@ -6,10 +6,13 @@
 #include "editor/app/resources.h"
 #include "editor/app/tav_app.h"
 #include "editor/dialogs/voiced_dialogs.h"
+#include "editor/speech/pin_messages.h"
 #include "platform/afx/msgbox.h"
+#include "platform/core/files.h"
 #include "platform/core/sjis.h"
 #include "platform/frontend/frontend.h"
 #include "platform/win/message.h"
+#include "tools/pinbridge/pin_bridge.h"
 
 namespace {
 
@@ -34,6 +37,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) app.m_args.emplace_back(argv[i]);
 
     app.m_bRealBoxes = 0;
+    // No maker's display driver is installed on Linux: the bridge to brltty
+    // stands where the editor looks for the driver in its own folder (one in
+    // the maker's folder still comes first). Without brltty it does not start
+    // and the editor runs without a display.
+    pinbridge::InstallBridgeAt(plat::JoinPath(plat::ProgramFolder(), kPinDriverFile));
     RegisterVoicedDialogs();
     AfxSetMessageBoxProvider(BoxBeforeWindow);
     if (!app.InitInstance()) {

@@ -1,1 +1,220 @@
-// The bridge against a real brltty: added below.
+// The bridge against a real brltty started by the test: a virtual display on
+// a private socket stands in for the device, BrlAPI listens on a private
+// loopback port with a private key file. Skipped where brltty cannot start.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "editor/speech/pin_link.h"
+#include "editor/speech/tests/pin_fixture.h"
+#include "platform/core/files.h"
+#include "tools/pinbridge/pin_bridge.h"
+
+namespace pin_test {
+namespace {
+
+// Real seconds: brltty is a real process, so these waits are bounded, not
+// driven by the platform clock.
+double Seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+class Brltty {
+public:
+    Brltty() {
+        const char* base = std::getenv("TMPDIR");
+        std::string t = std::string(base && *base ? base : "/tmp") + "/brltty-XXXXXX";
+        std::vector<char> buf(t.begin(), t.end());
+        buf.push_back('\0');
+        char* made = mkdtemp(buf.data());
+        dir = made ? made : "";
+    }
+    ~Brltty() {
+        if (display >= 0) close(display);
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            for (int i = 0; i < 200; ++i) {
+                if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                    pid = -1;
+                    break;
+                }
+                usleep(10000);
+            }
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+        if (!dir.empty()) {
+            std::string cmd = "rm -rf '" + dir + "'";
+            (void)std::system(cmd.c_str());
+        }
+    }
+
+    // Starts brltty and connects as its display; a reason when it cannot.
+    std::string Start(int cells) {
+        if (access("/usr/sbin/brltty", X_OK) != 0 && access("/usr/bin/brltty", X_OK) != 0) {
+            return "brltty is not installed";
+        }
+        if (dir.empty()) return "no temporary folder";
+        keyFile = dir + "/brlapi.key";
+        int fd = open(keyFile.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+        if (fd < 0) return "cannot write the key file";
+        std::string key = "tav-test-key-" + std::to_string(getpid()) + "-" + std::to_string(time(nullptr));
+        bool wrote = write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size());
+        close(fd);
+        if (!wrote) return "cannot write the key file";
+        // BrlAPI's port is 4101 + the number after the colon.
+        host = "127.0.0.1:" + std::to_string(100 + getpid() % 20000);
+        std::string socketPath = dir + "/display.sock";
+        std::string api = "host=" + host + ",auth=keyfile:" + keyFile;
+        std::string device = "server:" + socketPath;
+        std::string pidFile = dir + "/pid";
+        std::string logFile = dir + "/log";
+        pid = fork();
+        if (pid < 0) return "fork failed";
+        if (pid == 0) {
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            const char* program = access("/usr/sbin/brltty", X_OK) == 0 ? "/usr/sbin/brltty" : "/usr/bin/brltty";
+            execl(program, "brltty", "-n", "-q", "-f", "/dev/null", "-b", "vr", "-d", device.c_str(),
+                  "-x", "no", "-s", "no", "-A", api.c_str(), "-W", dir.c_str(), "-U", dir.c_str(),
+                  "-P", pidFile.c_str(), "-L", logFile.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        double until = Seconds() + 5;
+        while (Seconds() < until) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                pid = -1;
+                return "brltty ended at start";
+            }
+            display = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socketPath.c_str());
+            if (connect(display, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) break;
+            close(display);
+            display = -1;
+            usleep(20000);
+        }
+        if (display < 0) return "brltty's virtual display did not come up";
+        fcntl(display, F_SETFL, O_NONBLOCK);
+        Say("cells " + std::to_string(cells));
+        return "";
+    }
+
+    void Say(const std::string& line) {
+        std::string l = line + "\n";
+        (void)write(display, l.data(), l.size());
+    }
+
+    // The lines the driver sent to the display since the last call.
+    std::vector<std::string> Lines() {
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(display, buf, sizeof buf)) > 0) pending.append(buf, static_cast<std::size_t>(n));
+        std::vector<std::string> out;
+        std::size_t nl;
+        while ((nl = pending.find('\n')) != std::string::npos) {
+            std::string line = pending.substr(0, nl);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            out.push_back(line);
+            pending.erase(0, nl + 1);
+        }
+        return out;
+    }
+
+    std::string dir, keyFile, host, pending;
+    pid_t pid = -1;
+    int display = -1;
+};
+
+class BrlttyTest : public PinTest {
+protected:
+    void SetUp() override {
+        PinTest::SetUp();
+        plat::SetProgramFolder(StageDir());
+    }
+    void TearDown() override {
+        link.Term();
+        bridge.reset();
+        unsetenv("BRLAPI_HOST");
+        unsetenv("BRLAPI_AUTH");
+        plat::SetProgramFolder("");
+        PinTest::TearDown();
+    }
+    CPinLink link;
+    std::unique_ptr<pinbridge::PinBridge> bridge;
+};
+
+TEST_F(BrlttyTest, TheCursorLineReachesBrlttyAndARoutingKeyComesBack) {
+    Brltty brltty;
+    std::string reason = brltty.Start(40);
+    if (!reason.empty()) GTEST_SKIP() << "brltty cannot start here: " << reason;
+    setenv("BRLAPI_HOST", brltty.host.c_str(), 1);
+    setenv("BRLAPI_AUTH", brltty.keyFile.c_str(), 1);
+    // brltty opens its API once the display is there.
+    double until = Seconds() + 5;
+    while (!bridge && Seconds() < until) {
+        auto candidate = std::make_unique<pinbridge::PinBridge>(pinbridge::MakeBrlapiConnection(1000));
+        if (candidate->Start(0)) {
+            bridge = std::move(candidate);
+        } else {
+            usleep(50000);
+        }
+    }
+    if (!bridge) GTEST_SKIP() << "brltty's API did not take the bridge";
+
+    RecordingClient main;
+    ASSERT_TRUE(link.Init(main.hwnd, 9, 0, 1, 9600));
+    EXPECT_EQ(link.ConnectedModel(), 18);
+    link.SetClient(main.hwnd);
+    main.onReceive = [&](BYTE b) { link.OnReceive(b, 0, 0); };
+
+    // ｶｲ: ⠡⠃ (dots 1 6, dots 1 2).
+    link.ShowText("\xB6\xB2", 0, 0, 0);
+    bool shown = false;
+    std::vector<std::string> seen;
+    until = Seconds() + 5;
+    while (!shown && Seconds() < until) {
+        for (const std::string& line : brltty.Lines()) {
+            seen.push_back(line);
+            std::string compact;
+            for (char c : line) {
+                if (c != ' ' && c != '\t') compact += c;
+            }
+            if (compact.rfind("Braille\"16|12|", 0) == 0 || compact == "Braille\"16|12\"") shown = true;
+        }
+        if (!shown) usleep(20000);
+    }
+    std::string all;
+    for (const std::string& s : seen) all += s + " / ";
+    EXPECT_TRUE(shown) << all;
+
+    // The virtual display's routing key 4 reaches BrlAPI as cell 4 counted
+    // from 0, the fifth cell: the cursor goes to position 4.
+    brltty.Say("Route 4");
+    std::vector<std::string> got;
+    until = Seconds() + 5;
+    while (got.empty() && Seconds() < until) {
+        bridge->PollKeys();
+        got = main.Take();
+        if (got.empty()) usleep(20000);
+    }
+    EXPECT_EQ(got, std::vector<std::string>{"K A7 4"});
+}
+
+}  // namespace
+}  // namespace pin_test
