@@ -39,6 +39,7 @@ int CTavView::OnCreate(CREATESTRUCT* cs) {
     const int size = static_cast<int>(theApp.m_lFontSize);
     m_nCellWidth = size + 1;
     m_nRowHeight = size + 4;
+    m_ptCaretSize = CPoint(m_nCellWidth, m_nRowHeight);
     m_hTenjiFont = CreateFont(-size, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
     return 0;
 }
