@@ -1,6 +1,7 @@
 // What the main frame asks of the active document's view directly, beside the
-// messages it posts to it. The editor's view implements it; a view that does
-// not (or no view) leaves these requests undone.
+// messages it posts to it and the editing calls of the view class itself:
+// the print preview state, the spoken menus and the display's routing and
+// bytes. The view implements it; a view that does not leaves these undone.
 #pragma once
 
 #include "platform/core/types.h"
@@ -18,13 +19,8 @@ public:
     virtual void OnDoFormatLineMenu() = 0;
     virtual void OnDoCursorModeMenu() = 0;
     virtual void OnDoExchangeMenu() = 0;
-    // Pull the start of the cursor line up onto the previous line; 0 refused.
-    virtual int OnWordAdd() = 0;
-    // Push the word at the cursor down to the next line; 0 refused.
-    virtual int OnWordSep() = 0;
     // The display's routing key at cell `cell` of the shown line.
     virtual void OnCurJump(int cell) = 0;
     // A byte from the display, with the view's cursor positions.
     virtual void OnCommunication(BYTE byte) = 0;
-    virtual void PostPinRefresh() = 0;
 };

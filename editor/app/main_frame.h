@@ -130,6 +130,8 @@ public:
     void SpeakTime();
     void SpeakTimeAt(int hour, int minute, int second);
     static std::string NumberReading(int minute);
+    // The spoken and the displayed text of a time.
+    static void FormatTime(int hour, int minute, int second, std::string* spoken, std::string* shown);
     void OnActivate(UINT state, CWnd* other, BOOL minimized);
     void OnActivateApp(BOOL active, DWORD threadId);
     BOOL PreTranslateMessage(MSG* msg) override;

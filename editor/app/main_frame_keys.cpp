@@ -12,6 +12,7 @@
 #include "editor/app/tav_app.h"
 #include "editor/doc/range_state.h"
 #include "editor/speech/pin_messages.h"
+#include "editor/view/tav_view.h"
 #include "platform/afx/doc.h"
 #include "platform/controls/controls.h"
 #include "platform/win/input.h"
@@ -188,7 +189,7 @@ LRESULT CMainFrame::OnPinChar(WPARAM wParam, LPARAM) {
     CView* view = ActiveTavView();
     if (!view) return 0;
     if (wParam == 0) {
-        if (CFrameViewOps* ops = ViewOps(view)) ops->PostPinRefresh();
+        if (auto* tav = dynamic_cast<CTavView*>(view)) tav->PostPinRefresh();
         return 0;
     }
     view->PostMessage(WM_CHAR, wParam, 0);
@@ -252,7 +253,7 @@ void CMainFrame::SpeakTime() {
     SpeakTimeAt(local.tm_hour, local.tm_min, local.tm_sec);
 }
 
-void CMainFrame::SpeakTimeAt(int hour, int minute, int second) {
+void CMainFrame::FormatTime(int hour, int minute, int second, std::string* spoken, std::string* shown) {
     const std::string minuteReading = NumberReading(minute);
     std::string hourReading;
     char buf[128];
@@ -264,11 +265,18 @@ void CMainFrame::SpeakTimeAt(int hour, int minute, int second) {
         hourReading = buf;
     }
     std::snprintf(buf, sizeof buf, "%sｼﾞ  %s  %dﾋﾞｮｰ", hourReading.c_str(), minuteReading.c_str(), second);
-    theApp.m_Speech.Stop();
-    theApp.m_Speech.Speak(buf, 1);
+    *spoken = buf;
     const bool voiced = minuteReading.find("ﾟ") != std::string::npos;
     std::snprintf(buf, sizeof buf, "ｹﾞﾝｻﾞｲ ｼﾞｺｸ  %dｼﾞ %dﾌ%sﾝ %dﾋﾞｮｰ", hour, minute, voiced ? "ﾟ" : "", second);
-    theApp.m_Pin.ShowText(buf, 0, 0, 0);
+    *shown = buf;
+}
+
+void CMainFrame::SpeakTimeAt(int hour, int minute, int second) {
+    std::string spoken, shown;
+    FormatTime(hour, minute, second, &spoken, &shown);
+    theApp.m_Speech.Stop();
+    theApp.m_Speech.Speak(spoken.c_str(), 1);
+    theApp.m_Pin.ShowText(shown, 0, 0, 0);
 }
 
 void CMainFrame::RefreshDisplayLine(int kind, int stopSpeech) {
@@ -376,12 +384,13 @@ void CMainFrame::RunFunctionAction(int actCode, int value, bool refusedInRange) 
         if (ops) ops->OnDoExchangeMenu();
         break;
     case Act::WordAdd:
-    case Act::WordSep:
-        if (!view) break;
+    case Act::WordSep: {
+        auto* tav = dynamic_cast<CTavView*>(view);
+        if (!tav) break;
         theApp.m_Speech.Speak(act == Act::WordAdd ? "ｳｴｲﾄﾞｰ" : "ｼﾀｲﾄﾞｰ", 1);
-        // Without the view's word moves the key is refused like a failed move.
-        if (!ops || (act == Act::WordAdd ? ops->OnWordAdd() : ops->OnWordSep()) == 0) theApp.PlayBeep(1, 1);
+        if ((act == Act::WordAdd ? tav->OnWordAdd() : tav->OnWordSep()) == 0) theApp.PlayBeep(1, 1);
         break;
+    }
     case Act::SearchForward:
         if (theApp.m_strFind.empty())
             theApp.PlayBeep(1, 1);

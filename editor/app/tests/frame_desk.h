@@ -16,6 +16,7 @@
 #include "editor/app/tests/app_fixture.h"
 #include "platform/afx/winapp.h"
 #include "platform/fakes/recording_speech_engine.h"
+#include "platform/sys/sound.h"
 #include "platform/testkit/desk.h"
 
 class FrameDesk : public AppFolders {
@@ -69,7 +70,7 @@ protected:
         });
         ASSERT_NE(engine_, nullptr);
         Heard();
-        desk_->Beeps();
+        ErrorBeeps();
     }
     CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(theApp.m_pMainWnd); }
     // The utterances since the last call.
@@ -81,6 +82,13 @@ protected:
             engine_->m_Texts.clear();
         });
         return said;
+    }
+    // The error beeps (wave resource 158) played since the last call.
+    int ErrorBeeps() {
+        int n = 0;
+        for (const plat::SoundPlay& p : plat::PlayedSounds()) n += p.resource == 158 ? 1 : 0;
+        plat::ClearPlayedSounds();
+        return n;
     }
     void Ui(const std::function<void()>& work) { desk_->OnUi(work); }
     HWND BarItem(UINT id) {

@@ -116,7 +116,9 @@ TEST_F(InputModes, TheCharacterStateCyclesInFourStepsAndSpeaksItsName) {
         EXPECT_EQ((mode >> 23) & 1, s.english ? 1u : 0u) << s.said;
         EXPECT_EQ((mode >> 24) & 1, 0u) << s.said;
         EXPECT_EQ((flags & 4) != 0, s.english) << s.said;
-        if (s.capitals >= 0) EXPECT_EQ(flags & 1, s.capitals) << s.said;
+        if (s.capitals >= 0) {
+            EXPECT_EQ(flags & 1, s.capitals) << s.said;
+        }
         EXPECT_EQ(desk_->Selection(BarItem(kIdComboCharMode)), s.entry);
         EXPECT_EQ(Heard(), Strings{s.said});
     }
