@@ -13,6 +13,7 @@
 #include "editor/doc/range_state.h"
 #include "editor/speech/pin_messages.h"
 #include "editor/view/tav_view.h"
+#include "editor/view/view_ids.h"
 #include "platform/afx/doc.h"
 #include "platform/controls/controls.h"
 #include "platform/win/input.h"
@@ -103,7 +104,8 @@ const HotKeyRow kHotKeys[] = {
 
 bool InRangeMode() { return RangeState().active != 0; }
 
-CFrameViewOps* ViewOps(CView* view) { return dynamic_cast<CFrameViewOps*>(view); }
+CTavView* TavView(CView* view) { return dynamic_cast<CTavView*>(view); }
+CViewMenus* ViewMenus(CView* view) { return dynamic_cast<CViewMenus*>(view); }
 
 }  // namespace
 
@@ -113,8 +115,8 @@ CView* CMainFrame::ActiveTavView() {
 }
 
 BOOL CMainFrame::IsViewPreview() {
-    CFrameViewOps* ops = ViewOps(ActiveTavView());
-    return ops && ops->IsPreview() ? 1 : 0;
+    CTavView* view = TavView(ActiveTavView());
+    return view && view->m_bPreview ? 1 : 0;
 }
 
 // ---- the braille display --------------------------------------------------
@@ -127,11 +129,11 @@ LRESULT CMainFrame::OnCommunication(WPARAM wParam, LPARAM) {
     }
     CView* view = ActiveTavView();
     if (!view) return 0;
-    CFrameViewOps* ops = ViewOps(view);
-    if (!ops || ops->IsPreview())
+    CTavView* tav = TavView(view);
+    if (!tav || tav->m_bPreview)
         theApp.m_Pin.OnReceive(byte, 0, 0);
     else
-        ops->OnCommunication(byte);
+        tav->OnCommunication(byte);
     return 0;
 }
 
@@ -167,7 +169,7 @@ LRESULT CMainFrame::OnPinKey(WPARAM wParam, LPARAM lParam) {
     const bool inactive = ::GetActiveWindow() != m_hWnd;
     if (inactive) view->SendMessage(WM_SETFOCUS);
     if (routing) {
-        if (CFrameViewOps* ops = ViewOps(view)) ops->OnCurJump(static_cast<int>(lParam & 0xFF));
+        if (CTavView* tav = TavView(view)) tav->OnCurJump(static_cast<int>(lParam & 0xFF));
     } else {
         send(view->m_hWnd, false);
     }
@@ -189,7 +191,7 @@ LRESULT CMainFrame::OnPinChar(WPARAM wParam, LPARAM) {
     CView* view = ActiveTavView();
     if (!view) return 0;
     if (wParam == 0) {
-        if (auto* tav = dynamic_cast<CTavView*>(view)) tav->PostPinRefresh();
+        if (CTavView* tav = TavView(view)) tav->PostPinRefresh();
         return 0;
     }
     view->PostMessage(WM_CHAR, wParam, 0);
@@ -366,7 +368,7 @@ void CMainFrame::RunFunctionAction(int actCode, int value, bool refusedInRange) 
         return;
     }
     CView* view = ActiveTavView();
-    CFrameViewOps* ops = ViewOps(view);
+    CViewMenus* menus = ViewMenus(view);
     switch (act) {
     case Act::None: break;
     case Act::Post: PostMessage(WM_COMMAND, static_cast<WPARAM>(value), 0); break;
@@ -375,17 +377,17 @@ void CMainFrame::RunFunctionAction(int actCode, int value, bool refusedInRange) 
         break;
     case Act::Beep: theApp.PlayBeep(1, 1); break;
     case Act::FormatLineMenu:
-        if (ops) ops->OnDoFormatLineMenu();
+        if (menus) menus->OnDoFormatLineMenu();
         break;
     case Act::CursorModeMenu:
-        if (ops) ops->OnDoCursorModeMenu();
+        if (menus) menus->OnDoCursorModeMenu();
         break;
     case Act::ExchangeMenu:
-        if (ops) ops->OnDoExchangeMenu();
+        if (menus) menus->OnDoExchangeMenu();
         break;
     case Act::WordAdd:
     case Act::WordSep: {
-        auto* tav = dynamic_cast<CTavView*>(view);
+        CTavView* tav = TavView(view);
         if (!tav) break;
         theApp.m_Speech.Speak(act == Act::WordAdd ? "ｳｴｲﾄﾞｰ" : "ｼﾀｲﾄﾞｰ", 1);
         if ((act == Act::WordAdd ? tav->OnWordAdd() : tav->OnWordSep()) == 0) theApp.PlayBeep(1, 1);

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "editor/app/child_frame.h"
-#include "editor/app/frame_view.h"
 #include "editor/app/input_modes.h"
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"

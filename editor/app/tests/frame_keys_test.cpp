@@ -3,7 +3,7 @@
 // the hot keys the keyboard hook turns into frame messages, and the time.
 #include <gtest/gtest.h>
 
-#include "editor/app/frame_view.h"
+#include "editor/view/view_ids.h"
 #include "editor/app/keyboard_hook.h"
 #include "editor/app/tests/frame_desk.h"
 #include "editor/doc/range_state.h"
