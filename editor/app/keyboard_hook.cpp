@@ -3,6 +3,7 @@
 #include "editor/app/keyboard_hook.h"
 
 #include <functional>
+#include <string>
 
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
@@ -26,26 +27,6 @@ void PostKey(HWND target, UINT vk, bool up) { ::PostMessage(target, up ? WM_KEYU
 void PostKeyPress(HWND target, UINT vk) {
     PostKey(target, vk, false);
     PostKey(target, vk, true);
-}
-
-// The keys a braille command chord stands for in a menu (the command codes
-// of the braille keyboard's dialog commands that move or choose).
-UINT KeyOfCommand(int code) {
-    switch (code) {
-    case 1: return VK_RETURN;
-    case 2: return VK_RIGHT;
-    case 3: return VK_INSERT;
-    case 8: return VK_LEFT;
-    case 16: return VK_DELETE;
-    case 18: return VK_UP;
-    case 21: return VK_TAB;
-    case 32: return VK_ESCAPE;
-    case 36: return VK_DOWN;
-    case 39: return VK_HOME;
-    case 55: return VK_END;
-    case 64: return VK_BACK;
-    default: return 0;
-    }
 }
 
 // The character a key stands for in the chord step; 0 for none.
@@ -81,11 +62,9 @@ LRESULT ChordStep(int code, WPARAM key, LPARAM keyData, HWND focus) {
     theApp.m_Tenji.TranslateKeyMsg(scan, &result);
     const BYTE kind = result.data[0];
     if (result.IsCommand()) {
-        const UINT vk = KeyOfCommand(result.Code());
-        if (vk)
-            PostKeyPress(focus, vk);
-        else
-            theApp.PlayBeep(1, 1);
+        // The command's key (Enter, arrows, Escape, Tab ...) goes to the menu.
+        std::string noText;
+        theApp.OnDialogTenjiKeyCommand(result.Code(), noText, nullptr, 0);
     } else if (kind == 3 || kind == 4) {
         theApp.PlayBeep(1, 1);
     } else if (kind == ' ') {
