@@ -56,8 +56,31 @@ const DialogTemplate kLineInput = {
     },
 };
 
+const DialogTemplate kDocFile = {
+    182,
+    "開く",
+    RECT{0, 0, 600, 440},
+    kDialogStyle,
+    {
+        {WC_STATIC, IDC_STATIC, "ファイル名(&N):", RECT{10, 10, 130, 26}, 0},
+        {WC_EDIT, 1047, "", RECT{134, 8, 590, 26}, kField},
+        {WC_STATIC, 1053, "文書の種類(&T):", RECT{10, 36, 130, 52}, 0},
+        {WC_COMBOBOX, 1044, "", RECT{134, 34, 590, 200}, CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP},
+        {WC_STATIC, 1122, "ドライブおよびネットワークリソース(&D):", RECT{10, 62, 300, 78}, 0},
+        {WC_COMBOBOX, 1130, "", RECT{10, 80, 290, 240}, CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP},
+        {WC_STATIC, IDC_STATIC, "フォルダ(&F):", RECT{10, 108, 290, 124}, 0},
+        {WC_TREEVIEW, 1124, "", RECT{10, 126, 290, 300}, TVS_HASBUTTONS | WS_TABSTOP | WS_GROUP | WS_BORDER},
+        {WC_STATIC, 1052, "文書一覧(&L):", RECT{10, 310, 290, 326}, 0},
+        {WC_LISTVIEW, 1046, "", RECT{10, 328, 590, 400}, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP | WS_GROUP | WS_BORDER},
+        {WC_BUTTON, 1102, "削除(&E)", RECT{300, 270, 390, 296}, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
+        {WC_BUTTON, 1107, "文書基本パスとして登録(&H)", RECT{300, 126, 590, 152}, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
+        {WC_BUTTON, IDOK, "OK", RECT{410, 408, 490, 432}, kOk},
+        {WC_BUTTON, IDCANCEL, "ｷｬﾝｾﾙ", RECT{500, 408, 590, 432}, kCancel},
+    },
+};
+
 }  // namespace
 
 void RegisterDialogLayouts() {
-    for (const DialogTemplate* t : {&kNumberInput, &kUserPos, &kLineInput}) AfxRegisterDialogLayout(t->id, t);
+    for (const DialogTemplate* t : {&kNumberInput, &kUserPos, &kLineInput, &kDocFile}) AfxRegisterDialogLayout(t->id, t);
 }

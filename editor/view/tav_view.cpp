@@ -38,6 +38,10 @@ BEGIN_MESSAGE_MAP(CTavView, CView)
     ON_UPDATE_COMMAND_UI(kIdModeCurNomal, OnUpdateModeCurNomal)
     ON_UPDATE_COMMAND_UI(kIdModeCurRev, OnUpdateModeCurRev)
     ON_UPDATE_COMMAND_UI(kIdModeCurUnder, OnUpdateModeCurUnder)
+    // Line insertion.
+    ON_COMMAND(kIdInsLine, OnInsLine)
+    ON_COMMAND(kIdInsPage, OnInsPage)
+    ON_UPDATE_COMMAND_UI(kIdInsLine, OnUpdateInsLine)
     // Cursor commands.
     ON_COMMAND(kIdCurHome, OnCurHome)
     ON_COMMAND(kIdCurEnd, OnCurEnd)
