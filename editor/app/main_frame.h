@@ -32,8 +32,8 @@ inline constexpr UINT WM_MSGWND_ABORT = 0x4C8;
 inline constexpr UINT WM_FRAME_HOTKEY = 0x52C;
 
 // The spoken reading of a menu path ("" when none; readings end with two
-// blanks and the access letter). The reading list installs its look-up;
-// without one, menus are shown on the display but not spoken.
+// blanks and the access letter) comes from the application's menu readings;
+// a test may put another look-up in their place (null: the application's).
 using MenuReadingFn = std::string (*)(const std::string& path);
 void SetMenuReadings(MenuReadingFn fn);
 // A control's text with its access mark "(&X)" said as " x ".

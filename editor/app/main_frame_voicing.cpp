@@ -22,7 +22,12 @@ namespace {
 
 MenuReadingFn g_MenuReadings = nullptr;
 
-std::string MenuReading(const std::string& path) { return g_MenuReadings ? g_MenuReadings(path) : std::string(); }
+std::string MenuReading(const std::string& path) {
+    if (g_MenuReadings) return g_MenuReadings(path);
+    std::string reading;
+    if (!theApp.FindVMenu(path, reading)) reading.clear();
+    return reading;
+}
 
 // A reading without its access letter and the blanks before it.
 std::string WithoutAccessLetter(std::string reading) {

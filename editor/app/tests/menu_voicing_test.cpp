@@ -224,3 +224,23 @@ TEST_F(MenuVoicing, TheTimerFollowsTheModeWord) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a look-up of its own the frame speaks the application's readings.
+TEST_F(MenuVoicing, TheApplicationsMenuReadingsAreSpoken) {
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    Ui([this] {
+        theApp.m_nInputCommandMode = 0;
+        Frame()->SetInputMethod(6, 1, 0);
+    });
+    std::string reading;
+    Ui([&] { theApp.FindVMenu("ﾌｧｲﾙ(&F)", reading); });
+    ASSERT_FALSE(reading.empty());
+    Heard();
+    OpenMenu();
+    EXPECT_TRUE(Contains(Heard(), reading));
+    desk_->Press(kScanEsc);
+}
+
+}  // namespace
