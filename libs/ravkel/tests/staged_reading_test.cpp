@@ -133,6 +133,20 @@ TEST_F(StagedReading, NumbersAndDates) {
     Check(cases, std::size(cases));
 }
 
+// Days of the month and ひとつ to ここのつ: the digits stay and only the
+// counter's own sound is written (3日 みっか 3ｶ), except inside a longer
+// number (12日 じゅうににち).
+TEST_F(StagedReading, DayAndThingCounters) {
+    const Case cases[] = {
+        {u"3日に会う。", u"3ｶﾆ ｱｳ｡"},
+        {u"5月14日に会う。", u"5ｶﾞﾂ 14ｶﾆ ｱｳ｡"},
+        {u"12日に会う。", u"12ﾆﾁﾆ ｱｳ｡"},
+        {u"２０日に会う。", u"20ｶﾆ ｱｳ｡"},
+        {u"1つください。", u"1ﾂ ｸﾀﾞｻｲ｡"},
+    };
+    Check(cases, std::size(cases));
+}
+
 TEST_F(StagedReading, PlaceNames) {
     const Case cases[] = {
         {u"大阪から京都まで電車で行く。", u"ｵｵｻｶｶﾗ ｷｮｰﾄﾏﾃﾞ ﾃﾞﾝｼｬﾃﾞ ｲｸ｡"},
