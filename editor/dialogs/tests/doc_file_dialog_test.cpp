@@ -232,4 +232,43 @@ TEST_F(DocFileTest, FolderNamesAndLettersWhileSaving) {
     desk().PressKey(VK_ESCAPE);
 }
 
+// A new type replaces the extension of the typed name; a filter with an
+// asterisk is left alone.
+TEST_F(DocFileTest, TypeChangeReplacesTheExtension) {
+    struct Case {
+        const char* name;
+        const char* after;
+    };
+    const Case cases[] = {{"letter.KQ", "letter.BSE"}, {"letter", "letter.BSE"}, {"a*", "a*"}};
+    for (const Case& c : cases) {
+        OpenFile(3, "", 0);
+        desk().OnUi([&] {
+            SetWindowText(Item(IDC_NAME), c.name);
+            SendMessage(Item(IDC_TYPE), CB_SETCURSEL, 3, 0);
+            SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDC_TYPE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Item(IDC_TYPE)));
+        });
+        EXPECT_EQ(desk().Text(Item(IDC_NAME)), c.after) << c.name;
+        desk().PressKey(VK_ESCAPE);
+    }
+}
+
+// Delete in the list asks first; Yes removes the file and refills the list.
+TEST_F(DocFileTest, DeleteAsksFirst) {
+    WriteFile(folder_ / "gone.kq", 10, 0, "x");
+    OpenFile(0);
+    desk().OnUi([&] { SetFocus(Item(IDC_LIST)); });
+    desk().PressKey(VK_DELETE);
+    auto box = desk().MessageBoxShown();
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->text, "ファイル gone.kq を削除してよろしいですか？");
+    EXPECT_EQ(theApp.m_strMsgVoice, "ﾌｧｲﾙ gone.kq ｦ ｻｸｼﾞｮｼﾃ ﾖﾛｼｲﾃﾞｽｶ");
+    desk().AnswerMessageBox(IDNO);
+    EXPECT_TRUE(fs::exists(folder_ / "gone.kq"));
+    desk().PressKey(VK_DELETE);
+    desk().AnswerMessageBox(IDYES);
+    EXPECT_FALSE(fs::exists(folder_ / "gone.kq"));
+    EXPECT_TRUE(ListColumn(0).empty());
+    desk().PressKey(VK_ESCAPE);
+}
+
 }  // namespace
