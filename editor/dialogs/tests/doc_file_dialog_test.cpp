@@ -252,6 +252,26 @@ TEST_F(DocFileTest, TypeChangeReplacesTheExtension) {
     }
 }
 
+// A Space from the display steps down the type list; on its last entry it
+// beeps and leaves the selection.
+TEST_F(DocFileTest, DisplaySpaceStepsDownTheTypeList) {
+    OpenFile(3, "", 11);
+    desk().OnUi([&] { SetFocus(Item(IDC_TYPE)); });
+    desk().PressKey(VK_SHIFT);  // the focus is voiced with the list's label
+    EXPECT_EQ(rec.Take("say").back(), "say ﾌﾞﾝｼｮﾉ ｼｭﾙｲ  t ｼｮｼｷ ﾌﾞﾚｲﾙﾗｲﾄ");
+    auto space = [&] {
+        desk().OnUi([&] { PostMessage(Item(IDC_TYPE), WM_KEYDOWN, VK_SPACE, 1); PostMessage(Item(IDC_TYPE), WM_KEYUP, VK_SPACE, 1); });
+        desk().RunUntilIdle();
+    };
+    space();
+    EXPECT_EQ(desk().Selection(Item(IDC_TYPE)), 12);
+    EXPECT_EQ(rec.Take("say").back(), "say ﾋﾞｰｴﾑ");
+    space();
+    EXPECT_EQ(desk().Selection(Item(IDC_TYPE)), 12);
+    EXPECT_EQ(rec.Take("beep"), (std::vector<std::string>{"beep 1"}));
+    desk().PressKey(VK_ESCAPE);
+}
+
 // Delete in the list asks first; Yes removes the file and refills the list.
 TEST_F(DocFileTest, DeleteAsksFirst) {
     WriteFile(folder_ / "gone.kq", 10, 0, "x");
