@@ -1,6 +1,7 @@
 #include "editor/dialogs/doc_file_dialog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <strings.h>
@@ -567,6 +568,31 @@ BOOL CDocFileVoicedDlg::PreTranslateMessage(MSG* msg) {
         if (msg->message == WM_KEYUP) {
             if (const DocListItem* item = SelectedItem()) SpeakMixed(FileDetailsText(SelectedFolder(), *item, m_nMode));
             else Beep();
+        }
+        return TRUE;
+    }
+    if (focus == m_List.m_hWnd && msg->wParam == VK_F3 && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP)) {
+        if (msg->message == WM_KEYUP) {
+            FillDocList(SelectedFolder());
+            VoiceFocus();
+        }
+        return TRUE;
+    }
+    // A letter in the drive list selects the first drive whose root begins
+    // with it.
+    if (focus == m_Drives.m_hWnd && msg->message == WM_CHAR && std::isalpha(static_cast<int>(msg->wParam)) &&
+        msg->wParam < 0x80) {
+        const char letter = static_cast<char>(std::toupper(static_cast<int>(msg->wParam)));
+        for (std::size_t i = 0; i < m_DriveRoots.size(); ++i) {
+            std::string text;
+            m_Drives.GetLBText(static_cast<int>(i), text);
+            if (!text.empty() && std::toupper(static_cast<unsigned char>(text[0])) == letter) {
+                if (static_cast<int>(i) != m_Drives.GetCurSel()) {
+                    m_Drives.SetCurSel(static_cast<int>(i));
+                    OnSelchangeDrive();
+                }
+                break;
+            }
         }
         return TRUE;
     }

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "editor/dialogs/tests/desk_fixture.h"
+#include "platform/sys/drives.h"
 
 namespace {
 
@@ -270,6 +271,25 @@ TEST_F(DocFileTest, DisplaySpaceStepsDownTheTypeList) {
     EXPECT_EQ(desk().Selection(Item(IDC_TYPE)), 12);
     EXPECT_EQ(rec.Take("beep"), (std::vector<std::string>{"beep 1"}));
     desk().PressKey(VK_ESCAPE);
+}
+
+// A drive letter typed in the drive list shows that drive's folder; F3 in
+// the list reads the folder again.
+TEST_F(DocFileTest, DriveLetterAndRefresh) {
+    plat::SetDrive('D', (folder_ / "sub").string(), false);
+    theApp.SetInputMode(6);
+    OpenFile(0);
+    desk().OnUi([&] { SetFocus(Item(1130)); });
+    desk().PressKey('D');
+    EXPECT_EQ(desk().Selection(Item(1130)), 1);
+    EXPECT_EQ(Dlg().SelectedFolder(), (folder_ / "sub").string());
+    EXPECT_TRUE(ListColumn(0).empty());
+    WriteFile(folder_ / "sub" / "new.kq", 10, 0, "x");
+    desk().OnUi([&] { SetFocus(Item(IDC_LIST)); });
+    desk().PressKey(VK_F3);
+    EXPECT_EQ(ListColumn(0), (std::vector<std::string>{"new.kq"}));
+    desk().PressKey(VK_ESCAPE);
+    plat::ClearDrives();
 }
 
 // Delete in the list asks first; Yes removes the file and refills the list.
