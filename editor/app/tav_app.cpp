@@ -1,6 +1,9 @@
 #include "editor/app/tav_app.h"
 
-#include "editor/speech/screen_reader_engines.h"
+#include <string>
+
+#include "editor/speech/speech_manager.h"
+#include "platform/core/files.h"
 #include "platform/sys/sound.h"
 
 CTavApp theApp;
@@ -8,7 +11,7 @@ CTavApp theApp;
 namespace {
 
 // The program's own sounds, by wave resource number: short beeps.
-constexpr struct {
+const struct {
     int resource;
     plat::Tone tone;
 } kWaveResources[] = {
@@ -33,16 +36,14 @@ CTavApp::CTavApp() : m_osvi(plat::GetOsVersion()), m_UniTable(43422, 0) {
     ClearWindowPos();
     m_pSpeechLink = &m_SpeechLinkImpl;
     m_pPinLink = &m_Pin;
-    // The engines the editor has: none, and the two outside screen readers.
-    m_Speech.SetEngineFactory([](int type) -> std::unique_ptr<CSpeechEngine> {
-        switch (type) {
-        case kEngineNone: return std::make_unique<CSilentEngine>();
-        case kEngineReader: return std::make_unique<CReaderSoundEngine>();
-        case kEnginePcTalker: return std::make_unique<CPcTalkerEngine>();
-        default: return nullptr;
-        }
-    });
-    for (const auto& w : kWaveResources) plat::RegisterSoundResource(w.resource, w.tone);
+    m_Speech.SetEngineFactory(MakeBuiltInEngine);
+    // The wave files generated beside the program; the same tone made here
+    // stands in for one that is missing.
+    for (const auto& w : kWaveResources) {
+        plat::Tone tone = w.tone;
+        plat::LoadWaveFile(plat::JoinPath(plat::ProgramFolder(), "wave" + std::to_string(w.resource) + ".wav"), &tone);
+        plat::RegisterSoundResource(w.resource, tone);
+    }
 }
 
 CTavApp::~CTavApp() {
