@@ -15,6 +15,9 @@ bool* g_done = nullptr;
 
 int OnSynth(short* wav, int count, espeak_EVENT* events) {
     if (wav && count > 0 && g_out) g_out->insert(g_out->end(), wav, wav + count);
+    // Synchronous output ends a text with a call without samples (an
+    // asynchronous one with the message-terminated event).
+    if (!wav && g_done) *g_done = true;
     for (espeak_EVENT* e = events; e && e->type != espeakEVENT_LIST_TERMINATED; ++e) {
         if (e->type == espeakEVENT_MSG_TERMINATED && g_done) *g_done = true;
     }

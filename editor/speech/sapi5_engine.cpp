@@ -61,7 +61,10 @@ BOOL CSapi5Engine::Open(ISpeechConverter* converter) {
     if (!CSpeechEngine::Open(converter)) return FALSE;
     m_bOpened = EnumVoices() ? 1 : 0;
     if (!m_bOpened) return FALSE;
-    return SelectVoice(m_nVoice);
+    if (SelectVoice(m_nVoice)) return TRUE;
+    // An engine that cannot take its voice speaks nothing at all.
+    Close();
+    return FALSE;
 }
 
 void CSapi5Engine::Close() {

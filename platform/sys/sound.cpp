@@ -52,7 +52,8 @@ bool LoadWaveFile(const std::string& path, Tone* tone) {
             out.samples.resize(size / 2);
             for (std::size_t i = 0; i < out.samples.size(); ++i)
                 out.samples[i] = static_cast<std::int16_t>(u16(body + 2 * i));
-            out.millis = static_cast<int>(out.samples.size() * 1000 / static_cast<std::size_t>(rate));
+            out.millis = static_cast<int>((out.samples.size() * 1000 + static_cast<std::size_t>(rate) / 2) /
+                                          static_cast<std::size_t>(rate));
             *tone = std::move(out);
             return true;
         }
