@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,38 @@ public:
     bool SaveScreenshot(HWND hwnd, const std::string& path);
     // What the recorder of `name` recorded since it was last read.
     std::vector<std::string> Recorded(const std::string& name);
+
+    // Dialogs and controls. Controls are found by id or by caption (without
+    // its '&' marks); reading them sends their own messages.
+    HWND ActiveWindow() const;
+    HWND Focus() const;
+    HWND Control(HWND dialog, int id) const;
+    HWND ControlByText(HWND dialog, const std::string& caption) const;
+    // Clicks a control with the mouse (button down and up at its middle;
+    // `x`, `y` >= 0 give the point in it) and runs until idle.
+    void Click(HWND control, int x = -1, int y = -1);
+    void DoubleClick(HWND control, int x, int y);
+    std::string Text(HWND control) const;
+    int CheckState(HWND button) const;   // BST_*
+    // The selected entry of a list box, combo box or report list; -1 none.
+    int Selection(HWND list) const;
+    bool Enabled(HWND control) const;
+    bool Visible(HWND control) const;
+    // The beeps of refused keys and message boxes since the last call.
+    std::vector<UINT> Beeps();
+
+    // The message box open now (the last one opened), if any.
+    struct MessageBoxSeen {
+        HWND hwnd = nullptr;
+        std::string caption;
+        std::string text;
+        std::vector<int> buttons;  // ids, left to right
+        int focused = 0;           // the id of the button with the focus
+    };
+    std::optional<MessageBoxSeen> MessageBoxShown() const;
+    // Answers the open message box with the button of `id` (clicked); fails
+    // the test when no box is open or it has no such button.
+    void AnswerMessageBox(int id);
 
 private:
     struct Program;

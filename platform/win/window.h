@@ -64,6 +64,11 @@ namespace plat {
 std::string WindowText(HWND hwnd);
 std::string WindowClass(HWND hwnd);
 
+// Replaces the window's procedure and returns the one it had (empty for a
+// dead handle): a framework object takes over a window made elsewhere, such
+// as a control of a dialog, and hands what it does not handle to the old one.
+WindowProc SetWindowProc(HWND hwnd, WindowProc proc);
+
 // The size of the screen the windows live on; tests may change it.
 void SetScreenSize(int width, int height);
 

@@ -150,3 +150,30 @@ TEST_F(WindowTest, TextCopiesCutBeforeWholeCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+// A procedure put in place of another sees the messages first and passes on
+// what it leaves to the one it replaced.
+TEST_F(WindowTest, ReplacedProcedurePassesOnToTheOldOne) {
+    std::vector<UINT> seenByOld;
+    HWND w = Make("Button", "OK", 0, nullptr, 0, [&](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+        seenByOld.push_back(m);
+        return false;
+    });
+    seenByOld.clear();
+    WindowProc old = plat::SetWindowProc(w, nullptr);
+    ASSERT_TRUE(old);
+    int taken = 0;
+    plat::SetWindowProc(w, [&, old](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_USER) return ++taken;
+        return old(h, m, wp, lp);
+    });
+    EXPECT_EQ(SendMessage(w, WM_USER, 0, 0), 1);
+    SendMessage(w, WM_USER + 1, 0, 0);
+    EXPECT_EQ(seenByOld, std::vector<UINT>{WM_USER + 1});
+    DestroyWindow(w);
+    EXPECT_FALSE(plat::SetWindowProc(w, nullptr));
+}
+
+}  // namespace
