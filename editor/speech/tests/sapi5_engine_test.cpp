@@ -154,8 +154,11 @@ TEST(Sapi5Dispatcher, NoServiceMeansOpenFails) {
 class PrivateDispatcher {
 public:
     PrivateDispatcher() {
-        dir_ = plat::JoinPath(plat::TempFolder(), "tav_speechd_" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir_);
+        // A socket path has room for about a hundred bytes, which a test's
+        // own temporary folder may exceed.
+        char dir[] = "/tmp/tav_speechd_XXXXXX";
+        if (!mkdtemp(dir)) return;
+        dir_ = dir;
         std::filesystem::create_directories(dir_ + "/run");
         std::filesystem::create_directories(dir_ + "/cfg/modules");
         socket_ = dir_ + "/speechd.sock";
@@ -181,6 +184,7 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ~PrivateDispatcher() {
+        if (dir_.empty()) return;
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
