@@ -4,9 +4,13 @@
 # -fexec-charset turns the Japanese literals of the sources into Shift-JIS
 # (code page 932), which is what the programs handle at run time.
 #
-# Clang cannot change the execution character set, so a clang build makes only
-# the libFuzzer targets (into <build>/fuzz/), each registered with CTest to run
-# for a bounded number of inputs on its seed corpus.
+# A clang build makes only the libFuzzer targets (into <build>/fuzz/), each
+# registered with CTest to run for a bounded number of inputs on its seed
+# corpus. Clang has no execution character set but UTF-8, so it compiles
+# copies of the sources (<build>/sjis/, made by cmake/sjis_literals.cpp at
+# build time) in which every non-ASCII character of an ordinary literal is
+# written as the octal escapes of its Shift-JIS bytes: the fuzz targets hold
+# the same bytes as the GCC build. The test sjis_literals_match checks it.
 
 set(TAV_STAGE_DIR ${CMAKE_BINARY_DIR}/stage)
 set(TAV_FUZZ_DIR ${CMAKE_BINARY_DIR}/fuzz)
@@ -19,6 +23,66 @@ else()
 endif()
 
 set(TAV_FUZZ_RUNS 20000 CACHE STRING "Inputs each fuzz target runs under ctest")
+
+if(TAV_FUZZ_ONLY)
+  set(TAV_SJIS_DIR ${CMAKE_BINARY_DIR}/sjis)
+  add_executable(tav_sjis_literals ${PROJECT_SOURCE_DIR}/cmake/sjis_literals.cpp)
+  # Every source and header of the tree, build folders left out.
+  file(GLOB tav_tops LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/*)
+  set(tav_sjis_inputs)
+  foreach(top IN LISTS tav_tops)
+    get_filename_component(top_name ${top} NAME)
+    if(IS_DIRECTORY ${top} AND NOT top_name MATCHES "^(build|\\.)")
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS
+           ${top}/*.cpp ${top}/*.cc ${top}/*.h ${top}/*.inc)
+      list(APPEND tav_sjis_inputs ${found})
+    endif()
+  endforeach()
+  set(tav_sjis_outputs)
+  foreach(f IN LISTS tav_sjis_inputs)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${f})
+    list(APPEND tav_sjis_outputs ${TAV_SJIS_DIR}/${rel})
+  endforeach()
+  list(JOIN tav_sjis_inputs "\n" tav_sjis_list)
+  file(CONFIGURE OUTPUT ${TAV_SJIS_DIR}/inputs.txt CONTENT "${tav_sjis_list}\n" @ONLY)
+  add_custom_command(
+    OUTPUT ${TAV_SJIS_DIR}/sjis.stamp
+    BYPRODUCTS ${tav_sjis_outputs}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:tav_sjis_literals> ${PROJECT_SOURCE_DIR} ${TAV_SJIS_DIR}
+            ${TAV_SJIS_DIR}/inputs.txt
+    COMMAND ${CMAKE_COMMAND} -E touch ${TAV_SJIS_DIR}/sjis.stamp
+    DEPENDS tav_sjis_literals ${tav_sjis_inputs} ${TAV_SJIS_DIR}/inputs.txt
+    COMMENT "Writing the sources' Japanese literals as Shift-JIS bytes for clang"
+    VERBATIM)
+  add_custom_target(tav_sjis_sources DEPENDS ${TAV_SJIS_DIR}/sjis.stamp)
+endif()
+
+# tav_sjis_copies(<out-var> <sources>...): in the clang build, the Shift-JIS
+# copies of the sources that lie in the tree; elsewhere the sources themselves.
+function(tav_sjis_copies out)
+  set(result)
+  foreach(src IN LISTS ARGN)
+    get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+    if(TAV_FUZZ_ONLY AND NOT rel MATCHES "^\\.\\." AND abs IN_LIST tav_sjis_inputs)
+      set_source_files_properties(${TAV_SJIS_DIR}/${rel} PROPERTIES GENERATED TRUE)
+      list(APPEND result ${TAV_SJIS_DIR}/${rel})
+    else()
+      list(APPEND result ${src})
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# tav_use_sjis_copies(<target>): the clang build's target reads the copies of
+# the sources and headers first.
+function(tav_use_sjis_copies target)
+  if(TAV_FUZZ_ONLY)
+    target_include_directories(${target} BEFORE PUBLIC ${TAV_SJIS_DIR})
+    add_dependencies(${target} tav_sjis_sources)
+  endif()
+endfunction()
 
 set(TAV_COMMON_FLAGS -Wall -Wextra)
 if(TAV_FUZZ_ONLY)
@@ -50,8 +114,10 @@ function(tav_library target)
   elseif(ARG_MODULE)
     set(kind MODULE)
   endif()
-  add_library(${target} ${kind} ${ARG_SOURCES})
+  tav_sjis_copies(sources ${ARG_SOURCES})
+  add_library(${target} ${kind} ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  tav_use_sjis_copies(${target})
   target_compile_options(${target} PRIVATE ${TAV_COMMON_FLAGS})
   if(ARG_DEPS)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
@@ -112,9 +178,11 @@ function(tav_fuzz name)
   if(ARG_RUNS AND ARG_RUNS LESS runs)
     set(runs ${ARG_RUNS})
   endif()
-  add_executable(${name} ${ARG_SOURCES})
+  tav_sjis_copies(sources ${ARG_SOURCES})
+  add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${TAV_COMMON_FLAGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  tav_use_sjis_copies(${name})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TAV_FUZZ_DIR})
   set(work ${TAV_FUZZ_DIR}/${name}.corpus)
@@ -146,3 +214,26 @@ function(tav_bench target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# The clang build's copies hold the bytes GCC makes: a small program of
+# literals, built by both, must print the same.
+if(TAV_FUZZ_ONLY)
+  find_program(TAV_GXX NAMES g++-12 g++ REQUIRED)
+  tav_sjis_copies(probe_sources ${PROJECT_SOURCE_DIR}/cmake/sjis_probe.cpp)
+  add_executable(sjis_probe_clang ${probe_sources})
+  add_dependencies(sjis_probe_clang tav_sjis_sources)
+  set_target_properties(sjis_probe_clang PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TAV_FUZZ_DIR})
+  set(probe_gcc ${TAV_FUZZ_DIR}/sjis_probe_gcc)
+  add_custom_command(
+    OUTPUT ${probe_gcc}
+    COMMAND ${TAV_GXX} -std=c++20 -finput-charset=UTF-8 -fexec-charset=CP932
+            ${PROJECT_SOURCE_DIR}/cmake/sjis_probe.cpp -o ${probe_gcc}
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/sjis_probe.cpp
+    COMMENT "Building the literal probe with GCC"
+    VERBATIM)
+  add_custom_target(sjis_probe_gcc ALL DEPENDS ${probe_gcc})
+  enable_testing()
+  add_test(NAME sjis_literals_match
+           COMMAND ${CMAKE_COMMAND} -DCLANG=$<TARGET_FILE:sjis_probe_clang> -DGCC=${probe_gcc}
+                   -P ${PROJECT_SOURCE_DIR}/cmake/CompareOutputs.cmake)
+endif()

@@ -4,7 +4,7 @@
 tav_packages=(
   cmake ninja-build g++ pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
-  kanjidic
+  kanjidic mecab-ipadic
   clang-14 libclang-rt-14-dev
   liblouis-data mecab-ipadic
   libminizip-dev zlib1g-dev

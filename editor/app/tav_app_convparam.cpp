@@ -68,7 +68,9 @@ void CTavApp::WriteConvParam(int group, int index, const BYTE* record) {
 
 int CTavApp::MakeTempName(const char* name, char* path) {
     if (!name || !*name || !path) return 0;
-    std::string folder = plat::TempFolder();
+    // A folder only the user can enter: in the shared temporary folder anyone
+    // could take every numbered name first and stop the import.
+    std::string folder = plat::PrivateWorkFolder();
     if (folder.empty()) folder = ConvParamFolder();
     for (int n = 0; n <= 999; ++n) {
         char suffix[8];

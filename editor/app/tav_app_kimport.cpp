@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/app/kanji_import.h"
@@ -60,17 +61,45 @@ private:
 };
 
 // Where an over-long line is cut: just behind the last break string, the
-// latest one winning and the earlier table entry on a tie; 0 when none.
-int CutPosition(const char* line) {
+// latest one winning and the earlier table entry on a tie; 0 when none. Only
+// character starts are looked at: the bytes of "〟" (87 81) also stand across
+// ョ and ー, and a cut there would split both.
+int CutPosition(const std::string& line) {
     int best = 0, bestLen = 0;
-    for (const char* s : kImportBreakStrings) {
-        const int pos = FindLastString(line, s);
-        if (pos > 0 && pos > best) {
-            best = pos;
-            bestLen = static_cast<int>(std::strlen(s));
+    for (std::size_t i = 0; i < line.size();) {
+        if (i > 0) {
+            for (const char* s : kImportBreakStrings) {
+                const std::size_t len = std::strlen(s);
+                if (line.compare(i, len, s) == 0) {
+                    best = static_cast<int>(i);
+                    bestLen = static_cast<int>(len);
+                    break;
+                }
+            }
         }
+        i += CTavApp::IsLeadByte(static_cast<BYTE>(line[i])) && i + 1 < line.size() ? 2 : 1;
     }
     return best > 0 ? best + bestLen : 0;
+}
+
+// The line for the libraries, each character that has no Unicode form (an
+// invalid byte pair, a byte no character starts with) shown as "〓" and
+// counted, so that one bad character does not cost the whole file.
+std::u16string LineToUtf16(const std::string& line, int* replaced) {
+    if (auto whole = plat::Cp932ToUtf16(line)) return *whole;
+    std::u16string out;
+    const std::string_view text(line);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = CTavApp::IsLeadByte(static_cast<BYTE>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        if (auto one = plat::Cp932ToUtf16(text.substr(i, n))) {
+            out += *one;
+        } else {
+            out += u'〓';
+            ++*replaced;
+        }
+        i += n;
+    }
+    return out;
 }
 
 }  // namespace
@@ -115,7 +144,7 @@ static LineEnd ReadLine(CTavApp& app, CImportUi& ui, TextReader& in, std::string
             line += static_cast<char>(c);
         }
         if (static_cast<int>(line.size()) >= kCutAt) {
-            const int cut = CutPosition(line.c_str());
+            const int cut = CutPosition(line);
             if (cut > 0) {
                 line.resize(cut);
                 in.Seek(start + cut);
@@ -157,6 +186,17 @@ static void ReportFensilError(CTavApp& app, CImportUi& ui, CWinFensilDll& fensil
     app.ClearMessageBoxText();
 }
 
+// Says that characters of the file were replaced, once the file is in.
+static void ReportReplaced(CTavApp& app, CImportUi& ui, int replaced) {
+    if (replaced <= 0) return;
+    char text[200], voice[200];
+    std::snprintf(text, sizeof text, "読み込めない文字が%d文字あったため、〓に置き換えました。", replaced);
+    std::snprintf(voice, sizeof voice, "ﾖﾐｺﾒﾅｲ ﾓｼﾞｶﾞ %dﾓｼﾞ ｱｯﾀﾀﾒ ｹﾞﾀﾆ ｵｷｶｴﾏｼﾀ", replaced);
+    app.SetMessageBoxTextStr(voice, text);
+    ui.ShowErrorBox(text, "警告");
+    app.ClearMessageBoxText();
+}
+
 int CTavApp::LoadKanjiTextFile(const char* path, CTenjiBuffer* buffer) {
     if (!path || !buffer || !IsFileExist(path)) return 0;
     CImportUi& ui = m_pImportUi ? *m_pImportUi : g_defaultUi;
@@ -183,8 +223,8 @@ int CTavApp::LoadKanjiTextFile(const char* path, CTenjiBuffer* buffer) {
         return 0;
     }
 
-    // The work file is created exclusively, so a name planted in the shared
-    // temporary folder (a link above all) is never opened.
+    // The work file lies in the user's private work folder and is still
+    // created exclusively, so that no planted name (a link above all) is opened.
     char workName[kMaxPathOut];
     if (!MakeTempName("TAV$FENSIL", workName)) return 0;
     run.work = open(workName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -201,7 +241,7 @@ int CTavApp::LoadKanjiTextFile(const char* path, CTenjiBuffer* buffer) {
     m_bImportRunning = 1;
     m_bDiskTool = 1;
     m_bNestDialog = 1;
-    int beeps = 0, records = 0;
+    int beeps = 0, records = 0, replaced = 0;
     bool error = false;
     const bool popup = ui.CreateProgress();
 
@@ -226,17 +266,16 @@ int CTavApp::LoadKanjiTextFile(const char* path, CTenjiBuffer* buffer) {
         settings.nTabBlanks = 1;
         settings.nReserved80 = 1;
 
-        auto text = plat::Cp932ToUtf16(line);
-        if (!text) { error = true; break; }
+        const std::u16string text = LineToUtf16(line, &replaced);
         std::u16string kana;
         std::string first = line, second = line;
         if (settings.nBrailleKind != 0) {
-            kana = *text;
+            kana = text;
             first = "点字変換中...";
         } else {
             std::vector<std::uint8_t> cells(kRavkelOutputSize), positions(kRavkelOutputSize);
             RavkelParams params{};
-            params.pszText = text->c_str();
+            params.pszText = text.c_str();
             params.pCells = cells.data();
             params.pPositions = positions.data();
             params.nLineCells = settings.nLineCells;
@@ -322,5 +361,6 @@ int CTavApp::LoadKanjiTextFile(const char* path, CTenjiBuffer* buffer) {
     }
     m_bDiskTool = 0;
     m_bNestDialog = 0;
+    ReportReplaced(*this, ui, replaced);
     return 1;
 }

@@ -1,6 +1,8 @@
 #include "editor/doc/library_file.h"
 
 #include <dirent.h>
+
+#include <cstdio>
 #include <dlfcn.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -33,6 +35,13 @@ std::string FindLibraryFile(const std::string& folder, const std::string& name) 
 
 void* LoadLibraryFile(const std::string& path) {
     if (path.empty() || path[0] != '/') return nullptr;
+    // A library another user could have planted or changed would run their
+    // code as ours.
+    const std::string refusal = plat::LibraryFileRefusal(path);
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "Not loading the library %s: %s.\n", path.c_str(), refusal.c_str());
+        return nullptr;
+    }
     return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 

@@ -14,7 +14,8 @@ std::string SharedDictionaryFolder();
 std::string FindLibraryFile(const std::string& folder, const std::string& name);
 
 // dlopen of an absolute path; nullptr for a relative path or a failure, so
-// that no library is ever taken from a search path.
+// that no library is ever taken from a search path. A library another user
+// could have planted or changed is refused with a line on standard error.
 void* LoadLibraryFile(const std::string& path);
 
 void FreeLibraryFile(void* handle);

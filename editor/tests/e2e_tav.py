@@ -82,7 +82,7 @@ def main():
 
     display = None
     xvfb = None
-    for n in range(90, 110):
+    for n in range(90, 600):
         if os.path.exists("/tmp/.X%d-lock" % n):
             continue
         xvfb = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],

@@ -23,6 +23,9 @@ constexpr int kQueueChecks = 1000;
 constexpr std::uint64_t kSyncWaitMs = 30000;
 // Pause before the rest of a partly written direct buffer is written.
 constexpr DWORD kRetryMs = 100;
+// How often a worker holding received bytes looks again whether the owner's
+// queue has room.
+constexpr int kHeldRetryMs = 10;
 
 std::mutex g_boxMu;
 SerialErrorBox g_box;
@@ -88,6 +91,11 @@ BOOL CSerialPort::InitPort(HWND owner, UINT portnr, long baud, char parity, int 
     m_hOwner = ownerHandle;
     m_nPortNr = portnr;
     m_dwEventMask = events;
+    {
+        std::lock_guard<std::mutex> rk(m_receiveMu);  // bytes of the old line go
+        m_held.clear();
+        m_heldAt = 0;
+    }
 
     std::lock_guard<std::mutex> lk(m_lock);
     m_line.reset();
@@ -138,11 +146,14 @@ void CSerialPort::CommThread() {
         pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {-1, POLLIN, 0}};
         // Input wakes the worker only when the owner asked for it; a line
         // that hung up is not looked at again.
-        if ((m_dwEventMask & EV_RXCHAR) && !lineGone) {
+        // While received bytes wait for room in the owner's queue the line is
+        // not read: the worker only looks again after a short while.
+        const bool held = HoldsBytes();
+        if ((m_dwEventMask & EV_RXCHAR) && !lineGone && !held) {
             std::lock_guard<std::mutex> lk(m_lock);
             fds[1].fd = m_line ? m_line->Descriptor() : -1;
         }
-        if (m_events.load() == 0) ::poll(fds, 2, static_cast<int>(kTimeoutMs));
+        if (m_events.load() == 0) ::poll(fds, 2, held ? kHeldRetryMs : static_cast<int>(kTimeoutMs));
         char drain[64];
         while (::read(m_wake[0], drain, sizeof drain) > 0) {
         }
@@ -168,30 +179,56 @@ void CSerialPort::CommThread() {
         } else if (IsSet(kWrite)) {
             WriteQueued();
             m_bWritePending = 0;
+        } else if (held) {
+            ReceiveChars();
         }
     }
     m_workerState = 0;
 }
 
+bool CSerialPort::HoldsBytes() {
+    std::lock_guard<std::mutex> rk(m_receiveMu);
+    return m_heldAt < m_held.size();
+}
+
+bool CSerialPort::PostHeld() {
+    const HWND owner = Owner();
+    for (; m_heldAt < m_held.size(); ++m_heldAt) {
+        // Bytes for an owner that is gone are taken off the line and dropped.
+        if (!IsWindow(owner)) break;
+        if (!PostMessage(owner, WM_COMM_BYTE, m_held[m_heldAt], m_nPortNr)) return false;
+    }
+    m_held.clear();
+    m_heldAt = 0;
+    return true;
+}
+
 void CSerialPort::ReceiveChars() {
     Reset(kRead);
-    while (m_open) {
-        BYTE byte = 0;
-        int got = 0;
-        int code = 0;
-        {
-            std::lock_guard<std::mutex> lk(m_lock);
-            if (!m_line || m_line->InQueue() <= 0) break;
-            got = m_line->ReadByte(&byte);
-            code = errno;
+    int failure = 0;
+    {
+        // One drain at a time, so that the bytes keep their order when the
+        // user-interface thread drains too.
+        std::lock_guard<std::mutex> rk(m_receiveMu);
+        while (m_open && PostHeld()) {
+            const DWORD size = m_nInQueue != 0 ? m_nInQueue : 4096;
+            m_held.resize(size);
+            int got = 0;
+            {
+                std::lock_guard<std::mutex> lk(m_lock);
+                if (!m_line || m_line->InQueue() <= 0) {
+                    got = 0;
+                } else {
+                    got = m_line->Read(m_held.data(), static_cast<int>(size));
+                    if (got < 0) failure = errno != 0 ? errno : EIO;
+                }
+            }
+            m_held.resize(got > 0 ? static_cast<size_t>(got) : 0);
+            m_heldAt = 0;
+            if (got <= 0) break;  // nothing more, or the other thread took it
         }
-        if (got < 0) {
-            ReportError("ReadFile()", code);
-            break;
-        }
-        if (got == 0) break;  // the other thread took it
-        PostToOwner(Owner(), WM_COMM_BYTE, byte, m_nPortNr);
     }
+    if (failure != 0) ReportError("ReadFile()", failure);
 }
 
 void CSerialPort::WriteQueued() {
@@ -287,7 +324,7 @@ void CSerialPort::RequestRead() {
 
 void CSerialPort::ReadPending(CSerialPort* port) {
     if (!port->m_nDirect) port->WaitQueueEmpty();
-    if (GetInQueue(port) > 0) port->ReceiveChars();
+    if (GetInQueue(port) > 0 || port->HoldsBytes()) port->ReceiveChars();
 }
 
 void CSerialPort::ClosePort() {

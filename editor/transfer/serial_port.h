@@ -1,7 +1,10 @@
-// A serial port with a worker thread: the worker hands every received byte to
-// an owner window as a posted message and writes what the user-interface
-// thread gives it, either from one fixed buffer (direct mode) or block by
-// block from a queue (queue mode).
+// A serial port with a worker thread: the worker takes received bytes off the
+// line in blocks and hands each byte to an owner window as a posted message,
+// and writes what the user-interface thread gives it, either from one fixed
+// buffer (direct mode) or block by block from a queue (queue mode). While the
+// owner's message queue is full the worker holds the rest of its block and
+// reads no more, so that the line's flow control holds the device back and
+// nothing received is lost.
 #pragma once
 
 #include <atomic>
@@ -79,6 +82,9 @@ private:
 
     void CommThread();
     void ReceiveChars();
+    // Posts the held bytes; false when the owner's queue took not all of them.
+    bool PostHeld();
+    bool HoldsBytes();
     void WriteQueued();
     void StopWorker();
     void Signal(int event);
@@ -96,6 +102,11 @@ private:
     DWORD m_nDirectLength = 0;
     unsigned m_directGeneration = 0;
     BYTE m_directBuffer[kDirectSize] = {};
+
+    // Received bytes not yet posted, from m_heldAt on; one read's block at most.
+    std::mutex m_receiveMu;
+    std::vector<BYTE> m_held;
+    size_t m_heldAt = 0;
 
     std::thread m_thread;
     std::mutex m_lock;  // every use of the line

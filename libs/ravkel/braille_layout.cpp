@@ -48,13 +48,15 @@ CBrailleLayout::CBrailleLayout(std::uint16_t* cells, std::uint16_t* sources, int
 }
 
 int CBrailleLayout::LineLength(int n) {
+    // A line wider than the buffer ends where the buffer does.
+    std::size_t start = static_cast<std::size_t>(n) * m_Width;
     int len = 0;
-    while (len < m_Width && Line(n)[len]) ++len;
+    while (len < m_Width && start + len < kCellUnits && m_Cells[start + len]) ++len;
     return len;
 }
 
 bool CBrailleLayout::NextLine() {
-    if (static_cast<std::size_t>(m_Line + 2) * m_Width > kCellUnits) {
+    if (static_cast<std::size_t>(m_Line + 2) * static_cast<std::size_t>(m_Width) > kCellUnits) {
         m_Full = true;
         return false;
     }
@@ -127,8 +129,15 @@ void CBrailleLayout::Place(const std::string& word, int position) {
             if (!NextLine()) return;
             len = 0;
         }
-        Line(m_Line)[len] = static_cast<std::uint8_t>(word[i]);
-        m_Sources[static_cast<std::size_t>(m_Line) * m_Width + len] = static_cast<std::uint16_t>(position);
+        // A line as wide as the buffer or wider fills it before it fills up:
+        // the output is too long for the buffer.
+        std::size_t at = static_cast<std::size_t>(m_Line) * m_Width + len;
+        if (at >= kCellUnits) {
+            m_Full = true;
+            return;
+        }
+        m_Cells[at] = static_cast<std::uint8_t>(word[i]);
+        m_Sources[at] = static_cast<std::uint16_t>(position);
         ++len;
     }
 }

@@ -223,6 +223,12 @@ bool IsVerbEnding(const char16_t* text) {
     return false;
 }
 
+bool IsIRowKana(char16_t c) { return c && InList(u"いきぎしじちひびみり", c); }
+bool IsURowKana(char16_t c) { return c && InList(u"うくぐすずつづぬふぶむる", c); }
+bool IsEOrORowKana(char16_t c) {
+    return c && (InList(u"えけげせぜてでねへべめれ", c) || InList(u"おこごそぞとどのほぼもよろ", c));
+}
+
 bool TestInflection(char16_t letter, const char16_t* text) {
     char16_t a = text[0];
     switch (letter) {

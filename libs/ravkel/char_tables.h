@@ -56,6 +56,10 @@ int LookupAdjectiveEnding(const char16_t* text, const char16_t** reading,
 int LookupAuxiliary(const char16_t* text, const char16_t** reading,
                     std::size_t* keyLength = nullptr);
 bool IsVerbEnding(const char16_t* text);
+// Which row of the kana table a character after a stem is in.
+bool IsIRowKana(char16_t c);
+bool IsURowKana(char16_t c);
+bool IsEOrORowKana(char16_t c);
 // Whether the text after a verb stem can continue a verb of the row that the
 // dictionary class letter names ('H' never can; letters without a row can).
 bool TestInflection(char16_t letter, const char16_t* text);

@@ -2,6 +2,9 @@
 // kana after it and sometimes by the characters before it.
 #include "libs/ravkel/okurigana_rules.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "libs/ravkel/char_tables.h"
 
 namespace ravkel {
@@ -85,6 +88,22 @@ const OkuriganaRule kRules[] = {
     {u'同', u"じ", u"たてれ", nullptr, nullptr, nullptr, After::None, u"ﾄﾞｰ"},
     {u'同', u"じ", nullptr, nullptr, nullptr, nullptr, After::None, u"ｵﾅ"},
     {u'空', u"か", u"なに", nullptr, nullptr, nullptr, After::None, u"ﾑﾅ"},
+    // 行った and 行って are far more often "went" than "carried out".
+    {u'行', u"っ", nullptr, nullptr, nullptr, nullptr, After::None, u"ｲ"},
+};
+
+// The rest of each key's rules: the reading a kanji takes before each kana,
+// derived from the conjugated verbs and adjectives of the dictionary source
+// at build time, in key order.
+struct NextKanaRule {
+    char16_t key;
+    const char16_t* next;
+    const char16_t* reading;
+    bool adjective;  // the stem of an adjective rather than a verb
+};
+
+const NextKanaRule kNextKanaRules[] = {
+#include "okurigana_generated.inc"
 };
 
 bool InSet(const char16_t* set, char16_t c) {
@@ -123,12 +142,28 @@ bool Holds(const OkuriganaRule& r, const std::u16string& text, std::size_t p) {
 
 }  // namespace
 
-bool ReadKanjiBeforeOkurigana(const std::u16string& text, std::size_t p, std::u16string& out) {
+bool ReadKanjiBeforeOkurigana(const std::u16string& text, std::size_t p, std::u16string& out,
+                              bool* adjective) {
     if (p >= text.size()) return false;
+    char16_t key = text[p];
+    if (adjective) *adjective = false;
     for (const OkuriganaRule& r : kRules) {
-        if (r.key != text[p] || !Holds(r, text, p)) continue;
+        if (r.key != key || !Holds(r, text, p)) continue;
         out = r.reading;
+        if (adjective) *adjective = r.test == After::AdjectiveEnding;
         return true;
+    }
+    char16_t next = p + 1 < text.size() ? text[p + 1] : 0;
+    if (!next) return false;
+    const NextKanaRule* first = std::lower_bound(
+        std::begin(kNextKanaRules), std::end(kNextKanaRules), key,
+        [](const NextKanaRule& r, char16_t k) { return r.key < k; });
+    for (const NextKanaRule* r = first; r != std::end(kNextKanaRules) && r->key == key; ++r) {
+        if (InSet(r->next, next)) {
+            out = r->reading;
+            if (adjective) *adjective = r->adjective;
+            return true;
+        }
     }
     return false;
 }

@@ -8,6 +8,8 @@ namespace ravkel {
 
 // Reading of text[p] alone when one of its rules holds (true), else false
 // with out untouched. Characters before the start of the text count as absent.
-bool ReadKanjiBeforeOkurigana(const std::u16string& text, std::size_t p, std::u16string& out);
+// adjective, when given, tells whether the rule read an adjective's stem.
+bool ReadKanjiBeforeOkurigana(const std::u16string& text, std::size_t p, std::u16string& out,
+                              bool* adjective = nullptr);
 
 }  // namespace ravkel

@@ -111,7 +111,10 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
     // Numeral words first, so that counters stay with their digits.
     if (cls == kClassWideDigit || cls == kClassAsciiDigit || PrevClass() == kClassWideDigit ||
         PrevClass() == kClassAsciiDigit) {
-        if (std::size_t n = LookupNumeralWord(p, word)) {
+        // Inside a number, a counter that reads the whole number its own way
+        // (1人 ﾋﾄﾘ) does not apply to the number's last digit (11人).
+        bool inNumber = PrevClass() == kClassWideDigit || PrevClass() == kClassAsciiDigit;
+        if (std::size_t n = LookupNumeralWord(p, word, inNumber)) {
             int prev = PrevClass();
             if (!Has(kNoBlank) && m_State != 0 && (cls == 8 || cls == 3) && prev != 8 && prev != 9 &&
                 prev != 5 && prev != 3)
@@ -168,8 +171,8 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
             if (!Has(kNoBlank)) Blank(p);
             EmitStored(word, p);
             p += n;
-            int wc = m_TokenClass;
             p += ReadInflectionAfterWord(p);
+            int wc = m_TokenClass;  // as the inflection left it
             SetPrevClass(wc >= 24 ? wc : kClassKatakana);
             WordUpdate();
             return true;
@@ -220,6 +223,9 @@ bool CReadingEngine::ReadSuffix(std::size_t& p, char16_t c) {
 
 // A prefix joins the word that follows it.
 bool CReadingEngine::ReadPrefix(std::size_t& p, char16_t c) {
+    // Few characters are prefixes: the probes of what follows are run only
+    // for those (the outcome does not depend on the order).
+    if (!HasPrefixAt(p)) return false;
     char16_t next = At(p + 1);
     std::u16string stem;
     int nextClass = CharClass(next);
@@ -264,17 +270,42 @@ bool CReadingEngine::ReadHiragana(std::size_t& p) {
         WordUpdate();
         return true;
     }
+    // ない after an adjective's く is a word of its own (高く ない).
+    if (Before(p) == u'く' && StartsWith(m_Text.c_str() + p, u"ない") && !Has(kNoBlank)) {
+        Blank(p);
+        Set(kNoBlank);
+    }
+    // Right after a noun, a particle comes before a hiragana word that
+    // begins a braille word of its own (今日|は いい, not 今日 はい|い); right
+    // after a verb's form, an auxiliary that joins it does (借り|まし|た, not
+    // 借り ました).
+    int prevClass = PrevClass();
+    bool afterNoun = prevClass == 11 || prevClass == 12 || prevClass == 15 ||
+                     (prevClass >= 40 && prevClass <= 46);
+    bool afterVerb = prevClass == 27 || prevClass == 29 || prevClass == 30 || prevClass == 32 ||
+                     prevClass == 33 || prevClass == 73 || prevClass == 76;
+    bool attached = Has(kAfterToken) && !Has(kAfterParticle) && !Has(kBoundary);
+    bool particleFirst = attached && (afterNoun || afterVerb) && LookupParticle(m_Text.c_str() + p, nullptr) != 0;
+    bool joinedFirst = attached && (afterVerb || particleFirst);
     for (int mode = 0; mode < 3; ++mode) {
         word.clear();
-        std::size_t n = LookupHiraganaWord(p, word, mode);
+        std::uint32_t state = m_State;
+        int tokenClass = m_TokenClass;
+        std::size_t n = LookupHiraganaWord(p, word, mode, joinedFirst);
+        if (!n && joinedFirst) {
+            m_State = state;
+            m_TokenClass = tokenClass;
+            if (particleFirst) break;
+            n = LookupHiraganaWord(p, word, mode);
+        }
         if (!n) continue;
         int prev = PrevClass();
         if (prev == 5 || prev == 9 || Has(kAfterAscii)) Blank(p);
         if ((Has(kNoBlank) || m_State == 0) && !word.empty() && word[0] == u'~') word.erase(0, 1);
         EmitStored(word, p);
         p += n;
-        int wc = m_TokenClass;
         p += ReadInflectionAfterWord(p);
+        int wc = m_TokenClass;  // as the inflection left it
         WordUpdate();
         if (wc == 24) Set(kAfterParticle);
         SetPrevClass(wc);
@@ -321,8 +352,8 @@ bool CReadingEngine::ReadKanji(std::size_t& p, char16_t c) {
         if (!Has(kNoBlank) && m_State != 0) Blank(p);
         EmitStored(word, p);
         p += n;
-        int wc = m_TokenClass;
         p += ReadInflectionAfterWord(p);
+        int wc = m_TokenClass;  // as the inflection left it
         static constexpr int kKept[] = {10, 25, 27, 29, 30, 32, 33, 40, 41, 42, 45, 46, 73, 76};
         int prev = 15;
         for (int k : kKept)
@@ -351,7 +382,9 @@ bool CReadingEngine::ReadKanji(std::size_t& p, char16_t c) {
     if (!Has(kNoBlank) && !joined) Blank(p);
     bool alone = !IsKanjiClass(b) && !IsKanjiClass(At(p + 1));
     std::u16string stem;
-    if (ReadKanjiBeforeOkurigana(m_Text, p, stem)) {
+    bool adjective = false;
+    bool okurigana = ReadKanjiBeforeOkurigana(m_Text, p, stem, &adjective);
+    if (okurigana) {
         word = stem;  // before its okurigana the kana decide the reading
     } else if (!alone || !LookupSingleKanjiWord(p, word, kFileTan2)) {
         word.clear();
@@ -371,6 +404,19 @@ bool CReadingEngine::ReadKanji(std::size_t& p, char16_t c) {
     }
     EmitStored(word, p);
     ++p;
+    if (okurigana) {
+        // The kanji is the stem of an inflected word: an adjective's ending
+        // is read by the adjective rule, a verb's first kana here.
+        if (adjective && LookupAdjectiveEnding(m_Text.c_str() + p, nullptr)) {
+            SetPrevClass(25);
+        } else {
+            m_TokenClass = 27;
+            p += ReadInflectionAfterWord(p);
+            SetPrevClass(m_TokenClass);
+        }
+        WordUpdate();
+        return true;
+    }
     SetPrevClass(CharClass(c) == kClassKanjiNumeral ? 8 : 40);
     WordUpdate();
     return true;
@@ -439,8 +485,14 @@ std::size_t CReadingEngine::ReadInflectionAfterWord(std::size_t p) {
         !IsHiragana(At(p)))
         return 0;
     Clear(0x6000);
-    std::u16string r;
     char16_t c = At(p);
+    // The kana after the stem tell the form the word takes.
+    if (wc == 28 && c == u'し') m_TokenClass = 29;
+    else if (wc == 27 && IsIRowKana(c)) m_TokenClass = 76;
+    else if (wc != 28 && IsEOrORowKana(c)) m_TokenClass = 33;
+    else if (wc != 28 && IsURowKana(c)) m_TokenClass = 32;
+    else if (wc == 27 && InString(u"わかさたなはまやらがざだば", c)) m_TokenClass = 30;
+    std::u16string r;
     ReadCharacter(c, r);
     Emit(r, p);
     if (c == u'っ') Set(kNoBlank); else Clear(kNoBlank);

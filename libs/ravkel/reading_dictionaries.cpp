@@ -2,6 +2,9 @@
 // restoring, the index keys and the reading copy with source positions.
 #include "libs/ravkel/reading_dictionaries.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+
 #include "platform/core/files.h"
 
 namespace ravkel {
@@ -89,6 +92,7 @@ int CReadingDictionaries::LoadDictionaries(const std::string& folder) {
         if (!f) return steps[i].openCode;
         m_Files[i] = f;
         if (steps[i].table && !ReadTable(f, *steps[i].table, steps[i].count)) return steps[i].shortCode;
+        Map(static_cast<DictionaryFile>(i));
     }
     // The line files are small and searched from their start on every
     // lookup, so they are held split into lines.
@@ -111,7 +115,23 @@ int CReadingDictionaries::LoadDictionaries(const std::string& folder) {
     return 0;
 }
 
+bool CReadingDictionaries::Map(DictionaryFile file) {
+    struct stat st;
+    int fd = fileno(m_Files[file]);
+    if (fstat(fd, &st) != 0 || st.st_size <= 0) return false;
+    void* p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED) return false;
+    m_Maps[file].data = static_cast<const unsigned char*>(p);
+    m_Maps[file].size = static_cast<std::size_t>(st.st_size);
+    m_Maps[file].pos = 0;
+    return true;
+}
+
 void CReadingDictionaries::CloseDictionaries() {
+    for (Mapping& m : m_Maps) {
+        if (m.data) munmap(const_cast<unsigned char*>(m.data), m.size);
+        m = Mapping{};
+    }
     for (std::FILE*& f : m_Files) {
         if (f) std::fclose(f);
         f = nullptr;
@@ -121,7 +141,13 @@ void CReadingDictionaries::CloseDictionaries() {
 }
 
 bool CReadingDictionaries::Seek(DictionaryFile file, std::uint32_t offset) {
-    return m_Files[file] && std::fseek(m_Files[file], static_cast<long>(offset), SEEK_SET) == 0;
+    if (!m_Files[file]) return false;
+    if (m_Maps[file].data) {
+        if (offset > m_Maps[file].size) return false;
+        m_Maps[file].pos = offset;
+        return true;
+    }
+    return std::fseek(m_Files[file], static_cast<long>(offset), SEEK_SET) == 0;
 }
 
 bool CReadingDictionaries::SeekBlock(DictionaryFile file, int slot) {
@@ -141,9 +167,17 @@ bool CReadingDictionaries::ReadRecord(DictionaryFile file, DictRecord& record) {
     if (!f) return false;
     char16_t units[kRecordUnits];
     std::size_t n = 0;
+    Mapping& m = m_Maps[file];
     for (;;) {
         unsigned char b[2];
-        if (std::fread(b, 1, 2, f) != 2) return false;
+        if (m.data) {
+            if (m.pos + 2 > m.size) return false;
+            b[0] = m.data[m.pos];
+            b[1] = m.data[m.pos + 1];
+            m.pos += 2;
+        } else if (std::fread(b, 1, 2, f) != 2) {
+            return false;
+        }
         char16_t u = static_cast<char16_t>(b[0] | b[1] << 8);
         if (u == 0) break;
         // An over-long record is cut rather than overrunning the buffer.
@@ -152,12 +186,63 @@ bool CReadingDictionaries::ReadRecord(DictionaryFile file, DictRecord& record) {
     units[n] = 0;
     RestoreRecord(units);
     bool letters = file != kFileTan1 && file != kFileTan2;
-    record = SplitRecord(std::u16string(units, n), letters);
+    SplitRecordInto(units, n, letters, record);
     return true;
+}
+
+CReadingDictionaries::Peek CReadingDictionaries::PeekKanjiRecord(const char16_t* text, std::size_t n) {
+    const Mapping& m = m_Maps[kFileKanji];
+    if (!m.data) return Peek::Read;  // read and tested whole by the caller
+    auto unit = [&](std::size_t at) -> char16_t {
+        return at + 2 <= m.size ? static_cast<char16_t>(~(m.data[at] | m.data[at + 1] << 8)) : 0;
+    };
+    // a stored 0 unit restores as 0xFFFF
+    if (m.pos + 2 > m.size || n == 0 || unit(m.pos) != text[0]) return Peek::End;
+    std::size_t at = m.pos + 2;
+    for (std::size_t i = 1;; ++i, at += 2) {
+        char16_t u = unit(at);
+        if (u == u' ' || u == 0xFFFF || at + 2 > m.size) return Peek::Read;
+        // a digit of a headword also stands for its full-width form
+        bool same = i < n && (u == text[i] || (u >= u'0' && u <= u'9' && text[i] == u + 0xFEE0));
+        if (!same) break;
+    }
+    // past the record's end unit
+    for (; at + 2 <= m.size; at += 2)
+        if (m.data[at] == 0 && m.data[at + 1] == 0) break;
+    m_Maps[kFileKanji].pos = at + 2;
+    return Peek::Skip;
 }
 
 void RestoreRecord(char16_t* record) {
     for (; *record; ++record) *record = static_cast<char16_t>(~*record);
+}
+
+// As SplitRecord, into a record whose strings keep their storage.
+void SplitRecordInto(const char16_t* text, std::size_t n, bool hasLetters, DictRecord& r) {
+    std::size_t blank = 0;
+    while (blank < n && text[blank] != u' ') ++blank;
+    r.headword.assign(text, blank);
+    r.context = r.cls = 0;
+    if (blank == n) {
+        r.reading.clear();
+        return;
+    }
+    std::size_t start = blank + 1, end = n;
+    if (hasLetters) {
+        std::size_t comma = n;  // the last ',' of the rest
+        for (std::size_t i = n; i > start; --i) {
+            if (text[i - 1] == u',') {
+                comma = i - 1;
+                break;
+            }
+        }
+        if (comma != n) {
+            if (comma + 1 < n) r.context = text[comma + 1];
+            if (comma + 2 < n) r.cls = text[comma + 2];
+            end = comma;
+        }
+    }
+    r.reading.assign(text + start, end - start);
 }
 
 DictRecord SplitRecord(const std::u16string& text, bool hasLetters) {

@@ -50,12 +50,29 @@ public:
 
     std::uint32_t KanjiOffset(char16_t c) const { return m_Kanji[c - 0x4E00]; }
 
+    // A look at the kanji file's record at the current place without
+    // reading it: End when its first unit is not text[0] (the block ended),
+    // Skip (having moved past it) when its headword is not a beginning of
+    // the text's n characters, else Read (the record is read next).
+    enum class Peek { End, Skip, Read };
+    Peek PeekKanjiRecord(const char16_t* text, std::size_t n);
+
     // Lines of kigou.txt and userdic.txt, without the mark and line ends.
     const std::vector<std::u16string>& SymbolLines() const { return m_SymbolLines; }
     const std::vector<std::u16string>& UserLines() const { return m_UserLines; }
 
 private:
+    // The open files, each also mapped read-only: the operating system pages
+    // in the blocks a lookup reads, and nothing is read whole.
+    struct Mapping {
+        const unsigned char* data = nullptr;
+        std::size_t size = 0;
+        std::size_t pos = 0;
+    };
+    bool Map(DictionaryFile file);
+
     std::FILE* m_Files[kFileCount] = {};
+    Mapping m_Maps[kFileCount];
     std::vector<std::uint32_t> m_Kanji, m_Hiragana, m_Katakana, m_Numeral;
     std::vector<std::u16string> m_SymbolLines, m_UserLines;
 };
@@ -64,6 +81,7 @@ private:
 void RestoreRecord(char16_t* record);
 // Splits a restored record into headword, reading and letters.
 DictRecord SplitRecord(const std::u16string& text, bool hasLetters);
+void SplitRecordInto(const char16_t* text, std::size_t n, bool hasLetters, DictRecord& record);
 
 // The key text of a headword for the index functions: a one-character
 // headword is indexed as that character followed by a blank.

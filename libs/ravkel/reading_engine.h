@@ -22,12 +22,15 @@ public:
     // Word lookups at text[p]; each answers the headword length (0: none)
     // and puts the reading in out.
     std::size_t LookupKanjiWord(std::size_t p, std::u16string& out);
-    std::size_t LookupHiraganaWord(std::size_t p, std::u16string& out, int mode);
+    // joinedOnly skips the words that begin a braille word of their own.
+    std::size_t LookupHiraganaWord(std::size_t p, std::u16string& out, int mode, bool joinedOnly = false);
     std::size_t LookupKatakanaWord(std::size_t p, std::u16string& out);
-    std::size_t LookupNumeralWord(std::size_t p, std::u16string& out);
+    // excludeY skips the records that hold only at the start of a number.
+    std::size_t LookupNumeralWord(std::size_t p, std::u16string& out, bool excludeY = false);
     std::size_t LookupSingleKanjiWord(std::size_t p, std::u16string& out, DictionaryFile file);
     std::size_t LookupSuffix(std::size_t p, std::u16string& out);
     std::size_t LookupPrefix(std::size_t p, std::u16string& out);
+    bool HasPrefixAt(std::size_t p);
     // Probes: whether a word starts at p, leaving the engine's state alone.
     bool HasWordAt(std::size_t p, int script);
     std::size_t LookupSymbol(std::size_t p, std::u16string& out);
@@ -41,6 +44,7 @@ private:
     bool Matches(const std::u16string& headword, std::size_t p) const;
     void AppendReading(const std::u16string& stored, std::u16string& out, char16_t low) const;
     void SetClassFromLetter(char16_t letter);
+    bool ContextHolds(char16_t letter, std::size_t p) const;
     bool InflectionHolds(char16_t letter, std::size_t after) const;
     bool OneCharacterEndingHolds(char16_t letter, std::size_t after) const;
 

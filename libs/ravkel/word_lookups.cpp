@@ -66,6 +66,24 @@ bool CReadingEngine::Matches(const std::u16string& headword, std::size_t p) cons
     return true;
 }
 
+// The context letter of a record: a test of the previous token or of the
+// character before the headword; letters without a test always hold.
+bool CReadingEngine::ContextHolds(char16_t letter, std::size_t p) const {
+    int prev = PrevClass();
+    switch (letter) {
+    case u'h': return prev == 29 || prev == 33 || prev == 76;
+    case u'u': return prev == 29;
+    case u'q': return prev == 73;
+    case u'l': return prev == 40;
+    case u'e': return prev == 30;
+    case u'f': return prev == 40 || (m_State & 0x400) != 0;
+    case u'j': return prev == 32 || prev == 33;
+    case u'o': return prev == 33;
+    case u'd': return !IsHiragana(Before(p));
+    default: return true;
+    }
+}
+
 void CReadingEngine::SetClassFromLetter(char16_t letter) {
     if (int cls = WordClassOf(letter)) m_TokenClass = cls;
 }
@@ -108,7 +126,18 @@ std::size_t CReadingEngine::LookupKanjiWord(std::size_t p, std::u16string& out) 
     DictRecord candidates[kMaxCandidates];
     std::size_t count = 0;
     DictRecord r;
-    while (m_Dict.ReadRecord(kFileKanji, r)) {
+    const char16_t* text = m_Text.c_str() + p;
+    std::size_t avail = m_Text.size() - p;
+    for (;;) {
+        // Most records of a block begin some other word: they are passed
+        // over without being read.
+        CReadingDictionaries::Peek peek = m_Dict.PeekKanjiRecord(text, avail);
+        if (peek == CReadingDictionaries::Peek::End) break;
+        if (peek == CReadingDictionaries::Peek::Skip) {
+            if (count) break;
+            continue;
+        }
+        if (!m_Dict.ReadRecord(kFileKanji, r)) break;
         if (r.headword.empty() || r.headword[0] != c) break;
         if (!Matches(r.headword, p)) {
             if (count) break;
@@ -118,6 +147,11 @@ std::size_t CReadingEngine::LookupKanjiWord(std::size_t p, std::u16string& out) 
         if (IsVerbLetter(r.cls) && !InflectionHolds(r.cls, after)) continue;
         if (r.headword.size() == 1 && !OneCharacterEndingHolds(r.cls, after)) continue;
         if (IsPlaceLetter(r.cls) && At(after) != PlaceCharacter(r.cls)) continue;
+        if ((r.context == u'h' || r.context == u'u' || r.context == u'q') && !ContextHolds(r.context, p))
+            continue;
+        // A given name needs a name before it or a title after it.
+        if (r.cls == u'!' && !(m_WordMarks & 0x80) && !IsHonorificSuffix(m_Text.c_str() + after))
+            continue;
         if (count && candidates[0].headword.size() != r.headword.size()) break;
         if (count == kMaxCandidates) break;
         candidates[count++] = r;
@@ -134,7 +168,8 @@ std::size_t CReadingEngine::LookupKanjiWord(std::size_t p, std::u16string& out) 
     return candidates[chosen].headword.size();
 }
 
-std::size_t CReadingEngine::LookupHiraganaWord(std::size_t p, std::u16string& out, int mode) {
+std::size_t CReadingEngine::LookupHiraganaWord(std::size_t p, std::u16string& out, int mode,
+                                               bool joinedOnly) {
     char16_t c = At(p);
     if (c < 0x3042 || c > 0x3093) return 0;
     if (std::size_t n = LookupUserDictionary(p, out)) return n;
@@ -146,6 +181,8 @@ std::size_t CReadingEngine::LookupHiraganaWord(std::size_t p, std::u16string& ou
         if (HiraganaIndex(IndexKey(r.headword).c_str()) != slot) break;
         if (!Matches(r.headword, p)) continue;
         if (r.cls == u'=' && mode != 2) continue;
+        if (!ContextHolds(r.context, p)) continue;
+        if (joinedOnly && !r.reading.empty() && r.reading[0] == u'~') continue;
         std::size_t after = p + r.headword.size();
         if (IsVerbLetter(r.cls) || r.cls == u'H') {
             if (!InflectionHolds(r.cls, after)) continue;
@@ -182,13 +219,14 @@ std::size_t CReadingEngine::LookupKatakanaWord(std::size_t p, std::u16string& ou
     return 0;
 }
 
-std::size_t CReadingEngine::LookupNumeralWord(std::size_t p, std::u16string& out) {
+std::size_t CReadingEngine::LookupNumeralWord(std::size_t p, std::u16string& out, bool excludeY) {
     int slot = NumeralIndex(m_Text.c_str() + p);
     if (!m_Dict.SeekBlock(kFileNumeral, slot)) return 0;
     DictRecord r;
     while (m_Dict.ReadRecord(kFileNumeral, r)) {
         if (r.headword.empty() || NumeralIndex(r.headword.c_str()) != slot) break;
         if (!Matches(r.headword, p)) continue;
+        if (excludeY && r.context == u'y') continue;
         if ((r.cls == u'K' || r.cls == u'R') && !InflectionHolds(r.cls, p + r.headword.size()))
             continue;
         if (r.cls == u'%') m_TokenClass = 40;
@@ -272,6 +310,14 @@ std::size_t CReadingEngine::LookupSuffix(std::size_t p, std::u16string& out) {
     else if (best.cls == u'"') m_SuffixMarks2 = name && !blankBefore ? 6 : 2;
     m_WordMarks = 0;
     return best.headword.size();
+}
+
+bool CReadingEngine::HasPrefixAt(std::size_t p) {
+    if (!m_Dict.Seek(kFilePrefix, 0)) return false;
+    DictRecord r;
+    while (m_Dict.ReadRecord(kFilePrefix, r))
+        if (Matches(r.headword, p)) return true;
+    return false;
 }
 
 std::size_t CReadingEngine::LookupPrefix(std::size_t p, std::u16string& out) {

@@ -3,11 +3,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <mutex>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace plat {
 
@@ -55,13 +60,131 @@ std::string ModuleFolder(const void* address) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+namespace {
+
+// The user's entry in the password database.
+bool UserEntry(passwd* pw, std::vector<char>* buf) {
+    buf->assign(16384, '\0');
+    passwd* found = nullptr;
+    return getpwuid_r(getuid(), pw, buf->data(), buf->size(), &found) == 0 && found != nullptr;
+}
+
+// Whether group `gid` is the user's own private group, one that holds the user
+// alone, so that its write permission gives no one else a way in.
+bool IsOwnPrivateGroup(gid_t gid) {
+    passwd pw;
+    std::vector<char> pwBuf;
+    if (!UserEntry(&pw, &pwBuf) || pw.pw_gid != gid) return false;
+    group gr;
+    group* found = nullptr;
+    std::vector<char> grBuf(16384);
+    if (getgrgid_r(gid, &gr, grBuf.data(), grBuf.size(), &found) != 0 || !found) return false;
+    if (std::strcmp(gr.gr_name, pw.pw_name) != 0) return false;
+    for (char** m = gr.gr_mem; m && *m; ++m)
+        if (std::strcmp(*m, pw.pw_name) != 0) return false;
+    return true;
+}
+
+// Uses `dir` only as a real folder of the user's that no one else can enter,
+// making it when it is missing.
+bool UsePrivateFolder(const std::string& dir) {
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st;
+    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return false;
+    return (st.st_mode & 077) == 0 || chmod(dir.c_str(), 0700) == 0;
+}
+
+// Makes the missing folders of `dir` (absolute) with mode 0700.
+bool MakeFolders(const std::string& dir) {
+    for (std::size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+        std::string part = slash == std::string::npos ? dir : dir.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) return true;
+    }
+}
+
+}  // namespace
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return StripSlash(home);
+    passwd pw;
+    std::vector<char> buf;
+    if (UserEntry(&pw, &buf) && pw.pw_dir && pw.pw_dir[0] == '/') return StripSlash(pw.pw_dir);
+    return {};
+}
+
 std::string DataFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg) return StripSlash(xdg);
-    return StripSlash(EnvOr("HOME", "/tmp")) + "/.local/share";
+    std::string home = HomeFolder();
+    return (home.empty() ? std::string("/nonexistent") : home) + "/.local/share";
 }
 
 std::string TempFolder() { return StripSlash(EnvOr("TMPDIR", "/tmp")); }
+
+std::string PrivateWorkFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (runtime && runtime[0] == '/' && lstat(runtime, &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == getuid() && (st.st_mode & 077) == 0) {
+        std::string dir = JoinPath(runtime, "tav");
+        if (UsePrivateFolder(dir)) return dir;
+    }
+    std::string data = DataFolder();
+    if (data.empty() || data[0] != '/') return {};
+    std::string dir = JoinPath(data, "qor/tmp");
+    if (!MakeFolders(data) || !MakeFolders(JoinPath(data, "qor")) || !UsePrivateFolder(dir)) return {};
+    return dir;
+}
+
+unsigned NewFileMode() {
+    // /proc tells the umask without changing it, which threads that create
+    // files meanwhile would notice.
+    if (auto status = ReadFile("/proc/self/status")) {
+        std::size_t at = status->find("\nUmask:");
+        if (at != std::string::npos) {
+            unsigned mask = 0;
+            if (std::sscanf(status->c_str() + at + 7, "%o", &mask) == 1) return 0666u & ~mask;
+        }
+    }
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard(lock);
+    mode_t mask = umask(022);
+    umask(mask);
+    return 0666u & ~static_cast<unsigned>(mask);
+}
+
+std::string LibraryFileRefusal(const std::string& path) {
+    if (path.empty() || path[0] != '/') return "the path is not absolute";
+    struct stat st;
+    auto check = [&](const std::string& p, bool folder) -> std::string {
+        if (stat(p.c_str(), &st) != 0) return p + ": " + std::strerror(errno);
+        if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
+            return p + (folder ? " is not a folder" : " is not a regular file");
+        if (st.st_uid != getuid() && st.st_uid != 0) return p + " belongs to another user";
+        if ((st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && !IsOwnPrivateGroup(st.st_gid)))
+            return p + " can be changed by other users";
+        return {};
+    };
+    auto folderOf = [](const std::string& p) {
+        std::size_t slash = p.rfind('/');
+        return slash == 0 ? std::string("/") : p.substr(0, slash);
+    };
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved) return path + ": " + std::strerror(errno);
+    std::string real = resolved;
+    std::free(resolved);
+    // The link's own folder counts too: whoever can change it can point the
+    // link elsewhere.
+    for (const std::string& folder : {folderOf(path), folderOf(real)}) {
+        char* f = realpath(folder.c_str(), nullptr);
+        std::string why = f ? check(f, true) : folder + ": " + std::strerror(errno);
+        std::free(f);
+        if (!why.empty()) return why;
+    }
+    return check(real, false);
+}
 
 std::string JoinPath(std::string_view a, std::string_view b) {
     std::string out(a);
@@ -90,12 +213,15 @@ bool ReplaceFile(const std::string& path, const std::function<bool(int fd)>& wri
     std::size_t slash = path.rfind('/');
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    std::string tmp;
-    int fd = CreateNumberedFile(JoinPath(dir, "." + base + ".new"), 0, 999, &tmp);
+    // A random name (made exclusively, mode 0600): numbered names in a shared
+    // folder could all be taken by someone else first.
+    std::string tmp = JoinPath(dir, "." + base + ".new.XXXXXX");
+    int fd = mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    // Keep the permissions of the file being replaced, else the usual 0644.
+    // Keep the permissions of the file being replaced; a new file gets what
+    // the user's umask lets new files have.
     struct stat st;
-    mode_t mode = (stat(path.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0644;
+    mode_t mode = (stat(path.c_str(), &st) == 0) ? (st.st_mode & 07777) : NewFileMode();
     bool ok = writeFn(fd) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
     if (close(fd) != 0) ok = false;
     if (ok && std::rename(tmp.c_str(), path.c_str()) == 0) return true;

@@ -19,11 +19,34 @@ void SetProgramFolder(std::string folder);  // empty restores the real one
 // a library finds the data files that lie beside it this way. "." when unknown.
 std::string ModuleFolder(const void* address);
 
-// Per-user application-data folder: $XDG_DATA_HOME, else ~/.local/share.
+// Per-user application-data folder: $XDG_DATA_HOME, else ~/.local/share,
+// the home folder being $HOME or, when that is unset, the user's entry in the
+// password database. Never a shared folder such as the temporary one: with
+// neither, "/nonexistent/.local/share", which nothing can be written into.
 std::string DataFolder();
+
+// The user's home folder: $HOME, else the password database's; empty when
+// neither is known.
+std::string HomeFolder();
 
 // Temporary folder: $TMPDIR, else /tmp.
 std::string TempFolder();
+
+// A folder for work files that only the user can reach: "tav" in
+// $XDG_RUNTIME_DIR when that is the user's private folder, else "qor/tmp"
+// under DataFolder(). Made with mode 0700 when missing; an existing one is
+// used only when it is a real folder of the user's that no one else can
+// enter (it is made private when it is the user's). Empty when there is none.
+std::string PrivateWorkFolder();
+
+// The mode a new file gets: 0666 less the process's umask.
+unsigned NewFileMode();
+
+// Why the library file at `path` must not be loaded; empty when it may be.
+// A library is loaded only when the file is a regular file and it and its
+// folder belong to the user or root and are writable by no one else, so that
+// no other user can have planted or changed it.
+std::string LibraryFileRefusal(const std::string& path);
 
 // Joins two path pieces with one "/".
 std::string JoinPath(std::string_view a, std::string_view b);
@@ -31,7 +54,9 @@ std::string JoinPath(std::string_view a, std::string_view b);
 // Writes a file by calling `write` on a new file beside `path`, then renames
 // it over `path`. When `write` returns false, or writing or syncing fails, the
 // new file is removed and `path` keeps its old contents. `write` receives the
-// descriptor of the new file.
+// descriptor of the new file. The new file has a random name, so names planted
+// in a shared folder cannot stop it; it keeps the mode of the file it
+// replaces, and a new file gets NewFileMode().
 bool ReplaceFile(const std::string& path, const std::function<bool(int fd)>& write);
 
 // ReplaceFile with the whole contents at once.

@@ -104,6 +104,14 @@ public:
         return 0;
     }
 
+    int Read(BYTE* data, int length) override {
+        if (length <= 0) return 0;
+        ssize_t r = ::read(fd_, data, static_cast<size_t>(length));
+        if (r > 0) return static_cast<int>(r);
+        if (r < 0 && errno != EAGAIN && errno != EINTR) return -1;
+        return 0;
+    }
+
     int Write(const BYTE* data, int length, DWORD timeoutMs) override {
         const std::uint64_t deadline = ClockNow() + timeoutMs;
         int done = 0;
@@ -239,7 +247,27 @@ PtyDevice::~PtyDevice() {
 }
 
 bool PtyDevice::Send(const std::string& bytes) {
-    return ::write(master_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    // More than the line holds goes out as the program reads; a program that
+    // stops reading for good makes it give up rather than hang.
+    size_t done = 0;
+    for (int idle = 0; done < bytes.size() && idle < 500;) {
+        pollfd p{master_, POLLOUT, 0};
+        if (::poll(&p, 1, 10) <= 0) {
+            ++idle;
+            continue;
+        }
+        const int flags = ::fcntl(master_, F_GETFL);
+        ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+        ssize_t w = ::write(master_, bytes.data() + done, bytes.size() - done);
+        ::fcntl(master_, F_SETFL, flags);
+        if (w > 0) {
+            done += static_cast<size_t>(w);
+            idle = 0;
+        } else {
+            ++idle;
+        }
+    }
+    return done == bytes.size();
 }
 
 std::string PtyDevice::Receive(size_t n) {

@@ -1,5 +1,5 @@
 // Serial ports over termios: opening the device that "COMn" names, its line
-// settings, the bytes waiting in each direction, one-byte reads, bounded
+// settings, the bytes waiting in each direction, reads without waiting, bounded
 // writes and purges. The port classes of the programs build on this.
 #pragma once
 
@@ -54,6 +54,18 @@ public:
     virtual int OutQueue() = 0;
     // Reads one byte without waiting: 1 read, 0 nothing there, -1 failure.
     virtual int ReadByte(BYTE* byte) = 0;
+    // Reads up to `length` bytes without waiting: how many were read, 0
+    // nothing there, -1 failure (after some bytes: those bytes).
+    virtual int Read(BYTE* data, int length) {
+        int got = 0;
+        while (got < length) {
+            int r = ReadByte(data + got);
+            if (r < 0 && got == 0) return -1;
+            if (r <= 0) break;
+            ++got;
+        }
+        return got;
+    }
     // Writes and waits until the bytes left (at most `timeoutMs` of platform
     // time); returns how many bytes went out, -1 on failure.
     virtual int Write(const BYTE* data, int length, DWORD timeoutMs) = 0;

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <list>
 #include <mutex>
 
@@ -83,6 +85,13 @@ HMODULE LoadModule(std::string_view path) {
         m.fake = &f->exports;
         ++f->loads;
     } else {
+        // A library another user could have planted or changed would run
+        // their code as ours.
+        std::string refusal = LibraryFileRefusal(m.path);
+        if (!refusal.empty()) {
+            std::fprintf(stderr, "Not loading the library %s: %s.\n", m.path.c_str(), refusal.c_str());
+            return nullptr;
+        }
         m.dl = dlopen(m.path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!m.dl) return nullptr;
     }

@@ -16,8 +16,10 @@ using HMODULE = Module*;
 // The fixed folder where outside programs install their shared libraries.
 std::string SystemFolder();
 
-// Loads the library at `path` (absolute, else refused). Loading a loaded path
-// again returns the same handle and counts one more reference. Null on failure.
+// Loads the library at `path` (absolute, else refused). A library that another
+// user could have planted or changed (plat::LibraryFileRefusal) is refused
+// with a line on standard error saying why. Loading a loaded path again
+// returns the same handle and counts one more reference. Null on failure.
 HMODULE LoadModule(std::string_view path);
 
 // Loads an outside library by its file name (no folder part allowed) from the

@@ -6,6 +6,7 @@
 // order posted, keyboard input in the order typed, the quit request, timers.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 #include "platform/win/constants.h"
@@ -15,8 +16,11 @@
 DWORD GetCurrentThreadId();
 
 // Queues a message for the window's thread; null `hwnd` queues a thread
-// message for the caller. Fails for a dead window, and for WM_COPYDATA, whose
-// block would be gone before the receiver looked at it.
+// message for the caller. Fails for a dead window, for WM_COPYDATA, whose
+// block would be gone before the receiver looked at it, and while the thread
+// already holds kPostedMessageLimit posted messages (a busy or stuck thread
+// cannot make its queue grow without end; posters hold back or drop).
+constexpr std::size_t kPostedMessageLimit = 10000;
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
 

@@ -139,6 +139,7 @@ void WaitForMessages(std::unique_lock<std::mutex>& lk, ThreadState& t) {
 }
 
 BOOL PostTo(ThreadState& t, HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    if (t.posted.size() >= kPostedMessageLimit) return FALSE;
     t.posted.push_back(MSG{hwnd, msg, w, l, static_cast<DWORD>(NowLocked())});
     Signal(t);
     return TRUE;

@@ -70,9 +70,23 @@ TEST_F(ConvParam, DamagedFilesAreNeitherReadNorWritten) {
     }
 }
 
+TEST_F(ConvParam, TempNamesLieInAFolderOnlyTheUserCanEnter) {
+    CTavApp app;
+    char out[kMaxPathOut];
+    ASSERT_EQ(app.MakeTempName("TAV$FENSIL", out), 1);
+    const std::string folder = std::filesystem::path(out).parent_path().string();
+    EXPECT_EQ(folder, plat::PrivateWorkFolder());
+    EXPECT_NE(folder, plat::TempFolder());
+    struct stat st;
+    ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, getuid());
+}
+
 TEST_F(ConvParam, TempNameTakesTheFirstFreeNumberAndCountsLinksAsTaken) {
     CTavApp app;
-    const std::string tmp = plat::TempFolder();
+    const std::string tmp = plat::PrivateWorkFolder();
     for (int n = 0; n < 4; ++n) {
         char name[64];
         std::snprintf(name, sizeof name, "TAV$TEST.%03d", n);

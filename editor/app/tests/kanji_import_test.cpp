@@ -68,7 +68,7 @@ protected:
         return out;
     }
     bool WorkFilesLeft() {
-        for (const auto& e : fs::directory_iterator(plat::TempFolder()))
+        for (const auto& e : fs::directory_iterator(plat::PrivateWorkFolder()))
             if (e.path().filename().string().rfind("TAV$FENSIL", 0) == 0) return true;
         return false;
     }
@@ -118,6 +118,60 @@ TEST_F(KanjiImport, LongLinesAreCutAfterTheLastBreakString) {
     EXPECT_EQ(ui.firsts[3], "c");
 }
 
+TEST_F(KanjiImport, BreakStringsAreFoundOnlyAtCharacterStarts) {
+    // "ョー" holds the bytes of "〟" (87 81) across its two characters; the
+    // cut must go behind the "、" instead.
+    std::string text(300, 'a');
+    text += "、";
+    while (text.size() < 1100) text += "ショー";
+    ASSERT_EQ(app.LoadKanjiTextFile(Text(text).c_str(), &buf), 1);
+    ASSERT_EQ(ui.firsts.size(), 2u);
+    EXPECT_EQ(ui.firsts[0], text.substr(0, 302));
+    EXPECT_EQ(ui.firsts[1], text.substr(302));
+    EXPECT_GE(Lines().size(), 2u) << "the file was taken in";
+    EXPECT_TRUE(ui.boxText.empty());
+}
+
+TEST_F(KanjiImport, AnInvalidCharacterIsReplacedAndReportedNotTheFileLost) {
+    struct Case {
+        const char* what;
+        std::string bad;
+    } cases[] = {
+        {"lead byte with a trail byte no character has", "\x81\x20"},
+        {"lead byte with a control byte", "\x9F\x0A"},
+        {"byte no character starts with", "\xFD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.boxText.clear();
+        ui.boxCaption.clear();
+        buf.NewDocument("");
+        const auto before = Lines();
+        ASSERT_EQ(app.LoadKanjiTextFile(Text("ｱ\nｲ" + c.bad + "ｳ\nｴ\n").c_str(), &buf), 1);
+        EXPECT_GT(Lines().size(), before.size() + 2) << "every line was taken in";
+        EXPECT_NE(ui.boxText.find("〓"), std::string::npos) << ui.boxText;
+        EXPECT_NE(ui.boxText.find("1文字"), std::string::npos) << ui.boxText;
+        EXPECT_EQ(ui.boxCaption, "警告");
+        EXPECT_FALSE(WorkFilesLeft());
+    }
+}
+
+TEST_F(KanjiImport, WorkFilesPlantedInTheSharedTemporaryFolderDoNotStopTheImport) {
+    for (int n = 0; n <= 999; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "TAV$FENSIL.%03d", n);
+        std::ofstream(plat::JoinPath(plat::TempFolder(), name)).put('x');
+    }
+    ASSERT_EQ(app.LoadKanjiTextFile(Text("ｱ\n").c_str(), &buf), 1);
+    EXPECT_EQ(ui.firsts, (std::vector<std::string>{"ｱ"}));
+    EXPECT_FALSE(WorkFilesLeft());
+    for (int n = 0; n <= 999; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "TAV$FENSIL.%03d", n);
+        fs::remove(plat::JoinPath(plat::TempFolder(), name));
+    }
+}
+
 TEST_F(KanjiImport, ATwoByteCharacterIsNeverSplitAtTheLimit) {
     std::string text(1021, 'a');
     text += "漢";
@@ -143,6 +197,32 @@ TEST_F(KanjiImport, MissingBrailleLibraryIsReportedInAnErrorBox) {
     EXPECT_EQ(ui.boxCaption, "Fensil.DLLの読み込みエラー");
     EXPECT_EQ(ui.boxText.rfind("エラーコード:64", 0), 0u);
     EXPECT_TRUE(app.m_strMsgVoice.empty());
+}
+
+TEST_F(KanjiImport, TheRealReadingLibraryReadsKanjiKanaText) {
+    // The reading library as built, with its generated dictionaries, beside
+    // the kana-to-braille library; the braille it gives must be that of the
+    // reading a transcriber writes, imported through the echoing library.
+    fs::copy_file(ECHO_RAVKEL, root_ + "/prog/Echo.so");
+    fs::remove(root_ + "/prog/Ravkel.so");
+    fs::copy_file(fs::path(TAV_STAGE_DIR) / "Ravkel.so", root_ + "/prog/Ravkel.so");
+    for (const char* name : {"ravkel_u_kwa.dic", "ravkel_u_hir.dic", "ravkel_u_kat.dic", "setubiu.dic",
+                             "settouu.dic", "suushiu.dic", "tan1u.dic", "tan2u.dic", "btf.dat"})
+        fs::create_symlink(fs::path(TAV_STAGE_DIR) / name, fs::path(root_) / "prog" / name);
+    ASSERT_EQ(app.LoadKanjiTextFile(Text("私は学校へ行きます。\n").c_str(), &buf), 1);
+    const auto real = Lines();
+
+    fs::remove(root_ + "/prog/Ravkel.so");
+    fs::rename(root_ + "/prog/Echo.so", root_ + "/prog/Ravkel.so");
+    CTenjiBuffer kana;
+    ASSERT_EQ(kana.Attach(nullptr, &converter), 1);
+    ASSERT_EQ(kana.NewDocument(""), 1);
+    ASSERT_EQ(app.LoadKanjiTextFile(Text("ﾜﾀｼﾜ ｶﾞｯｺｰｴ ｲｷﾏｽ｡\n").c_str(), &kana), 1);
+    std::vector<std::string> expected;
+    for (LineNode* n = kana.m_Lines.LineStart()->next; n->IsData(); n = n->next)
+        expected.emplace_back(reinterpret_cast<const char*>(n->record + 2));
+    EXPECT_EQ(real, expected);
+    EXPECT_FALSE(real.empty());
 }
 
 TEST_F(KanjiImport, ConvertedCellsStandFromLineTwoOfPageOne) {

@@ -299,3 +299,35 @@ TEST_F(EditorDesk, SaveByKeysThroughTheFileMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditorDesk, MessageWindowDisablesTheOtherDocumentsInModeOne) {
+    StartEditor();
+    desk_->OnUi([&] {
+        Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW);
+        Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW);
+    });
+    std::vector<CMDIChildWnd*> children;
+    BOOL first = 0, again = 0, ended = 0;
+    std::vector<BOOL> enabledDuring, enabledAfter;
+    desk_->OnUi([&] {
+        children = Frame()->MDIChildren();
+        first = Frame()->DoMessageWindow("範囲の終わりを指定してください", "ﾊﾝｲ", 1);
+        again = Frame()->DoMessageWindow("x", "x", 1);
+        for (auto* c : children) enabledDuring.push_back(c->IsWindowEnabled());
+        ended = Frame()->EndMessageWindow();
+        for (auto* c : children) enabledAfter.push_back(c->IsWindowEnabled());
+    });
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(again, 0);  // already up: refused, nothing changed
+    EXPECT_EQ(std::count(enabledDuring.begin(), enabledDuring.end(), FALSE), 2);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(std::count(enabledAfter.begin(), enabledAfter.end(), FALSE), 0);
+    int mode = -1;
+    desk_->OnUi([&] { mode = Frame()->GetMessageWindowMode(); });
+    EXPECT_EQ(mode, 0);
+}
+
+}  // namespace

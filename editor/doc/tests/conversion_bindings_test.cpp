@@ -89,6 +89,21 @@ TEST_F(BindingTest, FensilFromTheSharedFolderConverts) {
     EXPECT_EQ(std::string(out), "\x81\x83\x0D");
 }
 
+TEST_F(BindingTest, FensilInAFolderOthersCanWriteIsNotLoaded) {
+    fensil_test::WriteTables(shared);
+    Place(FENSIL_MODULE, shared, "fensil.so");
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);  // as a folder in the shared temporary folder
+    CWinFensilDll dll;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(dll.LoadAndInit());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dll.GetLastError(), kFensilDllNotLoaded);
+    EXPECT_NE(said.find(plat::JoinPath(shared, "fensil.so")), std::string::npos) << said;
+    EXPECT_NE(said.find("can be changed by other users"), std::string::npos) << said;
+    ASSERT_EQ(::chmod(shared.c_str(), 0700), 0);
+    EXPECT_TRUE(dll.LoadAndInit()) << dll.GetLastError();
+}
+
 TEST_F(BindingTest, FensilFallsBackToTheProgramFolderAndReloads) {
     Place(FENSIL_MODULE, program, "Fensil.so");
     CWinFensilDll dll;

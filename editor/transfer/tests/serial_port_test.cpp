@@ -160,6 +160,28 @@ TEST_F(SerialPortTest, EveryReceivedByteReachesTheOwnerInOrder) {
     }
 }
 
+TEST_F(SerialPortTest, ABusyOwnerHoldsTheDeviceBackAndLosesNothing) {
+    Open(EV_RXCHAR);
+    // Far more than the owner's queue may hold, sent while the owner takes
+    // none of its messages.
+    constexpr size_t kSent = kPostedMessageLimit * 3;
+    std::string sent;
+    for (size_t i = 0; i < kSent; ++i) sent.push_back(static_cast<char>(i % 251));
+    std::thread device([&] { far_.Send(sent); });
+    // The queue fills up to the platform's limit and no further.
+    bool full = false;
+    for (int i = 0; i < 5000 && !full; ++i) {
+        full = !PostMessage(owner_, WM_USER + 100, 0, 0);
+        if (!full) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(full) << "the owner's queue grew without bound";
+    EXPECT_TRUE(PumpUntil([&] { return Bytes().size() >= kSent; }));
+    device.join();
+    std::vector<int> want;
+    for (size_t i = 0; i < kSent; ++i) want.push_back(static_cast<int>(i % 251));
+    EXPECT_EQ(Bytes(), want);
+}
+
 TEST_F(SerialPortTest, LineEventsOfTheMaskComeOnEveryWakeBeforeTheBytes) {
     Open(EV_RXCHAR | EV_CTS | EV_RING);
     SendFar("A");

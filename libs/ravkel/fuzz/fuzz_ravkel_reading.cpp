@@ -63,10 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return t;
     }();
     static std::vector<std::uint16_t> cells(ravkel::kCellUnits), sources(ravkel::kCellUnits);
-    int width = size ? 1 + data[0] % 64 : 32;
+    // Mostly ordinary line widths; with the first byte's top bit, widths up to
+    // 32768, past the buffers' 9600 cells.
+    int width = 32;
+    if (size > 1 && (data[0] & 0x80))
+        width = 1 + ((data[0] & 0x7F) << 8 | data[1]);
+    else if (size)
+        width = 1 + data[0] % 64;
     ravkel::CBrailleLayout layout(cells.data(), sources.data(), width, size > 1 && (data[1] & 1), text);
     ravkel::GenerateKanaBraille(reading, map, table.data(), size ? data[0] >> 6 : 0, layout);
     int lines = layout.Finish();
     Check(lines >= 1 && static_cast<std::size_t>(lines) * width <= ravkel::kCellUnits + width);
+    // A line wider than the buffer is only ever the first one.
+    Check(static_cast<std::size_t>(width) < ravkel::kCellUnits || lines == 1);
     return 0;
 }

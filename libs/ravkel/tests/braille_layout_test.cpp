@@ -76,6 +76,20 @@ TEST(BrailleLayout, AFullBufferStops) {
     EXPECT_EQ(b.cells[kCellUnits - 1], 1);
 }
 
+TEST(BrailleLayout, ALineWiderThanTheBufferEndsWithIt) {
+    // Buffers of exactly the library's size, so that a cell written past
+    // them is caught.
+    std::vector<std::uint16_t> cells(kCellUnits), sources(kCellUnits);
+    std::u16string text = u"A ";
+    for (int width : {9600, 9601, 20000, 1 << 30}) {
+        CBrailleLayout layout(cells.data(), sources.data(), width, false, text);
+        for (std::size_t i = 0; i < kCellUnits && !layout.Full(); ++i) layout.Place("\x01\x02", 1);
+        EXPECT_TRUE(layout.Full()) << width;
+        EXPECT_EQ(layout.Finish(), 1) << width;
+        EXPECT_EQ(cells[kCellUnits - 1], 0x02) << width;  // filled to its last cell, no further
+    }
+}
+
 // A cell table that gives every used entry a cell of its own.
 std::vector<unsigned char> Table() {
     std::vector<unsigned char> t(3015, 0);

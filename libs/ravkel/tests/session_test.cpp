@@ -120,6 +120,27 @@ TEST(RavkelSession, BrailleModesLayOutKanaBraille) {
     EXPECT_EQ(session.KanjiToKana(&params), 2);  // more than the buffer holds
 }
 
+TEST(RavkelSession, LineWiderThanTheBufferGivesOutputTooLong) {
+    CRavkelSession session;
+    ASSERT_EQ(session.Init(ravkel_test::WriteFixture("session_wide", Dictionaries()), "/opt/host"), 0);
+    std::vector<std::uint8_t> cells(kRavkelOutputSize, 9), positions(kRavkelOutputSize, 9);
+    RavkelParams params;
+    params.pCells = cells.data();
+    params.pPositions = positions.data();
+    params.nLineCells = 20000;
+    // a short text still fits on the first line
+    std::u16string shortText = u"A ";
+    params.pszText = shortText.c_str();
+    EXPECT_EQ(session.KanjiToKana(&params), 0);
+    EXPECT_EQ(params.nReserved32[5], 1);
+    // "A " is four cells or more: 5000 of them cannot fit 9600 cells, and the
+    // one line of 20000 cells never ends inside them
+    std::u16string text;
+    for (int i = 0; i < 5000; ++i) text += u"A ";
+    params.pszText = text.c_str();
+    EXPECT_EQ(session.KanjiToKana(&params), 2);
+}
+
 TEST(RavkelModule, ExportsRefuseUntilInitialised) {
     void* module = dlopen(RAVKEL_MODULE, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();

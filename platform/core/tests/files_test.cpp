@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -87,6 +91,176 @@ TEST_F(FilesTest, NumberedFileGivesUpWhenAllTaken) {
     std::string base = (dir_ / "w").string();
     for (int i = 0; i < 3; ++i) close(plat::CreateNumberedFile(base, 0, 2, nullptr));
     EXPECT_EQ(plat::CreateNumberedFile(base, 0, 2, nullptr), -1);
+}
+
+// Environment variables set for one test and put back after it.
+class EnvGuard {
+public:
+    explicit EnvGuard(std::vector<std::string> names) : names_(std::move(names)) {
+        for (const std::string& n : names_) {
+            const char* v = std::getenv(n.c_str());
+            saved_.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+        }
+    }
+    ~EnvGuard() {
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            if (saved_[i])
+                setenv(names_[i].c_str(), saved_[i]->c_str(), 1);
+            else
+                unsetenv(names_[i].c_str());
+        }
+    }
+
+private:
+    std::vector<std::string> names_;
+    std::vector<std::optional<std::string>> saved_;
+};
+
+mode_t ModeOf(const fs::path& p) {
+    struct stat st;
+    return lstat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+TEST(Folders, WithoutHomeTheDataFolderIsThePasswordDatabaseHome) {
+    EnvGuard env({"HOME", "XDG_DATA_HOME"});
+    unsetenv("XDG_DATA_HOME");
+    struct passwd* pw = getpwuid(getuid());
+    ASSERT_NE(pw, nullptr);
+    const std::string home = fs::path(pw->pw_dir).lexically_normal().string();
+    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+        if (value)
+            setenv("HOME", value, 1);
+        else
+            unsetenv("HOME");
+        // Never a folder that every user of the machine can write into.
+        EXPECT_EQ(plat::DataFolder(), plat::JoinPath(home, ".local/share"));
+        EXPECT_EQ(plat::HomeFolder(), home);
+        EXPECT_NE(plat::DataFolder().rfind("/tmp", 0), 0u);
+    }
+}
+
+TEST_F(FilesTest, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode) {
+    struct Case {
+        mode_t umask;
+        mode_t oldMode;  // 0: no file there before
+        mode_t want;
+    } cases[] = {
+        {022, 0, 0644}, {027, 0, 0640}, {077, 0, 0600}, {002, 0, 0664},
+        {022, 0600, 0600}, {077, 0664, 0664}, {022, 0755, 0755},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(n));
+        const std::string path = (dir_ / ("f" + std::to_string(n++))).string();
+        if (c.oldMode) {
+            ASSERT_TRUE(plat::ReplaceFileWith(path, "old"));
+            ASSERT_EQ(chmod(path.c_str(), c.oldMode), 0);
+        }
+        const mode_t saved = umask(c.umask);
+        EXPECT_EQ(plat::NewFileMode(), 0666u & ~c.umask);
+        const bool ok = plat::ReplaceFileWith(path, "new");
+        umask(saved);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(ModeOf(path), c.want);
+        EXPECT_EQ(plat::ReadFile(path), std::optional<std::string>("new"));
+    }
+}
+
+TEST_F(FilesTest, PlantedNumberedNamesDoNotStopAReplace) {
+    // Someone who can write into the folder takes every name of the old
+    // numbered scheme first.
+    const std::string path = (dir_ / "doc.kq").string();
+    for (int i = 0; i <= 999; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, ".doc.kq.new.%03d", i);
+        std::ofstream((dir_ / name).string()).put('x');
+    }
+    ASSERT_TRUE(plat::ReplaceFileWith(path, "saved"));
+    EXPECT_EQ(plat::ReadFile(path), std::optional<std::string>("saved"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1001);
+}
+
+TEST_F(FilesTest, PrivateWorkFolderIsTheUsersAlone) {
+    EnvGuard env({"XDG_RUNTIME_DIR", "XDG_DATA_HOME"});
+    const fs::path data = dir_ / "data";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    unsetenv("XDG_RUNTIME_DIR");
+    const fs::path inData = data / "qor" / "tmp";
+    EXPECT_EQ(plat::PrivateWorkFolder(), inData.string());
+    EXPECT_EQ(ModeOf(inData), 0700u);
+    // One of ours left open to others is closed again.
+    ASSERT_EQ(chmod(inData.c_str(), 0777), 0);
+    EXPECT_EQ(plat::PrivateWorkFolder(), inData.string());
+    EXPECT_EQ(ModeOf(inData), 0700u);
+
+    // A private runtime folder is preferred; one others can enter is not used.
+    const fs::path runtime = dir_ / "run";
+    fs::create_directory(runtime);
+    ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    EXPECT_EQ(plat::PrivateWorkFolder(), (runtime / "tav").string());
+    EXPECT_EQ(ModeOf(runtime / "tav"), 0700u);
+    ASSERT_EQ(chmod(runtime.c_str(), 01777), 0);
+    EXPECT_EQ(plat::PrivateWorkFolder(), inData.string());
+
+    // A planted link in its place is never followed.
+    unsetenv("XDG_RUNTIME_DIR");
+    fs::remove(inData);
+    fs::create_directory(dir_ / "elsewhere");
+    fs::create_directory_symlink(dir_ / "elsewhere", inData);
+    EXPECT_EQ(plat::PrivateWorkFolder(), "");
+}
+
+TEST_F(FilesTest, LibraryFilesOthersCouldChangeAreRefused) {
+    const fs::path safe = dir_ / "safe";
+    const fs::path open = dir_ / "open";
+    const fs::path sticky = dir_ / "sticky";
+    for (const fs::path& d : {safe, open, sticky}) fs::create_directory(d);
+    ASSERT_EQ(chmod(safe.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);  // as the shared temporary folder
+    auto lib = [](const fs::path& p, mode_t mode) {
+        plat::ReplaceFileWith(p.string(), "lib");
+        chmod(p.c_str(), mode);
+        return p.string();
+    };
+    fs::create_symlink(open / "b.so", safe / "link.so");
+    struct Case {
+        std::string path;
+        const char* why;  // empty: may be loaded
+    } cases[] = {
+        {lib(safe / "a.so", 0755), ""},
+        {lib(safe / "w.so", 0666), "can be changed by other users"},
+        {lib(open / "b.so", 0644), "can be changed by other users"},
+        {lib(sticky / "c.so", 0644), "can be changed by other users"},
+        {(safe / "link.so").string(), "can be changed by other users"},
+        {(safe / "missing.so").string(), "No such file"},
+        {safe.string(), "not a regular file"},
+        {"relative/a.so", "not absolute"},
+    };
+    for (const Case& c : cases) {
+        const std::string why = plat::LibraryFileRefusal(c.path);
+        if (!*c.why) {
+            EXPECT_EQ(why, "") << c.path;
+        } else {
+            EXPECT_NE(why.find(c.why), std::string::npos) << c.path << ": " << why;
+        }
+    }
+    // Files and folders of another user, or a group's, need a user who can
+    // hand them over.
+    const fs::path theirs = dir_ / "theirs";
+    fs::create_directory(theirs);
+    const std::string mine = lib(safe / "mine.so", 0644);
+    const std::string inTheirs = lib(theirs / "d.so", 0644);
+    const std::string grouped = lib(safe / "g.so", 0664);
+    if (chown(mine.c_str(), 65534, static_cast<gid_t>(-1)) != 0 ||
+        chown(theirs.c_str(), 65534, static_cast<gid_t>(-1)) != 0 ||
+        chown(grouped.c_str(), static_cast<uid_t>(-1), 100) != 0) {
+        GTEST_SKIP() << "cannot hand files to another user here";
+    }
+    EXPECT_NE(plat::LibraryFileRefusal(mine).find("belongs to another user"), std::string::npos);
+    EXPECT_NE(plat::LibraryFileRefusal(inTheirs).find("belongs to another user"), std::string::npos);
+    EXPECT_NE(plat::LibraryFileRefusal(grouped).find("can be changed by other users"), std::string::npos);
 }
 
 TEST(Folders, ComeFromEnvironment) {

@@ -49,6 +49,20 @@ TEST_F(SerialLineTest, BytesTravelBothWaysUnchanged) {
     EXPECT_EQ(line->ReadByte(&b), 0);
 }
 
+TEST_F(SerialLineTest, BlockReadTakesWhatWaitsUpToTheLength) {
+    auto line = plat::OpenComPort(7);
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->Configure({}));
+    ASSERT_TRUE(far_.Send("abcdefg"));
+    ASSERT_TRUE(WaitIn(*line, 7));
+    BYTE buf[16] = {};
+    ASSERT_EQ(line->Read(buf, 4), 4);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 4), "abcd");
+    ASSERT_EQ(line->Read(buf, 16), 3);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 3), "efg");
+    EXPECT_EQ(line->Read(buf, 16), 0);
+}
+
 TEST_F(SerialLineTest, PurgeInputDropsWaitingBytes) {
     auto line = plat::OpenComPort(7);
     ASSERT_NE(line, nullptr);

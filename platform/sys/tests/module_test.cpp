@@ -1,6 +1,9 @@
 #include "platform/sys/module.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "platform/core/files.h"
 
@@ -21,6 +24,30 @@ TEST(ModuleTest, RealLibraryLoadsOnlyByAbsolutePath) {
     EXPECT_EQ(plat::ModulePath(m), TEST_MODULE_PATH);
     EXPECT_TRUE(plat::FreeModule(m));
     EXPECT_EQ(plat::FindLoadedModule("sys_test_module.so"), nullptr);
+}
+
+TEST(ModuleTest, LibraryOthersCouldHavePlantedIsRefusedWithAReason) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(plat::TempFolder()) / "planted";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path copy = folder / "sys_test_module.so";
+    fs::copy_file(TEST_MODULE_PATH, copy);
+    ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
+
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);  // anyone could have put it there
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(plat::LoadModule(copy.string()), nullptr);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(copy.string()), std::string::npos) << said;
+    EXPECT_NE(said.find("can be changed by other users"), std::string::npos) << said;
+
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    plat::HMODULE m = plat::LoadModule(copy.string());
+    ASSERT_NE(m, nullptr);
+    EXPECT_NE(plat::GetModuleExport(m, "TestModuleAnswer"), nullptr);
+    EXPECT_TRUE(plat::FreeModule(m));
+    fs::remove_all(folder);
 }
 
 TEST(ModuleTest, FakeCountsReferencesAndMatchesFileNameCase) {

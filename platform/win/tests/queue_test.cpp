@@ -112,6 +112,29 @@ TEST_F(QueueTest, SentBeforePostedBeforeInputBeforeQuit) {
 }
 
 // Within one thread a send is a direct call, ahead of anything queued.
+TEST_F(QueueTest, PostingStopsAtTheQueueLimitUntilMessagesAreTaken) {
+    HWND w = Make("W", "");
+    for (std::size_t i = 0; i < kPostedMessageLimit; ++i)
+        ASSERT_TRUE(PostMessage(w, WM_NOTICE, i, 0)) << i;
+    EXPECT_FALSE(PostMessage(w, WM_NOTICE, 0, 1));
+    EXPECT_FALSE(PostMessage(nullptr, WM_NOTICE, 0, 1));
+    EXPECT_FALSE(PostThreadMessage(GetCurrentThreadId(), WM_NOTICE, 0, 1));
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.wParam, 0u);
+    EXPECT_TRUE(PostMessage(w, WM_NOTICE, 99999, 0));  // room for one again
+    EXPECT_FALSE(PostMessage(w, WM_NOTICE, 0, 1));
+    std::size_t taken = 0;
+    WPARAM last = 0;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        ++taken;
+        last = m.wParam;
+        EXPECT_EQ(m.lParam, 0) << "nothing past the limit was queued";
+    }
+    EXPECT_EQ(taken, kPostedMessageLimit);
+    EXPECT_EQ(last, 99999u);
+}
+
 TEST_F(QueueTest, SendOnSameThreadCallsDirectly) {
     std::vector<UINT> seen;
     HWND w = Make("W", "", 0, nullptr, 0, [&](HWND, UINT m, WPARAM wp, LPARAM, LRESULT* r) {

@@ -1,0 +1,171 @@
+// Ordinary sentences read through the staged library and its generated
+// dictionaries, against readings written by hand the way a braille
+// transcriber writes them: long vowels of the u and o rows as ｰ (東京 ﾄｰｷｮｰ)
+// while えい and おお stay (先生 ｾﾝｾｲ, 大きい ｵｵｷｲ), the particles は and へ as
+// ﾜ and ｴ, a blank between braille words, and numbers in digits.
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+
+#include <string>
+
+#include "libs/ravkel/ravkel_exports.h"
+#include "platform/core/files.h"
+
+namespace {
+
+std::string Utf8(const std::u16string& s) {
+    std::string out;
+    for (char16_t c : s) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | c >> 6);
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | c >> 12);
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+class StagedReading : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string path = plat::JoinPath(TAV_STAGE_DIR, "Ravkel.so");
+        s_module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(s_module, nullptr) << dlerror();
+        auto init = reinterpret_cast<RavkelInitFn>(dlsym(s_module, "RavkelInit"));
+        s_read = reinterpret_cast<RavkelKanjiToKanaFn>(dlsym(s_module, "RavkelKanjiToKana"));
+        ASSERT_NE(init, nullptr);
+        ASSERT_NE(s_read, nullptr);
+        s_initResult = init(1);
+    }
+    static void TearDownTestSuite() {
+        if (s_module) dlclose(s_module);
+        s_module = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(s_initResult, 0) << "the staged dictionaries do not load"; }
+
+    static std::u16string Read(const std::u16string& text) {
+        std::u16string copy = text;
+        RavkelParams params;
+        params.pszText = copy.c_str();
+        params.nMode = kRavkelReadingOnly;
+        if (s_read(&params) != 0 || !params.pszReading) return u"(failed)";
+        return params.pszReading;
+    }
+
+    struct Case {
+        const char16_t* text;
+        const char16_t* reading;
+    };
+    static void Check(const Case* cases, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            std::u16string got = Read(cases[i].text);
+            if (got != cases[i].reading)
+                ADD_FAILURE() << "text:     " << Utf8(cases[i].text) << "\n  read:     " << Utf8(got)
+                              << "\n  expected: " << Utf8(cases[i].reading);
+        }
+    }
+
+    static inline void* s_module = nullptr;
+    static inline RavkelKanjiToKanaFn s_read = nullptr;
+    static inline int s_initResult = -1;
+};
+
+TEST_F(StagedReading, EverydaySentences) {
+    const Case cases[] = {
+        {u"私は学校へ行きます。", u"ﾜﾀｼﾜ ｶﾞｯｺｰｴ ｲｷﾏｽ｡"},
+        {u"今日はいい天気です。", u"ｷｮｰﾜ ｲｲ ﾃﾝｷﾃﾞｽ｡"},
+        {u"先生に本を借りました。", u"ｾﾝｾｲﾆ ﾎﾝｦ ｶﾘﾏｼﾀ｡"},
+        {u"大きい犬が走っている。", u"ｵｵｷｲ ｲﾇｶﾞ ﾊｼｯﾃ ｲﾙ｡"},
+        {u"母と一緒に買い物に行った。", u"ﾊﾊﾄ ｲｯｼｮﾆ ｶｲﾓﾉﾆ ｲｯﾀ｡"},
+        {u"毎朝コーヒーを飲みます。", u"ﾏｲｱｻ ｺｰﾋｰｦ ﾉﾐﾏｽ｡"},
+        {u"友達に手紙を書きました。", u"ﾄﾓﾀﾞﾁﾆ ﾃｶﾞﾐｦ ｶｷﾏｼﾀ｡"},
+        {u"駅まで歩きます。", u"ｴｷﾏﾃﾞ ｱﾙｷﾏｽ｡"},
+        {u"この部屋はとても静かです。", u"ｺﾉ ﾍﾔﾜ ﾄﾃﾓ ｼｽﾞｶﾃﾞｽ｡"},
+        {u"明日は雨が降るでしょう。", u"ｱｼﾀﾜ ｱﾒｶﾞ ﾌﾙﾃﾞｼｮｰ｡"},
+        {u"窓を開けてください。", u"ﾏﾄﾞｦ ｱｹﾃ ｸﾀﾞｻｲ｡"},
+        {u"冷たい水が飲みたい。", u"ﾂﾒﾀｲ ﾐｽﾞｶﾞ ﾉﾐﾀｲ｡"},
+        {u"彼女は日本語を勉強しています。", u"ｶﾉｼﾞｮﾜ ﾆﾎﾝｺﾞｦ ﾍﾞﾝｷｮｰｼﾃ ｲﾏｽ｡"},
+        {u"山田さんは東京に住んでいます。", u"ﾔﾏﾀﾞｻﾝﾜ ﾄｰｷｮｰﾆ ｽﾝﾃﾞ ｲﾏｽ｡"},
+        {u"新しい車を買いました。", u"ｱﾀﾗｼｲ ｸﾙﾏｦ ｶｲﾏｼﾀ｡"},
+        {u"夏休みに海へ行きたい。", u"ﾅﾂﾔｽﾐﾆ ｳﾐｴ ｲｷﾀｲ｡"},
+        {u"猫が好きです。", u"ﾈｺｶﾞ ｽｷﾃﾞｽ｡"},
+        {u"ご飯を食べましたか。", u"ｺﾞﾊﾝｦ ﾀﾍﾞﾏｼﾀｶ｡"},
+        {u"本当にありがとうございます。", u"ﾎﾝﾄｰﾆ ｱﾘｶﾞﾄｰ ｺﾞｻﾞｲﾏｽ｡"},
+        {u"思うことを言う。", u"ｵﾓｳ ｺﾄｦ ｲｳ｡"},  // a verb's final う stays ｳ
+        {u"通りを歩く人が多い。", u"ﾄｵﾘｦ ｱﾙｸ ﾋﾄｶﾞ ｵｵｲ｡"},
+    };
+    Check(cases, std::size(cases));
+}
+
+TEST_F(StagedReading, NewsSentences) {
+    const Case cases[] = {
+        {u"政府は新しい計画を発表した。", u"ｾｲﾌﾜ ｱﾀﾗｼｲ ｹｲｶｸｦ ﾊｯﾋﾟｮｰｼﾀ｡"},
+        {u"首相が記者会見を開いた。", u"ｼｭｼｮｰｶﾞ ｷｼｬ ｶｲｹﾝｦ ﾋﾗｲﾀ｡"},
+        {u"経済の成長が続いている。", u"ｹｲｻﾞｲﾉ ｾｲﾁｮｰｶﾞ ﾂﾂﾞｲﾃ ｲﾙ｡"},
+        {u"台風が九州に近づいています。", u"ﾀｲﾌｰｶﾞ ｷｭｰｼｭｰﾆ ﾁｶﾂﾞｲﾃ ｲﾏｽ｡"},
+        {u"選挙の結果が明らかになった。", u"ｾﾝｷｮﾉ ｹｯｶｶﾞ ｱｷﾗｶﾆ ﾅｯﾀ｡"},
+        {u"警察は事故の原因を調べている。", u"ｹｲｻﾂﾜ ｼﾞｺﾉ ｹﾞﾝｲﾝｦ ｼﾗﾍﾞﾃ ｲﾙ｡"},
+        {u"雨が降っても試合は行われる。", u"ｱﾒｶﾞ ﾌｯﾃﾓ ｼｱｲﾜ ｵｺﾅﾜﾚﾙ｡"},
+    };
+    Check(cases, std::size(cases));
+}
+
+TEST_F(StagedReading, NumbersAndDates) {
+    const Case cases[] = {
+        {u"会議は3時に始まります。", u"ｶｲｷﾞﾜ 3ｼﾞﾆ ﾊｼﾞﾏﾘﾏｽ｡"},
+        {u"りんごを3個ください。", u"ﾘﾝｺﾞｦ 3ｺ ｸﾀﾞｻｲ｡"},
+        {u"参加者は120人でした。", u"ｻﾝｶｼｬﾜ 120ﾆﾝﾃﾞｼﾀ｡"},
+        {u"値段は1500円です。", u"ﾈﾀﾞﾝﾜ 1500ｴﾝﾃﾞｽ｡"},
+        {u"二人で映画を見た。", u"ﾌﾀﾘﾃﾞ ｴｲｶﾞｦ ﾐﾀ｡"},
+        {u"三千五百二十", u"3520"},
+        {u"5月に会いましょう。", u"5ｶﾞﾂﾆ ｱｲﾏｼｮｰ｡"},
+        {u"2024年に入学した。", u"2024ﾈﾝﾆ ﾆｭｰｶﾞｸｼﾀ｡"},
+        {u"鉛筆を1本ください。", u"ｴﾝﾋﾟﾂｦ 1ﾎﾟﾝ ｸﾀﾞｻｲ｡"},  // the counter keeps its sound change
+        {u"１人で行く。", u"ﾋﾄﾘﾃﾞ ｲｸ｡"},
+    };
+    Check(cases, std::size(cases));
+}
+
+TEST_F(StagedReading, PlaceNames) {
+    const Case cases[] = {
+        {u"大阪から京都まで電車で行く。", u"ｵｵｻｶｶﾗ ｷｮｰﾄﾏﾃﾞ ﾃﾞﾝｼｬﾃﾞ ｲｸ｡"},
+        {u"北海道は寒い。", u"ﾎｯｶｲﾄﾞｰﾜ ｻﾑｲ｡"},
+        {u"名古屋で会いましょう。", u"ﾅｺﾞﾔﾃﾞ ｱｲﾏｼｮｰ｡"},
+        {u"横浜市に住んでいる。", u"ﾖｺﾊﾏｼﾆ ｽﾝﾃﾞ ｲﾙ｡"},
+        {u"富士山に登りたい。", u"ﾌｼﾞｻﾝﾆ ﾉﾎﾞﾘﾀｲ｡"},
+        {u"京都の寺を見学した。", u"ｷｮｰﾄﾉ ﾃﾗｦ ｹﾝｶﾞｸｼﾀ｡"},
+    };
+    Check(cases, std::size(cases));
+}
+
+TEST_F(StagedReading, OkuriganaVerbsAndAdjectives) {
+    const Case cases[] = {
+        {u"荷物を届けてもらった。", u"ﾆﾓﾂｦ ﾄﾄﾞｹﾃ ﾓﾗｯﾀ｡"},
+        {u"早く起きなければならない。", u"ﾊﾔｸ ｵｷﾅｹﾚﾊﾞ ﾅﾗﾅｲ｡"},
+        {u"彼は急いで家に帰った。", u"ｶﾚﾜ ｲｿｲﾃﾞ ｲｴﾆ ｶｴｯﾀ｡"},
+        {u"昨日は暑かったが、今日は涼しい。", u"ｷﾉｰﾜ ｱﾂｶｯﾀｶﾞ､ ｷｮｰﾜ ｽｽﾞｼｲ｡"},
+        {u"美しい花が咲いた。", u"ｳﾂｸｼｲ ﾊﾅｶﾞ ｻｲﾀ｡"},
+        {u"大きな声で話さないでください。", u"ｵｵｷﾅ ｺｴﾃﾞ ﾊﾅｻﾅｲﾃﾞ ｸﾀﾞｻｲ｡"},
+        {u"高くない山に登った。", u"ﾀｶｸ ﾅｲ ﾔﾏﾆ ﾉﾎﾞｯﾀ｡"},  // ない after an adjective's く stands apart
+        {u"手紙を読んで泣いた。", u"ﾃｶﾞﾐｦ ﾖﾝﾃﾞ ﾅｲﾀ｡"},
+    };
+    Check(cases, std::size(cases));
+}
+
+TEST_F(StagedReading, Particles) {
+    const Case cases[] = {
+        {u"駅へ向かう道はこちらです。", u"ｴｷｴ ﾑｶｳ ﾐﾁﾜ ｺﾁﾗﾃﾞｽ｡"},
+        {u"これは私の本ではありません。", u"ｺﾚﾜ ﾜﾀｼﾉ ﾎﾝﾃﾞﾜ ｱﾘﾏｾﾝ｡"},
+        {u"東京へは新幹線で行きます。", u"ﾄｰｷｮｰｴﾜ ｼﾝｶﾝｾﾝﾃﾞ ｲｷﾏｽ｡"},
+        {u"父も母も元気です。", u"ﾁﾁﾓ ﾊﾊﾓ ｹﾞﾝｷﾃﾞｽ｡"},
+        {u"水をください。お茶もください。", u"ﾐｽﾞｦ ｸﾀﾞｻｲ｡  ｵﾁｬﾓ ｸﾀﾞｻｲ｡"},
+    };
+    Check(cases, std::size(cases));
+}
+
+}  // namespace
