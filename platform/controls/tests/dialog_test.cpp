@@ -138,7 +138,6 @@ protected:
     }
     int FocusId() { return GetDlgCtrlID(desk_.Focus()); }
 
-    Desk desk_;
     HWND main_ = nullptr;
     HWND dialogs_[2] = {};
     std::atomic<int> timerTicks_{0};
@@ -147,6 +146,9 @@ protected:
     std::vector<int> commands_;
     std::mutex mu_;
     std::vector<int> results_;
+    // Last, so that it is destroyed first: ending the program closes its
+    // dialogs, whose results are still noted into the members above.
+    Desk desk_;
 };
 
 // Tab and Shift+Tab go round the tab stops in child order, skipping the

@@ -9,6 +9,10 @@
 
 #include "platform/gdi/gdi.h"
 
+// The sanitizer build's leak check reads this: SDL's attempt to reach the
+// session bus when no display opens leaves a block of the bus library behind.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 using plat::frontend::Frontend;
