@@ -10,15 +10,18 @@ CTavApp theApp;
 
 namespace {
 
-// The program's own sounds, by wave resource number: short beeps.
-const struct {
+// The program's own sounds, by wave resource number: short beeps. Plain
+// numbers, so that the table is ready before the application object above is
+// constructed.
+constexpr struct {
     int resource;
-    plat::Tone tone;
+    int hertz;
+    int millis;
 } kWaveResources[] = {
-    {158, {440, 150}},   // the error beep
-    {160, {1000, 60}},
-    {161, {1320, 50}},
-    {162, {660, 80}},
+    {158, 440, 150},   // the error beep
+    {160, 1000, 60},
+    {161, 1320, 50},
+    {162, 660, 80},
 };
 
 }  // namespace
@@ -40,7 +43,7 @@ CTavApp::CTavApp() : CWinApp("ドルフェ"), m_osvi(plat::GetOsVersion()), m_Un
     // The wave files generated beside the program; the same tone made here
     // stands in for one that is missing.
     for (const auto& w : kWaveResources) {
-        plat::Tone tone = w.tone;
+        plat::Tone tone(w.hertz, w.millis);
         plat::LoadWaveFile(plat::JoinPath(plat::ProgramFolder(), "wave" + std::to_string(w.resource) + ".wav"), &tone);
         plat::RegisterSoundResource(w.resource, tone);
     }
