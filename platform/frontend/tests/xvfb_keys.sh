@@ -35,9 +35,15 @@ timeout 60 bash -c '
   demo=$1; work=$2
   "$demo" "$work/shot.png" >"$work/keys.log" 2>"$work/demo.err" &
   pid=$!
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^FrontendDemo$" | head -n 1)
+  # A slow start may show a window that is replaced before it takes the
+  # focus: look again until one does.
+  wid=""
+  for try in 1 2 3 4 5; do
+    wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^FrontendDemo$" | tail -n 1)
+    if [ -n "$wid" ] && timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null; then break; fi
+    sleep 1
+  done
   if [ -z "$wid" ]; then echo "the window did not appear"; kill $pid; exit 1; fi
-  xdotool windowfocus --sync "$wid" || true
   sleep 0.3
   xdotool key --delay 60 a Left KP_Enter bracketleft Escape
   wait $pid
