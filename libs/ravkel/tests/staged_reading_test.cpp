@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <string>
+#include <vector>
 
 #include "libs/ravkel/ravkel_exports.h"
 #include "platform/core/files.h"
@@ -48,11 +49,12 @@ protected:
     }
     void SetUp() override { ASSERT_EQ(s_initResult, 0) << "the staged dictionaries do not load"; }
 
-    static std::u16string Read(const std::u16string& text) {
+    static std::u16string Read(const std::u16string& text, int englishMode = 0) {
         std::u16string copy = text;
         RavkelParams params;
         params.pszText = copy.c_str();
         params.nMode = kRavkelReadingOnly;
+        params.nReserved32[0] = englishMode;
         if (s_read(&params) != 0 || !params.pszReading) return u"(failed)";
         return params.pszReading;
     }
@@ -131,6 +133,20 @@ TEST_F(StagedReading, NumbersAndDates) {
     Check(cases, std::size(cases));
 }
 
+// Days of the month and ひとつ to ここのつ: the digits stay and only the
+// counter's own sound is written (3日 みっか 3ｶ), except inside a longer
+// number (12日 じゅうににち).
+TEST_F(StagedReading, DayAndThingCounters) {
+    const Case cases[] = {
+        {u"3日に会う。", u"3ｶﾆ ｱｳ｡"},
+        {u"5月14日に会う。", u"5ｶﾞﾂ 14ｶﾆ ｱｳ｡"},
+        {u"12日に会う。", u"12ﾆﾁﾆ ｱｳ｡"},
+        {u"２０日に会う。", u"20ｶﾆ ｱｳ｡"},
+        {u"1つください。", u"1ﾂ ｸﾀﾞｻｲ｡"},
+    };
+    Check(cases, std::size(cases));
+}
+
 TEST_F(StagedReading, PlaceNames) {
     const Case cases[] = {
         {u"大阪から京都まで電車で行く。", u"ｵｵｻｶｶﾗ ｷｮｰﾄﾏﾃﾞ ﾃﾞﾝｼｬﾃﾞ ｲｸ｡"},
@@ -166,6 +182,109 @@ TEST_F(StagedReading, Particles) {
         {u"水をください。お茶もください。", u"ﾐｽﾞｦ ｸﾀﾞｻｲ｡  ｵﾁｬﾓ ｸﾀﾞｻｲ｡"},
     };
     Check(cases, std::size(cases));
+}
+
+// Kana braille of a text, one line wide enough for it, as braille glyphs
+// (a blank cell as ⠀).
+std::u16string Braille(RavkelKanjiToKanaFn read, const std::u16string& text, int englishMode) {
+    std::u16string copy = text;
+    std::vector<std::uint8_t> cells(kRavkelOutputSize), sources(kRavkelOutputSize);
+    RavkelParams params;
+    params.pszText = copy.c_str();
+    params.pCells = cells.data();
+    params.pPositions = sources.data();
+    params.nLineCells = 200;
+    params.nReserved32[0] = englishMode;
+    if (read(&params) != 0) return u"(failed)";
+    std::u16string out;
+    for (std::size_t i = 0; i < 200; ++i) out += static_cast<char16_t>(0x2800 + cells[2 * i]);
+    while (!out.empty() && out.back() == 0x2800) out.pop_back();
+    return out;
+}
+
+// English words in Japanese text, numbers and capitals, written from the
+// Japanese braille rules.
+TEST_F(StagedReading, KanaBrailleWithEnglishAndNumbers) {
+    struct BrailleCase {
+        const char16_t* text;
+        int englishMode;
+        const char16_t* braille;
+    };
+    const BrailleCase cases[] = {
+        // one word: the foreign-letter sign
+        {u"これは book です。", 0, u"⠪⠛⠄⠀⠰⠃⠕⠕⠅⠀⠐⠟⠹⠲"},
+        // two words: the passage opening, and its closing before the Japanese
+        {u"これは good book です。", 0, u"⠪⠛⠄⠀⠦⠛⠕⠕⠙⠀⠃⠕⠕⠅⠴⠀⠐⠟⠹⠲"},
+        // contracted: the ⠮ of the, the indicators from the contraction
+        {u"これは the book です。", 1, u"⠪⠛⠄⠀⠦⠮⠀⠃⠕⠕⠅⠴⠀⠐⠟⠹⠲"},
+        // capitals: one capital sign, the double one before a run of capitals
+        {u"NHK", 0, u"⠰⠠⠠⠝⠓⠅"},
+        {u"Tom", 0, u"⠰⠠⠞⠕⠍"},
+        // the digit group separator, the connector before an a-row kana
+        {u"3,000円", 0, u"⠼⠉⠄⠚⠚⠚⠤⠋⠴"},
+        // the question mark: 26 after kana, 236 after a letter
+        {u"あ?", 0, u"⠁⠢"},
+        {u"a?", 0, u"⠰⠁⠦"},
+        // computer braille: the letters' cells, and dot 7 on @ in eight dots
+        {u"ab@c", 2, u"⠁⠃⠈⠉"},
+        {u"ab@c", 3, u"⠁⠃⡈⠉"},
+        // a marked passage: open from the start, a symbol of its own, closed
+        // by the kana without a cell (the blank is the reading's word blank)
+        {u"ab#あ", 4, u"⠁⠃⠩⠀⠁"},
+    };
+    for (const BrailleCase& c : cases)
+        EXPECT_EQ(Utf8(Braille(s_read, c.text, c.englishMode)), Utf8(c.braille)) << Utf8(c.text);
+    const std::u16string contracted = u"ｺﾚﾜ ⠦⠮ book⠴ ﾃﾞｽ｡";
+    EXPECT_EQ(Utf8(Read(u"これは the book です。", 1)), Utf8(contracted));
+}
+
+// The caret's line: the conversion stops once it is complete and tells
+// where the next line starts; the marked range marks its cells.
+TEST_F(StagedReading, CaretLineAndMarkedRange) {
+    std::u16string text = u"ヌヌヌヌヌヌヌヌヌヌ";  // ten one-cell characters
+    std::vector<std::uint8_t> cells(kRavkelOutputSize), sources(kRavkelOutputSize);
+    RavkelParams params;
+    params.pszText = text.c_str();
+    params.pCells = cells.data();
+    params.pPositions = sources.data();
+    params.nLineCells = 4;
+    params.nReserved12[0] = 2;                           // the caret on the second
+    params.nReserved12[1] = params.nReserved12[2] = 3;   // the third marked
+    ASSERT_EQ(s_read(&params), 0);
+    EXPECT_EQ(params.nReserved32[5], 1);  // lines used
+    EXPECT_EQ(params.nReserved32[6], 0);  // the caret's line
+    EXPECT_EQ(params.nReserved32[7], 5);  // line 1 would start at the fifth
+    EXPECT_EQ(params.nReserved32[8], 4);  // the last cell of line 0
+    EXPECT_EQ(cells[2 * 1 + 1], 0x01);    // caret bit of the second cell
+    EXPECT_EQ(cells[2 * 2 + 1], 0x02);    // range bit of the third
+    EXPECT_EQ(cells[2 * 0 + 1], 0x00);
+    EXPECT_EQ(cells[2 * 4], 0);           // nothing past the caret's line
+
+    // Without a caret every line is made and the caret fields stay 0.
+    params.nReserved12[0] = 0;
+    ASSERT_EQ(s_read(&params), 0);
+    EXPECT_EQ(params.nReserved32[5], 3);
+    EXPECT_EQ(params.nReserved32[7], 0);
+    EXPECT_EQ(params.nReserved32[8], 0);
+}
+
+// The detailed reading is brailled instead of the text's reading.
+TEST_F(StagedReading, DetailReadingInBraille) {
+    std::u16string text = u"あア";
+    std::vector<std::uint8_t> cells(kRavkelOutputSize), sources(kRavkelOutputSize);
+    RavkelParams params;
+    params.pszText = text.c_str();
+    params.pCells = cells.data();
+    params.pPositions = sources.data();
+    params.nLineCells = 40;
+    params.nReserved32[2] = 1;
+    ASSERT_EQ(s_read(&params), 0);
+    std::u16string got;
+    for (std::size_t i = 0; i < 40; ++i) got += static_cast<char16_t>(0x2800 + cells[2 * i]);
+    while (!got.empty() && got.back() == 0x2800) got.pop_back();
+    // ﾋﾗｶﾞﾅ ｱ  ｶﾀｶﾅ ｱ
+    const std::u16string expected = u"⠧⠑⠐⠡⠅⠀⠁⠀⠀⠡⠕⠡⠅⠀⠁";
+    EXPECT_EQ(Utf8(got), Utf8(expected));
 }
 
 }  // namespace
