@@ -4,6 +4,7 @@
 // rules in context (numbers, letters, capitals, the special voiced codes),
 // typing on page-number lines, and what is heard.
 #include "editor/view/tests/typing_fixture.h"
+#include "platform/win/constants.h"
 
 using namespace typing_test;
 
@@ -254,4 +255,48 @@ TEST_F(TypingDesk, AHeldEditGuardRefusesTypingWithTheErrorSound) {
     EXPECT_EQ(Texts(), std::vector<std::string>{A + CR});
     EXPECT_EQ(Sounds(), (std::vector<int>{kErrorSound}));
     desk_->OnUi([&] { EXPECT_EQ(view_->m_bEditBusy, 1); });
+}
+
+// Real chords by scan code through the view's keyboard: a paragraph typed
+// past the line end wraps its last word, Enter breaks the line, Backspace
+// takes a cell back; what is heard says so.
+TEST_F(TypingDesk, ChordsTypeAParagraphThatWrapsAndBreaks) {
+    constexpr WORD kF = 0x21, kD = 0x20, kJ = 0x24, kK = 0x25, kSpace = 0x39;
+    Format narrow;
+    narrow.cells = 6;
+    Load({{""}}, 0, 0, narrow);
+    desk_->OnUi([&] {
+        theApp.m_nInputCharMode = 0;  // braille
+        theApp.ApplyTranslatorModes();
+        theApp.SetInputMode(0);       // six keys, both hands
+        CBrailleKeyTranslator::ResetChord();
+        ::SetFocus(view_->m_hWnd);
+    });
+    auto chord = [&](std::initializer_list<WORD> downs, std::initializer_list<WORD> ups) {
+        for (WORD s : downs) desk_->KeyDown(s);
+        for (WORD s : ups) desk_->KeyUp(s);
+    };
+    // ⠁⠁⠁ ⠃⠃⠃: the last word does not fit on a line of six cells.
+    for (int i = 0; i < 3; ++i) chord({kF}, {kF});
+    chord({kSpace}, {kSpace});
+    chord({kF, kD}, {kF, kD});
+    chord({kD, kF}, {kF, kD});
+    Clear();
+    chord({kF, kD}, {kD, kF});
+    EXPECT_EQ(Texts(), (std::vector<std::string>{Rep(A, 3) + SP, Rep(I, 3)}));
+    EXPECT_EQ(CursorIndex(), 1);
+    EXPECT_EQ(Cell(), 3);
+    EXPECT_TRUE(SpokenHas("ｶｴ"));
+    // The line break ends the paragraph; ⠙ on the new line, then Backspace
+    // takes it back.
+    EXPECT_EQ(Run([](CTavView& v) { return v.OnCrLine(); }), 1);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{Rep(A, 3) + SP, Rep(I, 3) + CR, ""}));
+    EXPECT_EQ(CursorIndex(), 2);
+    chord({kJ, kF, kK}, {kK, kJ, kF});
+    EXPECT_EQ(Texts()[2], RU);
+    desk_->PressKey(VK_BACK);
+    EXPECT_EQ(Texts()[2], "");
+    EXPECT_EQ(Cell(), 0);
+    const auto sounds = Sounds();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), kErrorSound), 0);
 }
