@@ -1,6 +1,8 @@
 // The editor's resources.
 #include "editor/app/resources.h"
 
+#include "editor/app/input_mode_dlg.h"
+
 #include <string>
 #include <vector>
 
@@ -149,6 +151,7 @@ void RegisterTavResources() {
     AfxRegisterDialogTemplate(kIddPageBar, BuildPageBar);
     AfxRegisterDialogTemplate(kIddRuler, BuildRuler);
     for (const auto& s : kStrings) AfxRegisterString(s.id, s.text);
+    RegisterInputModeLayout();
 }
 
 void UseRealMessageBoxes() {
