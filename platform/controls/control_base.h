@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/controls/controls.h"
+#include "platform/gdi/gdi.h"
 
 namespace plat::ctl::internal {
 
@@ -19,13 +20,28 @@ class Control {
 public:
     virtual ~Control() = default;
     virtual LRESULT Handle(HWND h, UINT msg, WPARAM w, LPARAM l) = 0;
+    // Draws the control from its state over the whole client area `all`,
+    // which is filled with the dialog's face colour first.
+    virtual void Paint(HWND h, HDC dc, const RECT& all) = 0;
 };
+
+// Whether a message may change what a control shows (every message but the
+// questions): after it the control is painted again.
+bool ChangesLook(UINT msg);
+// Answers WM_PAINT: the control paints its whole client area.
+void PaintControl(Control& control, HWND h);
 
 template <class T>
 WindowProc Bind() {
     auto state = std::make_shared<T>();
     return [state](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-        return state->Handle(h, m, w, l);
+        if (m == WM_PAINT) {
+            PaintControl(*state, h);
+            return 0;
+        }
+        LRESULT r = state->Handle(h, m, w, l);
+        if (ChangesLook(m)) InvalidateRect(h, nullptr, FALSE);
+        return r;
     };
 }
 
