@@ -98,6 +98,10 @@ public:
         }
     }
 
+    UINT ColorMessage(HWND h) const override {
+        DWORD kind = StyleOf(h) & BS_TYPEMASK;
+        return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON ? 0 : WM_CTLCOLORSTATIC;
+    }
     void Paint(HWND h, HDC dc, const RECT& all) override {
         DWORD kind = StyleOf(h) & BS_TYPEMASK;
         std::string text = plat::WindowText(h);
@@ -118,7 +122,7 @@ public:
             if (!text.empty()) {
                 int width = static_cast<int>(StripAccessMarks(text).size()) * kCharWidth;
                 RECT cap{all.left + 8, all.top, all.left + 8 + width + 4, all.top + kLineHeight};
-                Fill(dc, cap, COLOR_BTNFACE);
+                FillRect(dc, &cap, face);
                 cap.left += 2;
                 Text(dc, text, cap, DT_LEFT | DT_SINGLELINE, ink);
             }
@@ -234,6 +238,7 @@ public:
             return DefWindowProc(h, msg, w, l);
         }
     }
+    UINT ColorMessage(HWND) const override { return WM_CTLCOLORSTATIC; }
     void Paint(HWND h, HDC dc, const RECT& all) override {
         DWORD style = StyleOf(h);
         DWORD kind = style & SS_TYPEMASK;

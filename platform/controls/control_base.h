@@ -8,7 +8,11 @@
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
 
+namespace plat::ctl::look {}
+
 namespace plat::ctl::internal {
+
+using namespace plat::ctl::look;
 
 // Fixed text metrics until the controls measure with real fonts: what the
 // edit fields scroll by and what mouse positions are read against.
@@ -23,6 +27,11 @@ public:
     // Draws the control from its state over the whole client area `all`,
     // which is filled with the dialog's face colour first.
     virtual void Paint(HWND h, HDC dc, const RECT& all) = 0;
+    // The WM_CTLCOLOR* message the control asks its parent for its face
+    // with, or 0 when it always paints in the system's colours.
+    virtual UINT ColorMessage(HWND) const { return 0; }
+    // The brush the face was filled with for the paint under way.
+    HBRUSH face = nullptr;
 };
 
 // Whether a message may change what a control shows (every message but the

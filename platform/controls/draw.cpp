@@ -5,7 +5,10 @@
 
 #include "platform/controls/control_base.h"
 
-namespace plat::ctl::internal {
+namespace plat::ctl::look {
+
+using internal::kCharWidth;
+using internal::kLineHeight;
 
 HFONT ControlFont() {
     // Made once and never deleted: every control of every thread shares it.
@@ -140,6 +143,10 @@ void Disc(HDC dc, const RECT& r, COLORREF color, bool ring) {
     }
 }
 
+}  // namespace plat::ctl::look
+
+namespace plat::ctl::internal {
+
 bool ChangesLook(UINT msg) {
     switch (msg) {
     case WM_PAINT:
@@ -215,7 +222,13 @@ void PaintControl(Control& control, HWND h) {
     // the dialog's face.
     RECT all;
     GetClientRect(h, &all);
-    Fill(dc, all, COLOR_BTNFACE);
+    HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+    if (UINT ask = control.ColorMessage(h))
+        if (HWND parent = GetAncestor(h, GA_PARENT))
+            if (LRESULT brush = SendMessage(parent, ask, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)))
+                face = reinterpret_cast<HBRUSH>(brush);
+    FillRect(dc, &all, face);
+    control.face = face;
     control.Paint(h, dc, all);
     EndPaint(h, &ps);
 }

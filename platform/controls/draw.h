@@ -1,17 +1,18 @@
-// How the controls paint: the dialog font, the colours of faces, fields and
-// selections, raised and sunken edges, focus marks and the small marks of
-// check boxes, radio buttons and arrows. Internal to the module.
+// How the controls paint, shared with the framework's bars: the dialog font,
+// the colours of faces, fields and selections, raised and sunken edges, focus
+// marks and the small marks of check boxes, radio buttons and arrows.
 #pragma once
 
 #include <string>
 
 #include "platform/gdi/gdi.h"
+#include "platform/win/win.h"
 
-namespace plat::ctl::internal {
+namespace plat::ctl::look {
 
 // The font the controls write with: a fixed-pitch Japanese face whose
-// half-width characters are kCharWidth wide and whose lines are kLineHeight
-// high, so that what is drawn meets the caret and mouse positions.
+// half-width characters are 8 pixels wide and whose lines are 16 high, the
+// sizes the controls place carets and read mouse positions by.
 HFONT ControlFont();
 
 // Fills `r` with a system colour.
@@ -34,4 +35,4 @@ void Arrow(HDC dc, const RECT& r, int direction, COLORREF color);
 // A filled disc or a ring centred in `r`.
 void Disc(HDC dc, const RECT& r, COLORREF color, bool ring);
 
-}  // namespace plat::ctl::internal
+}  // namespace plat::ctl::look

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "editor/app/child_frame.h"
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
@@ -273,21 +274,77 @@ TEST_F(EditorDesk, AFailedSaveAtCloseIsReportedAndKeepsTheDocumentOpen) {
 
 namespace {
 
-// The main frame with an empty document as a person sees it, written into the
-// build folder.
+// The main frame with an empty document and the message window as a person
+// sees them: each bar paints its own area, the message window is a light
+// yellow rounded popup. The image is written into the build folder.
 TEST_F(EditorDesk, TheFrameShowsItsBarsAndTheDocumentWindow) {
     StartEditor();
     HWND frame = nullptr;
-    desk_->OnUi([&] { frame = Frame()->m_hWnd; });
-    desk_->RunUntilIdle();
-    plat::gdi::Image image;
-    std::vector<std::string> texts;
+    struct Area {
+        const char* name;
+        HWND hwnd;
+    };
+    std::vector<Area> areas;
+    HWND message = nullptr, statusBar = nullptr, pageBar = nullptr;
     desk_->OnUi([&] {
-        image = plat::gdi::RenderWithPopups(frame);
-        texts = plat::gdi::DrawnTexts(frame);
+        CMainFrame* f = Frame();
+        frame = f->m_hWnd;
+        auto* child = dynamic_cast<CChildFrame*>(f->MDIGetActive());
+        ASSERT_NE(child, nullptr);
+        areas = {{"tool bar", f->m_wndToolBar.m_hWnd},   {"dialog bar", f->m_wndDlgBar.m_hWnd},
+                 {"status bar", f->m_wndStatusBar.m_hWnd}, {"function bar", f->m_wndFuncBar.m_hWnd},
+                 {"ruler", child->m_wndRuler.m_hWnd},      {"page bar", child->m_wndPageBar.m_hWnd}};
+        statusBar = f->m_wndStatusBar.m_hWnd;
+        pageBar = child->m_wndPageBar.m_hWnd;
+        message = f->m_wndMessage.m_hWnd;
+        f->DoMessageWindow("範囲の終わりを指定してください", "ﾊﾝｲﾉ ｵﾜﾘｦ ｼﾃｲｼﾃ ｸﾀﾞｻｲ", 2);
     });
-    ASSERT_GT(image.width, 0);
+    plat::gdi::Image image = desk_->Screenshot(frame);
     EXPECT_TRUE(plat::gdi::SavePng(image, std::string(TAV_STAGE_DIR) + "/../tav-frame.png"));
+    ASSERT_EQ(image.width, 640);
+    auto inFrame = [&](HWND h) {
+        RECT r;
+        ::GetClientRect(h, &r);
+        POINT o{0, 0}, base{0, 0};
+        ClientToScreen(h, &o);
+        ClientToScreen(frame, &base);
+        OffsetRect(&r, o.x - base.x, o.y - base.y);
+        return r;
+    };
+    // Every bar has a place, and something other than its face is drawn there.
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (const Area& a : areas) {
+        RECT r = inFrame(a.hwnd);
+        ASSERT_FALSE(IsRectEmpty(&r)) << a.name;
+        int drawn = 0;
+        for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, image.height); ++y)
+            for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, image.width); ++x)
+                drawn += image.ColorAt(x, y) != face;
+        EXPECT_GT(drawn, 20) << a.name;
+    }
+    auto has = [](const std::vector<std::string>& texts, const std::string& t) {
+        return std::find(texts.begin(), texts.end(), t) != texts.end();
+    };
+    std::vector<std::string> status = desk_->DrawnTexts(statusBar);
+    EXPECT_TRUE(has(status, "-- 行")) << status.size();
+    EXPECT_TRUE(has(status, "上書"));
+    std::vector<std::string> pages = desk_->DrawnTexts(pageBar);
+    for (const char* t : {"文書頭", "前頁", "次頁", "文書末"}) EXPECT_TRUE(has(pages, t)) << t;
+    std::vector<std::string> prompt = desk_->DrawnTexts(message);
+    EXPECT_TRUE(has(prompt, "範囲の終わりを指定してください"));
+    EXPECT_TRUE(has(prompt, "中止"));
+    // The message window: light yellow inside, black on its straight top
+    // edge, and what lies under it at its rounded corner.
+    RECT m;
+    GetWindowRect(message, &m);
+    RECT base;
+    GetWindowRect(frame, &base);
+    OffsetRect(&m, -base.left, -base.top);
+    int midX = (m.left + m.right) / 2;
+    EXPECT_EQ(image.ColorAt(midX, m.top), RGB(0, 0, 0));
+    EXPECT_EQ(image.ColorAt(m.left + 30, m.bottom - 20), kMessageBackground);
+    EXPECT_NE(image.ColorAt(m.left + 1, m.top + 1), kMessageBackground);
+    EXPECT_NE(image.ColorAt(m.left + 1, m.top + 1), RGB(0, 0, 0));
 }
 
 TEST_F(EditorDesk, SaveByKeysThroughTheFileMenu) {
