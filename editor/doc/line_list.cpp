@@ -154,6 +154,11 @@ int CLineList::InsertAfter(const void* record) {
     // The cursor may rest on the start sentinel (empty list, or after the first
     // line was deleted); it can never be on an end sentinel.
     if (m_pCursor->kind != 'S' && !m_pCursor->IsData()) return 0;
+    if (m_nLineLimit) {
+        std::size_t held = 0;
+        for (LineNode* n = m_pLineStart->next; n->IsData(); n = n->next) ++held;
+        if (held >= m_nLineLimit) return 0;
+    }
     LineNode* node = m_pFree->next;
     bool reused = node != m_pFreeEnd;
     if (reused) {

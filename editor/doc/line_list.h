@@ -63,6 +63,9 @@ public:
     // Number of data nodes ever allocated: parked nodes are reused, so this
     // grows only with the largest size the list has had.
     std::size_t AllocatedNodes() const { return m_nAllocated; }
+    // Stands in for a store that cannot take another line: no line is put
+    // in once it holds this many (0, the default, sets no bound).
+    void SetLineLimit(std::size_t limit) { m_nLineLimit = limit; }
 
 private:
     LineNode* NewSentinel(char kind);
@@ -81,6 +84,7 @@ private:
     LineNode* m_pLineEnd = nullptr;
     LineNode* m_pFreeEnd = nullptr;
     std::size_t m_nAllocated = 0;
+    std::size_t m_nLineLimit = 0;
 
     // Data nodes and their records come from blocks, so that loading a
     // document of a hundred thousand lines does not ask for two allocations

@@ -1,29 +1,132 @@
-// The editing surface's drawing.
+// The view's life cycle, painting and caret, its look commands, and the
+// shared rules the commands lean on: the edit guard and the cursor
+// announcement.
 #include "editor/view/tav_view.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
+#include "editor/app/child_frame.h"
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
 #include "editor/doc/tenji_line.h"
+#include "platform/afx/dc.h"
+#include "platform/afx/msgbox.h"
+#include "platform/win/focus.h"
 
 IMPLEMENT_DYNCREATE(CTavView, CView)
 
 BEGIN_MESSAGE_MAP(CTavView, CView)
-    ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_PAINT()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+    ON_WM_SIZE()
+    ON_MESSAGE(WM_TENKEY_MENU, OnTenkeyMenu)
+    ON_MESSAGE(WM_VOICE_CHAR_PUT, OnVoiceCharPut)
+    ON_COMMAND(kIdViewGridGuide, OnViewGridGuide)
+    ON_COMMAND(kIdViewCaretIBeam, OnViewCaretIBeam)
+    ON_COMMAND(kIdViewCaretBlock, OnViewCaretBlock)
+    ON_COMMAND(kIdModeCurNomal, OnModeCurNomal)
+    ON_COMMAND(kIdModeCurRev, OnModeCurRev)
+    ON_COMMAND(kIdModeCurUnder, OnModeCurUnder)
+    ON_UPDATE_COMMAND_UI(kIdViewGridGuide, OnUpdateViewGridGuide)
+    ON_UPDATE_COMMAND_UI(kIdViewCaretIBeam, OnUpdateViewCaretIBeam)
+    ON_UPDATE_COMMAND_UI(kIdViewCaretBlock, OnUpdateViewCaretBlock)
+    ON_UPDATE_COMMAND_UI(kIdModeCurNomal, OnUpdateModeCurNomal)
+    ON_UPDATE_COMMAND_UI(kIdModeCurRev, OnUpdateModeCurRev)
+    ON_UPDATE_COMMAND_UI(kIdModeCurUnder, OnUpdateModeCurUnder)
+    // Cursor commands.
+    ON_COMMAND(kIdCurHome, OnCurHome)
+    ON_COMMAND(kIdCurEnd, OnCurEnd)
+    ON_COMMAND(kIdCurNextPage, OnCurNextPage)
+    ON_COMMAND(kIdCurBeforePage, OnCurBeforePage)
+    ON_COMMAND(kIdCurTopPage, OnCurTopPage)
+    ON_COMMAND(kIdCurBottomPage, OnCurBottomPage)
+    ON_COMMAND(kIdCurBeforeWord, OnCurBeforeWord)
+    ON_COMMAND(kIdCurNextWord, OnCurNextWord)
+    ON_COMMAND(kIdCurBeforeMark, OnCurBeforeMark)
+    ON_COMMAND(kIdCurNextMark, OnCurNextMark)
+    ON_COMMAND(kIdCurBeforeToc, OnCurBeforeToc)
+    ON_COMMAND(kIdCurNextToc, OnCurNextToc)
+    ON_COMMAND(kIdCurTop, OnCurTop)
+    ON_COMMAND(kIdCurBottom, OnCurBottom)
+    ON_COMMAND(kIdCurPageEnd, OnCurPageEnd)
+    ON_COMMAND(kIdCurPageLine, OnCurPageLine)
+    ON_UPDATE_COMMAND_UI(kIdCurHome, OnUpdateCurHome)
+    ON_UPDATE_COMMAND_UI(kIdCurEnd, OnUpdateCurEnd)
+    ON_UPDATE_COMMAND_UI(kIdCurBeforePage, OnUpdateCurBeforePage)
+    ON_UPDATE_COMMAND_UI(kIdCurNextPage, OnUpdateCurNextPage)
+    ON_UPDATE_COMMAND_UI(kIdCurTopPage, OnUpdateCurTopPage)
+    ON_UPDATE_COMMAND_UI(kIdCurBottomPage, OnUpdateCurBottomPage)
+    ON_UPDATE_COMMAND_UI(kIdCurPageEnd, OnUpdateCurBottomPage)
+    ON_UPDATE_COMMAND_UI(kIdCurPageLine, OnUpdateCurPageLine)
+    ON_UPDATE_COMMAND_UI(kIdCurBeforeWord, OnUpdateCurBeforeWord)
+    ON_UPDATE_COMMAND_UI(kIdCurNextWord, OnUpdateCurNextWord)
+    ON_UPDATE_COMMAND_UI(kIdCurBeforeMark, OnUpdateCurBeforeMark)
+    ON_UPDATE_COMMAND_UI(kIdCurNextMark, OnUpdateCurNextMark)
+    ON_UPDATE_COMMAND_UI(kIdCurBeforeToc, OnUpdateCurBeforeToc)
+    ON_UPDATE_COMMAND_UI(kIdCurNextToc, OnUpdateCurNextToc)
+    // Speech and display modes.
+    ON_COMMAND(kIdVoiceOn, OnVoiceOn)
+    ON_COMMAND(kIdVoiceGuide, OnVoiceGuide)
+    ON_COMMAND(kIdVoiceOff, OnVoiceOff)
+    ON_COMMAND(kIdVoiceNomalRead, OnVoiceNomalRead)
+    ON_COMMAND(kIdVoiceSingleRead, OnVoiceSingleRead)
+    ON_COMMAND(kIdVoiceLineReadOn, OnVoiceLineReadOn)
+    ON_COMMAND(kIdVoiceLineReadOff, OnVoiceLineReadOff)
+    ON_COMMAND(kIdVoiceAutoReadNameraka, OnVoiceAutoReadNameraka)
+    ON_COMMAND(kIdVoiceAutoReadSyousai, OnVoiceAutoReadSyousai)
+    ON_COMMAND(kIdPinOn, OnPinOn)
+    ON_COMMAND(kIdPinOff, OnPinOff)
+    ON_COMMAND(kIdPinCurUnder, OnPinCurUnder)
+    ON_COMMAND(kIdPinCurAllmark, OnPinCurAllmark)
+    ON_COMMAND(kIdPinCurOff, OnPinCurOff)
+    ON_COMMAND_RANGE(kIdPinAutoReadWait2, kIdPinAutoReadWait5, OnPinAutoReadWait)
+    ON_UPDATE_COMMAND_UI_RANGE(kIdVoiceOn, kIdVoiceOff, OnUpdateVoiceMode)
+    ON_UPDATE_COMMAND_UI_RANGE(kIdVoiceNomalRead, kIdVoiceSingleRead, OnUpdateVoiceRead)
+    ON_UPDATE_COMMAND_UI_RANGE(kIdVoiceLineReadOn, kIdVoiceLineReadOff, OnUpdateVoiceLineRead)
+    ON_UPDATE_COMMAND_UI_RANGE(kIdVoiceAutoReadNameraka, kIdVoiceAutoReadSyousai, OnUpdateVoiceAutoRead)
+    ON_UPDATE_COMMAND_UI_RANGE(kIdPinOn, kIdPinOff, OnUpdatePinSw)
+    ON_UPDATE_COMMAND_UI_RANGE(kIdPinCurUnder, kIdPinCurOff, OnUpdatePinCur)
+    ON_UPDATE_COMMAND_UI_RANGE(kIdPinAutoReadWait2, kIdPinAutoReadWait5, OnUpdatePinAutoReadWait)
 END_MESSAGE_MAP()
+
+HFONT CTavView::s_hTextFont = nullptr;
+HFONT CTavView::s_hTenjiFont = nullptr;
 
 namespace {
 
-// The braille glyph of a cell code: 0x80+p below pattern 0x20, 0xC0+p above,
-// a blank 0x20.
-char16_t BrailleGlyph(BYTE cell) {
-    if (cell >= 0x80 && cell < 0xA0) return static_cast<char16_t>(0x2800 + (cell - 0x80));
-    if (cell >= 0xC0) return static_cast<char16_t>(0x2800 + (cell - 0xC0));
-    return 0x2800;
+void Trace(const char* text, int mode = 1) { theApp.WriteLog(text, mode); }
+
+CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(theApp.m_pMainWnd); }
+
+// The braille glyph of a cell code (U+2800 + its six-dot pattern).
+char16_t BrailleGlyph(BYTE cell) { return static_cast<char16_t>(0x2800 + CellToPattern(cell)); }
+
+COLORREF LineColor(BYTE flags) {
+    if (IsFoldLine(flags)) return theApp.m_clrRevLine;
+    if (IsPageNumberLine(flags)) return theApp.m_clrPageLine;
+    if (flags & kHeadingBit) return theApp.m_clrTocLine;
+    return theApp.m_clrNomalLine;
+}
+
+void FillBand(HDC hdc, int left, int top, int right, int bottom, COLORREF color) {
+    RECT r{left, top, right, bottom};
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(hdc, &r, brush);
+    DeleteObject(brush);
+}
+
+void Line(HDC hdc, int x1, int y1, int x2, int y2, COLORREF color, int width, int style = PS_SOLID) {
+    HPEN pen = CreatePen(style, width, color);
+    HGDIOBJ old = SelectObject(hdc, pen);
+    MoveToEx(hdc, x1, y1, nullptr);
+    LineTo(hdc, x2, y2);
+    SelectObject(hdc, old);
+    DeleteObject(pen);
 }
 
 }  // namespace
@@ -34,57 +137,475 @@ CTavView::~CTavView() = default;
 
 CTavDoc* CTavView::GetDocument() const { return dynamic_cast<CTavDoc*>(m_pDocument); }
 
-int CTavView::OnCreate(CREATESTRUCT* cs) {
-    if (CView::OnCreate(cs) == -1) return -1;
+CTenjiBuffer* CTavView::Buffer() const {
+    CTavDoc* doc = GetDocument();
+    return doc && doc->m_Buffer.HasLines() ? &doc->m_Buffer : nullptr;
+}
+
+// ---- life cycle ----------------------------------------------------------
+
+void CTavView::OnInitialUpdate() {
+    Trace("CTavView::OnInitialUpdate() Start", 0);
+    CView::OnInitialUpdate();
+    GetClientRect(&m_rctClient);
+    m_ptCaretPos = CPoint(m_rctClient.left + 3, m_rctClient.top);
     const int size = static_cast<int>(theApp.m_lFontSize);
-    m_nCellWidth = size + 1;
-    m_nRowHeight = size + 4;
-    m_hTenjiFont = CreateFont(-size, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
-    return 0;
+    m_ptCaretSize = CPoint(size + 1, size + 4);
+
+    if (!s_hTextFont) s_hTextFont = CreateFont(-size, -(size / 2), 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "ＭＳ 明朝");
+    if (!s_hTenjiFont)
+        s_hTenjiFont = CreateFont(-size - 2, -(size / 2) - 1, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "点字フォント");
+    if (!s_hTextFont || !s_hTenjiFont) {
+        AfxMessageBox("点字フォントが見つかりませんでした。\n起動を中止します。", MB_OK | MB_ICONSTOP);
+        PostQuitMessage(0);
+        Trace(!s_hTextFont ? "CTavView::OnInitialUpdate() Create NomalFont Err"
+                           : "CTavView::OnInitialUpdate() Create TenjiFont Err");
+        return;
+    }
+
+    // The text cell size the find and word dialogs lay their fields out by.
+    if (HDC hdc = ::GetDC(m_hWnd)) {
+        HGDIOBJ old = SelectObject(hdc, s_hTextFont);
+        TEXTMETRIC tm;
+        GetTextMetrics(hdc, &tm);
+        SelectObject(hdc, old);
+        ::ReleaseDC(m_hWnd, hdc);
+        m_ptCharSize = CPoint(tm.tmAveCharWidth + 1, tm.tmHeight + 4);
+    }
+
+    CTenjiBuffer* buf = Buffer();
+    if (buf) {
+        LineNode* cursor = buf->m_Lines.GetCursor();
+        buf->m_nViewRows = m_rctClient.Height() / m_ptCaretSize.y - 1;
+        buf->SetViewTop();
+        if (m_rctClient.Height() > 2 && buf->m_pViewTop) {
+            int y = 2;
+            for (LineNode* n = buf->m_pViewTop; n && n->IsData() && y < m_rctClient.Height();
+                 n = n->next, y += m_ptCaretSize.y) {
+                if (n == cursor) {
+                    m_ptCaretPos = CPoint(CaretXOfCursor(), y);
+                    break;
+                }
+            }
+        }
+        buf->m_Lines.SetCursor(cursor);
+        buf->m_Lines.Read(&buf->m_Line);
+        SaveViewPos();
+        char line[96];
+        std::snprintf(line, sizeof line, "m_ptCaretPos.x:%d m_ptCaretPos.y:%d CurIx:%d",
+                      static_cast<int>(m_ptCaretPos.x), static_cast<int>(m_ptCaretPos.y), buf->m_nCell);
+        Trace(line);
+    }
+    MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
+    m_nTimer = ::SetTimer(m_hWnd, kViewTimerTick, kViewTickMs);
+    Trace("CTavView::OnInitialUpdate() End");
+}
+
+void CTavView::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
+    CView::OnActivateView(activate, activated, deactivated);
+    CMainFrame* frame = MainFrame();
+    CTavDoc* doc = GetDocument();
+    if (!activate || activated != this || !frame || !doc) return;
+    doc->m_Buffer.LoadSaveTabFile(0);
+    if (frame->m_bDocSwitch) {
+        frame->m_bDocSwitch = 0;
+        std::string title = doc->GetTitle();
+        const std::size_t mark = title.find(" (更新)");
+        if (mark != std::string::npos) title = title.substr(0, mark) + " 更新";
+        if (CFrameWnd* child = GetParentFrame()) {
+            const std::string caption = child->GetWindowText();
+            const std::size_t colon = caption.find(':');
+            if (colon != std::string::npos) title += caption.substr(colon);
+        }
+        theApp.m_Speech.SpeakMixed(title.c_str(), 1, 1, 1);
+    }
+}
+
+void CTavView::OnSetFocus(CWnd* old) {
+    CWnd::Default();
+    (void)old;
+    CMainFrame* frame = MainFrame();
+    if (theApp.m_bEnableWnds || theApp.m_bLongJob) {
+        Trace("CTavView::OnSetFocus(...) Skip");
+        return;
+    }
+    if (!frame || !frame->m_bAppOpen || !theApp.m_bAppActive) {
+        Trace("CTavView::OnSetFocus(...) Not Active");
+        return;
+    }
+    CTenjiBuffer* buf = Buffer();
+    if (!buf) return;
+    RestoreViewPos();
+    if (!m_bFocusQuiet) CreateCursorCaret();
+    if (m_ptCaretPos.y + m_ptCaretSize.y > m_rctClient.bottom && m_ptCaretSize.y > 0) {
+        const int count = std::min((m_rctClient.Height() - 2) / m_ptCaretSize.y - 1, buf->m_nLine - 1);
+        LineNode* top = buf->m_Lines.GetCursor();
+        int steps = 0;
+        while (steps < count && top->prev && top->prev->IsData()) {
+            top = top->prev;
+            ++steps;
+        }
+        buf->m_pViewTop = top;
+        m_ptCaretPos.y = steps * m_ptCaretSize.y + 2;
+        RedrawAll();
+    }
+    MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
+    CTavDoc* doc = GetDocument();
+    if (!m_bFocusQuiet) {
+        if (theApp.m_bNewDocPending) {
+            theApp.m_bNewDocPending = 0;
+            const std::string text = "ｼﾝｷ ｻｸｾｲ " + doc->GetTitle();
+            theApp.m_Speech.Speak(text.c_str(), 1);
+            theApp.m_Pin.ShowText(text, 0, 0, 0);
+        } else if (theApp.m_bExternalOpen) {
+            const std::string text = "ｶﾞｲﾌﾞ ﾖﾐｺﾐ " + doc->GetTitle();
+            theApp.m_Speech.SpeakMixed(text.c_str(), 1, 1, 1);
+            theApp.m_Pin.ShowText(text, 0, 0, 0);
+        } else if (!theApp.m_bNestDialog) {
+            AnnounceCursor();
+        }
+        CurSw(1);
+    } else if (m_bFocusCaret) {
+        CreateCursorCaret();
+        CurSw(1);
+    }
+    buf->m_nInsertMode = theApp.m_bInsertMode;
+    buf->m_nWordWrap = theApp.m_bWordLap;
+    buf->m_nInputChars = theApp.m_nInputCharMode;
+    buf->m_nInputFamily = theApp.m_nInputMode / 3;
+    Trace("CTavView::OnSetFocus(...) End");
+}
+
+void CTavView::OnKillFocus(CWnd* next) {
+    CWnd::Default();
+    (void)next;
+    if (theApp.m_bEnableWnds || theApp.m_bLongJob) {
+        Trace("CTavView::OnKillFocus(...) Skip");
+        return;
+    }
+    if (!m_bFocusQuiet || m_bFocusCaret) {
+        CurSw(0);
+        if (plat::GetCaretState().owner == m_hWnd) DestroyCaret();
+    }
+    SaveViewPos();
+}
+
+void CTavView::OnSize(UINT type, int cx, int cy) {
+    (void)type;
+    (void)cx;
+    (void)cy;
+    CMainFrame* frame = MainFrame();
+    CTenjiBuffer* buf = Buffer();
+    if (!frame || !frame->m_bAppOpen || !buf) {
+        Trace("CTavView::OnSize(...) Not Active");
+        return;
+    }
+    GetClientRect(&m_rctClient);
+    if (m_rctClient.IsRectEmpty() || m_ptCaretSize.y == 0) return;
+    buf->m_nViewRows = m_rctClient.Height() / m_ptCaretSize.y - 1;
+    if (m_ptCaretPos.y + m_ptCaretSize.y <= m_rctClient.bottom) return;
+    const int rows = (m_rctClient.Height() - 2) / m_ptCaretSize.y;
+    if (rows < 2) return;
+    const int count = std::min(buf->m_nLine - 1, rows - 1);
+    LineNode* top = buf->m_Lines.GetCursor();
+    int steps = 0;
+    while (steps < count && top->prev && top->prev->IsData()) {
+        top = top->prev;
+        ++steps;
+    }
+    buf->m_pViewTop = top;
+    m_ptCaretPos.y = steps * m_ptCaretSize.y + 2;
+    RedrawAll();
+    MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
 }
 
 void CTavView::OnDestroy() {
-    if (m_hTenjiFont) DeleteObject(m_hTenjiFont);
-    m_hTenjiFont = nullptr;
+    StopReading();
+    // The guard is taken only when free: a command that holds it pumps
+    // messages and finds the view going.
+    const bool guarded = TakeEditGuard();
+    if (m_nTimer) ::KillTimer(m_hWnd, m_nTimer);
+    m_nTimer = 0;
+    if (guarded) ReleaseEditGuard();
     CView::OnDestroy();
-    if (auto* main = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd)) main->ResetStatusBar();
+    if (CMainFrame* frame = MainFrame()) frame->ResetStatusBar();
 }
 
-void CTavView::OnInitialUpdate() { CView::OnInitialUpdate(); }
+// ---- painting ------------------------------------------------------------
 
 void CTavView::OnPaint() {
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(m_hWnd, &ps);
-    DrawRows(hdc);
+    CDC dc;
+    dc.Attach(hdc);
+    OnDraw(&dc);
+    dc.Detach();
     EndPaint(m_hWnd, &ps);
 }
 
-void CTavView::OnDraw(CDC*) {}
+void CTavView::OnDraw(CDC* dc) {
+    if (!GetDocument()) {
+        Trace("CTavView::OnDraw(CDC* pDC) Not pDoc");
+        return;
+    }
+    m_bDrawing = 1;
+    GetClientRect(&m_rctClient);
+    HDC target = dc->GetSafeHdc();
+    // Rows are painted off screen and copied, so that the frequent row
+    // redraws of typing do not flicker; without a memory image they go
+    // straight to the window.
+    HDC memory = CreateCompatibleDC(target);
+    HBITMAP bitmap = memory ? CreateCompatibleBitmap(target, m_rctClient.Width(), m_rctClient.Height()) : nullptr;
+    HGDIOBJ old = bitmap ? SelectObject(memory, bitmap) : nullptr;
+    if (memory && bitmap && old) {
+        DrawRows(memory);
+        if (!BitBlt(target, 0, 0, m_rctClient.Width(), m_rctClient.Height(), memory, 0, 0, SRCCOPY))
+            DrawRows(target);
+    } else {
+        DrawRows(target);
+    }
+    if (old) SelectObject(memory, old);
+    if (bitmap) DeleteObject(bitmap);
+    if (memory) DeleteDC(memory);
+    m_bDrawing = 0;
+}
 
 void CTavView::DrawRows(HDC hdc) {
-    CRect client;
-    GetClientRect(&client);
-    HBRUSH screen = CreateSolidBrush(theApp.m_clrScreen);
-    FillRect(hdc, &client, screen);
-    DeleteObject(screen);
-    CTavDoc* doc = GetDocument();
-    if (!doc || !m_hTenjiFont) return;
-    CTenjiBuffer& buf = doc->m_Buffer;
-    HGDIOBJ old = SelectObject(hdc, m_hTenjiFont);
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    const int width = client.right - client.left;
+    FillBand(hdc, 0, 0, width, client.bottom, theApp.m_clrScreen);
+    CTenjiBuffer* buf = Buffer();
+    if (!buf || !s_hTenjiFont || m_ptCaretSize.y <= 0) return;
+    const int cellW = m_ptCaretSize.x;
+    const int rowH = m_ptCaretSize.y;
+    const bool concave = theApp.m_nDisplayMode == 1;
+    LineNode* cursor = buf->m_Lines.GetCursor();
+    LineNode* node = buf->m_pViewTop ? buf->m_pViewTop : buf->m_Lines.LineStart()->next;
     SetBkMode(hdc, TRANSPARENT);
-    LineNode* node = buf.m_pViewTop ? buf.m_pViewTop : buf.m_Lines.LineStart()->next;
     int y = 2;
-    for (; node && node->IsData() && y < client.bottom; node = node->next, y += m_nRowHeight) {
-        const BYTE* text = node->record + 2;
-        std::u16string cells;
-        for (int i = 0; i < 46 && text[i] && text[i] != 0x0D && text[i] != 0x0C; ++i) cells += BrailleGlyph(text[i]);
-        SetTextColor(hdc, IsPageNumberLine(node->flags) ? theApp.m_clrPageLine : theApp.m_clrNomalLine);
-        if (!cells.empty()) TextOutW(hdc, 4, y, cells.c_str(), static_cast<int>(cells.size()));
+    for (; node && node->IsData() && y < client.bottom; node = node->next, y += rowH) {
+        buf->m_Lines.SetCursor(node);
+        std::string chars, cells;
+        buf->GetDispString(&chars, &cells, concave, 0);
+        const TenjiLine& line = buf->m_Line;
+        COLORREF ink = LineColor(line.flags);
+        const bool isCursor = node == cursor;
+        if (isCursor && theApp.m_bAppActive && theApp.m_nCursorStyle == 1) {
+            FillBand(hdc, 0, y - 2, width, y + rowH, ink);
+            ink = theApp.m_clrScreen;
+        } else {
+            FillBand(hdc, 0, y - 2, width, y + rowH, theApp.m_clrScreen);
+        }
+        SetTextColor(hdc, ink);
+        const int first = std::max(LineIndent(line) - buf->m_nFirstCell, 0);
+        // One cell a position: a braille glyph for a cell, else the row's
+        // text character; the continued-line mark after the last cell.
+        const int count = static_cast<int>(chars.size() / 2);
+        for (int i = 0; i < count; ++i) {
+            const int slot = first + i;
+            const int x = concave ? width - (slot + 1) * cellW - 4 : slot * cellW + 4;
+            const BYTE b = i < static_cast<int>(cells.size()) ? static_cast<BYTE>(cells[static_cast<std::size_t>(i)]) : 0;
+            if (i < static_cast<int>(cells.size()) && IsCellCode(b)) {
+                const char16_t glyph = BrailleGlyph(b);
+                SelectObject(hdc, s_hTenjiFont);
+                TextOutW(hdc, x, y, &glyph, 1);
+            } else if (i < static_cast<int>(cells.size()) && b == kBlankCell) {
+                continue;
+            } else {
+                SelectObject(hdc, s_hTextFont);
+                TextOut(hdc, x, y, chars.data() + 2 * i, 2);
+            }
+        }
+        if (isCursor && theApp.m_bAppActive && theApp.m_nCursorStyle == 2)
+            Line(hdc, 0, y - 2 + rowH - 3, width, y - 2 + rowH - 3, ink, 1);
+        if (line.attr & kMarkBit) Line(hdc, 0, y - 2 + rowH - 4, width, y - 2 + rowH - 4, ink, 2);
     }
-    // The end mark below the last line.
-    if (y < client.bottom && buf.m_nFirstCell == 0) {
+    if (y < client.bottom && buf->m_nFirstCell == 0) {
         SetTextColor(hdc, theApp.m_clrNomalLine);
-        TextOut(hdc, 4, y, "◎", 2);
+        SelectObject(hdc, s_hTextFont);
+        const int x = concave ? width - cellW * 2 - 4 : 4;
+        TextOut(hdc, x, y, "◎", 2);
     }
-    SelectObject(hdc, old);
+    if (theApp.m_bColGuide) {
+        const int cells = std::min(buf->CellsPerLine() + 3, std::max((width - 2) / cellW, 0));
+        const int right = cells * cellW + 4;
+        for (int rowY = 2; rowY < client.bottom; rowY += rowH)
+            Line(hdc, concave ? width - right : 4, rowY - 3, concave ? width - 4 : right, rowY - 3,
+                 theApp.m_clrColGuide, 1, PS_DOT);
+        for (int c = 0; c <= cells; ++c) {
+            const int x = concave ? width - (c * cellW + 4) : c * cellW + 4;
+            const bool lineEnd = c == buf->CellsPerLine() - buf->m_nFirstCell;
+            Line(hdc, x, 0, x, client.bottom, theApp.m_clrColGuide, 1, lineEnd ? PS_SOLID : PS_DOT);
+        }
+    }
+    buf->m_Lines.SetCursor(cursor);
+    buf->ReadCursorLine();
 }
+
+// ---- caret -----------------------------------------------------------------
+
+int CTavView::CaretXOfCursor() const {
+    CTenjiBuffer* buf = Buffer();
+    if (!buf) return m_rctClient.left + 3;
+    return (buf->m_nCell + LineIndent(buf->m_Line)) * m_ptCaretSize.x + m_rctClient.left + 3;
+}
+
+void CTavView::MoveCaretPos(int x, int y) {
+    CTenjiBuffer* buf = Buffer();
+    if (m_rctClient.IsRectEmpty() || !buf) {
+        Trace("CTavView::MoveCaretPos(...) Client is NULL");
+        return;
+    }
+    bool changed = false;
+    const int cellW = m_ptCaretSize.x;
+    const int indent = LineIndent(buf->m_Line);
+    if (x + cellW >= m_rctClient.Width() && cellW > 0) {
+        const int need = std::max((x + cellW + 2 * m_rctClient.left - m_rctClient.right + 3) / cellW + 1, 0);
+        if (need > buf->m_nFirstCell) {
+            buf->m_nFirstCell = need;
+            changed = true;
+        }
+    }
+    if (buf->m_nCell < buf->m_nFirstCell) {
+        buf->m_nFirstCell = buf->m_nCell;
+        changed = true;
+    }
+    if (changed || buf->m_nFirstCell != 0)
+        x = (indent + buf->m_nCell - buf->m_nFirstCell) * cellW + m_rctClient.left + 3;
+    if (theApp.m_nDisplayMode == 1)
+        x = theApp.m_nCursorStyleMode == 1 ? m_rctClient.Width() - cellW - x - 3 : m_rctClient.Width() - x - 3;
+    SetCaretPos(x, y);
+    if (changed) {
+        RedrawAll();
+        if (auto* child = dynamic_cast<CChildFrame*>(GetParentFrame())) {
+            child->m_wndRuler.MoveIndentMarker(indent - buf->m_nFirstCell);
+            child->RedrawRuler();
+        }
+    }
+    if (!m_bKeyDown && !m_bAutoReadStep && !m_bPinReadStep && !theApp.m_bNestDialog) PostPinRefresh();
+}
+
+void CTavView::CreateCursorCaret() {
+    const int w = theApp.m_nCursorStyleMode == 1 ? m_ptCaretSize.x + 1 : 2;
+    CreateCaret(m_hWnd, nullptr, w, m_ptCaretSize.y - 2);
+}
+
+void CTavView::CurSw(BOOL bCurSw) {
+    if (theApp.m_nCursorStyle != 0) {
+        const int saved = theApp.m_nCursorStyle;
+        if (!bCurSw) theApp.m_nCursorStyle = 0;
+        RedrawCursorLine();
+        theApp.m_nCursorStyle = saved;
+    }
+    if (bCurSw)
+        ShowCaret(m_hWnd);
+    else
+        HideCaret(m_hWnd);
+    CTenjiBuffer* buf = Buffer();
+    if (!buf) return;
+    if (auto* child = dynamic_cast<CChildFrame*>(GetParentFrame()))
+        child->m_wndRuler.MoveIndentMarker(LineIndent(buf->m_Line) - buf->m_nFirstCell);
+}
+
+void CTavView::SaveViewPos() {
+    CTenjiBuffer* buf = Buffer();
+    if (!buf) {
+        m_SavedPos.viewTop = nullptr;
+        m_SavedPos.cursor = nullptr;
+        return;
+    }
+    m_SavedPos.viewTop = buf->m_pViewTop;
+    m_SavedPos.cursor = buf->m_Lines.GetCursor();
+    m_SavedPos.page = buf->m_nPage;
+    m_SavedPos.line = buf->m_nLine;
+    m_SavedPos.column = buf->m_nCell;
+}
+
+void CTavView::RestoreViewPos() {
+    CTenjiBuffer* buf = Buffer();
+    if (!buf || !m_SavedPos.viewTop) return;
+    buf->m_pViewTop = m_SavedPos.viewTop;
+    if (m_SavedPos.cursor) buf->m_Lines.SetCursor(m_SavedPos.cursor);
+    buf->m_nPage = m_SavedPos.page;
+    buf->m_nLine = m_SavedPos.line;
+    buf->m_nCell = m_SavedPos.column;
+    buf->ReadCursorLine();
+    RedrawAll();
+}
+
+void CTavView::OnUpdateView() {
+    if (CTenjiBuffer* buf = Buffer()) buf->LoadSaveTabFile(0);
+    RedrawAll();
+}
+
+void CTavView::RedrawAll() {
+    if (CTavDoc* doc = GetDocument()) doc->UpdateAllViews(nullptr, 0);
+}
+
+// ---- look commands ---------------------------------------------------------
+
+void CTavView::OnViewGridGuide() {
+    theApp.m_bColGuide = theApp.m_bColGuide ? 0 : 1;
+    if (CMainFrame* frame = MainFrame()) frame->MDIUpdateAllView();
+}
+
+void CTavView::SetCaretShape(int mode) {
+    if (theApp.m_nCursorStyleMode == mode) return;
+    theApp.m_nCursorStyleMode = mode;
+    CurSw(0);
+    if (plat::GetCaretState().owner == m_hWnd) DestroyCaret();
+    CreateCursorCaret();
+    MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
+    CurSw(1);
+    AnnounceCursor();
+}
+
+void CTavView::OnViewCaretIBeam() { SetCaretShape(0); }
+void CTavView::OnViewCaretBlock() { SetCaretShape(1); }
+
+void CTavView::SetCursorStyle(int style) {
+    theApp.m_nCursorStyle = style;
+    RedrawCursorLine();
+    Notice(3);
+}
+
+void CTavView::OnModeCurNomal() { SetCursorStyle(0); }
+void CTavView::OnModeCurRev() { SetCursorStyle(1); }
+void CTavView::OnModeCurUnder() { SetCursorStyle(2); }
+
+void CTavView::OnUpdateViewGridGuide(CCmdUI* ui) { ui->SetCheck(theApp.m_bColGuide ? 1 : 0); }
+void CTavView::OnUpdateViewCaretIBeam(CCmdUI* ui) { ui->SetCheck(theApp.m_nCursorStyleMode == 0); }
+void CTavView::OnUpdateViewCaretBlock(CCmdUI* ui) { ui->SetCheck(theApp.m_nCursorStyleMode == 1); }
+void CTavView::OnUpdateModeCurNomal(CCmdUI* ui) { ui->SetCheck(theApp.m_nCursorStyle == 0); }
+void CTavView::OnUpdateModeCurRev(CCmdUI* ui) { ui->SetCheck(theApp.m_nCursorStyle == 1); }
+void CTavView::OnUpdateModeCurUnder(CCmdUI* ui) { ui->SetCheck(theApp.m_nCursorStyle == 2); }
+
+// ---- shared rules ----------------------------------------------------------
+
+bool CTavView::TakeEditGuard() {
+    if (m_bEditBusy) return false;
+    m_bEditBusy = 1;
+    return true;
+}
+
+void CTavView::Refuse() { theApp.PlayBeep(1, 1); }
+
+void CTavView::AnnounceCursor() {
+    CTenjiBuffer* buf = Buffer();
+    if (!buf) return;
+    if (theApp.m_Speech.IsSpeaking()) theApp.m_Speech.Stop();
+    SpeakLineFrom(buf->m_nCell);
+    SpeakCell(buf->m_nCell, 0);
+    PostPinRefresh();
+}
+
+void CTavView::StopReading() {
+    // Continuous reading ends with any key but the ones that move it on.
+    if (m_nAutoReadTimer) ::KillTimer(m_hWnd, m_nAutoReadTimer);
+    if (m_nPinReadTimer) ::KillTimer(m_hWnd, m_nPinReadTimer);
+    m_nAutoReadTimer = 0;
+    m_nPinReadTimer = 0;
+}
+
+void CTavView::Notice(int code) { ::PostMessage(m_hWnd, WM_TENKEY_MENU, kNoticeSpeak, code); }

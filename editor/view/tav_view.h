@@ -1,12 +1,31 @@
-// The editing surface of a document: for now it draws the document's rows as
-// braille cells on the page background; key input and editing are not here
-// yet.
+// The editing surface of a document: paints its lines as braille cells, keeps
+// the caret on the cursor cell, turns the keyboard (six-key chords, full-key
+// typing, cursor and editing keys) into commands, moves the cursor, and gives
+// every change its spoken and braille display feedback.
 #pragma once
 
+#include <string>
+
+#include "editor/view/view_ids.h"
+#include "libs/fensil/braille_settings.h"
 #include "platform/afx/doc.h"
+#include "platform/afx/wnd.h"
 #include "platform/gdi/gdi.h"
 
 class CTavDoc;
+class CTenjiBuffer;
+struct LineNode;
+struct TenjiKeyResult;
+class CCmdUI;
+
+// The view position a view keeps while it has no focus.
+struct ViewSavedPos {
+    LineNode* viewTop = nullptr;
+    LineNode* cursor = nullptr;
+    int page = 1;
+    int line = 1;
+    int column = 0;
+};
 
 class CTavView : public CView {
     DECLARE_DYNCREATE(CTavView)
@@ -15,20 +34,216 @@ public:
     ~CTavView() override;
 
     CTavDoc* GetDocument() const;
-    void OnDraw(CDC* dc) override;
+    // The document's buffer; null without a document.
+    CTenjiBuffer* Buffer() const;
+
+    // ---- life cycle, painting, caret ----
     void OnInitialUpdate() override;
-
-    // Paints the rows into `hdc` from the document's top line.
-    void DrawRows(HDC hdc);
+    void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
+    void OnDraw(CDC* dc) override;
     void OnPaint();
-    int OnCreate(CREATESTRUCT* cs);
     void OnDestroy();
+    void OnSetFocus(CWnd* old);
+    void OnKillFocus(CWnd* next);
+    void OnSize(UINT type, int cx, int cy);
 
-    int m_nCellWidth = 0;
-    int m_nRowHeight = 0;
+    void DrawRows(HDC hdc);
+    void MoveCaretPos(int x, int y);
+    void CurSw(BOOL bCurSw);
+    void CreateCursorCaret();
+    void SaveViewPos();
+    void RestoreViewPos();
+    void OnUpdateView();
+    // The caret's x for the cursor column of the working line.
+    int CaretXOfCursor() const;
+
+    // Grid guide, caret shape, cursor-line look.
+    void OnViewGridGuide();
+    void OnViewCaretIBeam();
+    void OnViewCaretBlock();
+    void OnModeCurNomal();
+    void OnModeCurRev();
+    void OnModeCurUnder();
+    void OnUpdateViewGridGuide(CCmdUI* ui);
+    void OnUpdateViewCaretIBeam(CCmdUI* ui);
+    void OnUpdateViewCaretBlock(CCmdUI* ui);
+    void OnUpdateModeCurNomal(CCmdUI* ui);
+    void OnUpdateModeCurRev(CCmdUI* ui);
+    void OnUpdateModeCurUnder(CCmdUI* ui);
+
+    // The cursor announcement: the rest of the line (with line reading on),
+    // the cursor cell and the display refresh.
+    void AnnounceCursor();
+    // The edit guard: true when it was free and is now held.
+    bool TakeEditGuard();
+    void ReleaseEditGuard() { m_bEditBusy = 0; }
+    // The error beep of a refused key or command.
+    void Refuse();
+
+    // ---- cursor movement ----
+    void OnCurHome();
+    void OnCurEnd();
+    int OnCurRight();
+    int OnCurLeft();
+    int OnCurNext();
+    int OnCurBefore();
+    void OnCurBeforePage();
+    void OnCurNextPage();
+    void OnCurTopPage();
+    void OnCurBottomPage();
+    void OnCurPageEnd();
+    void OnCurPageLine();
+    void OnCurTop();
+    void OnCurBottom();
+    void OnCurNextWord();
+    void OnCurBeforeWord();
+    void OnCurNextMark();
+    void OnCurBeforeMark();
+    void OnCurNextToc();
+    void OnCurBeforeToc();
+    int OnCurJump(int position);
+    void OnUpdateCurHome(CCmdUI* ui);
+    void OnUpdateCurEnd(CCmdUI* ui);
+    void OnUpdateCurBeforePage(CCmdUI* ui);
+    void OnUpdateCurNextPage(CCmdUI* ui);
+    void OnUpdateCurTopPage(CCmdUI* ui);
+    void OnUpdateCurBottomPage(CCmdUI* ui);
+    void OnUpdateCurPageLine(CCmdUI* ui);
+    void OnUpdateCurBeforeWord(CCmdUI* ui);
+    void OnUpdateCurNextWord(CCmdUI* ui);
+    void OnUpdateCurBeforeMark(CCmdUI* ui);
+    void OnUpdateCurNextMark(CCmdUI* ui);
+    void OnUpdateCurBeforeToc(CCmdUI* ui);
+    void OnUpdateCurNextToc(CCmdUI* ui);
+
+    // ---- speech and display modes and primitives ----
+    void OnVoiceOn();
+    void OnVoiceGuide();
+    void OnVoiceOff();
+    void OnVoiceNomalRead();
+    void OnVoiceSingleRead();
+    void OnVoiceLineReadOn();
+    void OnVoiceLineReadOff();
+    void OnVoiceAutoReadNameraka();
+    void OnVoiceAutoReadSyousai();
+    void OnPinOn();
+    void OnPinOff();
+    void OnPinCurUnder();
+    void OnPinCurAllmark();
+    void OnPinCurOff();
+    void OnPinAutoReadWait(UINT id);
+    void OnUpdateVoiceMode(CCmdUI* ui);
+    void OnUpdateVoiceRead(CCmdUI* ui);
+    void OnUpdateVoiceLineRead(CCmdUI* ui);
+    void OnUpdateVoiceAutoRead(CCmdUI* ui);
+    void OnUpdatePinSw(CCmdUI* ui);
+    void OnUpdatePinCur(CCmdUI* ui);
+    void OnUpdatePinAutoReadWait(CCmdUI* ui);
+
+    void SpeakCell(int column, int flags);
+    void SpeakLineFrom(int column);
+    BOOL PostPinRefresh();
+    BOOL IsNomalV();
+    void RedrawCursorLine();
+    void OnCommunication(int byte);
+    void ShowLineOnPin();
+    // The notice message: 256 speaks the cursor cell then refreshes the
+    // display, 257 refreshes the display alone.
+    LRESULT OnTenkeyMenu(WPARAM wParam, LPARAM lParam);
+    LRESULT OnVoiceCharPut(WPARAM wParam, LPARAM lParam);
+
+    // ---- members, in the order of the view's data model ----
+    int m_bFocusQuiet = 0;
+    int m_bFocusCaret = 0;
+    int m_bAutoReadStep = 0;
+    int m_bPinReadStep = 0;
+    UINT_PTR m_nPinReadTimer = 0;
+    UINT_PTR m_nAutoReadTimer = 0;
+    int m_bEditBusy = 0;
+    int m_nScrollMax = 0;
+    int m_nScrollPos = 0;
+    UINT_PTR m_nTimer = 0;
+    CPoint m_ptCharSize;
+    CPoint m_ptCaretSize;
+    CPoint m_ptCaretPos;
+    CRect m_rctClient;
+    ViewSavedPos m_SavedPos;
+    BrailleSettings m_ConvSettings{};
+    int m_bLineEndBell = 1;
+    int m_bDrawing = 0;
+    int m_nIndentChange = 0;
+    int m_bPreview = 0;
+    BYTE m_nSavedVoiceMode = 0;
+    int m_bKeyDown = 0;
+    // Print state: the page ranges of ink and braille printing.
+    int m_nInkFirstPage = 1;
+    int m_nInkLastPage = 65535;
+    int m_nTenjiFirstPage = 1;
+    int m_nTenjiLastPage = 65535;
+    std::string m_strRangePath;
+    int m_nRangeFormat = -1;
+    int m_bTenkeyDown = 0;
+
+    // The text font and the braille font every view draws with; made by the
+    // first view's OnInitialUpdate.
+    static HFONT s_hTextFont;
+    static HFONT s_hTenjiFont;
+
+    // ==== Line editing and typed input (line_edit / typing files) ====
+    // Line editing: all int results are 1 done, 0 refused or nothing done.
+    void OnInsLine();
+    void OnInsPage();
+    void OnUpdateInsLine(CCmdUI* cmdUI);
+    int OnCrCur();
+    int OnCrLine();
+    int OnCrPage();
+    int OnDelInput();
+    int OnBsInput();
+    void OnDelLogiLine(BOOL bSave);
+    int OnPageDelInput();
+    // Cursor-line editing and typed input.
+    void OnDelLogiBottom(BOOL bSave);
+    int OnDelToBottom(BOOL bSave);
+    int OnBsToTop(BOOL bSave);
+    int OnBsLogiTop(BOOL bSave);
+    int OnWordAdd();
+    int OnWordSep();
+    int OnTabInput();
+    int OnSetDac(int position, int smallKana);
+    // Bits 0-7 the character; bits 8-11 quiet flags (0x200 alone also keeps
+    // the page and line announcements back). 0 refused or on a page-number
+    // line, 1 inserted, 2 inserted with a wrap.
+    int OnNomalInput(int code);
+    void PageLineEdit(const BYTE* cells, const BYTE* info);
+    // -1 no memory, 0 fitted, 1 wrapped with the cursor on the new line, 2
+    // wrapped with the cursor on its line, 3 the line was emptied and removed.
+    int InsData(const BYTE* cells, const BYTE* info, int column);
+    void DeleteAfterWordLap();
+
+    // Back to the start of the cursor's paragraph.
+    void OnCurBeforeSection();
+    // ==== end of line editing and typed input ====
 
 private:
-    HFONT m_hTenjiFont = nullptr;
+    // Shared steps of the cursor moves.
+    int Rows() const;
+    int JumpCount(int line) const;
+    void PlaceJump(LineNode* target, int page, int line);
+    void PageNumberSkip();
+    void CarryIndent(int oldIndent);
+    void Clamp();
+    bool Drawing();
+    bool HasPrevLine();
+    bool HasNextLine();
+    void RedrawAll();
+    void PutBack(LineNode* node);
+    void RefuseMove(const char* reason);
+    void StopReading();
+    bool ReadingRuns() const { return m_nAutoReadTimer != 0 || m_nPinReadTimer != 0; }
+    void SetCursorStyle(int style);
+    void SetCaretShape(int mode);
+    void VoiceCommand(BYTE voice);
+    void Notice(int code);
 
     DECLARE_MESSAGE_MAP()
 };

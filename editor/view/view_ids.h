@@ -1,0 +1,88 @@
+// The view's window messages, command ids and timer ids, in one place.
+#pragma once
+
+#include "platform/win/types.h"
+
+// View messages.
+inline constexpr UINT WM_TENKEY_MENU = 0x4C9;         // spoken menus and the notice message
+inline constexpr UINT WM_TENKEY_MODE = 0x4CA;
+inline constexpr UINT WM_TENJI_KEY_COMMAND = 0x4CB;   // a chord command (code)
+inline constexpr UINT WM_TENJI_KEY_CALL_WORD = 0x4CC; // a word call (group, entry)
+inline constexpr UINT WM_VIEW_PIN_DOTS = 0x4CD;
+inline constexpr UINT WM_VOICE_CHAR_PUT = 0x4D2;
+
+// Codes of the notice message.
+inline constexpr WPARAM kNoticeSpeak = 256;    // speak the cursor cell, then refresh the display
+inline constexpr WPARAM kNoticeRefresh = 257;  // refresh the display only
+inline constexpr LPARAM kNoticeNoRefresh = 0x1000;
+
+// Timers of the view.
+inline constexpr UINT_PTR kViewTimerTick = 1;       // 100 ms housekeeping
+inline constexpr UINT kViewTickMs = 100;
+inline constexpr UINT_PTR kViewTimerAutoRead = 10;  // continuous speech reading
+inline constexpr UINT_PTR kViewTimerPinRead = 20;   // continuous display reading
+
+// Cursor commands.
+inline constexpr UINT kIdCurHome = 32771;
+inline constexpr UINT kIdCurEnd = 32772;
+inline constexpr UINT kIdCurNextPage = 32773;
+inline constexpr UINT kIdCurBeforePage = 32774;
+inline constexpr UINT kIdCurTopPage = 32775;
+inline constexpr UINT kIdCurBottomPage = 32776;
+inline constexpr UINT kIdCurBeforeWord = 32777;
+inline constexpr UINT kIdCurNextWord = 32778;
+inline constexpr UINT kIdCurBeforeSection = 32779;
+inline constexpr UINT kIdCurNextSection = 32780;
+inline constexpr UINT kIdCurBeforeSep = 32781;
+inline constexpr UINT kIdCurNextSep = 32782;
+inline constexpr UINT kIdCurBeforeMark = 32783;
+inline constexpr UINT kIdCurNextMark = 32784;
+inline constexpr UINT kIdCurTop = 32785;
+inline constexpr UINT kIdCurBottom = 32786;
+inline constexpr UINT kIdCurBeforeToc = 32787;
+inline constexpr UINT kIdCurNextToc = 32788;
+inline constexpr UINT kIdCurPageEnd = 32789;
+inline constexpr UINT kIdCurPageLine = 32790;
+inline constexpr UINT kIdCurBeforeSepc = 32802;
+inline constexpr UINT kIdCurNextSepc = 32810;
+
+// View look.
+inline constexpr UINT kIdViewGridGuide = 32941;
+inline constexpr UINT kIdViewCaretIBeam = 32943;
+inline constexpr UINT kIdViewCaretBlock = 32944;
+inline constexpr UINT kIdModeCurNomal = 32822;
+inline constexpr UINT kIdModeCurRev = 32823;
+inline constexpr UINT kIdModeCurUnder = 32824;
+
+// Speech and display modes.
+inline constexpr UINT kIdVoiceOn = 32833;
+inline constexpr UINT kIdVoiceGuide = 32834;
+inline constexpr UINT kIdVoiceOff = 32835;
+inline constexpr UINT kIdVoiceNomalRead = 32843;
+inline constexpr UINT kIdVoiceSingleRead = 32844;
+inline constexpr UINT kIdVoiceLineReadOn = 32845;
+inline constexpr UINT kIdVoiceLineReadOff = 32846;
+inline constexpr UINT kIdVoiceAutoReadNameraka = 32847;
+inline constexpr UINT kIdVoiceAutoReadSyousai = 32848;
+inline constexpr UINT kIdPinOn = 32849;
+inline constexpr UINT kIdPinOff = 32850;
+inline constexpr UINT kIdPinCurUnder = 32851;
+inline constexpr UINT kIdPinCurAllmark = 32852;
+inline constexpr UINT kIdPinCurOff = 32853;
+inline constexpr UINT kIdPinAutoReadWait2 = 32855;
+inline constexpr UINT kIdPinAutoReadWait5 = 32858;
+
+// Status-bar panes.
+inline constexpr UINT kIdIndicatorIns = 59140;
+inline constexpr UINT kIdIndicatorPage = 59143;
+inline constexpr UINT kIdIndicatorLine = 59144;
+inline constexpr UINT kIdIndicatorCell = 59145;
+
+// Commands the keys post to the main frame.
+inline constexpr UINT kIdPostDown = 32800;
+inline constexpr UINT kIdPostUp = 32801;
+inline constexpr UINT kIdPostHome = 32879;
+inline constexpr UINT kIdPostEnd = 32894;
+inline constexpr UINT kIdPostShiftCtrlEnd = 32877;
+inline constexpr UINT kIdPostShiftCtrlV = 32930;
+inline constexpr UINT kIdPostShiftCtrlC = 32931;
