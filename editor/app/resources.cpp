@@ -1,6 +1,8 @@
 // The editor's resources.
 #include "editor/app/resources.h"
 
+#include "editor/app/about_dlg.h"
+
 #include <string>
 #include <vector>
 
@@ -197,6 +199,7 @@ void RegisterMenu(UINT id) {
 }  // namespace
 
 void RegisterTavResources() {
+    RegisterAboutDialog();
     RegisterMenu(kIdrMainFrame);
     RegisterMenu(kIdrTavType);
     AfxRegisterToolBar(kIdrMainFrame, kToolBarButtons);

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "editor/app/about_dlg.h"
 #include "editor/app/child_frame.h"
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
@@ -17,6 +18,7 @@
 #include "platform/gdi/gdi.h"
 #include <algorithm>
 #include "platform/controls/dialog.h"
+#include "platform/fakes/outside_programs.h"
 #include "platform/sys/named_mutex.h"
 #include "platform/sys/registry.h"
 #include "platform/testkit/desk.h"
@@ -388,3 +390,77 @@ TEST_F(EditorDesk, MessageWindowDisablesTheOtherDocumentsInModeOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The version, the display's and the spoken texts follow from the number's
+// "%03u" digits: the display and the voice use only the first three.
+TEST(AboutTexts, DigitsOfTheVersionNumber) {
+    struct Case {
+        unsigned version;
+        const char* shown;
+        const char* braille;
+        const char* spoken;
+    };
+    const Case cases[] = {
+        {5000, "ドルフェ for Windows Version 5.000", "ﾄﾞﾙﾌｪ for Windows Ver  5.00 ｵｰｹｰ",
+         "ﾄﾞﾙﾌｪ ﾌｫｰ ｳｨﾝﾄﾞｳｽﾞ ﾊﾞｰｼﾞｮﾝ 5ﾃﾝ0 0   ｵｰｹｰ"},
+        {52817, "ドルフェ for Windows Version 5.281", "ﾄﾞﾙﾌｪ for Windows Ver  5.28 ｵｰｹｰ",
+         "ﾄﾞﾙﾌｪ ﾌｫｰ ｳｨﾝﾄﾞｳｽﾞ ﾊﾞｰｼﾞｮﾝ 5ﾃﾝ2 8   ｵｰｹｰ"},
+    };
+    for (const Case& c : cases) {
+        AboutTexts t = MakeAboutTexts(c.version);
+        EXPECT_EQ(t.version, c.shown);
+        EXPECT_EQ(t.braille, c.braille);
+        EXPECT_EQ(t.spoken, c.spoken);
+    }
+}
+
+// The version command opens the dialog with the version text; Enter closes
+// it and the display goes back to the window that had it.
+TEST_F(EditorDesk, VersionDialogShowsTheVersionAndGivesTheDisplayBack) {
+    StartEditor();
+    HWND before = nullptr;
+    desk_->OnUi([&] { before = theApp.m_Pin.GetClient(); });
+    PostMessage(theApp.m_hMainWnd, WM_COMMAND, ID_APP_ABOUT, 0);
+    desk_->RunUntilIdle();
+    HWND dialog = desk_->ActiveWindow();
+    ASSERT_EQ(plat::WindowText(dialog), "ﾊﾞｰｼﾞｮﾝ情報");
+    EXPECT_EQ(desk_->Text(desk_->Control(dialog, kIdcVersion)), "ドルフェ for Windows Version 5.000");
+    std::vector<std::string> drawn = desk_->DrawnTexts(dialog);
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "ドルフェ for Windows Version 5.000"), drawn.end());
+    EXPECT_EQ(GetDlgCtrlID(desk_->Focus()), IDOK);
+    HWND during = nullptr;
+    desk_->OnUi([&] { during = theApp.m_Pin.GetClient(); });
+    desk_->PressKey(VK_RETURN);
+    EXPECT_FALSE(IsWindow(dialog));
+    HWND after = nullptr;
+    desk_->OnUi([&] { after = theApp.m_Pin.GetClient(); });
+    EXPECT_EQ(after, before);
+    (void)during;
+}
+
+// With KTOS running the start opens the version dialog once and closes it at
+// once by the Escape typed before it: nothing stays open, the start goes on.
+TEST_F(EditorDesk, WithKtosTheStartOpensTheVersionDialogSilently) {
+    fakes::FakeKtos ktos;
+    ktos.items = {{30, 2}, {40, 4}};
+    StartEditor();
+    ASSERT_TRUE(desk_->Running());
+    EXPECT_FALSE(desk_->MessageBoxShown().has_value());
+    HWND message = nullptr;
+    desk_->OnUi([&] { message = Frame()->m_wndMessage.m_hWnd; });
+    std::vector<HWND> opened;
+    for (const auto& d : desk_->Delivered(WM_INITDIALOG))
+        if (d.hwnd != message) opened.push_back(d.hwnd);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_FALSE(IsWindow(opened[0])) << "the version dialog stayed";
+    EXPECT_EQ(desk_->ActiveWindow(), theApp.m_hMainWnd);
+    int silent = -1;
+    desk_->OnUi([&] { silent = theApp.m_bSilentAbout; });
+    EXPECT_EQ(silent, 0);
+    EXPECT_NE(Log().find("CTavApp::InitInstance() End"), std::string::npos);
+}
+
+}  // namespace
+
