@@ -5,6 +5,7 @@
 
 #include "editor/app/resources.h"
 #include "editor/app/tav_app.h"
+#include "editor/dialogs/voiced_dialogs.h"
 #include "platform/afx/msgbox.h"
 #include "platform/core/sjis.h"
 #include "platform/frontend/frontend.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) app.m_args.emplace_back(argv[i]);
 
     app.m_bRealBoxes = 0;
+    RegisterVoicedDialogs();
     AfxSetMessageBoxProvider(BoxBeforeWindow);
     if (!app.InitInstance()) {
         app.ExitInstance();

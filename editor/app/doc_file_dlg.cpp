@@ -19,9 +19,14 @@ const char* Caption(int mode) {
     }
 }
 
+CDocFileDlg::Runner g_Runner = nullptr;
+
 }  // namespace
 
+void CDocFileDlg::SetRunner(Runner runner) { g_Runner = runner; }
+
 int CDocFileDlg::DoModal() {
+    if (g_Runner) return g_Runner(*this);
     DialogTemplate t;
     t.id = 182;
     t.caption = Caption(m_nMode);

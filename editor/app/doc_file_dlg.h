@@ -18,6 +18,12 @@ public:
     int DoModal();
     const std::string& GetPathName() const { return m_strResult; }
 
+    // The voiced file dialog, once the program has it: runs the dialog for
+    // `request` and fills its type and result; null runs the plain one.
+    using Runner = int (*)(CDocFileDlg& request);
+    static void SetRunner(Runner runner);
+    void SetResult(std::string path) { m_strResult = std::move(path); }
+
 private:
     std::string m_strResult;
 };

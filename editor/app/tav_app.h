@@ -138,6 +138,19 @@ public:
     void StrToDispStr(std::string& dest, const char* src) const;
     void SetPinCursorStyle(int style);
 
+    // ---- typing into the edit fields of the voiced dialogs ----
+    // The text is the field's working copy, the caret a byte index; braille is
+    // 1 for a field of braille cells. Results: 0 not used, 1 used, 257 the
+    // text or caret changed.
+    int OnDialogKeyDown(UINT key, LPARAM keyData, std::string& text, int& caret, int braille);
+    int OnDialogKeyUp(UINT key, LPARAM keyData, std::string& text, int& caret, int braille);
+    int OnDialogChar(UINT character, std::string& text, int& caret, int braille, int noVoice);
+    int OnDialogTenjiKeyCommand(int code, std::string& text, int* caret, int braille);
+    // `character` above 0xFF is a two-byte character (lead byte high).
+    int OnDialogNomalInput(UINT character, std::string& text, int& caret, int braille, int voice);
+    static int IsNum(BYTE code);
+    static int IsCharAttr(BYTE c);
+
     // ---- start-up and shutdown ----
     // The sequence of start-up steps; 1 when the editor runs, 0 to end.
     BOOL InitInstance() override;

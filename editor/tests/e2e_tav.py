@@ -130,8 +130,10 @@ def main():
         time.sleep(0.5)
         xdotool(env, "key", "--delay", "150", "s")
         time.sleep(1.0)
-        # Typed relative to the editor's folder: a plain name types the same on
-        # any keyboard layout.
+        # The voiced file dialog starts in the home folder (the work folder
+        # here); a fresh editor runs its dialogs on the full keyboard, where
+        # keys type letters. A plain name types the same on any keyboard
+        # layout.
         xdotool(env, "type", "--delay", "60", "doc1.kq")
         time.sleep(0.3)
         xdotool(env, "key", "--delay", "150", "Return")

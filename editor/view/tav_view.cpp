@@ -38,6 +38,10 @@ BEGIN_MESSAGE_MAP(CTavView, CView)
     ON_UPDATE_COMMAND_UI(kIdModeCurNomal, OnUpdateModeCurNomal)
     ON_UPDATE_COMMAND_UI(kIdModeCurRev, OnUpdateModeCurRev)
     ON_UPDATE_COMMAND_UI(kIdModeCurUnder, OnUpdateModeCurUnder)
+    // Line insertion.
+    ON_COMMAND(kIdInsLine, OnInsLine)
+    ON_COMMAND(kIdInsPage, OnInsPage)
+    ON_UPDATE_COMMAND_UI(kIdInsLine, OnUpdateInsLine)
     // Cursor commands.
     ON_COMMAND(kIdCurHome, OnCurHome)
     ON_COMMAND(kIdCurEnd, OnCurEnd)
@@ -452,6 +456,9 @@ int CTavView::CaretXOfCursor() const {
 }
 
 void CTavView::MoveCaretPos(int x, int y) {
+    // The wanted position is the one before sideways scrolling and
+    // mirroring, whoever asks for it.
+    m_ptCaretPos = CPoint(x, y);
     CTenjiBuffer* buf = Buffer();
     if (m_rctClient.IsRectEmpty() || !buf) {
         Trace("CTavView::MoveCaretPos(...) Client is NULL");

@@ -222,6 +222,11 @@ public:
 
     // Back to the start of the cursor's paragraph.
     void OnCurBeforeSection();
+    // A key or click stops continuous reading; Alt+Home, Alt+. and Alt+,
+    // give their commands; keys the input method takes become the
+    // conversion key.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void StopContinuousReading();
     // ==== end of line editing and typed input ====
 
 private:

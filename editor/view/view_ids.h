@@ -86,3 +86,7 @@ inline constexpr UINT kIdPostEnd = 32894;
 inline constexpr UINT kIdPostShiftCtrlEnd = 32877;
 inline constexpr UINT kIdPostShiftCtrlV = 32930;
 inline constexpr UINT kIdPostShiftCtrlC = 32931;
+
+// Line insertion commands (the "挿入" menu).
+inline constexpr UINT kIdInsLine = 32811;
+inline constexpr UINT kIdInsPage = 32812;

@@ -2,7 +2,12 @@
 // braille made from a reading.
 #include "libs/ravkel/braille_layout.h"
 
+#include <climits>
 #include <cstring>
+#include <string_view>
+
+#include "libs/ravkel/char_tables.h"
+#include "libs/ravkel/english_contraction.h"
 
 namespace ravkel {
 namespace {
@@ -24,6 +29,59 @@ constexpr std::uint8_t kForeignSign = 0x30;  // 56
 constexpr std::uint8_t kCapitalSign = 0x20;  // 6
 constexpr std::uint8_t kDecimalPoint = 0x02;
 constexpr std::uint8_t kSeparator = 0x04;
+constexpr std::uint8_t kDot3 = 0x04;
+constexpr std::uint8_t kPassageOpen = 0x26;   // 236
+constexpr std::uint8_t kPassageClose = 0x34;  // 356
+
+// The cells of a list of dot numbers such as "5 14" (bit k-1 is dot k).
+std::string Cells(const char* dots) {
+    std::string out;
+    std::uint8_t cell = 0;
+    for (const char* p = dots;; ++p) {
+        if (*p >= '1' && *p <= '8') {
+            cell |= static_cast<std::uint8_t>(1u << (*p - '1'));
+        } else {
+            if (cell) out += static_cast<char>(cell);
+            cell = 0;
+            if (!*p) break;
+        }
+    }
+    return out;
+}
+
+// The North American Braille Computer Code: the character of each six-dot
+// cell, in the order of the cells' dot patterns.
+constexpr std::u16string_view kComputerBraille =
+    u" A1B'K2L@CIF/MSP\"E3H9O6R^DJG>NTQ,*5<-U8V.%[$+X!&;:4\\0Z7(_?W]#Y)=";
+
+struct SymbolCells {
+    char16_t symbol;
+    const char* dots;
+};
+
+// ASCII symbols in a marked English passage.
+constexpr SymbolCells kMarkedPassageSymbols[] = {
+    {u'!', "235"},   {u'"', "6 3"},   {u'#', "146"},    {u'$', "1456"},  {u'%', "12456"},
+    {u'&', "12346"}, {u'\'', "3"},   {u'(', "236"},    {u')', "356"},   {u'-', "36"},
+    {u'^', "45"},    {u'\\', "1246"}, {u'=', "25 25"},  {u'`', "5 15"},  {u'|', "1256"},
+    {u'@', "246"},   {u'[', "12356"}, {u'~', "5 14"},   {u'{', "126"},   {u';', "23"},
+    {u':', "5 2"},   {u']', "23456"}, {u'+', "346"},    {u'*', "16"},    {u'}', "345"},
+    {u',', "2"},     {u'.', "256"},   {u'/', "34"},     {u'<', "35 35"}, {u'>', "26 26"},
+    {u'?', "5 236"}, {u'_', "5 36"},
+};
+
+// Symbols with cells of their own in Japanese text.
+constexpr SymbolCells kPlainSymbols[] = {
+    {u'<', "35 35"}, {u'>', "26 26"}, {u'=', "25 25"}, {u':', "5 2"}, {u'~', "5 14"},
+    {u'"', "6 3"},   {u'`', "5 15"},  {u'_', "5 36"},
+};
+
+template <std::size_t N>
+std::string SymbolOf(const SymbolCells (&rows)[N], char16_t c) {
+    for (const SymbolCells& r : rows)
+        if (r.symbol == c) return Cells(r.dots);
+    return {};
+}
 
 }  // namespace
 
@@ -40,9 +98,9 @@ int CharPunctClass(char16_t c) {
 }
 
 CBrailleLayout::CBrailleLayout(std::uint16_t* cells, std::uint16_t* sources, int width,
-                               bool wrapAtBlanks, const std::u16string& text)
+                               bool wrapAtBlanks, const std::u16string& text, bool indent)
     : m_Cells(cells), m_Sources(sources), m_Width(width < 1 ? 1 : width),
-      m_WrapAtBlanks(wrapAtBlanks), m_Text(text) {
+      m_WrapAtBlanks(wrapAtBlanks), m_Text(text), m_Indent(indent) {
     std::memset(cells, 0, kCellUnits * 2);
     std::memset(sources, 0, kCellUnits * 2);
 }
@@ -64,12 +122,32 @@ bool CBrailleLayout::NextLine() {
     return true;
 }
 
+bool CBrailleLayout::HoldsCaret(int line, int from, int to) {
+    const std::uint16_t* cells = LineCells(line);
+    for (int c = from; c < to; ++c)
+        if (cells[c] & kCaretCell) return true;
+    return false;
+}
+
+// Continuation lines are indented two cells beyond the first line's own
+// indent, unless that leaves too little room.
+int CBrailleLayout::ContinuationIndent() {
+    if (m_IndentWidth < 0) {
+        int blanks = 0;
+        while (blanks < m_Width && static_cast<std::size_t>(blanks) < kCellUnits && m_Cells[blanks] &&
+               IsBlankCell(m_Cells[blanks]))
+            ++blanks;
+        m_IndentWidth = blanks >= m_Width - 10 ? 0 : blanks + 2;
+    }
+    return m_IndentWidth;
+}
+
 // The column at which the current line is split so that punctuation does
 // not start a line nor an opening bracket end one; 0 moves only the word.
 int CBrailleLayout::FindBreak(int position) {
     int len = LineLength(m_Line);
     if (len == 0) return 0;
-    std::uint16_t* src = m_Sources + static_cast<std::size_t>(m_Line) * m_Width;
+    std::uint16_t* src = LineSources(m_Line);
     auto classAt = [&](int pos) { return pos >= 1 && pos <= (int)m_Text.size() ? CharPunctClass(m_Text[pos - 1]) : 0; };
     int b = classAt(position);
     int d = classAt(src[len - 1]);
@@ -95,35 +173,111 @@ int CBrailleLayout::FindBreak(int position) {
     return col;
 }
 
-void CBrailleLayout::Place(const std::string& word, int position) {
-    if (word.empty() || position == 0 || m_Full) return;
+void CBrailleLayout::Place(const std::string& word, int position, bool caret, bool range) {
+    if (word.empty() || position == 0 || m_Full || m_CaretLineDone) return;
     int size = static_cast<int>(word.size());
     int len = LineLength(m_Line);
     if (len + size > m_Width) {
         if (size == 1 && static_cast<std::uint8_t>(word[0]) == kBlankCell) return;  // no blank starts a line
-        std::uint16_t* line = Line(m_Line);
-        std::uint16_t* src = m_Sources + static_cast<std::size_t>(m_Line) * m_Width;
+        if (static_cast<std::size_t>(m_Line + 2) * static_cast<std::size_t>(m_Width) > kCellUnits) {
+            m_Full = true;
+            return;
+        }
+        std::uint16_t* line = LineCells(m_Line);
+        std::uint16_t* src = LineSources(m_Line);
+        bool caretLine = HoldsCaret(m_Line, 0, len);
         int from = len;  // cells from here move to the next line
+        int moveFrom = len, moveEnd = len;
         if (m_WrapAtBlanks) {
             if (len && !IsBlankCell(line[len - 1])) {
+                // On the caret's line only a blank at a change of text
+                // position counts: the caret's character is not split.
+                auto usable = [&](int k) {
+                    return IsBlankCell(line[k]) &&
+                           (!caretLine || src[k] != src[k - 1] || (k + 1 < len && src[k + 1] != src[k]));
+                };
                 int k = len - 1;
-                while (k > 0 && !IsBlankCell(line[k])) --k;
-                if (k > 0 && IsBlankCell(line[k])) from = k;
+                while (k > 0 && !usable(k)) --k;
+                bool wordBefore = false;
+                for (int j = 0; j < k && !wordBefore; ++j) wordBefore = !IsBlankCell(line[j]);
+                if (k > 0 && usable(k) && wordBefore) {
+                    from = k;
+                    moveFrom = k + 1;  // the blank itself is removed
+                }
             }
         } else if (int k = FindBreak(position)) {
-            from = k;
+            from = moveFrom = k;
         }
-        if (!NextLine()) return;
-        int moved = 0;
-        for (int c = from; c < len; ++c) {
-            if (m_WrapAtBlanks && c == from && from < len && IsBlankCell(line[c])) continue;
-            Line(m_Line)[moved] = line[c];
-            m_Sources[static_cast<std::size_t>(m_Line) * m_Width + moved] = src[c];
-            ++moved;
+        if (from < len) {
+            m_LastLineSource = src[from - 1];
+            if (caretLine && !HoldsCaret(m_Line, moveFrom, len)) {
+                // The caret's line is complete: what follows is not needed.
+                m_NextLineSource = moveFrom < len && src[moveFrom] ? src[moveFrom] : position;
+                for (int c = from; c < len; ++c) line[c] = src[c] = 0;
+                m_CaretLineDone = true;
+                return;
+            }
+        } else {
+            // The word starts the next line.
+            int k = len;
+            while (k > 0 && src[k - 1] == position) --k;
+            m_LastLineSource = k > 0 ? src[k - 1] : 0;
+            if (caretLine) {
+                if (!caret) {
+                    for (int c = k; c < len; ++c) line[c] = src[c] = 0;
+                    m_NextLineSource = position;
+                    m_CaretLineDone = true;
+                    return;
+                }
+                // The word holds the caret too: the cells of its character
+                // go with it, a blank of that character stays behind.
+                from = moveFrom = k;
+                moveEnd = len;
+                if (moveEnd > moveFrom && IsBlankCell(line[moveEnd - 1])) --moveEnd;
+                m_LastLineSource = position - 1;
+            }
         }
+        int moved = moveEnd - moveFrom;
+        // Continuation lines of a paragraph are indented, but not those
+        // broken off the caret's line.
+        int indent = m_Indent && !caretLine ? ContinuationIndent() : 0;
+        bool ascii = position >= 2 && static_cast<std::size_t>(position) <= m_Text.size() &&
+                     m_Text[position - 1] < 0x80 && m_Text[position - 2] < 0x80;
+        if (indent + (ascii ? 1 : 0) + moved > m_Width) indent = 0;
+        NextLine();
+        std::uint16_t* next = LineCells(m_Line);
+        std::uint16_t* nextSrc = LineSources(m_Line);
+        int col = 0;
+        if (indent) {
+            for (; col < indent; ++col) {
+                next[col] = kBlankCell;
+                nextSrc[col] = static_cast<std::uint16_t>(position);
+            }
+            // Between two ASCII characters a dot-4 cell marks the joined
+            // line; moved cells stand on it, a new word after it.
+            if (ascii) {
+                next[col] = 0x08;
+                nextSrc[col] = static_cast<std::uint16_t>(position);
+                if (!moved) ++col;
+            } else if (moved) {
+                --col;
+            }
+        }
+        for (int c = moveFrom; c < moveEnd; ++c, ++col) {
+            next[col] = line[c];
+            nextSrc[col] = src[c];
+        }
+        // The moved cells leave the line; a blank that a caret word leaves
+        // behind closes up to the cells before it.
+        std::uint16_t keptCell = moveEnd < len ? line[moveEnd] : 0, keptSrc = moveEnd < len ? src[moveEnd] : 0;
         for (int c = from; c < len; ++c) line[c] = src[c] = 0;
-        len = moved;
+        if (keptCell && from == moveFrom) {
+            line[from] = keptCell;
+            src[from] = keptSrc;
+        }
+        len = col;
     }
+    std::uint16_t flags = (caret ? kCaretCell : 0) | (range ? kRangeCell : 0);
     for (int i = 0; i < size; ++i) {
         if (len == m_Width) {  // a word longer than a line goes on in the next
             if (!NextLine()) return;
@@ -136,16 +290,26 @@ void CBrailleLayout::Place(const std::string& word, int position) {
             m_Full = true;
             return;
         }
-        m_Cells[at] = static_cast<std::uint8_t>(word[i]);
+        m_Cells[at] = static_cast<std::uint8_t>(word[i]) | flags;
         m_Sources[at] = static_cast<std::uint16_t>(position);
         ++len;
     }
 }
 
-int CBrailleLayout::Finish() {
+int CBrailleLayout::Finish(bool eightDot) {
     int lines = m_Line + 1;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(lines) * m_Width && i < kCellUnits; ++i)
-        if ((m_Cells[i] & 0xFF) == kBlankCell) m_Cells[i] &= 0xFF00;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(lines) * m_Width && i < kCellUnits; ++i) {
+        std::uint16_t& cell = m_Cells[i];
+        if ((cell & 0xFF) == kBlankCell) cell &= 0xFF00;
+        if (eightDot) {
+            // The host reads eight-dot cells with the dots in another order.
+            static constexpr int kTo[8] = {1, 2, 6, 4, 5, 7, 0, 3};
+            std::uint16_t low = 0;
+            for (int b = 0; b < 8; ++b)
+                if (cell & (1u << b)) low |= static_cast<std::uint16_t>(1u << kTo[b]);
+            cell = static_cast<std::uint16_t>((cell & 0xFF00) | low);
+        }
+    }
     return lines;
 }
 
@@ -170,62 +334,217 @@ bool HasEntry(const unsigned char* table, int entry) {
 }  // namespace
 
 void GenerateKanaBraille(const std::u16string& reading, const std::u16string& map,
-                         const unsigned char* table, int tabBlanks, CBrailleLayout& layout) {
+                         const unsigned char* table, const BrailleOptions& options, CBrailleLayout& layout) {
+    const int english = options.englishMode;
+    const bool plainEnglish = english == 0 || english == 1;  // none or contraction
     std::string word;
     int wordPos = 0;
-    int lastKana = -1;      // entry of the kana that a mark or small kana may join
+    int lastKana = -1;          // entry of the kana that a mark or small kana may join
     std::size_t kanaStart = 0;  // where that kana's cells begin in the word
+    // The English state of the call.
+    bool foreign = false;       // a foreign-letter sign was given for this letter run
+    int passage = options.englishReading ? 1 : english == 4 ? 2 : 0;  // 1 opened with 236, 2 marked
     bool inNumber = false;
-    bool foreign = false;   // a foreign-letter sign was given for this letter run
+    bool capitalRun = false;    // a double capital sign was given
+    bool kanaAfterNumber = false;
+    bool wordCaret = false, wordRange = false;
     auto handOver = [&] {
-        layout.Place(word, wordPos);
+        layout.Place(word, wordPos, wordCaret, wordRange);
         word.clear();
     };
+    std::size_t at = 0;  // the reading unit being converted
+    // A word holds the caret (or the start of the marked range) when it is
+    // at the word's position or between it and the next character's.
     auto start = [&](int pos) {
         handOver();
         wordPos = pos;
+        int nextPos = INT_MAX;
+        for (std::size_t k = at + 1; k < map.size(); ++k) {
+            if (map[k] != pos) {
+                nextPos = map[k];
+                break;
+            }
+        }
+        auto holds = [&](int p) { return p != 0 && (p == pos || (p > pos && p < nextPos)); };
+        wordCaret = holds(options.caret);
+        wordRange = (options.rangeStart != 0 && pos >= options.rangeStart && pos <= options.rangeEnd) ||
+                    holds(options.rangeStart);
     };
-    for (std::size_t i = 0; i < reading.size() && !layout.Full(); ++i) {
+    auto put = [&](std::uint8_t cell) { word += static_cast<char>(cell); };
+    auto isLetter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    auto isDigitChar = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    // English text opens at its first letter (or symbol): a single word gets
+    // the foreign-letter sign, a passage of two or more words 236.
+    auto openEnglish = [&](std::size_t i) {
+        if (IsEnglishPassageAt(reading.c_str() + i, false)) {
+            put(kPassageOpen);
+            passage = english == 4 ? 2 : 1;
+        } else {
+            put(kForeignSign);
+            foreign = true;
+        }
+    };
+    for (std::size_t i = 0; i < reading.size() && !layout.Full() && !layout.CaretLineDone(); ++i) {
+        at = i;
         char16_t c = reading[i];
         char16_t next = i + 1 < reading.size() ? reading[i + 1] : 0;
+        char16_t prev = i ? reading[i - 1] : 0;
         int pos = map[i];
         if (c >= 0x2800 && c <= 0x28FF) {
             start(pos);
-            word += static_cast<char>(c == 0x2800 ? kBlankCell : c & 0xFF);
-            lastKana = -1;
+            put(c == 0x2800 ? kBlankCell : c & 0xFF);
             foreign = false;
+            // ⠤⠤ stands for a kanji without a reading: it ends a number
+            if (c == 0x2824 && next == 0x2824) inNumber = false;
+            lastKana = -1;
             continue;
         }
         if (c == 0x0D || c == 0x0C || c == 0x01) {
             start(pos);
-            word += static_cast<char>(c == 0x0D ? 0xB8 : c == 0x0C ? 0x58 : 0x80);
-            inNumber = foreign = false;
+            put(c == 0x0D ? 0xB8 : c == 0x0C ? 0x58 : 0x80);
+            inNumber = foreign = capitalRun = kanaAfterNumber = false;
             lastKana = -1;
             continue;
         }
-        if (c == u'\t' || c == u' ') {
+        if (c >= 0x18 && c <= 0x1F) {
+            // Marks standing for kana (ｳｷｼﾁﾃﾄﾋﾋ) that nothing combines with.
             start(pos);
-            word.append(c == u'\t' ? (tabBlanks & 3) + 1 : 1, static_cast<char>(kBlankCell));
-            inNumber = foreign = false;
+            AppendEntry(word, table, EntryOf(u"ｳｷｼﾁﾃﾄﾋﾋ"[c - 0x18]));
             lastKana = -1;
             continue;
         }
-        auto isDigit = [&](std::size_t k) { return k < reading.size() && reading[k] >= u'0' && reading[k] <= u'9'; };
-        if (c >= u'0' && c <= u'9') {
+        if (c == u'\t') {
             start(pos);
-            if (!inNumber) word += static_cast<char>(kNumberSign);
+            word.append((options.tabBlanks & 3) + 1, static_cast<char>(kBlankCell));
+            inNumber = foreign = capitalRun = kanaAfterNumber = false;
+            lastKana = -1;
+            continue;
+        }
+        if (c == u' ') {
+            start(pos);
+            // A contracted reading carries its own closing indicators.
+            if (passage && english == 0 && JapaneseFollows(reading.c_str() + i)) {
+                put(kPassageClose);
+                passage = 0;
+            }
+            put(kBlankCell);
+            inNumber = foreign = capitalRun = false;
+            lastKana = -1;
+            continue;
+        }
+        if (c < 0x20) continue;  // other control characters give nothing
+        if ((english == 2 || english == 3) && c >= 0x21 && c <= 0x7E) {
+            // Computer braille: each character is its cell of the code.
+            start(pos);
+            char16_t upper = c >= u'a' && c <= u'z' ? c - 0x20 : c;
+            std::uint8_t cell = static_cast<std::uint8_t>(kComputerBraille.find(upper));
+            if (english == 3 && c >= 0x40 && c <= 0x5E) cell |= 0x40;  // dot 7: capitals and @[\]^
+            put(cell);
+            lastKana = -1;
+            continue;
+        }
+        if (c == u'?' && english != 4) {
+            start(pos);
+            put(isLetter(prev) ? kPassageOpen : 0x22);  // 236 after a letter, else 26
+            if (next && next != 0x3000 && CharPunctClass(next) != 3) put(kBlankCell);
+            capitalRun = kanaAfterNumber = false;
+            lastKana = -1;
+            continue;
+        }
+        if (isDigitChar(c)) {
+            // Inside a number a point is the decimal point; a comma before a
+            // group of exactly three digits separates groups, else it ends the number.
+            if (inNumber && (prev == u'.' || prev == u',')) {
+                // The mark's word becomes the separator or the decimal point.
+                bool group = prev == u',' && plainEnglish && IsThreeDigitGroup(reading.c_str() + i);
+                word = std::string(1, static_cast<char>(group ? kSeparator : kDecimalPoint));
+                if (prev == u',' && !group) inNumber = false;
+            }
+            start(pos);
+            if (!inNumber) put(kNumberSign);
             inNumber = true;
+            capitalRun = kanaAfterNumber = false;
             AppendEntry(word, table, c);
             lastKana = -1;
             continue;
         }
-        // Inside a number a point is the decimal point; a comma before a
-        // group of exactly three digits separates groups, else it ends the number.
-        if ((c == u'.' || c == u',') && inNumber && isDigit(i + 1)) {
+        bool kana = c >= 0xFF66 && c <= 0xFF9D;
+        bool letter = isLetter(c);
+        if (inNumber) {
+            if (kana && In(u"ｱｲｳｴｵﾗﾘﾙﾚﾛ", c)) {
+                // The kana would read as a digit: the connector (or the
+                // passage's end) comes between.
+                start(pos);
+                if (passage == 1) {
+                    put(kPassageClose);
+                } else if (passage == 2) {
+                    put(kPassageClose);
+                    put(kDot3);
+                } else {
+                    put(kConnector);
+                }
+                passage = 0;
+                foreign = capitalRun = inNumber = false;
+                kanaAfterNumber = true;
+                kanaStart = word.size();
+                AppendEntry(word, table, EntryOf(c));
+                lastKana = EntryOf(c);
+                continue;
+            }
+            if (c >= u'a' && c <= u'j' && (foreign || passage)) {
+                // a letter a..j would read as a digit
+                inNumber = false;
+                start(pos);
+                put(kForeignSign);
+                AppendEntry(word, table, c);
+                kanaAfterNumber = false;
+                lastKana = -1;
+                continue;
+            }
+        }
+        if (english == 4 && c > 0x20 && c < 0x7F && !letter && !isDigitChar(c)) {
             start(pos);
-            bool group = c == u',' && isDigit(i + 2) && isDigit(i + 3) && !isDigit(i + 4);
-            word += static_cast<char>(group ? kSeparator : kDecimalPoint);
-            if (c == u',' && !group) inNumber = false;
+            inNumber = capitalRun = kanaAfterNumber = false;
+            word += SymbolOf(kMarkedPassageSymbols, c);
+            lastKana = -1;
+            continue;
+        }
+        if (plainEnglish && In(u"<>=:~_\\\"`", c)) {
+            start(pos);
+            inNumber = false;
+            if (!passage && !foreign && english != 1 &&
+                (c == u'~' || c == u'\\' || c == u'`' || (c == u':' && !isDigitChar(prev)))) {
+                capitalRun = false;
+                openEnglish(i);
+            }
+            if (c == u'\\') AppendEntry(word, table, c);
+            else word += SymbolOf(kPlainSymbols, c);
+            capitalRun = kanaAfterNumber = false;
+            lastKana = -1;
+            continue;
+        }
+        if (plainEnglish && c > 0x20 && c < 0x7F && !letter) {
+            start(pos);
+            bool afterDigit = isDigitChar(prev);
+            // A symbol opens English text, except brackets and marks of a
+            // number (a comma too: it is a number's separator or ends it).
+            if (!passage && !foreign && english != 1 && !In(u"()!", c) && !(afterDigit && In(u"-+:_=/*.,", c))) {
+                capitalRun = false;
+                openEnglish(i);
+            }
+            if (english == 1 && passage && c == u'[') {
+                put(0x20);
+                put(0x36);
+            } else if (english == 1 && passage && c == u']') {
+                put(0x36);
+                put(0x04);
+            } else {
+                AppendEntry(word, table, c);
+            }
+            if (c == u')' || (c == u'-' && (isLetter(prev) || afterDigit))) foreign = false;
+            if (c != u'.' && c != u',') inNumber = false;
+            capitalRun = kanaAfterNumber = false;
+            lastKana = -1;
             continue;
         }
         // Marks and small kana join the kana before them when the table has the sound.
@@ -242,29 +561,48 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
         }
         if (mark) {  // a mark that joins nothing stands alone
             start(pos);
-            word += static_cast<char>(0x18);
-            word += static_cast<char>(c == u'ﾞ' ? 0x02 : 0x04);
+            put(0x18);
+            put(c == u'ﾞ' ? 0x02 : 0x04);
             lastKana = -1;
             continue;
         }
+        // Latin letters and half-width kana.
         int entry = EntryOf(c);
-        bool kana = c >= 0xFF66 && c <= 0xFF9D;
-        bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-        start(pos);
-        if (inNumber && kana && (In(u"ｱｲｳｴｵﾗﾘﾙﾚﾛ", c))) word += static_cast<char>(kConnector);
-        if (letter && !foreign) {
-            word += static_cast<char>(kForeignSign);
-            foreign = true;
-        }
-        if (c >= u'A' && c <= u'Z') word += static_cast<char>(kCapitalSign);
-        if (!letter) foreign = false;
         inNumber = false;
+        bool wasForeign = foreign;
+        start(pos);
+        if (kana && passage) {
+            // a marked passage ends without a cell; a contracted reading
+            // carries its own closing indicator
+            if (passage == 1 && english != 1) put(kPassageClose);
+            passage = 0;
+        }
+        // in marked-passage text a letter after such a kana would read as kana
+        if (c >= u'a' && c <= u'z' && kanaAfterNumber && english == 4) put(kForeignSign);
+        kanaAfterNumber = false;
+        if (kana && c >= u'ｦ' && wasForeign) put(kConnector);
+        if (!letter) foreign = capitalRun = false;
+        if (letter && !passage && !foreign && english != 1) openEnglish(i);
+        if (c >= u'A' && c <= u'Z' && (english == 0 || english == 4)) {
+            // One capital sign, two before a run of capitals; a capital of
+            // the run that a lowercase letter follows is marked alone again.
+            if (!capitalRun) {
+                put(kCapitalSign);
+                if (CapitalRun(reading.c_str() + i, 1)) {
+                    put(kCapitalSign);
+                    capitalRun = true;
+                }
+            } else if (CapitalRun(reading.c_str() + i + 1, 0)) {
+                put(kCapitalSign);
+                capitalRun = false;
+            }
+        }
         kanaStart = word.size();
         AppendEntry(word, table, entry);
         lastKana = kana ? entry : -1;
         if ((c == u'｡' || c == u'､' || c == u'･') && next != u' ' && next != 0x3000 && next &&
             CharPunctClass(next) != 3)
-            word += static_cast<char>(kBlankCell);
+            put(kBlankCell);
     }
     handOver();
 }

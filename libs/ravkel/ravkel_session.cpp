@@ -6,6 +6,7 @@
 
 #include "libs/ravkel/braille_layout.h"
 #include "libs/ravkel/char_tables.h"
+#include "libs/ravkel/english_contraction.h"
 #include "platform/core/files.h"
 
 namespace ravkel {
@@ -59,22 +60,55 @@ int CRavkelSession::KanjiToKana(RavkelParams* params) {
     // would write into a buffer the caller may hold read-only.
     std::u16string text;
     if (params->pszText) text = params->pszText;
-    NormalizeRadicals(text);
-    m_Engine.ReadText(text, m_Reading, m_Map, kReadingUnits);
-    if (params->nMode == kRavkelReadingOnly) {
-        params->pszReading = m_Reading.c_str();
-        return 0;
+    std::int32_t* opts = params->nReserved32;
+    const int englishMode = opts[0];
+    bool kanjiMode = params->nMode == 1 || params->nMode == 2;
+    bool detail = (opts[2] & 3) != 0 && !kanjiMode;
+    BrailleOptions options;
+    options.tabBlanks = opts[1];
+    options.englishMode = englishMode >= 1 && englishMode <= 4 ? englishMode : 0;
+    if (detail) {
+        // The detailed reading, with braille like the other modes.
+        MakeDetailReading(text, m_Reading, m_Map);
+        if (m_Reading.size() >= kReadingUnits) {
+            m_Reading.resize(kReadingUnits - 1);
+            m_Map.resize(kReadingUnits - 1);
+        }
+    } else {
+        NormalizeRadicals(text);
+        m_Engine.ReadText(text, m_Reading, m_Map, kReadingUnits);
+        if (englishMode == 1) {
+            std::u16string contracted, contractedMap;
+            ContractEnglishWords(m_Reading, m_Map, contracted, contractedMap);
+            // Indicators make the reading longer; it stays inside its buffer.
+            if (contracted.size() >= kReadingUnits) {
+                contracted.resize(kReadingUnits - 1);
+                contractedMap.resize(kReadingUnits - 1);
+            }
+            m_Reading.swap(contracted);
+            m_Map.swap(contractedMap);
+            options.englishReading = IsEnglishReading(m_Reading.c_str());
+        }
+        if (params->nMode == kRavkelReadingOnly) {
+            params->pszReading = m_Reading.c_str();
+            return 0;
+        }
     }
     // Braille: kana braille made from the reading, also for the kanji
     // braille modes, whose kanji braille library is not available here.
-    std::int32_t* opts = params->nReserved32;
-    bool kanjiMode = params->nMode == 1 || params->nMode == 2;
-    bool wrap = opts[3] != 0 && !kanjiMode && opts[0] != 4;
-    CBrailleLayout layout(m_Cells, m_Sources, params->nLineCells, wrap, text);
-    GenerateKanaBraille(m_Reading, m_Map, m_BrailleTable, opts[1], layout);
+    bool wrap = opts[3] != 0 && !kanjiMode && englishMode != 4;
+    options.caret = params->nReserved12[0] & 0xFFFF;
+    options.rangeStart = params->nReserved12[1] & 0xFFFF;
+    options.rangeEnd = params->nReserved12[2] & 0xFFFF;
+    CBrailleLayout layout(m_Cells, m_Sources, params->nLineCells, wrap, text, (opts[4] & 1) != 0);
+    GenerateKanaBraille(m_Reading, m_Map, m_BrailleTable, options, layout);
     if (layout.Full()) return 2;
-    opts[5] = layout.Finish();
-    opts[6] = opts[7] = opts[8] = 0;
+    opts[5] = layout.Finish(params->nMode == 2);
+    // With a caret: its line, where the next line starts (0xFFFF when the
+    // text ended on it) and the last cell's source of the completed line.
+    opts[6] = options.caret ? layout.Line() : 0;
+    opts[7] = options.caret ? (layout.CaretLineDone() ? layout.NextLineSource() : 0xFFFF) : 0;
+    opts[8] = options.caret ? layout.LastLineSource() : 0;
     if (params->pCells) std::memcpy(params->pCells, m_Cells, sizeof m_Cells);
     if (params->pPositions) std::memcpy(params->pPositions, m_Sources, sizeof m_Sources);
     return 0;

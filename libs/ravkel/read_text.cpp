@@ -29,6 +29,8 @@ bool InString(const char16_t* list, char16_t c) {
 }  // namespace
 
 void CReadingEngine::Blank(std::size_t p) {
+    // A blank of the text already separates the words.
+    if (!m_Reading->empty() && m_Reading->back() == u' ') return;
     *m_Reading += u' ';
     *m_Map += static_cast<char16_t>(p + 1);
 }

@@ -5,6 +5,9 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/core/files.h"
 
 namespace ravkel {
@@ -92,8 +95,12 @@ int CReadingDictionaries::LoadDictionaries(const std::string& folder) {
         if (!f) return steps[i].openCode;
         m_Files[i] = f;
         if (steps[i].table && !ReadTable(f, *steps[i].table, steps[i].count)) return steps[i].shortCode;
-        Map(static_cast<DictionaryFile>(i));
+        if (!Map(static_cast<DictionaryFile>(i))) return steps[i].openCode;
     }
+    IndexBlocks(kFileKanji, m_Kanji);
+    IndexBlocks(kFileHiragana, m_Hiragana);
+    IndexBlocks(kFileKatakana, m_Katakana);
+    for (DictionaryFile file : {kFileSuffix, kFilePrefix, kFileTan1, kFileTan2}) IndexByFirstUnit(file);
     // The line files are small and searched from their start on every
     // lookup, so they are held split into lines.
     std::FILE* f = std::fopen(plat::JoinPath(folder, kFileNames[kFileSymbols]).c_str(), "rb");
@@ -118,19 +125,184 @@ int CReadingDictionaries::LoadDictionaries(const std::string& folder) {
 bool CReadingDictionaries::Map(DictionaryFile file) {
     struct stat st;
     int fd = fileno(m_Files[file]);
-    if (fstat(fd, &st) != 0 || st.st_size <= 0) return false;
-    void* p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (p == MAP_FAILED) return false;
-    m_Maps[file].data = static_cast<const unsigned char*>(p);
-    m_Maps[file].size = static_cast<std::size_t>(st.st_size);
-    m_Maps[file].pos = 0;
+    if (fstat(fd, &st) != 0) return false;
+    if (st.st_size <= 0) return true;  // an empty file holds no records
+    std::size_t size = static_cast<std::size_t>(st.st_size);
+    void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) {
+        m_Maps[file].data = static_cast<const unsigned char*>(p);
+        m_Maps[file].size = size;
+        return true;
+    }
+    // A file system that cannot map the file: read it whole instead.
+    std::vector<unsigned char>& copy = m_Copies[file];
+    copy.resize(size);
+    if (std::fseek(m_Files[file], 0, SEEK_SET) != 0 ||
+        std::fread(copy.data(), 1, size, m_Files[file]) != size) {
+        copy.clear();
+        return false;
+    }
+    m_Maps[file].data = copy.data();
+    m_Maps[file].size = size;
     return true;
 }
 
+char16_t CReadingDictionaries::HeadwordUnit(DictionaryFile file, std::uint32_t offset, std::size_t i) const {
+    const Mapping& m = m_Maps[file];
+    std::size_t at = offset + 2 * i;
+    if (at + 2 > m.size) return 0;
+    char16_t u = static_cast<char16_t>(~(m.data[at] | m.data[at + 1] << 8));
+    return u == u' ' || u == 0xFFFF ? 0 : u;  // a blank or the record's end unit ends it
+}
+
+namespace {
+
+// A headword unit as the index compares it: a full-width digit as its
+// ASCII digit (a headword's digit stands for both); the end as -1.
+int IndexUnit(char16_t u) {
+    if (u == 0) return -1;
+    if (u >= 0xFF10 && u <= 0xFF19) return u - 0xFEE0;
+    return u;
+}
+
+}  // namespace
+
+// The order within a block: descending units, a headword before every
+// shorter one that begins it.
+bool CReadingDictionaries::HeadwordBefore(DictionaryFile file, std::uint32_t a, std::uint32_t b) const {
+    for (std::size_t i = 0; i < kRecordUnits; ++i) {
+        int ua = IndexUnit(HeadwordUnit(file, a, i));
+        int ub = IndexUnit(HeadwordUnit(file, b, i));
+        if (ua != ub) return ua > ub;
+        if (ua < 0) return false;
+    }
+    return false;
+}
+
+namespace {
+
+// The offset just past the record at offset (its end unit included).
+std::uint32_t NextRecord(const unsigned char* data, std::size_t size, std::uint32_t offset) {
+    std::size_t at = offset;
+    while (at + 2 <= size && !(data[at] == 0 && data[at + 1] == 0)) at += 2;
+    return static_cast<std::uint32_t>(std::min(at + 2, size));
+}
+
+}  // namespace
+
+// A block is the run of records from its slot's offset that belong to the
+// slot: a kanji block's headwords begin with its kanji, a kana block's
+// index key is its slot.
+bool CReadingDictionaries::InBlock(DictionaryFile file, std::size_t slot, std::uint32_t offset) const {
+    if (file == kFileKanji) return HeadwordUnit(file, offset, 0) == static_cast<char16_t>(0x4E00 + slot);
+    char16_t key[kRecordUnits + 2];
+    std::size_t n = 0;
+    while (n < kRecordUnits)
+        if (!(key[n] = HeadwordUnit(file, offset, n))) break;
+        else ++n;
+    if (n == 1) key[n++] = u' ';
+    key[n] = 0;
+    int index = file == kFileHiragana ? HiraganaIndex(key) : KatakanaIndex(key);
+    return index == static_cast<int>(slot);
+}
+
+void CReadingDictionaries::IndexBlocks(DictionaryFile file, const std::vector<std::uint32_t>& table) {
+    std::vector<std::uint32_t>& records = m_BlockRecords[file];
+    std::vector<std::uint32_t>& starts = m_BlockStart[file];
+    records.clear();
+    starts.assign(table.size() + 1, 0);
+    const Mapping& m = m_Maps[file];
+    auto before = [this, file](std::uint32_t a, std::uint32_t b) { return HeadwordBefore(file, a, b); };
+    for (std::size_t slot = 0; slot < table.size(); ++slot) {
+        std::size_t first = records.size();
+        starts[slot] = static_cast<std::uint32_t>(first);
+        std::uint32_t offset = table[slot];
+        if (offset == 0 || !m.data) continue;
+        while (offset + 2 <= m.size && InBlock(file, slot, offset)) {
+            records.push_back(offset);
+            offset = NextRecord(m.data, m.size, offset);
+        }
+        auto begin = records.begin() + static_cast<std::ptrdiff_t>(first);
+        // The generator writes blocks in this order; another file is put in
+        // order here, keeping the file order of one headword's records.
+        if (!std::is_sorted(begin, records.end(), before)) std::stable_sort(begin, records.end(), before);
+    }
+    starts[table.size()] = static_cast<std::uint32_t>(records.size());
+}
+
+void CReadingDictionaries::FindHeadwords(DictionaryFile file, int slot, const char16_t* text, std::size_t n,
+                                         std::vector<std::uint32_t>& offsets) const {
+    offsets.clear();
+    const std::vector<std::uint32_t>& starts = m_BlockStart[file];
+    if (n == 0 || slot < 0 || static_cast<std::size_t>(slot) + 1 >= starts.size()) return;
+    const std::uint32_t* records = m_BlockRecords[file].data();
+    std::uint32_t lo = starts[slot], hi = starts[slot + 1];
+    struct Group {
+        std::uint32_t first, last;
+    };
+    Group groups[kRecordUnits + 1];
+    std::size_t count = 0;
+    // Every record of [lo, hi) begins with the text's first i units; the
+    // records that end there stand last, as the order puts them.
+    for (std::size_t i = 0; lo < hi && i <= kRecordUnits; ++i) {
+        auto unitAt = [&](std::uint32_t r) { return IndexUnit(HeadwordUnit(file, records[r], i)); };
+        auto firstAtOrBelow = [&](int key, std::uint32_t from, std::uint32_t to) {
+            while (from < to) {
+                std::uint32_t mid = from + (to - from) / 2;
+                if (unitAt(mid) > key) from = mid + 1; else to = mid;
+            }
+            return from;
+        };
+        std::uint32_t ended = firstAtOrBelow(-1, lo, hi);
+        if (i > 0 && ended < hi) groups[count++] = {ended, hi};
+        if (i >= n) break;
+        int key = IndexUnit(text[i]);
+        if (key < 0) break;
+        std::uint32_t from = firstAtOrBelow(key, lo, ended);
+        std::uint32_t to = firstAtOrBelow(key - 1, from, ended);
+        lo = from;
+        hi = to;
+    }
+    while (count) {
+        const Group& g = groups[--count];
+        offsets.insert(offsets.end(), records + g.first, records + g.last);
+    }
+}
+
+void CReadingDictionaries::IndexByFirstUnit(DictionaryFile file) {
+    std::vector<std::pair<char16_t, std::uint32_t>> entries;
+    const Mapping& m = m_Maps[file];
+    for (std::uint32_t offset = 0; m.data && offset + 2 <= m.size; offset = NextRecord(m.data, m.size, offset))
+        if (char16_t u = HeadwordUnit(file, offset, 0)) entries.emplace_back(u, offset);
+    std::sort(entries.begin(), entries.end());
+    m_FirstUnits[file].clear();
+    m_FirstOffsets[file].clear();
+    for (const auto& [unit, offset] : entries) {
+        m_FirstUnits[file].push_back(unit);
+        m_FirstOffsets[file].push_back(offset);
+    }
+}
+
+CReadingDictionaries::FirstUnitRange CReadingDictionaries::RecordsBeginningWith(DictionaryFile file,
+                                                                                char16_t c) const {
+    const std::vector<std::uint32_t>& units = m_FirstUnits[file];
+    auto [from, to] = std::equal_range(units.begin(), units.end(), static_cast<std::uint32_t>(c));
+    const std::uint32_t* base = m_FirstOffsets[file].data();
+    return {base + (from - units.begin()), base + (to - units.begin())};
+}
+
 void CReadingDictionaries::CloseDictionaries() {
-    for (Mapping& m : m_Maps) {
-        if (m.data) munmap(const_cast<unsigned char*>(m.data), m.size);
+    for (int i = 0; i < kFileCount; ++i) {
+        Mapping& m = m_Maps[i];
+        if (m.data && m_Copies[i].empty()) munmap(const_cast<unsigned char*>(m.data), m.size);
         m = Mapping{};
+        m_Copies[i].clear();
+        m_FirstUnits[i].clear();
+        m_FirstOffsets[i].clear();
+    }
+    for (int i = 0; i <= kFileKatakana; ++i) {
+        m_BlockRecords[i].clear();
+        m_BlockStart[i].clear();
     }
     for (std::FILE*& f : m_Files) {
         if (f) std::fclose(f);
@@ -142,12 +314,9 @@ void CReadingDictionaries::CloseDictionaries() {
 
 bool CReadingDictionaries::Seek(DictionaryFile file, std::uint32_t offset) {
     if (!m_Files[file]) return false;
-    if (m_Maps[file].data) {
-        if (offset > m_Maps[file].size) return false;
-        m_Maps[file].pos = offset;
-        return true;
-    }
-    return std::fseek(m_Files[file], static_cast<long>(offset), SEEK_SET) == 0;
+    if (offset > m_Maps[file].size) return false;
+    m_Maps[file].pos = offset;
+    return true;
 }
 
 bool CReadingDictionaries::SeekBlock(DictionaryFile file, int slot) {
@@ -163,22 +332,14 @@ std::u16string IndexKey(const std::u16string& headword) {
 }
 
 bool CReadingDictionaries::ReadRecord(DictionaryFile file, DictRecord& record) {
-    std::FILE* f = m_Files[file];
-    if (!f) return false;
+    if (!m_Files[file]) return false;
     char16_t units[kRecordUnits];
     std::size_t n = 0;
     Mapping& m = m_Maps[file];
     for (;;) {
-        unsigned char b[2];
-        if (m.data) {
-            if (m.pos + 2 > m.size) return false;
-            b[0] = m.data[m.pos];
-            b[1] = m.data[m.pos + 1];
-            m.pos += 2;
-        } else if (std::fread(b, 1, 2, f) != 2) {
-            return false;
-        }
-        char16_t u = static_cast<char16_t>(b[0] | b[1] << 8);
+        if (m.pos + 2 > m.size) return false;
+        char16_t u = static_cast<char16_t>(m.data[m.pos] | m.data[m.pos + 1] << 8);
+        m.pos += 2;
         if (u == 0) break;
         // An over-long record is cut rather than overrunning the buffer.
         if (n < kRecordUnits - 1) units[n++] = u;
@@ -188,29 +349,6 @@ bool CReadingDictionaries::ReadRecord(DictionaryFile file, DictRecord& record) {
     bool letters = file != kFileTan1 && file != kFileTan2;
     SplitRecordInto(units, n, letters, record);
     return true;
-}
-
-CReadingDictionaries::Peek CReadingDictionaries::PeekKanjiRecord(const char16_t* text, std::size_t n) {
-    const Mapping& m = m_Maps[kFileKanji];
-    if (!m.data) return Peek::Read;  // read and tested whole by the caller
-    auto unit = [&](std::size_t at) -> char16_t {
-        return at + 2 <= m.size ? static_cast<char16_t>(~(m.data[at] | m.data[at + 1] << 8)) : 0;
-    };
-    // a stored 0 unit restores as 0xFFFF
-    if (m.pos + 2 > m.size || n == 0 || unit(m.pos) != text[0]) return Peek::End;
-    std::size_t at = m.pos + 2;
-    for (std::size_t i = 1;; ++i, at += 2) {
-        char16_t u = unit(at);
-        if (u == u' ' || u == 0xFFFF || at + 2 > m.size) return Peek::Read;
-        // a digit of a headword also stands for its full-width form
-        bool same = i < n && (u == text[i] || (u >= u'0' && u <= u'9' && text[i] == u + 0xFEE0));
-        if (!same) break;
-    }
-    // past the record's end unit
-    for (; at + 2 <= m.size; at += 2)
-        if (m.data[at] == 0 && m.data[at + 1] == 0) break;
-    m_Maps[kFileKanji].pos = at + 2;
-    return Peek::Skip;
 }
 
 void RestoreRecord(char16_t* record) {

@@ -48,14 +48,22 @@ public:
     // the slot is -1 or has no records.
     bool SeekBlock(DictionaryFile file, int slot);
 
-    std::uint32_t KanjiOffset(char16_t c) const { return m_Kanji[c - 0x4E00]; }
 
-    // A look at the kanji file's record at the current place without
-    // reading it: End when its first unit is not text[0] (the block ended),
-    // Skip (having moved past it) when its headword is not a beginning of
-    // the text's n characters, else Read (the record is read next).
-    enum class Peek { End, Skip, Read };
-    Peek PeekKanjiRecord(const char16_t* text, std::size_t n);
+    // The offsets of the records of a block (kanji, hiragana or katakana
+    // file) whose headwords begin the text's n characters: the longest
+    // headword first, one headword's records in file order. A digit of a
+    // headword also stands for its full-width form. A kanji block's slot is
+    // its kanji's code from U+4E00.
+    void FindHeadwords(DictionaryFile file, int slot, const char16_t* text, std::size_t n,
+                       std::vector<std::uint32_t>& offsets) const;
+
+    // The offsets, in file order, of the records of a file searched from its
+    // start (suffixes, prefixes, single kanji) whose headword begins with c.
+    struct FirstUnitRange {
+        const std::uint32_t* begin = nullptr;
+        const std::uint32_t* end = nullptr;
+    };
+    FirstUnitRange RecordsBeginningWith(DictionaryFile file, char16_t c) const;
 
     // Lines of kigou.txt and userdic.txt, without the mark and line ends.
     const std::vector<std::u16string>& SymbolLines() const { return m_SymbolLines; }
@@ -71,9 +79,23 @@ private:
     };
     bool Map(DictionaryFile file);
 
+    // Built once when the files are opened, so that no lookup walks a
+    // block or a file from its start.
+    void IndexBlocks(DictionaryFile file, const std::vector<std::uint32_t>& table);
+    bool InBlock(DictionaryFile file, std::size_t slot, std::uint32_t offset) const;
+    void IndexByFirstUnit(DictionaryFile file);
+    char16_t HeadwordUnit(DictionaryFile file, std::uint32_t offset, std::size_t i) const;
+    bool HeadwordBefore(DictionaryFile file, std::uint32_t a, std::uint32_t b) const;
+
     std::FILE* m_Files[kFileCount] = {};
     Mapping m_Maps[kFileCount];
+    std::vector<unsigned char> m_Copies[kFileCount];  // where a file cannot be mapped
     std::vector<std::uint32_t> m_Kanji, m_Hiragana, m_Katakana, m_Numeral;
+    // Per indexed file: record offsets of each block in headword order, and
+    // where each block starts among them (one more entry than slots).
+    std::vector<std::uint32_t> m_BlockRecords[kFileKatakana + 1], m_BlockStart[kFileKatakana + 1];
+    // Per plain file: (first unit, offset) sorted by unit, then file order.
+    std::vector<std::uint32_t> m_FirstUnits[kFileCount], m_FirstOffsets[kFileCount];
     std::vector<std::u16string> m_SymbolLines, m_UserLines;
 };
 

@@ -1,6 +1,7 @@
 // The dictionary word lookups of the reading engine: kanji, hiragana,
 // katakana and numeral words, single kanji, symbols and the user dictionary.
 #include <algorithm>
+#include <vector>
 
 #include "libs/ravkel/char_tables.h"
 #include "libs/ravkel/reading_engine.h"
@@ -121,28 +122,18 @@ std::size_t CReadingEngine::LookupKanjiWord(std::size_t p, std::u16string& out) 
     char16_t c = At(p);
     if (c < 0x4E00 || c > 0xFAFF) return 0;
     if (std::size_t n = LookupUserDictionary(p, out)) return n;
-    std::uint32_t offset = m_Dict.KanjiOffset(c);
-    if (offset == 0 || !m_Dict.Seek(kFileKanji, offset)) return 0;
+    // The index gives the records whose headwords begin the text, the
+    // longest first; the first headword with records that pass gives the
+    // candidates.
+    std::vector<std::uint32_t> offsets;
+    m_Dict.FindHeadwords(kFileKanji, c - 0x4E00, m_Text.c_str() + p, m_Text.size() - p, offsets);
     DictRecord candidates[kMaxCandidates];
     std::size_t count = 0;
     DictRecord r;
-    const char16_t* text = m_Text.c_str() + p;
-    std::size_t avail = m_Text.size() - p;
-    for (;;) {
-        // Most records of a block begin some other word: they are passed
-        // over without being read.
-        CReadingDictionaries::Peek peek = m_Dict.PeekKanjiRecord(text, avail);
-        if (peek == CReadingDictionaries::Peek::End) break;
-        if (peek == CReadingDictionaries::Peek::Skip) {
-            if (count) break;
-            continue;
-        }
-        if (!m_Dict.ReadRecord(kFileKanji, r)) break;
-        if (r.headword.empty() || r.headword[0] != c) break;
-        if (!Matches(r.headword, p)) {
-            if (count) break;
-            continue;
-        }
+    for (std::uint32_t offset : offsets) {
+        if (!m_Dict.Seek(kFileKanji, offset) || !m_Dict.ReadRecord(kFileKanji, r)) continue;
+        if (count && candidates[0].headword.size() != r.headword.size()) break;
+        if (!Matches(r.headword, p)) continue;
         std::size_t after = p + r.headword.size();
         if (IsVerbLetter(r.cls) && !InflectionHolds(r.cls, after)) continue;
         if (r.headword.size() == 1 && !OneCharacterEndingHolds(r.cls, after)) continue;
@@ -152,7 +143,6 @@ std::size_t CReadingEngine::LookupKanjiWord(std::size_t p, std::u16string& out) 
         // A given name needs a name before it or a title after it.
         if (r.cls == u'!' && !(m_WordMarks & 0x80) && !IsHonorificSuffix(m_Text.c_str() + after))
             continue;
-        if (count && candidates[0].headword.size() != r.headword.size()) break;
         if (count == kMaxCandidates) break;
         candidates[count++] = r;
     }
@@ -175,11 +165,13 @@ std::size_t CReadingEngine::LookupHiraganaWord(std::size_t p, std::u16string& ou
     if (std::size_t n = LookupUserDictionary(p, out)) return n;
     std::u16string key = mode == 0 ? m_Text.substr(p, 2) : std::u16string{c, u' '};
     int slot = HiraganaIndex(key.c_str());
-    if (!m_Dict.SeekBlock(kFileHiragana, slot)) return 0;
+    // The first record of the block (longest headword first) that passes.
+    std::vector<std::uint32_t> offsets;
+    m_Dict.FindHeadwords(kFileHiragana, slot, m_Text.c_str() + p, m_Text.size() - p, offsets);
     DictRecord r;
-    while (m_Dict.ReadRecord(kFileHiragana, r)) {
-        if (HiraganaIndex(IndexKey(r.headword).c_str()) != slot) break;
-        if (!Matches(r.headword, p)) continue;
+    for (std::uint32_t offset : offsets) {
+        if (!m_Dict.Seek(kFileHiragana, offset) || !m_Dict.ReadRecord(kFileHiragana, r) || !Matches(r.headword, p))
+            continue;
         if (r.cls == u'=' && mode != 2) continue;
         if (!ContextHolds(r.context, p)) continue;
         if (joinedOnly && !r.reading.empty() && r.reading[0] == u'~') continue;
@@ -203,11 +195,12 @@ std::size_t CReadingEngine::LookupKatakanaWord(std::size_t p, std::u16string& ou
     if (std::size_t n = LookupUserDictionary(p, out)) return n;
     const char16_t key[3] = {c, At(p + 1), 0};
     int slot = KatakanaIndex(key);
-    if (!m_Dict.SeekBlock(kFileKatakana, slot)) return 0;
+    std::vector<std::uint32_t> offsets;
+    m_Dict.FindHeadwords(kFileKatakana, slot, m_Text.c_str() + p, m_Text.size() - p, offsets);
     DictRecord r;
-    while (m_Dict.ReadRecord(kFileKatakana, r)) {
-        if (KatakanaIndex(IndexKey(r.headword).c_str()) != slot) break;
-        if (!Matches(r.headword, p)) continue;
+    for (std::uint32_t offset : offsets) {
+        if (!m_Dict.Seek(kFileKatakana, offset) || !m_Dict.ReadRecord(kFileKatakana, r) || !Matches(r.headword, p))
+            continue;
         if ((r.cls == u'K' || r.cls == u'R') && !InflectionHolds(r.cls, p + r.headword.size()))
             continue;
         for (char16_t u : r.reading)
@@ -245,10 +238,10 @@ std::size_t CReadingEngine::LookupSingleKanjiWord(std::size_t p, std::u16string&
                                                   DictionaryFile file) {
     char16_t c = At(p);
     if (!((c >= 0x4E00 && c <= 0xFAFF) || c == 0x4BD2 || c == 0x4ABC)) return 0;
-    if (!m_Dict.Seek(file, 0)) return 0;
     DictRecord r;
-    while (m_Dict.ReadRecord(file, r)) {
-        if (!Matches(r.headword, p)) continue;
+    CReadingDictionaries::FirstUnitRange records = m_Dict.RecordsBeginningWith(file, c);
+    for (const std::uint32_t* o = records.begin; o != records.end; ++o) {
+        if (!m_Dict.Seek(file, *o) || !m_Dict.ReadRecord(file, r) || !Matches(r.headword, p)) continue;
         for (char16_t u : r.reading)
             if ((u >= 0x20 && u < 0x80) || (u >= 0xFF66 && u <= 0xFF9F)) out += u;
         return r.headword.size();
@@ -276,14 +269,16 @@ bool CReadingEngine::HasWordAt(std::size_t p, int script) {
 
 std::size_t CReadingEngine::LookupSuffix(std::size_t p, std::u16string& out) {
     char16_t c = At(p);
-    if (c < 0x3042 || c > 0xFAFF || !m_Dict.Seek(kFileSuffix, 0)) return 0;
+    if (c < 0x3042 || c > 0xFAFF) return 0;
     constexpr std::size_t kMaxSuffixes = 4;
     DictRecord candidates[kMaxSuffixes];
     std::size_t count = 0;
     bool name = (m_WordMarks & 0x80) != 0;
     DictRecord r;
-    while (m_Dict.ReadRecord(kFileSuffix, r)) {
-        if (r.headword.empty() || r.headword[0] != c || !Matches(r.headword, p)) continue;
+    CReadingDictionaries::FirstUnitRange records = m_Dict.RecordsBeginningWith(kFileSuffix, c);
+    for (const std::uint32_t* o = records.begin; o != records.end; ++o) {
+        if (!m_Dict.Seek(kFileSuffix, *o) || !m_Dict.ReadRecord(kFileSuffix, r) || !Matches(r.headword, p))
+            continue;
         if (r.cls == u'!' && !name) continue;
         if (r.cls == u'"' && !name && !(m_SuffixMarks2 & 2)) continue;
         if (count && (candidates[0].headword.size() != r.headword.size() || count == kMaxSuffixes))
@@ -313,18 +308,20 @@ std::size_t CReadingEngine::LookupSuffix(std::size_t p, std::u16string& out) {
 }
 
 bool CReadingEngine::HasPrefixAt(std::size_t p) {
-    if (!m_Dict.Seek(kFilePrefix, 0)) return false;
     DictRecord r;
-    while (m_Dict.ReadRecord(kFilePrefix, r))
-        if (Matches(r.headword, p)) return true;
+    CReadingDictionaries::FirstUnitRange records = m_Dict.RecordsBeginningWith(kFilePrefix, At(p));
+    for (const std::uint32_t* o = records.begin; o != records.end; ++o)
+        if (m_Dict.Seek(kFilePrefix, *o) && m_Dict.ReadRecord(kFilePrefix, r) && Matches(r.headword, p))
+            return true;
     return false;
 }
 
 std::size_t CReadingEngine::LookupPrefix(std::size_t p, std::u16string& out) {
-    if (!m_Dict.Seek(kFilePrefix, 0)) return 0;
     DictRecord r;
-    while (m_Dict.ReadRecord(kFilePrefix, r)) {
-        if (!Matches(r.headword, p)) continue;
+    CReadingDictionaries::FirstUnitRange records = m_Dict.RecordsBeginningWith(kFilePrefix, At(p));
+    for (const std::uint32_t* o = records.begin; o != records.end; ++o) {
+        if (!m_Dict.Seek(kFilePrefix, *o) || !m_Dict.ReadRecord(kFilePrefix, r) || !Matches(r.headword, p))
+            continue;
         out.clear();
         for (char16_t u : r.reading)
             if ((u >= 0xFF65 && u <= 0xFF9F) || (u >= 0x20 && u < 0x80)) out += u;

@@ -2,6 +2,7 @@
 // paragraph's end, back to the line's and the paragraph's start, pushing a
 // word down and pulling it up, and the tab key.
 #include "editor/view/tests/typing_fixture.h"
+#include "editor/view/view_ids.h"
 
 using namespace typing_test;
 
@@ -126,4 +127,72 @@ TEST_F(CursorLineDesk, TheTabKeyGoesToTheNextStop) {
     // Past the last stop: refused.
     EXPECT_EQ(tab({{Rep(A, 7) + CR}}, 6, true), 0);
     EXPECT_EQ(Cell(), 6);
+}
+
+TEST_F(CursorLineDesk, AltWithHomePeriodAndCommaGiveTheirCommands) {
+    Load({{A + CR}}, 0, 0);
+    HWND view = nullptr, frame = nullptr;
+    desk_->OnUi([&] {
+        view = view_->m_hWnd;
+        frame = theApp.m_pMainWnd->m_hWnd;
+        ::SetFocus(view);
+    });
+    desk_->Delivered();
+    desk_->PressKey(VK_HOME, {VK_MENU});
+    EXPECT_EQ(desk_->Delivered(WM_TENKEY_MODE, view).size(), 1u);
+    desk_->PressKey(VK_OEM_PERIOD, {VK_MENU});
+    desk_->PressKey(VK_OEM_COMMA, {VK_MENU});
+    std::vector<WPARAM> commands;
+    for (const auto& d : desk_->Delivered(WM_COMMAND, frame)) commands.push_back(d.wParam);
+    EXPECT_NE(std::find(commands.begin(), commands.end(), WPARAM{32898}), commands.end());
+    EXPECT_NE(std::find(commands.begin(), commands.end(), WPARAM{32899}), commands.end());
+}
+
+TEST_F(CursorLineDesk, DuringContinuousReadingAKeyStopsItAndDoesNothingElse) {
+    Load({{A + I + CR}, {U + CR}}, 0, 0);
+    auto startReading = [&] {
+        desk_->OnUi([&] {
+            ::SetFocus(view_->m_hWnd);
+            view_->m_nAutoReadTimer = view_->SetTimer(kViewTimerAutoRead, 100000, nullptr);
+        });
+    };
+    // The plain down arrow goes on to the view: reading goes on.
+    startReading();
+    desk_->PressKey(VK_DOWN);
+    desk_->OnUi([&] { EXPECT_NE(view_->m_nAutoReadTimer, 0u); });
+    // Any other key stops reading and does nothing more: Delete deletes nothing.
+    startReading();
+    const auto before = Texts();
+    desk_->PressKey(VK_DELETE);
+    desk_->OnUi([&] { EXPECT_EQ(view_->m_nAutoReadTimer, 0u); });
+    EXPECT_EQ(Texts(), before);
+}
+
+// What a deletion with bSave took can be put in again with the memory copy.
+TEST_F(CursorLineDesk, DeletionsThatSaveKeepExactlyTheDeletedCells) {
+    struct Case {
+        const char* name;
+        std::function<void(CTavView&)> del;
+        std::string pasted;  // line 2 after pasting at its start
+    };
+    const std::vector<Case> cases = {
+        {"back to the line start", [](CTavView& v) { v.OnBsLogiTop(TRUE); }, A + I + O + CR},
+        {"to the line end", [](CTavView& v) { v.OnDelLogiBottom(TRUE); }, U + O + CR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load({{A + I + U + CR}, {O + CR}}, 0, 2);
+        Run([&](CTavView& v) {
+            c.del(v);
+            return 0;
+        });
+        desk_->OnUi([&] {
+            CTenjiBuffer& b = Buf();
+            b.m_Lines.SetCursor(b.m_Lines.LineStart()->next->next);
+            b.ReadCursorLine();
+            b.m_nCell = 0;
+            EXPECT_TRUE(b.PasteTextFromClip());
+        });
+        EXPECT_EQ(Texts()[1], c.pasted);
+    }
 }

@@ -4,6 +4,7 @@
 // whole lines, and empty lines and pages put in, over small documents with
 // page ends, page-number lines and the document's ends.
 #include "editor/view/tests/typing_fixture.h"
+#include "editor/view/view_ids.h"
 
 using namespace typing_test;
 
@@ -196,10 +197,9 @@ TEST_F(TypingDesk, DeletingWholeLines) {
 
 TEST_F(TypingDesk, AnEmptyLineGoesInBeforeTheCursorLineWithItsIndent) {
     Load({{A + CR}, {I + CR, 0, static_cast<BYTE>((2 << kIndentShift) | kMarkBit)}}, 1, 1);
-    Run([](CTavView& v) {
-        v.OnInsLine();
-        return 0;
-    });
+    // Through the menu command, as "挿入" → "行" gives it.
+    desk_->OnUi([] { theApp.m_pMainWnd->SendMessage(WM_COMMAND, kIdInsLine, 0); });
+    desk_->RunUntilIdle();
     const auto r = Records();
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(TextOf(r[1]), CR);

@@ -75,6 +75,16 @@ protected:
             if (fs::exists(from)) fs::copy_file(from, fs::path(root_) / "prog" / f);
         }
         std::ofstream(root_ + "/prog/KQYOM.TXT");
+        // The application object outlives every test: its engine factory
+        // holds nothing of a fixture, only the place the engine is noted.
+        auto made = std::make_shared<fakes::CRecordingSpeechEngine*>(nullptr);
+        made_ = made;
+        auto journal = std::make_shared<fakes::SpeechJournal>();
+        theApp.m_Speech.SetEngineFactory([made, journal](int) {
+            auto engine = std::make_unique<fakes::CRecordingSpeechEngine>(journal);
+            *made = engine.get();
+            return engine;
+        });
         desk_ = std::make_unique<plat::testkit::Desk>();
         desk_->Start([] {
             static char name[] = "tav";
@@ -86,14 +96,9 @@ protected:
             auto* frame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
             view_ = frame ? dynamic_cast<CTavView*>(frame->GetTavView()) : nullptr;
             doc_ = view_ ? view_->GetDocument() : nullptr;
-            auto journal = std::make_shared<fakes::SpeechJournal>();
-            theApp.m_Speech.SetEngineFactory([this, journal](int) {
-                auto engine = std::make_unique<fakes::CRecordingSpeechEngine>(journal);
-                engine_ = engine.get();
-                return engine;
-            });
             theApp.m_byVoice = 0x42;
             theApp.m_Speech.SelectEngine(kEngineReader, theApp.m_byVoice, "", &theApp.m_BrStrLink);
+            engine_ = *made_;
         });
         ASSERT_NE(view_, nullptr);
         ASSERT_NE(doc_, nullptr);
@@ -229,6 +234,7 @@ protected:
     CTavView* view_ = nullptr;
     CTavDoc* doc_ = nullptr;
     fakes::CRecordingSpeechEngine* engine_ = nullptr;
+    std::shared_ptr<fakes::CRecordingSpeechEngine*> made_;
 };
 
 // Cell bytes from six-dot patterns written as dot numbers: "1" is dot 1,

@@ -8,6 +8,7 @@
 
 #include "libs/ravkel/braille_layout.h"
 #include "libs/ravkel/char_tables.h"
+#include "libs/ravkel/english_contraction.h"
 #include "libs/ravkel/reading_engine.h"
 #include "libs/ravkel/tests/fixtures.h"
 
@@ -54,6 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t end = text.find(u'\0');
     if (end == std::u16string::npos) end = text.size();
     for (char16_t pos : map) Check(pos >= 1 && pos <= end + 1);
+    std::u16string detail, detailMap;
+    ravkel::MakeDetailReading(text, detail, detailMap);
+    Check(detail.size() == detailMap.size());
+    for (char16_t pos : detailMap) Check(pos >= 1 && pos <= end);
 
     // The reading laid out as kana braille must stay inside the buffers.
     static std::vector<unsigned char> table = [] {
@@ -71,7 +76,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else if (size)
         width = 1 + data[0] % 64;
     ravkel::CBrailleLayout layout(cells.data(), sources.data(), width, size > 1 && (data[1] & 1), text);
-    ravkel::GenerateKanaBraille(reading, map, table.data(), size ? data[0] >> 6 : 0, layout);
+    ravkel::BrailleOptions options;
+    options.tabBlanks = size ? data[0] >> 6 : 0;
+    options.englishMode = size > 1 ? (data[1] >> 1) % 5 : 0;
+    options.englishReading = size > 1 && (data[1] & 0x10);
+    if (options.englishMode == 1) {
+        // English words contracted as the conversion call does.
+        std::u16string contracted, contractedMap;
+        ravkel::ContractEnglishWords(reading, map, contracted, contractedMap);
+        Check(contracted.size() == contractedMap.size());
+        reading = contracted;
+        map = contractedMap;
+    }
+    ravkel::GenerateKanaBraille(reading, map, table.data(), options, layout);
     int lines = layout.Finish();
     Check(lines >= 1 && static_cast<std::size_t>(lines) * width <= ravkel::kCellUnits + width);
     // A line wider than the buffer is only ever the first one.

@@ -125,13 +125,111 @@ TEST(GenerateKanaBraille, NumbersKanaAndMarks) {
         std::u16string map(c.reading.size(), 1);
         std::u16string text(c.reading.size(), u'x');
         CBrailleLayout layout(b.cells.data(), b.sources.data(), 32, false, text);
-        GenerateKanaBraille(c.reading, map, table.data(), 1, layout);
+        BrailleOptions options;
+        options.tabBlanks = 1;
+        GenerateKanaBraille(c.reading, map, table.data(), options, layout);
         layout.Finish();
         std::string got;
         for (std::size_t i = 0; i < c.cells.size(); ++i) got += static_cast<char>(b.cells[i] & 0xFF);
         EXPECT_EQ(got, c.cells);
         EXPECT_EQ(b.cells[c.cells.size()], 0);
     }
+}
+
+TEST(MakeDetailReading, LabelsWhereTheKindChanges) {
+    struct Case { const char16_t* text; const char16_t* reading; };
+    const Case cases[] = {
+        {u"あアｱA", u"ﾋﾗｶﾞﾅ ｱ  ｶﾀｶﾅ ｱ  ﾊﾝｶｸ ｶﾅ ｱ  ﾊﾝｶｸ A"},
+        {u"あい", u"ﾋﾗｶﾞﾅ ｱｲ"},
+        {u"あ。い", u"ﾋﾗｶﾞﾅ ｱ｡ ｲ"},           // a full stop after kana is read in the flow
+        {u"Ａ１", u"ｾﾞﾝｶｸ ｴｲｽｰ A1"},
+        {u"⠁a", u"ﾃﾝｼﾞ ⠁  ﾊﾝｶｸ a"},
+        {u"山川あ", u"ﾕﾆｺｰﾄﾞ     ﾋﾗｶﾞﾅ ｱ"},  // kanji: no detail text without the kanji braille library
+    };
+    for (const Case& c : cases) {
+        std::u16string reading, map;
+        MakeDetailReading(c.text, reading, map);
+        EXPECT_EQ(reading, c.reading) << "case " << &c - cases;
+        EXPECT_EQ(map.size(), reading.size());
+    }
+    std::u16string reading, map;
+    MakeDetailReading(u"あア", reading, map);
+    // ﾋﾗｶﾞﾅ ｱ belong to the first character, the separator on to the second
+    EXPECT_EQ(map, (std::u16string(7, 1) + std::u16string(8, 2)));
+}
+
+TEST(GenerateKanaBraille, EnglishIndicators) {
+    struct Case { std::u16string reading; std::string cells; };
+    const Case cases[] = {
+        // a kana after a foreign letter: the connector 36
+        {u"aｶ", "\x30\x21\x24\x12"},
+        // two words before Japanese: 236 opens, 356 closes at the blank
+        {u"a b ｱ", std::string("\x26\x21\x00\x23\x34\x00\x11", 7)},
+        // a letter a..j after a number of a foreign word: 56 again, else
+        // it would read as a digit
+        {u"a1a", "\x30\x21\x3C\x02\x30\x21"},
+    };
+    std::vector<unsigned char> table = Table();
+    table[u'b' * 3] = 0x23;
+    for (const Case& c : cases) {
+        Buffers b;
+        std::u16string map, text(c.reading.size(), u'x');
+        for (std::size_t i = 0; i < c.reading.size(); ++i) map += static_cast<char16_t>(i + 1);
+        CBrailleLayout layout(b.cells.data(), b.sources.data(), 32, false, text);
+        GenerateKanaBraille(c.reading, map, table.data(), BrailleOptions{}, layout);
+        layout.Finish();
+        std::string got;
+        for (std::size_t i = 0; i < c.cells.size(); ++i) got += static_cast<char>(b.cells[i] & 0xFF);
+        EXPECT_EQ(got, c.cells) << "case " << &c - cases;
+        EXPECT_EQ(b.cells[c.cells.size()], 0);
+    }
+}
+
+TEST(BrailleLayout, TheCaretLineEndsTheConversion) {
+    // twelve one-cell characters on lines of four, the caret on the second
+    std::u16string text = u"あいうえおかきくけこさし";
+    Buffers b;
+    CBrailleLayout layout(b.cells.data(), b.sources.data(), 4, false, text);
+    for (int pos = 1; pos <= 12; ++pos) layout.Place("\x01", pos, pos == 2, pos >= 3 && pos <= 4);
+    EXPECT_TRUE(layout.CaretLineDone());
+    EXPECT_EQ(layout.Finish(), 1);
+    EXPECT_EQ(layout.NextLineSource(), 5);  // the character that starts line 1
+    EXPECT_EQ(layout.LastLineSource(), 4);
+    EXPECT_EQ(b.cells[1], kCaretCell | 0x01);
+    EXPECT_EQ(b.cells[2], kRangeCell | 0x01);
+    EXPECT_EQ(b.cells[0], 0x01);
+    EXPECT_EQ(b.cells[4], 0);  // nothing after the caret's line
+}
+
+TEST(BrailleLayout, ContinuationLinesAreIndented) {
+    struct Case { int width; int indent; };
+    // a first line indented by one blank: continuation lines by three, unless
+    // the line is too narrow for it
+    const Case cases[] = {{12, 3}, {10, 0}};
+    std::u16string text = u"あいうえおかきくけこさしすせそ";
+    for (const Case& c : cases) {
+        Buffers b;
+        CBrailleLayout layout(b.cells.data(), b.sources.data(), c.width, false, text, true);
+        layout.Place("\x40", 1);
+        for (int pos = 2; pos <= c.width + 1; ++pos) layout.Place("\x01", pos);
+        EXPECT_EQ(layout.Finish(), 2);
+        const std::uint16_t* next = b.cells.data() + c.width;
+        for (int col = 0; col < c.indent; ++col) EXPECT_EQ(next[col], 0) << col;  // blank cells
+        EXPECT_EQ(next[c.indent], 0x01) << c.width;
+        EXPECT_EQ(b.sources[c.width + c.indent], c.width + 1);
+    }
+}
+
+TEST(BrailleLayout, EightDotCellsTakeTheHostsDotOrder) {
+    std::u16string text = u"あい";
+    Buffers b;
+    CBrailleLayout layout(b.cells.data(), b.sources.data(), 8, false, text);
+    layout.Place("\x01\x40\x24\x80", 1);  // dot 1, dot 7 alone, dots 3 6, dot 8
+    layout.Finish(true);
+    EXPECT_EQ(b.cells[0], 0x02);  // dot 1 -> bit 1
+    EXPECT_EQ(b.cells[1], 0x00);  // dot 7 alone is the blank cell
+    EXPECT_EQ(b.cells[2], 0xC0);  // dots 3 and 6 -> bits 6 and 7
+    EXPECT_EQ(b.cells[3], 0x08);  // dot 8 -> bit 3
 }
 
 }  // namespace

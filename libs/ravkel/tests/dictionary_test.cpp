@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "libs/ravkel/reading_dictionaries.h"
 #include "libs/ravkel/tests/fixtures.h"
@@ -123,6 +125,86 @@ TEST(LoadDictionaries, UserDictionaryIsOptional) {
     EXPECT_EQ(d.LoadDictionaries(ravkel_test::WriteFixture("dict_user", f)), 0);
     ASSERT_EQ(d.UserLines().size(), 1u);
     EXPECT_EQ(d.UserLines()[0], u"山,ﾔﾏ");
+}
+
+// Headwords and readings of the records at the offsets, in order.
+std::vector<std::u16string> RecordsAt(CReadingDictionaries& d, DictionaryFile file,
+                                      const std::vector<std::uint32_t>& offsets) {
+    std::vector<std::u16string> out;
+    DictRecord r;
+    for (std::uint32_t o : offsets)
+        if (d.Seek(file, o) && d.ReadRecord(file, r)) out.push_back(r.headword + u' ' + r.reading);
+    return out;
+}
+
+TEST(FindHeadwords, LongestFirstOneHeadwordsRecordsInFileOrder) {
+    Fixture f;
+    // Written in no particular order: the index puts a block in order.
+    f.kanji = {{u"山", u"ｻﾝ"},      {u"山田", u"ﾔﾏﾀﾞ"}, {u"山川", u"ﾔﾏｶﾜ"},
+               {u"山田川", u"ﾔﾏﾀﾞｶﾞﾜ"}, {u"山田", u"ﾔﾏﾀﾞｲ"}, {u"山田町", u"ﾔﾏﾀﾞﾏﾁ"},
+               {u"第1", u"ﾀﾞｲｲﾁ"},   {u"第２", u"ﾀﾞｲﾆ"}};
+    f.hiragana = {{u"あめ", u"ｱﾒ"}, {u"あめだま", u"ｱﾒﾀﾞﾏ"}, {u"あめふり", u"ｱﾒﾌﾘ"}};
+    CReadingDictionaries d;
+    ASSERT_EQ(d.LoadDictionaries(ravkel_test::WriteFixture("dict_find", f)), 0);
+    struct Case {
+        DictionaryFile file;
+        const char16_t* text;
+        std::vector<std::u16string> records;
+    };
+    const Case cases[] = {
+        {kFileKanji, u"山田川です", {u"山田川 ﾔﾏﾀﾞｶﾞﾜ", u"山田 ﾔﾏﾀﾞ", u"山田 ﾔﾏﾀﾞｲ", u"山 ｻﾝ"}},
+        {kFileKanji, u"山", {u"山 ｻﾝ"}},
+        {kFileKanji, u"山口", {u"山 ｻﾝ"}},
+        {kFileKanji, u"川", {}},
+        // a headword's digit stands for the full-width one too, not the other way
+        {kFileKanji, u"第１回", {u"第1 ﾀﾞｲｲﾁ"}},
+        {kFileKanji, u"第2回", {u"第２ ﾀﾞｲﾆ"}},
+        {kFileHiragana, u"あめだまを", {u"あめだま ｱﾒﾀﾞﾏ", u"あめ ｱﾒ"}},
+    };
+    for (const Case& c : cases) {
+        std::u16string text = c.text;
+        int slot = c.file == kFileKanji ? text[0] - 0x4E00 : HiraganaIndex(text.substr(0, 2).c_str());
+        std::vector<std::uint32_t> offsets;
+        d.FindHeadwords(c.file, slot, text.c_str(), text.size(), offsets);
+        EXPECT_EQ(RecordsAt(d, c.file, offsets), c.records) << (int)text[1];
+    }
+}
+
+TEST(RecordsBeginningWith, KeepsFileOrder) {
+    Fixture f;
+    f.suffixes = {{u"市内", u"ｼﾅｲ"}, {u"区", u"ｸ"}, {u"市", u"ｼ"}, {u"町", u"ﾁｮｰ"}};
+    CReadingDictionaries d;
+    ASSERT_EQ(d.LoadDictionaries(ravkel_test::WriteFixture("dict_first", f)), 0);
+    CReadingDictionaries::FirstUnitRange r = d.RecordsBeginningWith(kFileSuffix, u'市');
+    EXPECT_EQ(RecordsAt(d, kFileSuffix, std::vector<std::uint32_t>(r.begin, r.end)),
+              (std::vector<std::u16string>{u"市内 ｼﾅｲ", u"市 ｼ"}));
+    r = d.RecordsBeginningWith(kFileSuffix, u'村');
+    EXPECT_EQ(r.begin, r.end);
+}
+
+TEST(LoadDictionaries, BadBlockOffsetsLeaveTheBlockEmpty) {
+    Fixture f;
+    f.kanji = {{u"山", u"ｻﾝ"}};
+    std::string folder = ravkel_test::WriteFixture("dict_badoffset", f);
+    std::string path = plat::JoinPath(folder, "ravkel_u_kwa.dic");
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // 山's slot points past the end, 川's into the middle of a record
+    std::size_t mountain = (u'山' - 0x4E00) * 4, river = (u'川' - 0x4E00) * 4;
+    bytes.replace(mountain, 4, std::string("\xF0\xFF\xFF\x7F", 4));
+    std::uint32_t odd = kKanjiSlots * 4 + 3;
+    for (int b = 0; b < 4; ++b) bytes[river + b] = static_cast<char>(odd >> (8 * b));
+    ravkel_test::WriteBytes(path, bytes);
+    CReadingDictionaries d;
+    ASSERT_EQ(d.LoadDictionaries(folder), 0);
+    std::vector<std::uint32_t> offsets;
+    for (const char16_t* text : {u"山", u"川"}) {
+        d.FindHeadwords(kFileKanji, text[0] - 0x4E00, text, 1, offsets);
+        EXPECT_TRUE(offsets.empty());
+    }
 }
 
 }  // namespace

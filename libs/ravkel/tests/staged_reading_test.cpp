@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <string>
+#include <vector>
 
 #include "libs/ravkel/ravkel_exports.h"
 #include "platform/core/files.h"
@@ -48,11 +49,12 @@ protected:
     }
     void SetUp() override { ASSERT_EQ(s_initResult, 0) << "the staged dictionaries do not load"; }
 
-    static std::u16string Read(const std::u16string& text) {
+    static std::u16string Read(const std::u16string& text, int englishMode = 0) {
         std::u16string copy = text;
         RavkelParams params;
         params.pszText = copy.c_str();
         params.nMode = kRavkelReadingOnly;
+        params.nReserved32[0] = englishMode;
         if (s_read(&params) != 0 || !params.pszReading) return u"(failed)";
         return params.pszReading;
     }
@@ -166,6 +168,60 @@ TEST_F(StagedReading, Particles) {
         {u"水をください。お茶もください。", u"ﾐｽﾞｦ ｸﾀﾞｻｲ｡  ｵﾁｬﾓ ｸﾀﾞｻｲ｡"},
     };
     Check(cases, std::size(cases));
+}
+
+// Kana braille of a text, one line wide enough for it, as braille glyphs
+// (a blank cell as ⠀).
+std::u16string Braille(RavkelKanjiToKanaFn read, const std::u16string& text, int englishMode) {
+    std::u16string copy = text;
+    std::vector<std::uint8_t> cells(kRavkelOutputSize), sources(kRavkelOutputSize);
+    RavkelParams params;
+    params.pszText = copy.c_str();
+    params.pCells = cells.data();
+    params.pPositions = sources.data();
+    params.nLineCells = 200;
+    params.nReserved32[0] = englishMode;
+    if (read(&params) != 0) return u"(failed)";
+    std::u16string out;
+    for (std::size_t i = 0; i < 200; ++i) out += static_cast<char16_t>(0x2800 + cells[2 * i]);
+    while (!out.empty() && out.back() == 0x2800) out.pop_back();
+    return out;
+}
+
+// English words in Japanese text, numbers and capitals, written from the
+// Japanese braille rules.
+TEST_F(StagedReading, KanaBrailleWithEnglishAndNumbers) {
+    struct BrailleCase {
+        const char16_t* text;
+        int englishMode;
+        const char16_t* braille;
+    };
+    const BrailleCase cases[] = {
+        // one word: the foreign-letter sign
+        {u"これは book です。", 0, u"⠪⠛⠄⠀⠰⠃⠕⠕⠅⠀⠐⠟⠹⠲"},
+        // two words: the passage opening, and its closing before the Japanese
+        {u"これは good book です。", 0, u"⠪⠛⠄⠀⠦⠛⠕⠕⠙⠀⠃⠕⠕⠅⠴⠀⠐⠟⠹⠲"},
+        // contracted: the ⠮ of the, the indicators from the contraction
+        {u"これは the book です。", 1, u"⠪⠛⠄⠀⠦⠮⠀⠃⠕⠕⠅⠴⠀⠐⠟⠹⠲"},
+        // capitals: one capital sign, the double one before a run of capitals
+        {u"NHK", 0, u"⠰⠠⠠⠝⠓⠅"},
+        {u"Tom", 0, u"⠰⠠⠞⠕⠍"},
+        // the digit group separator, the connector before an a-row kana
+        {u"3,000円", 0, u"⠼⠉⠄⠚⠚⠚⠤⠋⠴"},
+        // the question mark: 26 after kana, 236 after a letter
+        {u"あ?", 0, u"⠁⠢"},
+        {u"a?", 0, u"⠰⠁⠦"},
+        // computer braille: the letters' cells, and dot 7 on @ in eight dots
+        {u"ab@c", 2, u"⠁⠃⠈⠉"},
+        {u"ab@c", 3, u"⠁⠃⡈⠉"},
+        // a marked passage: open from the start, a symbol of its own, closed
+        // by the kana without a cell (the blank is the reading's word blank)
+        {u"ab#あ", 4, u"⠁⠃⠩⠀⠁"},
+    };
+    for (const BrailleCase& c : cases)
+        EXPECT_EQ(Utf8(Braille(s_read, c.text, c.englishMode)), Utf8(c.braille)) << Utf8(c.text);
+    const std::u16string contracted = u"ｺﾚﾜ ⠦⠮ book⠴ ﾃﾞｽ｡";
+    EXPECT_EQ(Utf8(Read(u"これは the book です。", 1)), Utf8(contracted));
 }
 
 }  // namespace

@@ -1,0 +1,698 @@
+#include "editor/dialogs/doc_file_dialog.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <strings.h>
+#include <sys/stat.h>
+#include <system_error>
+
+#include "editor/app/tav_app.h"
+#include "editor/dialogs/dialog_layouts.h"
+#include "platform/afx/winapp.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/dialog.h"
+#include "platform/core/files.h"
+#include "platform/core/sjis.h"
+#include "platform/sys/drives.h"
+#include "platform/win/win.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int IDC_NAME = 1047;
+constexpr int IDC_TYPE = 1044;
+constexpr int IDC_DRIVE = 1130;
+constexpr int IDC_TREE = 1124;
+constexpr int IDC_LIST = 1046;
+constexpr int IDC_DELETE = 1102;
+constexpr int IDC_BASE = 1107;
+constexpr int IDC_LIST_LABEL = 1052;
+constexpr int IDC_TYPE_LABEL = 1053;
+constexpr int IDC_DRIVE_LABEL = 1122;
+constexpr const char* kPlaceholder = "...";
+
+struct ModeText {
+    const char* caption;
+    const char* label;
+};
+const ModeText kModes[6] = {
+    {"開く", "ﾋﾗｸ"},
+    {"追加読み込み", "ﾂｲｶ ﾖﾐｺﾐ"},
+    {"閉じて開く", "ﾄｼﾞﾃ ﾋﾗｸ"},
+    {"名前を付けて保存", "ﾅﾏｴｦ ﾂｹﾃ ﾎｿﾞﾝ"},
+    {"範囲書き込み", "ﾊﾝｲ ｶｷｺﾐ"},
+    {"単語短文ファイル", "ﾀﾝｺﾞ ﾀﾝﾌﾞﾝ ﾌｧｲﾙ"},
+};
+
+bool Voice() { return theApp.IsDialogDoVoice(0) != 0; }
+void Beep() { DialogServices().PlayBeep(1, 1); }
+
+std::string Fs(const std::string& path) {
+    const auto utf8 = plat::Cp932ToUtf8(path);
+    return utf8 ? *utf8 : path;
+}
+std::string Sjis(const std::string& path) {
+    const auto sjis = plat::Utf8ToCp932(path);
+    return sjis ? *sjis : path;
+}
+std::string Join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// Folder and name of a typed or given path; the folder is empty without a "/".
+void SplitName(const std::string& text, std::string* folder, std::string* name) {
+    const std::size_t slash = text.rfind('/');
+    if (slash == std::string::npos) {
+        folder->clear();
+        *name = text;
+    } else {
+        *folder = slash == 0 ? "/" : text.substr(0, slash);
+        *name = text.substr(slash + 1);
+    }
+}
+
+bool IsVisibleFolder(const fs::directory_entry& e) {
+    std::error_code ec;
+    const std::string name = e.path().filename().string();
+    return !name.empty() && name[0] != '.' && e.is_directory(ec);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDocFileVoicedDlg, CVoicedDialog)
+    ON_CBN_SELCHANGE(IDC_TYPE, OnSelchangeType)
+    ON_CBN_SELCHANGE(IDC_DRIVE, OnSelchangeDrive)
+    ON_BN_CLICKED(IDC_DELETE, OnDelete)
+    ON_BN_CLICKED(IDC_BASE, OnRegisterBasePath)
+END_MESSAGE_MAP()
+
+CDocFileVoicedDlg::CDocFileVoicedDlg(CWnd* parent) : CVoicedDialog(IDD_DOC_FILE, parent) {
+    RegisterDialogLayouts();
+    m_bFieldDialog = true;
+    m_bSaveInsert = false;
+    m_iFirstCharMode = -1;
+}
+
+CDocFileVoicedDlg::~CDocFileVoicedDlg() = default;
+
+std::string CDocFileVoicedDlg::Label() const { return kModes[m_nMode].label; }
+
+int CDocFileVoicedDlg::TypeIndex() const { return m_Types.m_hWnd ? m_Types.GetCurSel() : m_nFileType; }
+
+void CDocFileVoicedDlg::DoDataExchange(CDataExchange* dx) {
+    DDX_Text(dx, IDC_NAME, m_strFileName);
+    DDV_MaxChars(dx, m_strFileName, 255);
+}
+
+void CDocFileVoicedDlg::SetUpDialog() {
+    if (m_nMode < 0 || m_nMode > 5) m_nMode = 0;
+    const std::size_t labelCells = std::string(kModes[m_nMode].label).size();
+    m_Fields = {VoicedField{IDC_NAME, 'N', static_cast<int>(labelCells) + 7, static_cast<int>(labelCells) + 7, 256, -1,
+                            nullptr}};
+    m_Controls = {{IDC_TYPE, 'T', ""}, {IDC_DRIVE, 'D', ""}, {IDC_TREE, 'F', ""},
+                  {IDC_BASE, 'H', ""}};
+    if (m_nMode != 3 && m_nMode != 4) {
+        m_Controls.push_back({IDC_LIST, 'L', ""});
+        m_Controls.push_back({IDC_DELETE, 'E', ""});
+    }
+    m_Types.SubclassDlgItem(IDC_TYPE, this);
+    m_Drives.SubclassDlgItem(IDC_DRIVE, this);
+    m_Tree.SubclassDlgItem(IDC_TREE, this);
+    m_List.SubclassDlgItem(IDC_LIST, this);
+    SetWindowText(kModes[m_nMode].caption);
+
+    std::string folder, name;
+    SplitName(m_strFileName, &folder, &name);
+    if (m_nMode == 5) {
+        if (folder.empty()) {
+            folder = plat::ProgramFolder();
+            while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+            folder = Sjis(folder);
+        }
+        if (name.empty()) name = "KQ.DIC";
+    } else if (folder.empty()) {
+        folder = theApp.m_strDocumentPath;
+        if (folder.empty()) folder = Sjis(plat::HomeFolder());
+    }
+    m_strFileName = name;
+    m_strResult.clear();
+
+    // Columns and types.
+    if (m_nMode == 5) {
+        m_List.InsertColumn(0, "名前", LVCFMT_LEFT, 160);
+        m_List.InsertColumn(1, "ｻｲｽﾞ", LVCFMT_RIGHT, 96);
+        m_List.InsertColumn(2, "更新日時", LVCFMT_LEFT, 128);
+        SetDlgItemText(IDC_LIST_LABEL, "ファイル一覧(&L):");
+        ::ShowWindow(::GetDlgItem(m_hWnd, IDC_TYPE_LABEL), SW_HIDE);
+        m_Types.ShowWindow(SW_HIDE);
+    } else {
+        m_List.InsertColumn(0, "名前", LVCFMT_LEFT, 160);
+        m_List.InsertColumn(1, "頁数", LVCFMT_RIGHT, 36);
+        m_List.InsertColumn(2, "備考", LVCFMT_LEFT, 156);
+        m_List.InsertColumn(3, "ｻｲｽﾞ", LVCFMT_RIGHT, 64);
+        m_List.InsertColumn(4, "更新日時", LVCFMT_LEFT, 108);
+    }
+    for (int i = 0; i < kDocumentTypeCount; ++i) m_Types.AddString(DocumentTypeOf(i).entry);
+    int type = m_nFileType;
+    if (m_nMode <= 2) {
+        m_Types.AddString(DocumentTypeOf(DOCUMENT_TYPE_ALL).entry);
+        type = DOCUMENT_TYPE_ALL;
+    } else if (m_nMode == 4) {
+        type = 0;
+    } else if (type < 0 || type >= kDocumentTypeCount) {
+        // A document never saved has no format yet: it is offered in the
+        // native one, so that every name gets an extension and a type name.
+        type = 0;
+    }
+    if (m_nMode != 5) m_Types.SetCurSel(type);
+    m_nFileType = type;
+
+    FillDriveList("/");
+    if (m_nMode == 3 || m_nMode == 4) {
+        for (int id : {IDC_LIST_LABEL, IDC_LIST, IDC_DELETE}) ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_HIDE);
+    }
+    ShowFolder(folder);
+    UpdateData(FALSE);
+}
+
+CWnd* CDocFileVoicedDlg::FirstFocus() { return GetDlgItem(IDC_NAME); }
+
+// ---- drives, tree and list --------------------------------------------------------
+
+void CDocFileVoicedDlg::FillDriveList(const std::string& root) {
+    m_DriveRoots.clear();
+    m_Drives.ResetContent();
+    m_DriveRoots.push_back("/");
+    m_Drives.AddString("/");
+    for (char letter = 'A'; letter <= 'Z' && m_DriveRoots.size() < 64; ++letter) {
+        const auto drive = plat::GetDrive(letter);
+        if (!drive) continue;
+        m_DriveRoots.push_back(Sjis(drive->folder));
+        char text[8];
+        std::snprintf(text, sizeof text, "%c:", letter);
+        m_Drives.AddString((std::string(text) + " " + Sjis(drive->folder)).c_str());
+    }
+    SetDlgItemText(IDC_DRIVE_LABEL, "ドライブ(&D):");
+    for (std::size_t i = 0; i < m_DriveRoots.size(); ++i) {
+        if (m_DriveRoots[i] == root) m_Drives.SetCurSel(static_cast<int>(i));
+    }
+}
+
+bool CDocFileVoicedDlg::HasSubFolder(const std::string& folder) const {
+    std::error_code ec;
+    for (fs::directory_iterator it(Fs(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        if (IsVisibleFolder(*it)) return true;
+    }
+    return false;
+}
+
+HTREEITEM CDocFileVoicedDlg::FillFolderTree(HTREEITEM parent, const std::string& folder, const std::string& target,
+                                            bool forced) {
+    if (!forced && (target.size() < folder.size() || strncasecmp(target.c_str(), folder.c_str(), folder.size()) != 0)) {
+        if (HasSubFolder(folder)) m_Tree.InsertItem(kPlaceholder, parent);
+        return nullptr;
+    }
+    std::error_code ec;
+    fs::directory_iterator it(Fs(folder), ec);
+    if (ec) {
+        if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) {
+            char box[600], braille[600];
+            std::snprintf(box, sizeof box, "%s は、無効なパス名です。", folder.c_str());
+            std::snprintf(braille, sizeof braille, "ｹｲｺｸ  %s ﾜ ﾑｺｰﾅ ﾊﾟｽﾒｲﾃﾞｽ", folder.c_str());
+            Box(braille, braille, box, "警告", MB_ICONWARNING);
+        }
+        return nullptr;
+    }
+    std::vector<std::string> names;
+    for (fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) break;
+        if (IsVisibleFolder(*it)) names.push_back(Sjis(it->path().filename().string()));
+    }
+    std::sort(names.begin(), names.end());
+    HTREEITEM found = nullptr;
+    for (const std::string& name : names) {
+        HTREEITEM item = m_Tree.InsertItem(name.c_str(), parent);
+        const std::string path = Join(folder, name);
+        HTREEITEM deeper = FillFolderTree(item, path, target, false);
+        if (path.size() == target.size() && strcasecmp(path.c_str(), target.c_str()) == 0) found = item;
+        else if (!found && deeper) found = deeper;
+    }
+    return found;
+}
+
+std::string CDocFileVoicedDlg::ItemPath(HTREEITEM item) const {
+    if (!item) return std::string();
+    std::vector<std::string> parts;
+    for (HTREEITEM i = item; i; i = m_Tree.GetParentItem(i)) parts.push_back(m_Tree.GetItemText(i));
+    std::string path = parts.back();  // the root
+    for (auto it = parts.rbegin() + 1; it != parts.rend(); ++it) path = Join(path, *it);
+    return path;
+}
+
+std::string CDocFileVoicedDlg::SelectedFolder() const { return ItemPath(m_Tree.GetSelectedItem()); }
+
+void CDocFileVoicedDlg::ShowFolder(const std::string& folder, const std::string& pattern) {
+    m_bFilling = true;
+    m_Tree.DeleteAllItems();
+    const int drive = std::max(0, m_Drives.GetCurSel());
+    const std::string root = drive < static_cast<int>(m_DriveRoots.size()) ? m_DriveRoots[drive] : "/";
+    HTREEITEM rootItem = m_Tree.InsertItem(root.c_str());
+    HTREEITEM found = FillFolderTree(rootItem, root, folder, true);
+    m_bFilling = false;
+    if (found) {
+        m_Tree.EnsureVisible(found);
+        m_Tree.SelectItem(found);
+    } else {
+        m_Tree.SelectItem(rootItem);
+        m_Tree.Expand(rootItem, TVE_EXPAND);
+    }
+    FillDocList(SelectedFolder(), pattern);
+}
+
+void CDocFileVoicedDlg::FillDocList(const std::string& folder, const std::string& pattern) {
+    m_List.DeleteAllItems();
+    m_Items.clear();
+    m_nLastSelection = -1;
+    if (folder.empty()) return;
+    const std::size_t star = pattern.find('*');
+    const std::string prefix = star == std::string::npos ? pattern : pattern.substr(0, star);
+    const int type = TypeIndex();
+    std::error_code ec;
+    for (fs::directory_iterator it(Fs(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = Sjis(it->path().filename().string());
+        std::error_code e2;
+        const bool isFolder = it->is_directory(e2);
+        const bool plain = it->is_regular_file(e2) && name[0] != '.';
+        const std::uint64_t size = plain ? it->file_size(e2) : 0;
+        bool add = IsTypeMatch(name, size, isFolder, m_nMode, type, prefix);
+        if (!add && !pattern.empty() && plain) {
+            add = prefix.empty() || strncasecmp(name.c_str(), prefix.c_str(), prefix.size()) == 0;
+        }
+        if (!add) continue;
+        auto item = std::make_unique<DocListItem>();
+        item->name = name;
+        item->size = size;
+        struct stat st {};
+        if (::stat(it->path().c_str(), &st) == 0) item->written = st.st_mtime;
+        if (m_nMode != 5) ReadDocHeader(folder, name, item.get());
+        m_Items.push_back(std::move(item));
+    }
+    std::sort(m_Items.begin(), m_Items.end(), [](const auto& a, const auto& b) { return strcasecmp(a->name.c_str(), b->name.c_str()) < 0; });
+    for (std::size_t i = 0; i < m_Items.size(); ++i) {
+        const DocListItem& d = *m_Items[i];
+        const int row = m_List.InsertItem(static_cast<int>(i), d.name.c_str());
+        m_List.SetItemData(row, static_cast<DWORD_PTR>(i));
+        if (m_nMode == 5) {
+            m_List.SetItemText(row, 1, SizeColumnText(d.size).c_str());
+            m_List.SetItemText(row, 2, DateColumnText(d.written).c_str());
+        } else {
+            m_List.SetItemText(row, 1, d.pages ? std::to_string(d.pages).c_str() : "");
+            m_List.SetItemText(row, 2, d.remark.c_str());
+            m_List.SetItemText(row, 3, SizeColumnText(d.size).c_str());
+            m_List.SetItemText(row, 4, DateColumnText(d.written).c_str());
+        }
+    }
+    if (!m_Items.empty()) m_List.SetItemState(0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+}
+
+const DocListItem* CDocFileVoicedDlg::SelectedItem() const {
+    const int row = m_List.GetNextItem(-1, LVNI_SELECTED);
+    if (row < 0) return nullptr;
+    const std::size_t index = static_cast<std::size_t>(m_List.GetItemData(row));
+    return index < m_Items.size() ? m_Items[index].get() : nullptr;
+}
+
+// ---- notifications ---------------------------------------------------------------------
+
+BOOL CDocFileVoicedDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    if (hdr && hdr->idFrom == IDC_TREE && hdr->code == TVN_SELCHANGED && !m_bFilling &&
+        ::GetFocus() == m_Tree.m_hWnd) {
+        FillDocList(SelectedFolder());
+        DialogServices().Stop();
+        SpeakGuide();
+        SpeakFocus();
+    }
+    if (hdr && hdr->idFrom == IDC_TREE && hdr->code == TVN_ITEMEXPANDING && !m_bFilling) {
+        const NMTREEVIEW* tv = reinterpret_cast<const NMTREEVIEW*>(lParam);
+        HTREEITEM item = tv->itemNew.hItem;
+        HTREEITEM child = m_Tree.GetChildItem(item);
+        if (child && m_Tree.GetItemText(child) == kPlaceholder) {
+            m_Tree.DeleteItem(child);
+            const std::string path = ItemPath(item);
+            m_bFilling = true;
+            FillFolderTree(item, path, path, false);
+            m_bFilling = false;
+        }
+    }
+    if (hdr && hdr->idFrom == IDC_LIST && hdr->code == NM_DBLCLK && SelectedItem()) {
+        ::PostMessage(m_hWnd, WM_KEYDOWN, VK_RETURN, 1);
+        ::PostMessage(m_hWnd, WM_KEYUP, VK_RETURN, 1);
+    }
+    return CVoicedDialog::OnNotify(wParam, lParam, result);
+}
+
+void CDocFileVoicedDlg::OnSelchangeType() {
+    UpdateData(TRUE);
+    FillDocList(SelectedFolder());
+    const int type = TypeIndex();
+    if (m_nMode != 5 && !m_strFileName.empty() && m_strFileName.find('*') == std::string::npos) {
+        const std::size_t slash = m_strFileName.rfind('/');
+        const std::size_t dot = m_strFileName.rfind('.');
+        const std::string ext = DocumentTypeOf(type).extension;
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+            m_strFileName = m_strFileName.substr(0, dot + 1) + ext;
+        } else {
+            m_strFileName += "." + ext;
+        }
+        UpdateData(FALSE);
+    }
+    SpeakGuide();
+    SpeakFocus();
+}
+
+void CDocFileVoicedDlg::OnSelchangeDrive() {
+    const int drive = m_Drives.GetCurSel();
+    if (drive < 0 || drive >= static_cast<int>(m_DriveRoots.size())) return;
+    ShowFolder(m_DriveRoots[drive]);
+    DialogServices().Stop();
+    SpeakGuide();
+    SpeakFocus();
+}
+
+bool CDocFileVoicedDlg::Box(const std::string& spoken, const std::string& braille, const std::string& text,
+                            const char* caption, UINT type, int* answer) {
+    theApp.SetMessageBoxTextStr(Voice() ? spoken : std::string(), braille);
+    CWnd* main = AfxGetMainWnd();
+    const int a = ::MessageBox(main ? main->m_hWnd : m_hWnd, text.c_str(), caption, type);
+    theApp.ClearMessageBoxText();
+    if (::IsWindow(m_hWnd)) ::SetActiveWindow(m_hWnd);
+    if (answer) *answer = a;
+    return a == IDYES;
+}
+
+void CDocFileVoicedDlg::OnDelete() {
+    const std::string folder = SelectedFolder();
+    if (folder.empty()) return;
+    const DocListItem* item = SelectedItem();
+    if (!item) {
+        Beep();
+        return;
+    }
+    const std::string name = item->name;
+    char box[600], said[600];
+    std::snprintf(box, sizeof box, "ファイル %s を削除してよろしいですか？", name.c_str());
+    std::snprintf(said, sizeof said, "ﾌｧｲﾙ %s ｦ ｻｸｼﾞｮｼﾃ ﾖﾛｼｲﾃﾞｽｶ", name.c_str());
+    if (Box(said, said, box, "確認", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        std::error_code ec;
+        if (fs::remove(Fs(Join(folder, name)), ec)) {
+            FillDocList(folder);
+        } else {
+            std::snprintf(box, sizeof box, "ファイル %s の削除に失敗しました。", name.c_str());
+            std::snprintf(said, sizeof said, "ﾌｧｲﾙ %s ﾉ ｻｸｼﾞｮﾆ ｼｯﾊﾟｲｼﾏｼﾀ", name.c_str());
+            Box(said, said, box, "削除エラー", MB_OK | MB_ICONERROR);
+        }
+    }
+    VoiceFocus();
+}
+
+void CDocFileVoicedDlg::OnRegisterBasePath() {
+    const std::string folder = SelectedFolder();
+    if (folder.empty()) return;
+    std::string lower = folder;
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+    }
+    char box[700], said[700], braille[700];
+    std::snprintf(box, sizeof box, "フォルダ\n%s\n     を文書基本パスとしてよろしいですか？", folder.c_str());
+    std::snprintf(said, sizeof said, "ﾌｫﾙﾀﾞ %sｦ ﾌﾞﾝｼｮ ｷﾎﾝﾊﾟｽﾄ ｼﾃ ﾄｰﾛｸｼﾏｽ  ﾖﾛｼｲﾃﾞｽｶ", lower.c_str());
+    std::snprintf(braille, sizeof braille, "ﾌｫﾙﾀﾞ %sｦ ﾌﾞﾝｼｮ ｷﾎﾝﾊﾟｽﾄ ｼﾃ ﾄｰﾛｸｼﾏｽ ﾖﾛｼｲﾃﾞｽｶ", lower.c_str());
+    if (Box(said, braille, box, "文書基本パス登録", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        theApp.m_strDocumentPath = folder;
+        VoiceFocus();
+    } else {
+        if (Voice()) DialogServices().Speak("ﾁｭｰｼ", 1);
+        DialogServices().ShowText("ﾁｭｰｼ", 0, 0, 0);
+    }
+}
+
+// ---- voicing -----------------------------------------------------------------------------
+
+void CDocFileVoicedDlg::SpeakMixed(const std::string& text) {
+    if (text.empty() || !Voice()) return;
+    DialogServices().Stop();
+    DialogServices().Speak(text, 1);
+}
+
+std::string CDocFileVoicedDlg::FieldGuide(const VoicedField&, const std::string& value) {
+    if (m_bFirstName) {
+        m_bFirstName = false;
+        std::string text = Label() + " ﾌｧｲﾙﾒｲﾜ";
+        if (!value.empty()) text += "  " + value;
+        return text;
+    }
+    return "ﾌｧｲﾙﾒｲ  n " + value;
+}
+
+std::string CDocFileVoicedDlg::FieldDisplay(const VoicedField&, const std::string& value) {
+    return Label() + "  n  ｢" + value + " ";
+}
+
+void CDocFileVoicedDlg::StoreField(const VoicedField& field, const std::string& text) {
+    m_strFileName = text;
+    CVoicedDialog::StoreField(field, text);
+}
+
+void CDocFileVoicedDlg::SpeakGuide() {
+    HWND focus = ::GetFocus();
+    const int id = focus ? ::GetDlgCtrlID(focus) : 0;
+    std::string text;
+    switch (id) {
+    case IDC_NAME: CVoicedDialog::SpeakGuide(); return;
+    case IDC_TYPE:
+        text = (m_bAnnounceLabel ? "ﾌﾞﾝｼｮﾉ ｼｭﾙｲ  t " : "") + std::string(DocumentTypeOf(TypeIndex()).spoken);
+        break;
+    case IDC_DRIVE: {
+        const int d = m_Drives.GetCurSel();
+        text = "ﾄﾞﾗｲﾌﾞ  d  " + (d >= 0 ? m_DriveRoots[d] : std::string());
+        break;
+    }
+    case IDC_TREE: {
+        HTREEITEM item = m_Tree.GetSelectedItem();
+        text = "ﾌｫﾙﾀﾞ  f  " + ItemPath(item);
+        if (item == m_Tree.GetRootItem()) text += "  ﾙｰﾄ";
+        else if (m_Tree.GetChildItem(item)) text += (m_Tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) ? "  ﾏｲﾅｽ" : "  ﾌﾟﾗｽ";
+        break;
+    }
+    case IDC_LIST: {
+        const DocListItem* item = SelectedItem();
+        text = std::string(m_bAnnounceLabel ? (m_nMode == 5 ? "ﾌｧｲﾙ ｲﾁﾗﾝ  l " : "ﾌﾞﾝｼｮ ｲﾁﾗﾝ  l ") : "") +
+               (item ? item->name : std::string("ｾﾝﾀｸ ﾅｼ"));
+        break;
+    }
+    case IDC_DELETE: text = "ｻｸｼﾞｮ  e"; break;
+    case IDC_BASE: text = "ﾌﾞﾝｼｮ ｷﾎﾝﾊﾟｽﾄ ｼﾃ ｾｯﾃｲ  h"; break;
+    case IDOK: text = "ｵｰｹｰ"; break;
+    case IDCANCEL: text = "ｷｬﾝｾﾙ"; break;
+    default: break;
+    }
+    SpeakMixed(text);
+}
+
+void CDocFileVoicedDlg::SpeakFocus() {
+    HWND focus = ::GetFocus();
+    const int id = focus ? ::GetDlgCtrlID(focus) : 0;
+    std::string text;
+    switch (id) {
+    case IDC_NAME: CVoicedDialog::SpeakFocus(); return;
+    case IDC_TYPE: text = "ﾌﾞﾝｼｮﾉ ｼｭﾙｲ  t " + std::string(DocumentTypeOf(TypeIndex()).shown); break;
+    case IDC_DRIVE: {
+        const int d = m_Drives.GetCurSel();
+        text = "ﾄﾞﾗｲﾌﾞ  d  " + (d >= 0 ? m_DriveRoots[d] : std::string());
+        break;
+    }
+    case IDC_TREE: {
+        HTREEITEM item = m_Tree.GetSelectedItem();
+        text = "ﾌｫﾙﾀﾞ  f  " + ItemPath(item);
+        if (item == m_Tree.GetRootItem()) text += "  ﾙｰﾄ";
+        else if (m_Tree.GetChildItem(item)) text += (m_Tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) ? "  -" : "  +";
+        break;
+    }
+    case IDC_LIST:
+        text = FileDisplayText(m_nMode == 5 ? "ﾌｧｲﾙ ｲﾁﾗﾝ  l " : "ﾌﾞﾝｼｮ ｲﾁﾗﾝ  l ", SelectedFolder(), SelectedItem(), m_nMode);
+        break;
+    case IDC_DELETE: text = "ｻｸｼﾞｮ  e"; break;
+    case IDC_BASE: text = "ﾌﾞﾝｼｮ ｷﾎﾝﾊﾟｽﾄ ｼﾃ ｾｯﾃｲ  h"; break;
+    case IDOK: text = "ｵｰｹｰ"; break;
+    case IDCANCEL: text = "ｷｬﾝｾﾙ"; break;
+    default: break;
+    }
+    if (!text.empty()) DialogServices().ShowText(text, 0, 0, 0);
+}
+
+void CDocFileVoicedDlg::OnEveryMessage() {
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_DELETE), SelectedItem() != nullptr);
+    SetDialogLetters(FocusedField() == nullptr);
+    HWND focus = ::GetFocus();
+    // A new selection in a list is voiced like a new focus.
+    if (focus == m_hLastFocus && focus == m_List.m_hWnd) {
+        const int selection = m_List.GetNextItem(-1, LVNI_SELECTED);
+        if (selection != m_nLastSelection) {
+            m_nLastSelection = selection;
+            m_bAnnounceLabel = false;
+            VoiceFocus();
+        }
+    } else if (focus == m_hLastFocus) {
+        m_bAnnounceLabel = false;
+    }
+}
+
+void CDocFileVoicedDlg::OnFocusChanged(HWND from, HWND to) {
+    m_bListToOk = from == m_List.m_hWnd && to == ::GetDlgItem(m_hWnd, IDOK);
+    m_bAnnounceLabel = true;
+    m_hLastFocus = to;
+    if (to == m_List.m_hWnd) m_nLastSelection = m_List.GetNextItem(-1, LVNI_SELECTED);
+}
+
+BOOL CDocFileVoicedDlg::PreTranslateMessage(MSG* msg) {
+    HWND focus = ::GetFocus();
+    if ((msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) && msg->wParam == VK_F6 && m_nMode <= 4) {
+        if (msg->message == WM_KEYUP && Voice()) DialogServices().Speak(SelectedFolder(), 1);
+        return TRUE;
+    }
+    if (focus == m_List.m_hWnd && msg->wParam == VK_F5 && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP)) {
+        if (msg->message == WM_KEYUP) {
+            if (const DocListItem* item = SelectedItem()) SpeakMixed(FileDetailsText(SelectedFolder(), *item, m_nMode));
+            else Beep();
+        }
+        return TRUE;
+    }
+    if (focus == m_List.m_hWnd && msg->wParam == VK_DELETE && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP)) {
+        if (msg->message == WM_KEYUP) OnDelete();
+        return TRUE;
+    }
+    if (focus == GetDlgItem(IDC_NAME)->m_hWnd && msg->message == WM_KEYDOWN &&
+        (msg->wParam == VK_BACK || msg->wParam == VK_DELETE) && !(GetKeyState(VK_SHIFT) & 0x8000) &&
+        !(GetKeyState(VK_CONTROL) & 0x8000)) {
+        DWORD b = 0, e = 0;
+        ::SendMessage(focus, EM_GETSEL, reinterpret_cast<WPARAM>(&b), reinterpret_cast<LPARAM>(&e));
+        std::string text = FieldText(IDC_NAME);
+        if (e > b && e <= text.size()) {
+            text.erase(b, e - b);
+            StoreField(m_Fields.front(), text);
+            ::SendMessage(focus, EM_SETSEL, b, b);
+            SpeakFocus();
+            return TRUE;
+        }
+    }
+    // L and E name the list and Delete, which saving does not show.
+    return CVoicedDialog::PreTranslateMessage(msg);
+}
+
+// ---- OK ----------------------------------------------------------------------------------
+
+void CDocFileVoicedDlg::BackToName() {
+    CWnd* name = GetDlgItem(IDC_NAME);
+    GotoDlgCtrl(name);
+    ::SendMessage(name->m_hWnd, EM_SCROLLCARET, 0, 0);
+    m_pFocus = name->m_hWnd;
+    m_hLastFocus = name->m_hWnd;
+    SpeakFocus();
+}
+
+void CDocFileVoicedDlg::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    const std::string selected = SelectedFolder();
+    if (selected.empty()) {
+        Beep();
+        return;
+    }
+    HWND focus = ::GetFocus();
+    if ((focus == m_List.m_hWnd || m_bListToOk) && SelectedItem()) m_strFileName = SelectedItem()->name;
+    m_bAnnounceLabel = true;
+    std::string name = m_strFileName;
+    if (!name.empty() && name.back() == '/') name += "*.*";
+    if (name.find('*') != std::string::npos) {
+        std::string folder, pattern;
+        SplitName(name, &folder, &pattern);
+        if (folder.empty()) folder = selected;
+        m_strFileName = pattern;
+        UpdateData(FALSE);
+        if (folder != selected) ShowFolder(folder, pattern);
+        else FillDocList(folder, pattern);
+        if (m_List.GetItemCount() > 0) {
+            m_nLastSelection = -1;
+            GotoDlgCtrl(&m_List);
+        } else {
+            Box("ｼﾃｲﾉ ﾌｧｲﾙﾜ ｿﾝｻﾞｲｼﾏｾﾝ", "ｴﾗｰ  ｼﾃｲﾉ ﾌｧｲﾙﾜ ｿﾝｻﾞｲ ｼﾏｾﾝ", "指定のファイルは存在しません。", "指定エラー",
+                MB_OK | MB_ICONERROR);
+            BackToName();
+        }
+        return;
+    }
+    if (name.empty()) {
+        Beep();
+        if (focus != GetDlgItem(IDC_NAME)->m_hWnd) {
+            GotoDlgCtrl(GetDlgItem(IDC_NAME));
+        }
+        return;
+    }
+    std::string folder, bare;
+    SplitName(name, &folder, &bare);
+    if (folder.empty()) folder = selected;
+    m_strFileName = bare;
+    std::string path = Join(folder, bare);
+    std::error_code ec;
+    if (!bare.empty() && fs::is_directory(Fs(path), ec)) {
+        m_strFileName.clear();
+        UpdateData(FALSE);
+        ShowFolder(path);
+        if (m_nMode == 3 || m_nMode == 4) BackToName();
+        else GotoDlgCtrl(&m_List);
+        return;
+    }
+    if (bare.find('.') == std::string::npos) {
+        if (m_nMode <= 2 && TypeIndex() == DOCUMENT_TYPE_ALL) {
+            m_strFileName = bare + "*.*";
+            UpdateData(FALSE);
+            ShowFolder(folder);
+            ::PostMessage(m_hWnd, WM_KEYUP, VK_RETURN, 1);
+            ::PostMessage(m_hWnd, WM_KEYDOWN, VK_RETURN, 1);
+            return;
+        }
+        const std::string ext = m_nMode == 5 ? "DIC" : DocumentTypeOf(TypeIndex()).extension;
+        m_strFileName = bare + "." + ext;
+        path += "." + ext;
+    }
+    UpdateData(FALSE);
+    const bool exists = fs::exists(Fs(path), ec);
+    bool accepted = false;
+    if (m_nMode <= 2) {
+        accepted = exists;
+        if (!exists)
+            Box("ｼﾃｲﾉ ﾌｧｲﾙﾜ ｿﾝｻﾞｲｼﾏｾﾝ", "ｴﾗｰ  ｼﾃｲﾉ ﾌｧｲﾙﾜ ｿﾝｻﾞｲｼﾏｾﾝ", "指定のファイルは存在しません。", "指定エラー",
+                MB_OK | MB_ICONERROR);
+    } else if (m_nMode <= 4) {
+        accepted = !exists || Box("ｵﾅｼﾞ ﾅﾏｴﾉ ﾌｧｲﾙｶﾞ ｿﾝｻﾞｲｼﾏｽ｡ ｳﾜｶﾞｷｼﾃ ﾖﾛｼｲﾃﾞｽｶ?", "ｹｲｺｸ  ｳﾜｶﾞｷｼﾃ ﾖﾛｼｲﾃﾞｽｶ?",
+                                  "同じ名前のファイルが存在します。\n上書きしてよろしいですか？", "ファイル上書き",
+                                  MB_YESNO | MB_ICONQUESTION);
+    } else if (exists) {
+        accepted = fs::file_size(Fs(path), ec) == kWordFileSize && !ec;
+        if (!accepted)
+            Box("ｼﾃｲﾉ ﾌｧｲﾙﾜ ﾀﾝｺﾞ ﾀﾝﾌﾞﾝ ﾌｧｲﾙﾃﾞﾜ ｱﾘﾏｾﾝ", "ｴﾗｰ  ｼﾃｲﾉ ﾌｧｲﾙﾜ ﾀﾝｺﾞ ﾀﾝﾌﾞﾝ ﾌｧｲﾙﾃﾞﾜ ｱﾘﾏｾﾝ",
+                "指定のファイルは単語短文登録ファイルではありません。", "指定エラー", MB_OK | MB_ICONERROR);
+    } else {
+        accepted = Box("ｼﾃｲﾉ ﾌｧｲﾙﾜ ｿﾝｻﾞｲｼﾏｾﾝ", "ｹｲｺｸ  ｼﾃｲﾉ ﾌｧｲﾙﾜ ｿﾝｻﾞｲｼﾏｾﾝ  ｻｸｾｲｼﾏｽｶ?",
+                       "指定のファイルは存在しません。\n作成しますか？", "単語短文ファイル作成", MB_YESNO | MB_ICONQUESTION);
+    }
+    if (!accepted) {
+        BackToName();
+        return;
+    }
+    m_nFileType = TypeIndex();
+    m_strResult = path;
+    CDialog::OnOK();
+}

@@ -1,0 +1,77 @@
+// The voiced document file dialog: the file-name field, the document type,
+// the drives, the folder tree and the document list with each file's page
+// count and remark read from its header.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/dialogs/doc_list.h"
+#include "editor/dialogs/voiced_dialog.h"
+#include "platform/afx/afxctl.h"
+
+inline constexpr UINT IDD_DOC_FILE = 182;
+
+class CDocFileVoicedDlg : public CVoicedDialog {
+public:
+    explicit CDocFileVoicedDlg(CWnd* parent = nullptr);
+    ~CDocFileVoicedDlg() override;
+
+    int m_nMode = 0;              // 0 open, 1 insert, 2 close and open, 3 save as, 4 save range, 5 word file
+    std::string m_strFileName;    // the start name, then the name field
+    int m_nFileType = -1;         // the type index
+    std::string m_strResult;      // the full path after IDOK
+
+    // Shows `folder` in the tree (rebuilt down to it) and fills the list.
+    void ShowFolder(const std::string& folder, const std::string& pattern = std::string());
+    void FillDocList(const std::string& folder, const std::string& pattern = std::string());
+    std::string SelectedFolder() const;
+    const DocListItem* SelectedItem() const;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    void SetUpDialog() override;
+    CWnd* FirstFocus() override;
+    void OnOK() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void OnEveryMessage() override;
+    void OnFocusChanged(HWND from, HWND to) override;
+    void SpeakGuide() override;
+    void SpeakFocus() override;
+    std::string FieldGuide(const VoicedField& field, const std::string& value) override;
+    std::string FieldDisplay(const VoicedField& field, const std::string& value) override;
+    void StoreField(const VoicedField& field, const std::string& text) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+private:
+    void OnSelchangeType();
+    void OnSelchangeDrive();
+    void OnDelete();
+    void OnRegisterBasePath();
+    void FillDriveList(const std::string& root);
+    HTREEITEM FillFolderTree(HTREEITEM parent, const std::string& folder, const std::string& target, bool forced);
+    std::string ItemPath(HTREEITEM item) const;
+    bool HasSubFolder(const std::string& folder) const;
+    void BackToName();
+    bool Box(const std::string& spoken, const std::string& braille, const std::string& text, const char* caption,
+             UINT type, int* answer = nullptr);
+    std::string Label() const;
+    int TypeIndex() const;
+    void SpeakMixed(const std::string& text);
+
+    CComboBox m_Types;
+    CComboBox m_Drives;
+    CTreeCtrl m_Tree;
+    CListCtrl m_List;
+    std::vector<std::string> m_DriveRoots;
+    std::vector<std::unique_ptr<DocListItem>> m_Items;
+    HWND m_hLastFocus = nullptr;
+    int m_nLastSelection = -1;
+    bool m_bListToOk = false;
+    bool m_bAnnounceLabel = true;
+    bool m_bFirstName = true;
+    bool m_bFilling = false;
+
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,247 @@
+#include "editor/dialogs/doc_list.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <strings.h>
+
+#include "editor/app/tav_app.h"
+#include "platform/core/sjis.h"
+
+namespace {
+
+const DocumentType kTypes[14] = {
+    {"ドルフェⅢ形式(*.kq)", "KQ", "ﾄﾞﾙﾌｪ ｽﾘｰ", "ﾄﾞﾙﾌｪ ｽﾘｰ"},
+    {"ドルフェⅡ形式(*.kq2)", "KQ2", "ﾄﾞﾙﾌｪ ﾂｰ", "ﾄﾞﾙﾌｪ ﾂｰ"},
+    {"ドルフェ形式(*.kq1)", "KQ1", "ﾄﾞﾙﾌｪ", "ﾄﾞﾙﾌｪ"},
+    {"ＢＡＳＥ形式(*.bse)", "BSE", "ﾍﾞｲｽ", "ﾍﾞｲｽ"},
+    {"ＩＢＭ－ＢＥＳ形式(*.bes)", "BES", "ﾍﾞｽ", "bes"},
+    {"ＢＥ形式(*.bet)", "BET", "ﾋﾞｰｲｰ", "ﾋﾞｰｲｰ"},
+    {"コータクン形式(*.nab)", "NAB", "ｺｰﾀｸﾝ", "ｺｰﾀｸﾝ"},
+    {"書式付きNABCC形式(*.nb)", "NB", "ｼｮｼｷﾂｷ ｴﾇｴｰﾋﾞｰｼｰｼｰ", "ｼｮｼｷﾂｷ nabcc"},
+    {"NABCC形式(*.txn)", "TXN", "ｴﾇｴｰﾋﾞｰｼｰｼｰ", "nabcc"},
+    {"かなテキスト形式(*.kan)", "KAN", "ｶﾅﾃｷｽﾄ", "ｶﾅﾃｷｽﾄ"},
+    {"ブレイルライト形式(*.blt)", "BLT", "ﾌﾞﾚｲﾙﾗｲﾄ", "ﾌﾞﾚｲﾙﾗｲﾄ"},
+    {"書式付きブレイルライト形式(*.blf)", "BLF", "ｼｮｼｷ ﾌﾞﾚｲﾙﾗｲﾄ", "ｼｮｼｷ ﾌﾞﾚｲﾙﾗｲﾄ"},
+    {"ＢＭ形式(*.bm)", "BMT", "ﾋﾞｰｴﾑ", "bm"},
+    {"対象となる全ての形式(*.*)", "KQ", "ﾀｲｼｮｰﾄﾅﾙ ｽﾍﾞﾃﾉ ｹｲｼｷ", "ﾀｲｼｮｰﾄﾅﾙ ｽﾍﾞﾃﾉ ｹｲｼｷ"},
+};
+
+// The text after the last "." of the name part; empty without one.
+std::string ExtensionOf(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return std::string();
+    return name.substr(dot + 1);
+}
+
+int U16(const unsigned char* b, int offset) { return b[offset] | (b[offset + 1] << 8); }
+
+// A signed decimal number in n characters: blanks skipped, up to the first
+// non-digit, 0 without a digit.
+int DecimalIn(const unsigned char* b, int offset, int n) {
+    int i = 0;
+    while (i < n && b[offset + i] == ' ') ++i;
+    bool negative = false;
+    if (i < n && (b[offset + i] == '-' || b[offset + i] == '+')) negative = b[offset + i++] == '-';
+    int value = 0;
+    while (i < n && b[offset + i] >= '0' && b[offset + i] <= '9') value = value * 10 + (b[offset + i++] - '0');
+    return negative ? -value : value;
+}
+
+// Reads `want` bytes from the start of the file; the count read.
+std::size_t ReadStart(const std::string& path, unsigned char* buffer, std::size_t want) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return 0;
+    in.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(want));
+    return static_cast<std::size_t>(in.gcount());
+}
+
+std::string FsPath(const std::string& folder, const std::string& name) {
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += name;
+    const auto utf8 = plat::Cp932ToUtf8(path);
+    return utf8 ? *utf8 : path;
+}
+
+const char kUnits[] = "KMGT";
+
+// The size in the largest 1024-based unit that leaves a non-zero number.
+void SizeUnit(std::uint64_t size, long* value, int* unit) {
+    std::uint64_t v = size / 1024;
+    int u = 0;
+    while (u < 3 && v / 1024 != 0) {
+        v /= 1024;
+        ++u;
+    }
+    *value = static_cast<long>(v);
+    *unit = u;
+}
+
+}  // namespace
+
+const DocumentType& DocumentTypeOf(int index) { return kTypes[index >= 0 && index <= 13 ? index : 0]; }
+
+std::string CutText(const std::string& text, std::size_t limit) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t width = CTavApp::IsLeadByte(static_cast<BYTE>(text[i])) ? 2 : 1;
+        if (i + width > limit || i + width > text.size()) break;
+        i += width;
+    }
+    return text.substr(0, i);
+}
+
+int FormatOfName(const std::string& name) {
+    const std::string ext = ExtensionOf(name);
+    if (ext.empty()) return -1;
+    for (int k = 0; k < kDocumentTypeCount; ++k) {
+        // Compared over three characters with the terminating zero: KQ and NB
+        // only exactly, a longer extension by its first three letters.
+        const char* known = kTypes[k].extension;
+        if (strncasecmp(ext.c_str(), known, 3) == 0 && (std::strlen(known) == 3 || ext.size() == std::strlen(known)))
+            return k;
+    }
+    return -1;
+}
+
+void ReadDocHeader(const std::string& folder, const std::string& name, DocListItem* item) {
+    item->pages = 0;
+    item->remark.clear();
+    const int format = FormatOfName(name);
+    const std::string path = FsPath(folder, name);
+    unsigned char b[512] = {};
+    switch (format) {
+    case 0:
+        if (ReadStart(path, b, 74) < 74 || b[9] != 19) return;
+        item->pages = U16(b, 0);
+        {
+            // The remark field holds at most 28 bytes, zero-terminated when
+            // shorter; a double-byte character cut at its end is dropped.
+            const char* field = reinterpret_cast<const char*>(b + 10);
+            const std::string raw(field, strnlen(field, kRemarkField));
+            item->remark = CutText(raw, raw.size());
+        }
+        break;
+    case 1:
+        if (ReadStart(path, b, 74) < 74 || b[9] != 0) return;
+        item->pages = U16(b, 0) + 1;
+        break;
+    case 2:
+        if (ReadStart(path, b, 74) < 74) return;
+        item->pages = U16(b, 0) + 1;
+        break;
+    case 3:
+    case 6:
+        if (ReadStart(path, b, 512) < 508) return;
+        item->pages = DecimalIn(b, 504, 4);
+        break;
+    case 4:
+    case 5:
+        if (ReadStart(path, b, 256) < 34) return;
+        item->pages = DecimalIn(b, 31, 3);
+        break;
+    case 12:
+        if (ReadStart(path, b, 128) < 94) return;
+        item->pages = U16(b, 92);
+        break;
+    default: break;
+    }
+}
+
+bool IsTypeMatch(const std::string& name, std::uint64_t size, bool isFolder, int mode, int type,
+                 const std::string& prefix) {
+    if (isFolder) return false;
+    if (!prefix.empty() && (name.size() < prefix.size() || strncasecmp(name.c_str(), prefix.c_str(), prefix.size()) != 0))
+        return false;
+    const std::string ext = ExtensionOf(name);
+    if (mode == 5) return strcasecmp(ext.c_str(), "DIC") == 0 && size == kWordFileSize;
+    const int format = FormatOfName(name);
+    if (format >= 0) return type == format || type == DOCUMENT_TYPE_ALL;
+    if (mode <= 2 && type == DOCUMENT_TYPE_ALL) {
+        for (const char* text : {"txt", "csv", "brl"}) {
+            if (strcasecmp(ext.c_str(), text) == 0) return true;
+        }
+    }
+    return false;
+}
+
+std::string SizeColumnText(std::uint64_t size) {
+    char buf[48];
+    if (size < 1024) {
+        std::snprintf(buf, sizeof buf, "%dﾊﾞｲﾄ", static_cast<int>(size));
+    } else {
+        long value = 0;
+        int unit = 0;
+        SizeUnit(size, &value, &unit);
+        std::snprintf(buf, sizeof buf, "%ld %cB", value, kUnits[unit]);
+    }
+    return buf;
+}
+
+std::string DateColumnText(std::time_t written) {
+    std::tm t{};
+    localtime_r(&written, &t);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%d/%02d/%02d %02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                  t.tm_min);
+    return buf;
+}
+
+std::string FileDetailsText(const std::string& folder, const DocListItem& item, int mode) {
+    std::string text = "ﾌｧｲﾙﾒｲ " + folder;
+    if (text.empty() || text.back() != '/') text += '/';
+    text += item.name;
+    char buf[96];
+    if (mode != 5) {
+        if (item.pages) {
+            std::snprintf(buf, sizeof buf, " ｿｳﾍﾟｰｼﾞ  %d", item.pages);
+            text += buf;
+        }
+        if (!item.remark.empty()) text += " ﾋﾞｺｳ  " + item.remark;
+    }
+    text += " ｻｲｽﾞ ";
+    if (item.size < 1024) {
+        std::snprintf(buf, sizeof buf, " %dﾊﾞｲﾄ", static_cast<int>(item.size));
+    } else {
+        static const char* const kWords[4] = {"ｷﾛ", "ﾒｶﾞ", "ｷﾞｶﾞ", "ﾃﾗ"};
+        long value = 0;
+        int unit = 0;
+        SizeUnit(item.size, &value, &unit);
+        std::snprintf(buf, sizeof buf, " %ld %sﾊﾞｲﾄ", value, kWords[unit]);
+    }
+    text += buf;
+    std::tm t{};
+    localtime_r(&item.written, &t);
+    std::snprintf(buf, sizeof buf, " ﾋﾂﾞｹ  %dﾈﾝ %dｶﾞﾂ %dﾆﾁ", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    return text + buf;
+}
+
+std::string FileDisplayText(const std::string& label, const std::string& folder, const DocListItem* item, int mode) {
+    if (!item) return label + "ｾﾝﾀｸ ﾅｼ";
+    std::string text = label + folder;
+    if (text.empty() || text.back() != '/') text += '/';
+    text += item->name;
+    char buf[64];
+    if (mode != 5) {
+        if (item->pages) {
+            std::snprintf(buf, sizeof buf, "  %d", item->pages);
+            text += buf;
+        }
+        if (!item->remark.empty()) text += "  " + item->remark;
+    }
+    if (item->size < 1024) {
+        std::snprintf(buf, sizeof buf, "  %dﾊﾞｲﾄ", static_cast<int>(item->size));
+    } else {
+        long value = 0;
+        int unit = 0;
+        SizeUnit(item->size, &value, &unit);
+        std::snprintf(buf, sizeof buf, "  %ld%cb", value, "kmgt"[unit]);
+    }
+    text += buf;
+    std::tm t{};
+    localtime_r(&item->written, &t);
+    std::snprintf(buf, sizeof buf, "  %d/%02d/%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    return text + buf;
+}

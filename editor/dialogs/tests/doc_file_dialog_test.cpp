@@ -1,0 +1,235 @@
+// The document file dialog by keys alone: the documents of every format are
+// listed with the page count and remark from their headers; opening takes an
+// existing document of the chosen type, saving gives a new name the type's
+// extension and asks before overwriting; the word file is checked by size.
+#include "editor/dialogs/doc_file_dialog.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "editor/dialogs/tests/desk_fixture.h"
+
+namespace {
+
+using namespace dialogs_test;
+namespace fs = std::filesystem;
+
+constexpr int IDC_NAME = 1047, IDC_TYPE = 1044, IDC_LIST = 1046;
+
+// A file of `size` bytes with `bytes` written at `offset`.
+void WriteFile(const fs::path& path, std::size_t size, std::size_t offset, const std::string& bytes) {
+    std::string data(size, '\0');
+    data.replace(offset, bytes.size(), bytes);
+    std::ofstream(path, std::ios::binary) << data;
+}
+
+class DocFileTest : public DialogDesk {
+protected:
+    void SetUp() override {
+        DialogDesk::SetUp();
+        folder_ = fs::path(plat::TempFolder()) / ("docfile-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "sub");
+        theApp.m_strDocumentPath = folder_.string();
+    }
+    void TearDown() override {
+        DialogDesk::TearDown();
+        fs::remove_all(folder_);
+        theApp.m_strDocumentPath.clear();
+    }
+    void OpenFile(int mode, const std::string& start = std::string(), int type = -1) {
+        Open([=] {
+            auto* d = new CDocFileVoicedDlg(nullptr);
+            d->m_nMode = mode;
+            d->m_strFileName = start;
+            d->m_nFileType = type;
+            return d;
+        });
+        ASSERT_TRUE(Open());
+    }
+    CDocFileVoicedDlg& Dlg() { return Dialog<CDocFileVoicedDlg>(); }
+    std::vector<std::string> ListColumn(int column) {
+        std::vector<std::string> out;
+        CListCtrl* list = static_cast<CListCtrl*>(CWnd::FromHandle(Item(IDC_LIST)));
+        desk().OnUi([&] {
+            for (int i = 0; i < list->GetItemCount(); ++i) out.push_back(list->GetItemText(i, column));
+        });
+        return out;
+    }
+    // Names typed on the full keyboard (Shift+Ctrl+Tab twice reaches it from
+    // the Perkins method).
+    void TypeName(const std::string& name) {
+        desk().PressKey(VK_TAB, {VK_SHIFT, VK_CONTROL});
+        desk().PressKey(VK_TAB, {VK_SHIFT, VK_CONTROL});
+        ASSERT_EQ(theApp.m_nInputMode, 6);
+        for (char c : name) {
+            if (c == '.') desk().PressKey(0xBE);
+            else desk().PressKey(static_cast<BYTE>(c >= 'a' && c <= 'z' ? c - 0x20 : c));
+        }
+    }
+    fs::path folder_;
+};
+
+// One document of every format with a header that says how many pages it
+// has: the list of all formats shows each with that count.
+TEST_F(DocFileTest, EveryFormatIsListedWithItsPageCount) {
+    const std::string remark = "点字の備考";
+    WriteFile(folder_ / "a.kq", 300, 0, std::string("\x07\x00\0\0\0\0\0\0\0\x13", 10) + remark);
+    WriteFile(folder_ / "b.kq2", 300, 0, std::string("\x04\x00", 2));  // last page index 4: 5 pages
+    WriteFile(folder_ / "c.kq1", 300, 0, std::string("\x02\x00", 2));
+    WriteFile(folder_ / "d.bse", 600, 504, "  12");
+    WriteFile(folder_ / "e.bes", 300, 31, "009");
+    WriteFile(folder_ / "f.bet", 300, 31, " 3x");
+    WriteFile(folder_ / "g.nab", 600, 504, "0100");
+    WriteFile(folder_ / "h.nb", 10, 0, "x");
+    WriteFile(folder_ / "i.txn", 10, 0, "x");
+    WriteFile(folder_ / "j.kan", 10, 0, "x");
+    WriteFile(folder_ / "k.blt", 10, 0, "x");
+    WriteFile(folder_ / "l.blf", 10, 0, "x");
+    WriteFile(folder_ / "m.bmt", 200, 92, std::string("\x2A\x01", 2));  // 298 pages as they stand
+    WriteFile(folder_ / "readme.txt", 10, 0, "x");
+    WriteFile(folder_ / "readme.md", 10, 0, "x");
+    WriteFile(folder_ / "n.kq", 300, 9, "\x12");  // not the native mark: no count, no remark
+    OpenFile(0);
+    EXPECT_EQ(desk().Text(hwnd), "開く");
+    EXPECT_EQ(desk().Selection(Item(IDC_TYPE)), 13);
+    EXPECT_EQ(ListColumn(0), (std::vector<std::string>{"a.kq", "b.kq2", "c.kq1", "d.bse", "e.bes", "f.bet", "g.nab",
+                                                       "h.nb", "i.txn", "j.kan", "k.blt", "l.blf", "m.bmt", "n.kq",
+                                                       "readme.txt"}));
+    EXPECT_EQ(ListColumn(1), (std::vector<std::string>{"7", "5", "3", "12", "9", "3", "100", "", "", "", "", "", "298",
+                                                       "", ""}));
+    EXPECT_EQ(ListColumn(2)[0], remark);
+    EXPECT_EQ(ListColumn(2)[13], "");
+    // The name field speaks first, with the mode.
+    EXPECT_EQ(rec.Take("say").front(), "say ﾋﾗｸ ﾌｧｲﾙﾒｲﾜ");
+}
+
+// A remark that fills its field without an end, and one whose last
+// character would be cut in half, are read only as far as the field goes.
+TEST_F(DocFileTest, RemarksStayInsideTheirField) {
+    struct Case {
+        std::string field;  // the 28 bytes from offset 10, and what follows
+        std::string remark;
+    };
+    const Case cases[] = {
+        {std::string(28, 'r') + "OVERRUN", std::string(28, 'r')},
+        {std::string(27, 'r') + "表" + "X", std::string(27, 'r')},  // 95 5C: its trail byte lies outside
+        {"備考" + std::string(1, '\0') + "zz", "備考"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(folder_ / "r.kq", 100, 9, "\x13" + c.field);
+        DocListItem item;
+        item.name = "r.kq";
+        ReadDocHeader(folder_.string(), "r.kq", &item);
+        EXPECT_EQ(item.remark, c.remark);
+        EXPECT_EQ(item.pages, 0);
+    }
+    // A header shorter than its fields gives nothing.
+    WriteFile(folder_ / "s.kq", 20, 9, "\x13");
+    DocListItem item;
+    ReadDocHeader(folder_.string(), "s.kq", &item);
+    EXPECT_EQ(item.remark, "");
+}
+
+// Open: a typed name with the chosen type's extension is taken when the file
+// exists and refused with a voiced box when it does not.
+TEST_F(DocFileTest, OpenTakesAnExistingDocument) {
+    WriteFile(folder_ / "abc.BSE", 600, 504, "0002");
+    for (const char* missing : {"zzz.kq"}) {
+        OpenFile(0);
+        TypeName(missing);
+        desk().PressKey(VK_RETURN);
+        auto box = desk().MessageBoxShown();
+        ASSERT_TRUE(box.has_value());
+        EXPECT_EQ(box->text, "指定のファイルは存在しません。");
+        EXPECT_EQ(box->caption, "指定エラー");
+        EXPECT_EQ(theApp.m_strMsgTenji, "ｴﾗｰ  ｼﾃｲﾉ ﾌｧｲﾙﾜ ｿﾝｻﾞｲｼﾏｾﾝ");
+        desk().AnswerMessageBox(IDOK);
+        EXPECT_TRUE(Open());
+        EXPECT_EQ(FocusId(), IDC_NAME);
+        desk().PressKey(VK_ESCAPE);
+        EXPECT_EQ(result, IDCANCEL);
+    }
+    // Type BSE chosen on the type list; the name without an extension gets it.
+    OpenFile(0);
+    desk().OnUi([&] {
+        SendMessage(Item(IDC_TYPE), CB_SETCURSEL, 3, 0);
+        SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDC_TYPE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Item(IDC_TYPE)));
+    });
+    EXPECT_EQ(desk().Text(Item(IDC_NAME)), "");
+    desk().OnUi([&] { SetFocus(Item(IDC_NAME)); });
+    TypeName("abc");
+    desk().PressKey(VK_RETURN);
+    ASSERT_EQ(result, IDOK);
+    EXPECT_EQ(Dlg().m_strResult, (folder_ / "abc.BSE").string());
+    EXPECT_EQ(Dlg().m_nFileType, 3);
+}
+
+// Save as: a document of every format id gets its type's extension; an
+// existing file is overwritten only after a Yes.
+TEST_F(DocFileTest, SaveAsGivesTheTypesExtension) {
+    const char* const kExtensions[13] = {"KQ", "KQ2", "KQ1", "BSE", "BES", "BET", "NAB", "NB", "TXN", "KAN", "BLT", "BLF", "BMT"};
+    for (int type = -1; type < 13; ++type) {
+        OpenFile(3, "", type);
+        EXPECT_EQ(desk().Text(hwnd), "名前を付けて保存");
+        EXPECT_FALSE(IsWindowVisible(Item(IDC_LIST)));
+        TypeName("new");
+        desk().PressKey(VK_RETURN);
+        ASSERT_EQ(result, IDOK) << type;
+        // A document never saved (-1) is offered in the native format.
+        EXPECT_EQ(Dlg().m_strResult, (folder_ / ("new." + std::string(kExtensions[type < 0 ? 0 : type]))).string());
+        EXPECT_EQ(Dlg().m_nFileType, type < 0 ? 0 : type);
+    }
+    WriteFile(folder_ / "old.KQ", 10, 0, "x");
+    OpenFile(3, (folder_ / "old.KQ").string(), 0);
+    EXPECT_EQ(desk().Text(Item(IDC_NAME)), "old.KQ");
+    desk().PressKey(VK_RETURN);
+    auto box = desk().MessageBoxShown();
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->caption, "ファイル上書き");
+    desk().AnswerMessageBox(IDNO);
+    EXPECT_TRUE(Open());
+    desk().PressKey(VK_RETURN);
+    desk().AnswerMessageBox(IDYES);
+    EXPECT_EQ(result, IDOK);
+}
+
+TEST_F(DocFileTest, WordFileMustHaveItsSize) {
+    for (std::size_t size : {kWordFileSize - 1, kWordFileSize + 1, kWordFileSize}) {
+        WriteFile(folder_ / "WORDS.DIC", size, 0, "x");
+        OpenFile(5, (folder_ / "WORDS.DIC").string());
+        EXPECT_EQ(ListColumn(0).size(), size == kWordFileSize ? 1u : 0u);
+        desk().PressKey(VK_RETURN);
+        if (size == kWordFileSize) {
+            EXPECT_EQ(result, IDOK);
+            continue;
+        }
+        auto box = desk().MessageBoxShown();
+        ASSERT_TRUE(box.has_value());
+        EXPECT_EQ(box->text, "指定のファイルは単語短文登録ファイルではありません。");
+        desk().AnswerMessageBox(IDOK);
+        desk().PressKey(VK_ESCAPE);
+    }
+}
+
+// A folder's name moves into it; L and E are refused while saving.
+TEST_F(DocFileTest, FolderNamesAndLettersWhileSaving) {
+    OpenFile(4);
+    TypeName("sub");
+    desk().PressKey(VK_RETURN);
+    EXPECT_TRUE(Open());
+    EXPECT_EQ(desk().Text(Item(IDC_NAME)), "");
+    EXPECT_EQ(FocusId(), IDC_NAME);
+    EXPECT_EQ(Dlg().SelectedFolder(), (folder_ / "sub").string());
+    desk().PressKey(VK_TAB, {VK_SHIFT, VK_CONTROL});  // back to Perkins
+    ASSERT_EQ(theApp.m_nInputMode, 0);
+    desk().PressKey(VK_TAB);
+    rec.Take();
+    desk().Chord({kDot1, kDot2, kDot3});  // ⠇ l
+    EXPECT_EQ(rec.Take("beep"), (std::vector<std::string>{"beep 1"}));
+    desk().Chord({kDot1, kDot4, kDot5});  // ⠙ d
+    EXPECT_EQ(FocusId(), 1130);
+    desk().PressKey(VK_ESCAPE);
+}
+
+}  // namespace
