@@ -151,6 +151,14 @@ public:
     static int IsNum(BYTE code);
     static int IsCharAttr(BYTE c);
 
+    // ---- character descriptions and menu readings ----
+    static BOOL GetHalfCharName(BYTE code, std::string& name);
+    // The text DescribeChar speaks; mustHear when it is a detailed reading.
+    std::string DescribeCharText(int mode, const std::string& text, bool* mustHear);
+    void DescribeChar(int mode, const char* text);
+    // The reading of the menu item at `path` ("ﾌｧｲﾙ(&F)\開く(&O)...\tCtrl+O").
+    BOOL FindVMenu(const std::string& path, std::string& reading);
+
     // ---- start-up and shutdown ----
     // The sequence of start-up steps; 1 when the editor runs, 0 to end.
     BOOL InitInstance() override;

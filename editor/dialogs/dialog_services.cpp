@@ -33,11 +33,7 @@ bool CDialogServices::SpeakCharDetail(BYTE c) {
     theApp.m_Speech.SpeakCharDetail(c, &empty);
     return empty != 0;
 }
-void CDialogServices::DescribeChar(int, const std::string& text) {
-    // Until the description tables are in, a two-byte character is spoken
-    // as it stands.
-    theApp.m_Speech.Speak(text.c_str(), 1);
-}
+void CDialogServices::DescribeChar(int mode, const std::string& text) { theApp.DescribeChar(mode, text.c_str()); }
 void CDialogServices::Stop() { theApp.m_Speech.Stop(); }
 void CDialogServices::SetBatch(int on) { theApp.m_Speech.SetBatch(on); }
 void CDialogServices::SuppressReader(BOOL on) { theApp.m_Speech.SuppressReader(on); }

@@ -80,6 +80,19 @@ public:
     // The error beep of a refused key or command.
     void Refuse();
 
+    // ---- key input ----
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    void OnKeyUp(UINT key, UINT repeat, UINT flags);
+    void OnChar(UINT ch, UINT repeat, UINT flags);
+    void OnTimer(UINT_PTR id);
+    void CalcBuffer();
+    void DoTenjiInput(const TenjiKeyResult& result);
+    void InCrPrNotify(int ch);
+    void OnUpdateIndicatorIns(CCmdUI* ui);
+    void OnUpdateIndicatorPage(CCmdUI* ui);
+    void OnUpdateIndicatorLine(CCmdUI* ui);
+    void OnUpdateIndicatorCell(CCmdUI* ui);
+
     // ---- cursor movement ----
     void OnCurHome();
     void OnCurEnd();
@@ -245,6 +258,22 @@ private:
     void RefuseMove(const char* reason);
     void StopReading();
     bool ReadingRuns() const { return m_nAutoReadTimer != 0 || m_nPinReadTimer != 0; }
+    // The key-down dispatcher's tables.
+    struct KeyWork;
+    enum class KeyOutcome { kPass, kEnd, kRefused, kHandled };
+    KeyOutcome ShiftCtrlKeys(KeyWork& k);
+    KeyOutcome ShiftKeys(KeyWork& k);
+    KeyOutcome CtrlKeys(KeyWork& k);
+    KeyOutcome PlainKeys(KeyWork& k);
+    KeyOutcome DocumentTop(KeyWork& k);
+    void CharacterKeyDown(KeyWork& k);
+    void TypeRomaji(KeyWork& k);
+    // Types bytes with their echo held back and redraws once after them.
+    void TypeQuietly(const char* bytes);
+    bool AtPageTop();
+    bool PageBottomRefused();
+    bool LineEndRefused();
+    bool LineHasTextOrNext();
     void SetCursorStyle(int style);
     void SetCaretShape(int mode);
     void VoiceCommand(BYTE voice);

@@ -295,10 +295,18 @@ void CFrameWnd::OnSize(UINT type, int cx, int cy) {
 }
 
 void CFrameWnd::OnSetFocus(CWnd* old) {
-    if (m_pViewActive && m_pViewActive->m_hWnd)
+    if (m_pViewActive && m_pViewActive->m_hWnd) {
         m_pViewActive->SetFocus();
-    else
-        CWnd::OnSetFocus(old);
+        return;
+    }
+    // The focus of a multiple-document frame goes on to its active document
+    // window, and from there to that window's view, so that keys reach it.
+    if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(this))
+        if (CMDIChildWnd* child = mdi->MDIGetActive(); child && child->m_hWnd) {
+            child->SetFocus();
+            return;
+        }
+    CWnd::OnSetFocus(old);
 }
 
 void CFrameWnd::OnActivate(UINT state, CWnd* other, BOOL minimized) {

@@ -77,13 +77,14 @@ protected:
         if (auto box = desk_->MessageBoxShown()) FAIL() << "start-up box: " << box->text;
         desk_->OnUi([this] {
             theApp.m_bAppActive = 1;
-            theApp.m_Speech.SetEngineFactory([this](int) {
-                auto e = std::make_unique<fakes::CRecordingSpeechEngine>();
-                engine_ = e.get();
-                return std::unique_ptr<CSpeechEngine>(std::move(e));
+            // The factory stays in the application object after the test: it
+            // captures nothing of the fixture.
+            theApp.m_Speech.SetEngineFactory([](int) -> std::unique_ptr<CSpeechEngine> {
+                return std::make_unique<fakes::CRecordingSpeechEngine>();
             });
             theApp.m_byVoice = 0x42;
             ASSERT_TRUE(theApp.m_Speech.SelectEngine(kEngineReader, theApp.m_byVoice, "", &theApp.m_BrStrLink));
+            engine_ = dynamic_cast<fakes::CRecordingSpeechEngine*>(theApp.m_Speech.GetEngine());
             view_ = dynamic_cast<CTavView*>(Frame()->GetTavView());
         });
         ASSERT_NE(view_, nullptr);

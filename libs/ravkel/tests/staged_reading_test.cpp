@@ -133,6 +133,20 @@ TEST_F(StagedReading, NumbersAndDates) {
     Check(cases, std::size(cases));
 }
 
+// Days of the month and ひとつ to ここのつ: the digits stay and only the
+// counter's own sound is written (3日 みっか 3ｶ), except inside a longer
+// number (12日 じゅうににち).
+TEST_F(StagedReading, DayAndThingCounters) {
+    const Case cases[] = {
+        {u"3日に会う。", u"3ｶﾆ ｱｳ｡"},
+        {u"5月14日に会う。", u"5ｶﾞﾂ 14ｶﾆ ｱｳ｡"},
+        {u"12日に会う。", u"12ﾆﾁﾆ ｱｳ｡"},
+        {u"２０日に会う。", u"20ｶﾆ ｱｳ｡"},
+        {u"1つください。", u"1ﾂ ｸﾀﾞｻｲ｡"},
+    };
+    Check(cases, std::size(cases));
+}
+
 TEST_F(StagedReading, PlaceNames) {
     const Case cases[] = {
         {u"大阪から京都まで電車で行く。", u"ｵｵｻｶｶﾗ ｷｮｰﾄﾏﾃﾞ ﾃﾞﾝｼｬﾃﾞ ｲｸ｡"},
@@ -222,6 +236,55 @@ TEST_F(StagedReading, KanaBrailleWithEnglishAndNumbers) {
         EXPECT_EQ(Utf8(Braille(s_read, c.text, c.englishMode)), Utf8(c.braille)) << Utf8(c.text);
     const std::u16string contracted = u"ｺﾚﾜ ⠦⠮ book⠴ ﾃﾞｽ｡";
     EXPECT_EQ(Utf8(Read(u"これは the book です。", 1)), Utf8(contracted));
+}
+
+// The caret's line: the conversion stops once it is complete and tells
+// where the next line starts; the marked range marks its cells.
+TEST_F(StagedReading, CaretLineAndMarkedRange) {
+    std::u16string text = u"ヌヌヌヌヌヌヌヌヌヌ";  // ten one-cell characters
+    std::vector<std::uint8_t> cells(kRavkelOutputSize), sources(kRavkelOutputSize);
+    RavkelParams params;
+    params.pszText = text.c_str();
+    params.pCells = cells.data();
+    params.pPositions = sources.data();
+    params.nLineCells = 4;
+    params.nReserved12[0] = 2;                           // the caret on the second
+    params.nReserved12[1] = params.nReserved12[2] = 3;   // the third marked
+    ASSERT_EQ(s_read(&params), 0);
+    EXPECT_EQ(params.nReserved32[5], 1);  // lines used
+    EXPECT_EQ(params.nReserved32[6], 0);  // the caret's line
+    EXPECT_EQ(params.nReserved32[7], 5);  // line 1 would start at the fifth
+    EXPECT_EQ(params.nReserved32[8], 4);  // the last cell of line 0
+    EXPECT_EQ(cells[2 * 1 + 1], 0x01);    // caret bit of the second cell
+    EXPECT_EQ(cells[2 * 2 + 1], 0x02);    // range bit of the third
+    EXPECT_EQ(cells[2 * 0 + 1], 0x00);
+    EXPECT_EQ(cells[2 * 4], 0);           // nothing past the caret's line
+
+    // Without a caret every line is made and the caret fields stay 0.
+    params.nReserved12[0] = 0;
+    ASSERT_EQ(s_read(&params), 0);
+    EXPECT_EQ(params.nReserved32[5], 3);
+    EXPECT_EQ(params.nReserved32[7], 0);
+    EXPECT_EQ(params.nReserved32[8], 0);
+}
+
+// The detailed reading is brailled instead of the text's reading.
+TEST_F(StagedReading, DetailReadingInBraille) {
+    std::u16string text = u"あア";
+    std::vector<std::uint8_t> cells(kRavkelOutputSize), sources(kRavkelOutputSize);
+    RavkelParams params;
+    params.pszText = text.c_str();
+    params.pCells = cells.data();
+    params.pPositions = sources.data();
+    params.nLineCells = 40;
+    params.nReserved32[2] = 1;
+    ASSERT_EQ(s_read(&params), 0);
+    std::u16string got;
+    for (std::size_t i = 0; i < 40; ++i) got += static_cast<char16_t>(0x2800 + cells[2 * i]);
+    while (!got.empty() && got.back() == 0x2800) got.pop_back();
+    // ﾋﾗｶﾞﾅ ｱ  ｶﾀｶﾅ ｱ
+    const std::u16string expected = u"⠧⠑⠐⠡⠅⠀⠁⠀⠀⠡⠕⠡⠅⠀⠁";
+    EXPECT_EQ(Utf8(got), Utf8(expected));
 }
 
 }  // namespace
