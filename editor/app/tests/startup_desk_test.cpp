@@ -328,8 +328,16 @@ TEST_F(EditorDesk, TheFrameShowsItsBarsAndTheDocumentWindow) {
         return std::find(texts.begin(), texts.end(), t) != texts.end();
     };
     std::vector<std::string> status = desk_->DrawnTexts(statusBar);
-    EXPECT_TRUE(has(status, "-- 行")) << status.size();
-    EXPECT_TRUE(has(status, "上書"));
+    // Whatever the panes hold now (the view sets page, line and cell) is
+    // what they show.
+    std::vector<std::string> panes;
+    desk_->OnUi([&] {
+        CStatusBar& bar = Frame()->m_wndStatusBar;
+        for (int i = 1; i < bar.GetCount(); ++i)
+            if (!bar.GetPaneText(i).empty()) panes.push_back(bar.GetPaneText(i));
+    });
+    ASSERT_GE(panes.size(), 4u);
+    for (const std::string& p : panes) EXPECT_TRUE(has(status, p)) << p;
     std::vector<std::string> pages = desk_->DrawnTexts(pageBar);
     for (const char* t : {"文書頭", "前頁", "次頁", "文書末"}) EXPECT_TRUE(has(pages, t)) << t;
     std::vector<std::string> prompt = desk_->DrawnTexts(message);
