@@ -79,8 +79,23 @@ const DialogTemplate kDocFile = {
     },
 };
 
+// The command menu: a prompt and 6 rows of 4 buttons, 1061 + 4 x row + column.
+DialogTemplate CommandMenuLayout() {
+    DialogTemplate t{160, "メニュー", RECT{0, 0, 500, 206}, kDialogStyle, {}};
+    t.items.push_back({WC_STATIC, 1085, "選択してください", RECT{20, 8, 480, 24}, 0});
+    for (int row = 0; row < 6; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            const int x = 10 + col * 120, y = 30 + row * 28;
+            t.items.push_back({WC_BUTTON, 1061 + row * 4 + col, "", RECT{x, y, x + 112, y + 22},
+                               BS_PUSHBUTTON | WS_TABSTOP});
+        }
+    }
+    return t;
+}
+const DialogTemplate kCommandMenu = CommandMenuLayout();
+
 }  // namespace
 
 void RegisterDialogLayouts() {
-    for (const DialogTemplate* t : {&kNumberInput, &kUserPos, &kLineInput, &kDocFile}) AfxRegisterDialogLayout(t->id, t);
+    for (const DialogTemplate* t : {&kNumberInput, &kUserPos, &kLineInput, &kDocFile, &kCommandMenu}) AfxRegisterDialogLayout(t->id, t);
 }

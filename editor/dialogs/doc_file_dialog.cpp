@@ -1,6 +1,7 @@
 #include "editor/dialogs/doc_file_dialog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <strings.h>
@@ -570,6 +571,31 @@ BOOL CDocFileVoicedDlg::PreTranslateMessage(MSG* msg) {
         }
         return TRUE;
     }
+    if (focus == m_List.m_hWnd && msg->wParam == VK_F3 && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP)) {
+        if (msg->message == WM_KEYUP) {
+            FillDocList(SelectedFolder());
+            VoiceFocus();
+        }
+        return TRUE;
+    }
+    // A letter in the drive list selects the first drive whose root begins
+    // with it.
+    if (focus == m_Drives.m_hWnd && msg->message == WM_CHAR && std::isalpha(static_cast<int>(msg->wParam)) &&
+        msg->wParam < 0x80) {
+        const char letter = static_cast<char>(std::toupper(static_cast<int>(msg->wParam)));
+        for (std::size_t i = 0; i < m_DriveRoots.size(); ++i) {
+            std::string text;
+            m_Drives.GetLBText(static_cast<int>(i), text);
+            if (!text.empty() && std::toupper(static_cast<unsigned char>(text[0])) == letter) {
+                if (static_cast<int>(i) != m_Drives.GetCurSel()) {
+                    m_Drives.SetCurSel(static_cast<int>(i));
+                    OnSelchangeDrive();
+                }
+                break;
+            }
+        }
+        return TRUE;
+    }
     if (focus == m_List.m_hWnd && msg->wParam == VK_DELETE && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP)) {
         if (msg->message == WM_KEYUP) OnDelete();
         return TRUE;
@@ -588,8 +614,51 @@ BOOL CDocFileVoicedDlg::PreTranslateMessage(MSG* msg) {
             return TRUE;
         }
     }
-    // L and E name the list and Delete, which saving does not show.
+    // A Space from the display or on the full keyboard steps down the
+    // lists and the tree.
+    const bool stepSpace = msg->wParam == VK_SPACE && !(GetKeyState(VK_SHIFT) & 0x8000) &&
+                           !(GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_MENU) & 0x8000) &&
+                           (msg->lParam == 1 || theApp.m_nInputMode >= 6);
+    if (stepSpace && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP || msg->message == WM_CHAR) &&
+        (focus == m_Types.m_hWnd || focus == m_Drives.m_hWnd || focus == m_List.m_hWnd || focus == m_Tree.m_hWnd)) {
+        if (msg->message == WM_KEYDOWN) StepDown(focus);
+        return TRUE;
+    }
     return CVoicedDialog::PreTranslateMessage(msg);
+}
+
+void CDocFileVoicedDlg::StepDown(HWND focus) {
+    if (focus == m_Types.m_hWnd || focus == m_Drives.m_hWnd) {
+        CComboBox& box = focus == m_Types.m_hWnd ? m_Types : m_Drives;
+        const int selection = box.GetCurSel();
+        if (selection < 0) return;
+        if (selection + 1 >= box.GetCount()) {
+            Beep();
+            return;
+        }
+        box.SetCurSel(selection + 1);
+        ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(focus), CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(focus));
+        return;
+    }
+    if (focus == m_List.m_hWnd) {
+        const int selection = m_List.GetNextItem(-1, LVNI_SELECTED);
+        if (selection < 0) return;
+        if (selection + 1 >= m_List.GetItemCount()) {
+            Beep();
+            return;
+        }
+        m_List.SetItemState(selection + 1, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+        return;
+    }
+    HTREEITEM item = m_Tree.GetSelectedItem();
+    if (!item) return;
+    HTREEITEM next = m_Tree.GetNextVisibleItem(item);
+    if (!next) {
+        Beep();
+        return;
+    }
+    m_Tree.SelectItem(next);
 }
 
 // ---- OK ----------------------------------------------------------------------------------

@@ -54,6 +54,7 @@ private:
     std::string ItemPath(HTREEITEM item) const;
     bool HasSubFolder(const std::string& folder) const;
     void BackToName();
+    void StepDown(HWND focus);
     bool Box(const std::string& spoken, const std::string& braille, const std::string& text, const char* caption,
              UINT type, int* answer = nullptr);
     std::string Label() const;

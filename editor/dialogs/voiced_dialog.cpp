@@ -69,6 +69,7 @@ int CVoicedDialog::OnCreate(CREATESTRUCT* cs) {
     m_InputModeBar = DialogServices().MakeModeBar();
     if (m_InputModeBar) {
         m_InputModeBar->m_bInputCharsFollow = 0;
+        if (m_bBarCharModeOff) m_InputModeBar->m_bCharModeFollow = 0;
         if (!m_InputModeBar->Create(this)) {
             m_InputModeBar.reset();
             return -1;

@@ -104,6 +104,7 @@ protected:
     std::vector<VoicedControl> m_Controls;
     int m_iFirstCharMode = 5;        // code in force after the set-up; -1 leaves it
     bool m_bCharModeSaved = false;   // SaveExtraModes saved the character mode
+    bool m_bBarCharModeOff = false;  // the bar's character-mode list stays disabled too
 
     std::unique_ptr<CDialogModeBar> m_InputModeBar;
     HWND m_pPrevClient = nullptr;

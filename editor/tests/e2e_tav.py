@@ -153,6 +153,41 @@ def main():
         if pages != 1:
             fail("the saved document has %d pages" % pages)
 
+        # Close it, open it again through the voiced file dialog by keys
+        # alone, and save it under a new name.
+        xdotool(env, "key", "--delay", "150", "alt+f")
+        time.sleep(0.5)
+        xdotool(env, "key", "--delay", "150", "c")
+        time.sleep(1.0)
+        xdotool(env, "key", "--delay", "150", "alt+f")
+        time.sleep(0.5)
+        xdotool(env, "key", "--delay", "150", "o")
+        time.sleep(1.0)
+        xdotool(env, "type", "--delay", "60", "doc1.kq")
+        time.sleep(0.3)
+        xdotool(env, "key", "--delay", "150", "Return")
+        time.sleep(1.5)
+        doc2 = os.path.join(work, "doc2.KQ")
+        xdotool(env, "key", "--delay", "150", "alt+f")
+        time.sleep(0.5)
+        xdotool(env, "key", "--delay", "150", "a")
+        time.sleep(1.0)
+        # The field holds the document's name, selected: Backspace takes it
+        # away; a name without an extension gets the document's own (KQ).
+        xdotool(env, "key", "--delay", "150", "BackSpace")
+        xdotool(env, "type", "--delay", "60", "doc2")
+        time.sleep(0.3)
+        xdotool(env, "key", "--delay", "150", "Return")
+        deadline = time.time() + 20
+        while time.time() < deadline and not os.path.exists(doc2):
+            time.sleep(0.2)
+        if not os.path.exists(doc2):
+            editor.kill()
+            fail("the reopened document was not saved to %s: %s" % (doc2, editor.stdout.read().decode("utf-8", "replace")))
+        time.sleep(0.5)
+        if open(doc2, "rb").read()[9] != 0x13:
+            fail("the document saved under a new name is not in the native format")
+
         # File menu, exit.
         xdotool(env, "key", "--delay", "150", "alt+f")
         time.sleep(0.5)
@@ -166,7 +201,7 @@ def main():
         settings = os.path.join(env["XDG_DATA_HOME"], "qor", "tav", "tav.ini")
         if not os.path.exists(settings):
             fail("the settings file was not written at the end")
-        print("ok: saved %s (%d bytes), settings written" % (doc, len(data)))
+        print("ok: saved %s (%d bytes), reopened it and saved it as %s, settings written" % (doc, len(data), doc2))
         return 0
     finally:
         if editor and editor.poll() is None:

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "editor/dialogs/tests/desk_fixture.h"
+#include "platform/sys/drives.h"
 
 namespace {
 
@@ -229,6 +230,84 @@ TEST_F(DocFileTest, FolderNamesAndLettersWhileSaving) {
     EXPECT_EQ(rec.Take("beep"), (std::vector<std::string>{"beep 1"}));
     desk().Chord({kDot1, kDot4, kDot5});  // ⠙ d
     EXPECT_EQ(FocusId(), 1130);
+    desk().PressKey(VK_ESCAPE);
+}
+
+// A new type replaces the extension of the typed name; a filter with an
+// asterisk is left alone.
+TEST_F(DocFileTest, TypeChangeReplacesTheExtension) {
+    struct Case {
+        const char* name;
+        const char* after;
+    };
+    const Case cases[] = {{"letter.KQ", "letter.BSE"}, {"letter", "letter.BSE"}, {"a*", "a*"}};
+    for (const Case& c : cases) {
+        OpenFile(3, "", 0);
+        desk().OnUi([&] {
+            SetWindowText(Item(IDC_NAME), c.name);
+            SendMessage(Item(IDC_TYPE), CB_SETCURSEL, 3, 0);
+            SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDC_TYPE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Item(IDC_TYPE)));
+        });
+        EXPECT_EQ(desk().Text(Item(IDC_NAME)), c.after) << c.name;
+        desk().PressKey(VK_ESCAPE);
+    }
+}
+
+// A Space from the display steps down the type list; on its last entry it
+// beeps and leaves the selection.
+TEST_F(DocFileTest, DisplaySpaceStepsDownTheTypeList) {
+    OpenFile(3, "", 11);
+    desk().OnUi([&] { SetFocus(Item(IDC_TYPE)); });
+    desk().PressKey(VK_SHIFT);  // the focus is voiced with the list's label
+    EXPECT_EQ(rec.Take("say").back(), "say ﾌﾞﾝｼｮﾉ ｼｭﾙｲ  t ｼｮｼｷ ﾌﾞﾚｲﾙﾗｲﾄ");
+    auto space = [&] {
+        desk().OnUi([&] { PostMessage(Item(IDC_TYPE), WM_KEYDOWN, VK_SPACE, 1); PostMessage(Item(IDC_TYPE), WM_KEYUP, VK_SPACE, 1); });
+        desk().RunUntilIdle();
+    };
+    space();
+    EXPECT_EQ(desk().Selection(Item(IDC_TYPE)), 12);
+    EXPECT_EQ(rec.Take("say").back(), "say ﾋﾞｰｴﾑ");
+    space();
+    EXPECT_EQ(desk().Selection(Item(IDC_TYPE)), 12);
+    EXPECT_EQ(rec.Take("beep"), (std::vector<std::string>{"beep 1"}));
+    desk().PressKey(VK_ESCAPE);
+}
+
+// A drive letter typed in the drive list shows that drive's folder; F3 in
+// the list reads the folder again.
+TEST_F(DocFileTest, DriveLetterAndRefresh) {
+    plat::SetDrive('D', (folder_ / "sub").string(), false);
+    theApp.SetInputMode(6);
+    OpenFile(0);
+    desk().OnUi([&] { SetFocus(Item(1130)); });
+    desk().PressKey('D');
+    EXPECT_EQ(desk().Selection(Item(1130)), 1);
+    EXPECT_EQ(Dlg().SelectedFolder(), (folder_ / "sub").string());
+    EXPECT_TRUE(ListColumn(0).empty());
+    WriteFile(folder_ / "sub" / "new.kq", 10, 0, "x");
+    desk().OnUi([&] { SetFocus(Item(IDC_LIST)); });
+    desk().PressKey(VK_F3);
+    EXPECT_EQ(ListColumn(0), (std::vector<std::string>{"new.kq"}));
+    desk().PressKey(VK_ESCAPE);
+    plat::ClearDrives();
+}
+
+// Delete in the list asks first; Yes removes the file and refills the list.
+TEST_F(DocFileTest, DeleteAsksFirst) {
+    WriteFile(folder_ / "gone.kq", 10, 0, "x");
+    OpenFile(0);
+    desk().OnUi([&] { SetFocus(Item(IDC_LIST)); });
+    desk().PressKey(VK_DELETE);
+    auto box = desk().MessageBoxShown();
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->text, "ファイル gone.kq を削除してよろしいですか？");
+    EXPECT_EQ(theApp.m_strMsgVoice, "ﾌｧｲﾙ gone.kq ｦ ｻｸｼﾞｮｼﾃ ﾖﾛｼｲﾃﾞｽｶ");
+    desk().AnswerMessageBox(IDNO);
+    EXPECT_TRUE(fs::exists(folder_ / "gone.kq"));
+    desk().PressKey(VK_DELETE);
+    desk().AnswerMessageBox(IDYES);
+    EXPECT_FALSE(fs::exists(folder_ / "gone.kq"));
+    EXPECT_TRUE(ListColumn(0).empty());
     desk().PressKey(VK_ESCAPE);
 }
 
