@@ -333,6 +333,7 @@ void CTavView::OnSize(UINT type, int cx, int cy) {
 
 void CTavView::OnDestroy() {
     StopReading();
+    FreeMemoryImage();
     // The guard is taken only when free: a command that holds it pumps
     // messages and finds the view going.
     const bool guarded = TakeEditGuard();
@@ -348,11 +349,24 @@ void CTavView::OnDestroy() {
 void CTavView::OnPaint() {
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(m_hWnd, &ps);
+    m_rcPaintArea = ps.rcPaint;
+    m_bPaintArea = true;
     CDC dc;
     dc.Attach(hdc);
     OnDraw(&dc);
     dc.Detach();
+    m_bPaintArea = false;
     EndPaint(m_hWnd, &ps);
+}
+
+void CTavView::FreeMemoryImage() {
+    if (m_hMemDC && m_hOldBitmap) SelectObject(m_hMemDC, m_hOldBitmap);
+    if (m_hMemBitmap) DeleteObject(m_hMemBitmap);
+    if (m_hMemDC) DeleteDC(m_hMemDC);
+    m_hMemDC = nullptr;
+    m_hMemBitmap = nullptr;
+    m_hOldBitmap = nullptr;
+    m_nMemWidth = m_nMemHeight = 0;
 }
 
 void CTavView::OnDraw(CDC* dc) {
@@ -363,22 +377,27 @@ void CTavView::OnDraw(CDC* dc) {
     m_bDrawing = 1;
     GetClientRect(&m_rctClient);
     HDC target = dc->GetSafeHdc();
+    const RECT area = m_bPaintArea ? m_rcPaintArea : static_cast<RECT>(m_rctClient);
     // Rows are painted off screen and copied, so that the frequent row
-    // redraws of typing do not flicker; without a memory image they go
-    // straight to the window.
-    HDC memory = CreateCompatibleDC(target);
-    HBITMAP bitmap = memory ? CreateCompatibleBitmap(target, m_rctClient.Width(), m_rctClient.Height()) : nullptr;
-    HGDIOBJ old = bitmap ? SelectObject(memory, bitmap) : nullptr;
-    if (memory && bitmap && old) {
-        DrawRows(memory);
-        if (!BitBlt(target, 0, 0, m_rctClient.Width(), m_rctClient.Height(), memory, 0, 0, SRCCOPY))
+    // redraws of typing do not flicker; the image is kept while the size
+    // stays. Without it they go straight to the window.
+    if (m_hMemDC && (m_nMemWidth != m_rctClient.Width() || m_nMemHeight != m_rctClient.Height())) FreeMemoryImage();
+    if (!m_hMemDC) {
+        m_hMemDC = CreateCompatibleDC(target);
+        m_hMemBitmap = m_hMemDC ? CreateCompatibleBitmap(target, m_rctClient.Width(), m_rctClient.Height()) : nullptr;
+        m_hOldBitmap = m_hMemBitmap ? SelectObject(m_hMemDC, m_hMemBitmap) : nullptr;
+        m_nMemWidth = m_rctClient.Width();
+        m_nMemHeight = m_rctClient.Height();
+        if (!m_hOldBitmap) FreeMemoryImage();
+    }
+    if (m_hMemDC) {
+        DrawRows(m_hMemDC);
+        if (!BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, m_hMemDC, area.left,
+                    area.top, SRCCOPY))
             DrawRows(target);
     } else {
         DrawRows(target);
     }
-    if (old) SelectObject(memory, old);
-    if (bitmap) DeleteObject(bitmap);
-    if (memory) DeleteDC(memory);
     m_bDrawing = 0;
 }
 
@@ -386,7 +405,8 @@ void CTavView::DrawRows(HDC hdc) {
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     const int width = client.right - client.left;
-    FillBand(hdc, 0, 0, width, client.bottom, theApp.m_clrScreen);
+    const RECT area = m_bPaintArea ? m_rcPaintArea : client;
+    FillBand(hdc, 0, area.top, width, area.bottom, theApp.m_clrScreen);
     CTenjiBuffer* buf = Buffer();
     if (!buf || !s_hTenjiFont || m_ptCaretSize.y <= 0) return;
     const int cellW = m_ptCaretSize.x;
@@ -397,6 +417,8 @@ void CTavView::DrawRows(HDC hdc) {
     SetBkMode(hdc, TRANSPARENT);
     int y = 2;
     for (; node && node->IsData() && y < client.bottom; node = node->next, y += rowH) {
+        // Rows outside the part asked for are left as they are.
+        if (y + rowH <= area.top || y - 2 >= area.bottom) continue;
         buf->m_Lines.SetCursor(node);
         std::string chars, cells;
         buf->GetDispString(&chars, &cells, concave, 0);

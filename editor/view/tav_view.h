@@ -243,6 +243,17 @@ public:
     // ==== end of line editing and typed input ====
 
 private:
+    // The off-screen image the rows are painted into, kept from one paint
+    // to the next; the part of the client a paint asks for.
+    HDC m_hMemDC = nullptr;
+    HBITMAP m_hMemBitmap = nullptr;
+    HGDIOBJ m_hOldBitmap = nullptr;
+    int m_nMemWidth = 0;
+    int m_nMemHeight = 0;
+    RECT m_rcPaintArea{};
+    bool m_bPaintArea = false;
+    void FreeMemoryImage();
+
     // Shared steps of the cursor moves.
     int Rows() const;
     int JumpCount(int line) const;
