@@ -4,11 +4,13 @@
 #include "editor/app/main_frame.h"
 
 #include "editor/app/child_frame.h"
+#include "editor/app/keyboard_hook.h"
 #include "editor/app/resources.h"
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
 #include "editor/speech/pin_messages.h"
 #include "platform/afx/doc.h"
+#include "platform/afx/menu.h"
 #include "platform/afx/msgbox.h"
 #include "platform/controls/controls.h"
 
@@ -33,6 +35,28 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND_EX_RANGE(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_VERT, OnMDIWindowCmd)
     ON_COMMAND(kIdErrorBeep, OnErrorBeep)
     ON_MESSAGE(WM_PIN_CHAR, OnPinChar)
+    ON_MESSAGE(WM_PIN_KEY, OnPinKey)
+    ON_MESSAGE(WM_PIN_DOTS, OnPinDots)
+    ON_MESSAGE(WM_PIN_RECEIVE, OnCommunication)
+    ON_MESSAGE(WM_FRAME_HOTKEY, OnFrameHotKey)
+    ON_COMMAND(kIdSpeakTime, SpeakTime)
+    ON_WM_ACTIVATE()
+    ON_WM_ACTIVATEAPP()
+    ON_WM_MENUSELECT()
+    ON_WM_INITMENU()
+    ON_WM_INITMENUPOPUP()
+    ON_BN_CLICKED(kIdFuncFirst, OnFunctionKeyF1)
+    ON_BN_CLICKED(kIdFuncFirst + 1, OnFunctionKeyF2)
+    ON_BN_CLICKED(kIdFuncFirst + 2, OnFunctionKeyF3)
+    ON_BN_CLICKED(kIdFuncFirst + 3, OnFunctionKeyF4)
+    ON_BN_CLICKED(kIdFuncFirst + 4, OnFunctionKeyF5)
+    ON_BN_CLICKED(kIdFuncFirst + 5, OnFunctionKeyF6)
+    ON_BN_CLICKED(kIdFuncFirst + 6, OnFunctionKeyF7)
+    ON_BN_CLICKED(kIdFuncFirst + 7, OnFunctionKeyF8)
+    ON_BN_CLICKED(kIdFuncFirst + 8, OnFunctionKeyF9)
+    ON_BN_CLICKED(kIdFuncFirst + 9, OnFunctionKeyF10)
+    ON_BN_CLICKED(kIdFuncFirst + 10, OnFunctionKeyF11)
+    ON_BN_CLICKED(kIdFuncFirst + 11, OnFunctionKeyF12)
     ON_MESSAGE(WM_MSGWND_ABORT, OnRangeStop)
 END_MESSAGE_MAP()
 
@@ -143,6 +167,7 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
     // The Document Talker control is not installed on this system.
     m_bTalker = 0;
     m_nTimer = SetTimer(kIdTimerFrame, 100);
+    theApp.m_pFrameVoicing = this;
     m_bAppOpen = 1;
     m_wndMessage.ShowWindow(SW_HIDE);
     theApp.m_Pin.SetClient(m_hWnd);
@@ -168,6 +193,7 @@ void CMainFrame::OnDestroy() {
         theApp.m_rcFrame = keep ? std::array<int, 4>{r.left, r.top, r.right, r.bottom} : std::array<int, 4>{};
     }
     CMDIFrameWnd::OnDestroy();
+    if (theApp.m_pFrameVoicing == this) theApp.m_pFrameVoicing = nullptr;
     m_bTimerBusy = 1;
     if (m_nTimer != 0) {
         KillTimer(m_nTimer);
@@ -188,12 +214,6 @@ void CMainFrame::PostNcDestroy() {
     theApp.m_Speech.Close();
     if (m_wndMessage.m_hWnd) m_wndMessage.DestroyWindow();
     CMDIFrameWnd::PostNcDestroy();
-}
-
-void CMainFrame::OnTimer(UINT_PTR id) {
-    // The voicing of focus moves, lock keys and mode bars that this timer
-    // drives belongs to the frame's voicing; here it only keeps its beat.
-    (void)id;
 }
 
 void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* info) {
@@ -314,14 +334,6 @@ void CMainFrame::ResetStatusBar() {
 }
 
 void CMainFrame::OnErrorBeep() { theApp.PlayBeep(1, 1); }
-
-LRESULT CMainFrame::OnPinChar(WPARAM wParam, LPARAM) {
-    if (wParam == 0xFFFF) {
-        theApp.m_bImportRunning = 0;
-        return 0;
-    }
-    return 0;
-}
 
 void CMainFrame::RestoreModifiedMarks() {
     CMDIChildWnd* first = MDIGetActive();

@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+#include "editor/app/app_links.h"
+
 #include "editor/app/message_window.h"
 #include "platform/afx/bars.h"
 #include "platform/afx/frame.h"
@@ -29,7 +31,15 @@ inline constexpr UINT kIdErrorBeep = 101;
 inline constexpr UINT WM_MSGWND_ABORT = 0x4C8;
 inline constexpr UINT WM_FRAME_HOTKEY = 0x52C;
 
-class CMainFrame : public CMDIFrameWnd {
+// The spoken reading of a menu path ("" when none; readings end with two
+// blanks and the access letter) comes from the application's menu readings;
+// a test may put another look-up in their place (null: the application's).
+using MenuReadingFn = std::string (*)(const std::string& path);
+void SetMenuReadings(MenuReadingFn fn);
+// A control's text with its access mark "(&X)" said as " x ".
+std::string RewriteAccessMark(std::string text);
+
+class CMainFrame : public CMDIFrameWnd, public CFrameVoicing {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame();
@@ -109,15 +119,72 @@ public:
     LRESULT OnRangeStop(WPARAM, LPARAM);
     int GetMessageWindowMode() const { return m_wndMessage.m_nMode; }
 
+    // ---- traffic with the display, hot keys, activation and keys ----
+    LRESULT OnCommunication(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPinKey(WPARAM wParam, LPARAM lParam);
     // Display characters; the progress popup's abort request clears the
     // import-running flag.
     LRESULT OnPinChar(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPinDots(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFrameHotKey(WPARAM wParam, LPARAM lParam);
+    void SpeakTime();
+    void SpeakTimeAt(int hour, int minute, int second);
+    static std::string NumberReading(int minute);
+    // The spoken and the displayed text of a time.
+    static void FormatTime(int hour, int minute, int second, std::string* spoken, std::string* shown);
+    void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    void OnActivateApp(BOOL active, DWORD threadId);
+    BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnFunctionKeyF1();
+    void OnFunctionKeyF2();
+    void OnFunctionKeyF3();
+    void OnFunctionKeyF4();
+    void OnFunctionKeyF5();
+    void OnFunctionKeyF6();
+    void OnFunctionKeyF7();
+    void OnFunctionKeyF8();
+    void OnFunctionKeyF9();
+    void OnFunctionKeyF10();
+    void OnFunctionKeyF11();
+    void OnFunctionKeyF12();
+    void SetFunctionBarCaptions();
+    void RefreshDisplayLine(int kind, int stopSpeech);
+
+    // ---- mode setters ----
+    int SetInputMethod(int method, int updateBar, int speak);
+    int SetInputChars(int index, int speak);
+    int SetDisplaySide(int index);
+    void SetCharModeCombo(int entry);
+    void InitRuler(int cellsPerLine, const BYTE* tabStops);
+    void SetRulerIndent(int column);
+
+    // ---- timer and menu voicing ----
+    void ResetFocusVoicing() override;
+    void OnMenuSelect(UINT item, UINT flags, HMENU menu);
+    int FindMenuPath(const std::string& prefix, HMENU menu, HMENU target);
+    void OnInitMenu(CMenu* menu);
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
 
     // After a cancelled close: every document whose buffer still holds
     // changes gets its modified mark back.
     void RestoreModifiedMarks();
 
 private:
+    void RefreshComboPointers();
+    CView* ActiveTavView();
+    BOOL IsViewPreview();
+    bool ForeignOwnsDisplay();
+    void OnFunctionKey(int index);
+    void RunFunctionAction(int act, int value, bool refusedInRange);
+    void AnnounceKeyState();
+    void VoicePreviewFocus();
+    void VoiceShellDialogFocus();
+    void VoiceMessageBoxFocus();
+    bool OwnedByMainWindow(HWND active) const;
+    int MenuPathOf(HMENU menu);
+    static void AppendShortcut(const std::string& name, std::string& braille);
+
     enum class Walk { AllViews, Ruler, FontSize };
     void WalkChildFrames(Walk what);
     void ToggleBar(CControlBar& bar, int& setting);

@@ -2,6 +2,7 @@
 #include "editor/app/resources.h"
 
 #include "editor/app/about_dlg.h"
+#include "editor/app/input_mode_dlg.h"
 
 #include <string>
 #include <vector>
@@ -209,6 +210,7 @@ void RegisterTavResources() {
     AfxRegisterDialogTemplate(kIddPageBar, BuildPageBar);
     AfxRegisterDialogTemplate(kIddRuler, BuildRuler);
     for (const auto& s : kStrings) AfxRegisterString(s.id, s.text);
+    RegisterInputModeLayout();
 }
 
 void UseRealMessageBoxes() {

@@ -181,6 +181,10 @@ public:
     void ApplyVoiceAndDisplay();
     void ApplyTranslatorModes();
     void SetInputMode(int method);
+    // The input settings cycled from the keys (announced on speech and display).
+    void OnChangeInputMode(int updateBar);
+    void OnChangeTenjiInpChar();
+    void OnChangeDispChar();
     void LoadUniTable();
     int RefreshSystemDic();
     // Shows a start-up box with the outside readers resumed around it.

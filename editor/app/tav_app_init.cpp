@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editor/app/child_frame.h"
+#include "editor/app/keyboard_hook.h"
 #include "editor/app/main_frame.h"
 #include "editor/app/resources.h"
 #include "editor/app/tav_app.h"
@@ -13,6 +14,7 @@
 #include "platform/afx/msgbox.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/module.h"
+#include "platform/win/clock.h"
 #include "platform/win/input.h"
 
 namespace {
@@ -205,9 +207,12 @@ BOOL CTavApp::InitInstance() {
     m_pMainWnd->SetFocus();
     m_bStarted = 1;
     WriteLog("CTavApp::InitInstance() End");
-    // The multimedia timer resolution has no meaning on this system: the
-    // platform clock has no period to request.
-    m_nTimeCapsErr = 1;
+    // Without the hook the editor runs on, only without hot keys and without
+    // braille keys in menus.
+    m_bHookInstalled = InstallKeyboardHook();
+    m_hKeyHook = g_hKeyboardHook;
+    m_nTimeCapsErr = timeGetDevCaps(&m_TimeCaps.wPeriodMin, &m_TimeCaps.wPeriodMax) != 0 ? 1 : 0;
+    if (!m_nTimeCapsErr) timeBeginPeriod(m_TimeCaps.wPeriodMin);
     return 1;
 }
 
@@ -224,6 +229,12 @@ int CTavApp::ExitInstance() {
     // A start that did not finish is no success for whoever started the editor.
     if (!m_bStarted && code == 0) code = 1;
     WriteLog("CTavApp::ExitInstance() End");
+    if (m_bHookInstalled) {
+        RemoveKeyboardHook();
+        m_bHookInstalled = 0;
+        m_hKeyHook = nullptr;
+    }
     RunAsAdmin(0);
+    if (m_bStarted == 1 && !m_nTimeCapsErr) timeEndPeriod(m_TimeCaps.wPeriodMin);
     return code;
 }

@@ -1,5 +1,6 @@
 #include "platform/win/clock.h"
 
+#include <atomic>
 #include <thread>
 
 #include "platform/win/system.h"
@@ -22,6 +23,35 @@ bool IdleLocked(DWORD id) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr UINT kPeriodMin = 1;
+constexpr UINT kPeriodMax = 1000000;
+std::atomic<int> g_periodsRequested{0};
+
+}  // namespace
+
+UINT timeGetDevCaps(UINT* periodMin, UINT* periodMax) {
+    if (!periodMin || !periodMax) return 1;
+    *periodMin = kPeriodMin;
+    *periodMax = kPeriodMax;
+    return 0;
+}
+
+UINT timeBeginPeriod(UINT period) {
+    if (period < kPeriodMin || period > kPeriodMax) return 1;
+    ++g_periodsRequested;
+    return 0;
+}
+
+UINT timeEndPeriod(UINT period) {
+    if (period < kPeriodMin || period > kPeriodMax || g_periodsRequested.load() <= 0) return 1;
+    --g_periodsRequested;
+    return 0;
+}
+
+int plat::TimerPeriodsRequested() { return g_periodsRequested.load(); }
 
 DWORD GetTickCount() { return static_cast<DWORD>(plat::ClockNow()); }
 

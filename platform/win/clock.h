@@ -12,7 +12,17 @@ DWORD GetTickCount();  // milliseconds, wrapping after 49.7 days
 // Waits `ms` of platform time without handling messages.
 void Sleep(DWORD ms);
 
+// The multimedia timer's range of periods in milliseconds (0 on success).
+// The platform clock keeps every timer to the millisecond already, so the
+// range is 1 to 1,000,000 and a requested period only counts as requested.
+UINT timeGetDevCaps(UINT* periodMin, UINT* periodMax);
+UINT timeBeginPeriod(UINT period);  // 0 on success; a period outside the range fails
+UINT timeEndPeriod(UINT period);    // 0 when that period had been requested
+
 namespace plat {
+
+// How many timer periods are requested and not yet released.
+int TimerPeriodsRequested();
 
 std::uint64_t ClockNow();
 

@@ -1,0 +1,125 @@
+// The input settings of the whole editor: the input method, the input
+// characters and the character state of braille input, cycled from the keys
+// of the view, the dialogs and the keyboard hook, and announced.
+#include <string>
+
+#include "editor/app/input_modes.h"
+#include "editor/app/main_frame.h"
+#include "editor/app/tav_app.h"
+
+namespace {
+
+// Mode word bits of the chord translator that these operations change.
+constexpr DWORD kModeOneHand = 0x2;
+constexpr DWORD kModeLeftHand = 0x4;
+constexpr DWORD kModeRomaji = 0x200;
+constexpr DWORD kModeEnglish = 1u << 23;
+constexpr DWORD kModeConvOption = 1u << 24;
+constexpr BYTE kFlagCapitals = 0x1;
+constexpr BYTE kFlagEnglish = 0x4;
+
+CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(theApp.m_pMainWnd); }
+
+}  // namespace
+
+const char* InputMethodName(int method) {
+    static const char* const kNames[8] = {"ﾊﾟｰｷﾝｽ ﾘｮｰﾃ",     "ﾊﾟｰｷﾝｽ ﾐｷﾞﾃ",     "ﾊﾟｰｷﾝｽ ﾋﾀﾞﾘﾃ",
+                                          "ﾗｲﾄﾌﾞﾚｲﾗｰ ﾘｮｰﾃ", "ﾗｲﾄﾌﾞﾚｲﾗｰ ﾐｷﾞﾃ", "ﾗｲﾄﾌﾞﾚｲﾗｰ ﾋﾀﾞﾘﾃ",
+                                          "ﾌﾙｷｰ ﾁｮｸｾﾂ",      "ﾌﾙｷｰ ﾛｰﾏｼﾞ"};
+    return method >= 0 && method < 8 ? kNames[method] : "";
+}
+
+const char* InputCharsName(int index) {
+    static const char* const kNames[3] = {"ﾃﾝｼﾞ", "ｶﾅﾃﾝｼﾞ", "ｶﾅ"};
+    return index >= 0 && index < 3 ? kNames[index] : "";
+}
+
+int CharModeEntry(int state) {
+    switch (state) {
+    case 1: return 1;
+    case 4: return 2;
+    case 5: return 3;
+    default: return 0;
+    }
+}
+
+int MethodOfMode(DWORD mode) {
+    const int family = static_cast<int>((mode >> 6) & 3);
+    if (family == 2) return 6 + ((mode & kModeRomaji) ? 1 : 0);
+    int method = family * 3;
+    if ((mode & kModeOneHand) && !(mode & kModeLeftHand)) method += 1;
+    if ((mode & kModeOneHand) && (mode & kModeLeftHand)) method += 2;
+    return method;
+}
+
+void SetCharModeState(CBrailleKeyTranslator& tenji, int state) {
+    tenji.SetKanaState(state);
+    BYTE flags = tenji.ConversionFlags();
+    switch (state) {
+    case 0:
+        tenji.m_Mode &= ~(kModeEnglish | kModeConvOption);
+        flags = static_cast<BYTE>(flags & ~kFlagEnglish);
+        break;
+    case 4:
+        tenji.m_Mode = (tenji.m_Mode | kModeEnglish) & ~kModeConvOption;
+        flags = static_cast<BYTE>((flags | kFlagEnglish) & ~kFlagCapitals);
+        break;
+    case 5:
+        tenji.m_Mode = (tenji.m_Mode | kModeEnglish) & ~kModeConvOption;
+        flags = static_cast<BYTE>(flags | kFlagEnglish | kFlagCapitals);
+        break;
+    default:
+        break;
+    }
+    tenji.SetConversionFlags(flags);
+}
+
+void CTavApp::OnChangeInputMode(int updateBar) {
+    const DWORD mode = m_Tenji.m_Mode;
+    const int family = static_cast<int>((mode >> 6) & 3);
+    int hand = 0;
+    if (mode & kModeOneHand) hand = (mode & kModeLeftHand) ? 2 : 1;
+    int next;
+    if (family == 0)
+        next = 3 + hand;
+    else if (family == 1)
+        next = 6 + ((mode & kModeRomaji) ? 1 : 0);
+    else
+        next = hand;
+    if (CMainFrame* frame = MainFrame())
+        frame->SetInputMethod(next, updateBar, 1);
+    else
+        SetInputMode(next);
+    m_Pin.ShowText(std::string("ﾆｭｰﾘｮｸ ﾎｰｼｷ  ") + InputMethodName(next), 0, 0, 0);
+}
+
+void CTavApp::OnChangeTenjiInpChar() {
+    static const char* const kStateNames[4] = {"ｶﾅ", "ｽｰｼﾞ", "ｴｲｼｮｰ", "ｴｲﾀﾞｲ"};
+    const int state = m_Tenji.KanaState();
+    int next;
+    if (state == 0)
+        next = 1;
+    else if (state == 1)
+        next = 4;
+    else if (state == 4)
+        next = 5;
+    else
+        next = 0;
+    SetCharModeState(m_Tenji, next);
+    const int entry = CharModeEntry(next);
+    if (CMainFrame* frame = MainFrame()) frame->SetCharModeCombo(entry);
+    m_Speech.Speak(kStateNames[entry], 1);
+    m_Pin.ShowText(std::string("ﾓｼﾞ ﾓｰﾄﾞ  ") + kStateNames[entry], 0, 0, 0);
+}
+
+void CTavApp::OnChangeDispChar() {
+    const int next = (m_nInputCharMode + 1) % 3;
+    if (CMainFrame* frame = MainFrame()) {
+        frame->SetInputChars(next, 1);
+    } else {
+        m_Speech.Speak(InputCharsName(next), 1);
+        m_nInputCharMode = next;
+        m_Tenji.m_Mode = (m_Tenji.m_Mode & ~0x18u) | (static_cast<DWORD>(next) << 3);
+    }
+    m_Pin.ShowText(std::string("ﾆｭｰﾘｮｸ ﾓｼﾞ  ") + InputCharsName(next), 0, 0, 0);
+}
