@@ -12,6 +12,9 @@ tav_packages=(
   libsdl2-dev libsdl2-ttf-dev libpng-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   xvfb xauth xdotool x11-apps
+  libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng
+  libespeak-ng-dev espeak-ng-data
+  open-jtalk open-jtalk-mecab-naist-jdic
   libbrlapi-dev brltty
 )
 

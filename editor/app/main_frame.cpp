@@ -250,6 +250,8 @@ BOOL CMainFrame::IsRulerBarVisible() {
 }
 
 void CMainFrame::ShowDialogBarCombos(BOOL show) {
+    // The list objects the bar hands out do not outlive a message: take them anew.
+    RefreshComboPointers();
     for (CWnd* combo : {m_pInputCharsCombo, m_pCharModeCombo, m_pDispSideCombo, m_pInputMethodCombo})
         if (combo) combo->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }

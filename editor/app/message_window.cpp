@@ -8,9 +8,11 @@
 #include "platform/controls/dialog.h"
 
 BEGIN_MESSAGE_MAP(CMessageWindowDlg, CWnd)
+    ON_MESSAGE(WM_CTLCOLORSTATIC, OnCtlColor)
     ON_WM_CLOSE()
     ON_BN_CLICKED(kIdMsgAbort, OnAbort)
     ON_WM_MOVE()
+    ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CProgressPopupDlg, CWnd)
@@ -53,6 +55,13 @@ INT_PTR ModelessProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIAL
 
 }  // namespace
 
+CMessageWindowDlg::CMessageWindowDlg() : m_brBackground(CreateSolidBrush(kMessageBackground)) {}
+
+CMessageWindowDlg::~CMessageWindowDlg() {
+    DeleteObject(m_brBackground);
+    if (m_rgnOutline) DeleteObject(m_rgnOutline);
+}
+
 BOOL CMessageWindowDlg::Create(CWnd* parent) {
     HWND h = CreateDialogIndirectParam(MessageWindowTemplate(), parent ? parent->m_hWnd : nullptr, ModelessProc, 0);
     if (!h) return FALSE;
@@ -60,8 +69,31 @@ BOOL CMessageWindowDlg::Create(CWnd* parent) {
     // The input method stays off for the window and its text.
     theApp.m_Imm.AssociateContext(h, nullptr);
     if (CWnd* text = GetDlgItem(kIdMsgText)) theApp.m_Imm.AssociateContext(text->m_hWnd, nullptr);
+    // The window is cut to a rectangle with rounded corners (50 x 50
+    // ellipses); the outline is kept to draw its edge.
+    CRect r;
+    GetClientRect(&r);
+    m_rgnOutline = CreateRoundRectRgn(0, 0, r.Width(), r.Height(), 50, 50);
+    SetWindowRgn(m_hWnd, CreateRoundRectRgn(0, 0, r.Width(), r.Height(), 50, 50), TRUE);
     m_nMode = 0;
     return TRUE;
+}
+
+void CMessageWindowDlg::OnPaint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(m_hWnd, &ps);
+    CRect r;
+    GetClientRect(&r);
+    FillRect(dc, &r, m_brBackground);
+    HBRUSH edge = CreateSolidBrush(RGB(0, 0, 0));
+    if (m_rgnOutline) FrameRgn(dc, m_rgnOutline, edge);
+    DeleteObject(edge);
+    EndPaint(m_hWnd, &ps);
+}
+
+LRESULT CMessageWindowDlg::OnCtlColor(WPARAM dc, LPARAM) {
+    SetBkColor(reinterpret_cast<HDC>(dc), kMessageBackground);
+    return reinterpret_cast<LRESULT>(m_brBackground);
 }
 
 void CMessageWindowDlg::SetMessage(const char* text, BOOL abortEnabled) {

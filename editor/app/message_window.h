@@ -6,6 +6,7 @@
 
 #include "editor/app/kanji_import.h"
 #include "platform/afx/wnd.h"
+#include "platform/gdi/gdi.h"
 
 inline constexpr int kIdMsgText = 1024;
 inline constexpr int kIdMsgAbort = 1025;
@@ -16,7 +17,12 @@ inline constexpr DWORD kMessageBackground = 0x80FFFF;  // light yellow
 
 class CMessageWindowDlg : public CWnd {
 public:
+    CMessageWindowDlg();
+    ~CMessageWindowDlg() override;
+
     int m_nMode = 0;  // 0 hidden, 1 shown with the other documents disabled, 2 shown without
+    HRGN m_rgnOutline = nullptr;       // the rounded outline, kept for drawing it
+    HBRUSH m_brBackground = nullptr;   // kMessageBackground, for the window and its texts
 
     // Creates the window hidden, owned by `parent`.
     BOOL Create(CWnd* parent);
@@ -26,6 +32,8 @@ public:
     void OnClose();
     void OnAbort();
     void OnMove(int x, int y);
+    void OnPaint();
+    LRESULT OnCtlColor(WPARAM dc, LPARAM control);
 
     DECLARE_MESSAGE_MAP()
 };

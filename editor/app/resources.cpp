@@ -1,6 +1,7 @@
 // The editor's resources.
 #include "editor/app/resources.h"
 
+#include "editor/app/about_dlg.h"
 #include "editor/app/input_mode_dlg.h"
 
 #include <string>
@@ -98,6 +99,62 @@ BOOL BuildRuler(HWND parent, CSize* size) {
 const std::vector<UINT> kToolBarButtons = {57600, 57601, 57603, 0,     57635, 57634, 57637, 0,
                                            57607, 32796, 0,     32925, 32916, 32915, 0,     57664};
 
+// The pictures of the tool bar buttons, drawn here pixel by pixel (16 x 15).
+struct ButtonImage {
+    UINT id;
+    std::vector<std::string> rows;
+};
+const ButtonImage kButtonImages[] = {
+    {57600, {"..kkkkkkkk......", "..kwwwwwwkk.....", "..kwwwwwwkwk....", "..kwwwwwwkkkk...",
+             "..kwwwwwwwwwk...", "..kwwwwwwwwwk...", "..kwwwwwwwwwk...", "..kwwwwwwwwwk...",
+             "..kwwwwwwwwwk...", "..kwwwwwwwwwk...", "..kwwwwwwwwwk...", "..kwwwwwwwwwk...",
+             "..kwwwwwwwwwk...", "..kkkkkkkkkkk...", "................"}},
+    {57601, {"................", "................", ".kkkkk..........", "kyyyyyk.........",
+             "kyyyyyykkkkkkk..", "kyyyyyyyyyyyyk..", "kyyyykkkkkkkkkkk", "kyyykooooooooook",
+             "kyykoooooooooook", "kykoooooooooook.", "kkoooooooooook..", "kkkkkkkkkkkkk...",
+             "................", "................", "................"}},
+    {57603, {"kkkkkkkkkkkkkk..", "kddwwwwwwwwddk..", "kddwwwwwwwwddk..", "kddwwwwwwwwddk..",
+             "kddwwwwwwwwddk..", "kddddddddddddk..", "kddddddddddddk..", "kddkkkkkkkkddk..",
+             "kddkggggkwkddk..", "kddkggggkwkddk..", "kddkggggkwkddk..", ".kdkkkkkkkkddk..",
+             "..kkkkkkkkkkkk..", "................", "................"}},
+    {57635, {"................", ".rr.........rr..", "..rr.......rr...", "...rr.....rr....",
+             "....rr...rr.....", ".....rr.rr......", "......rrr.......", ".....rr.rr......",
+             "....rr...rr.....", "...rr.....rr....", "..rr.......rr...", ".rr.........rr..",
+             "................", "................", "................"}},
+    {57634, {"kkkkkkk.........", "kwwwwwk.........", "kwkkkwk.........", "kwwwwwkkkkkkk...",
+             "kwkkkwkwwwwwk...", "kwwwwwkwkkkwk...", "kwkkkwkwwwwwk...", "kwwwwwkwkkkwk...",
+             "kkkkkkkwwwwwk...", "......kwkkkwk...", "......kwwwwwk...", "......kkkkkkk...",
+             "................", "................", "................"}},
+    {57637, {"....kkkkk.......", ".kkkkyyykkkk....", ".kooooooooook...", ".kooooooooook...",
+             ".koooookkkkkkkk.", ".koooookwwwwwwk.", ".koooookwkkkkwk.", ".koooookwwwwwwk.",
+             ".koooookwkkkkwk.", ".koooookwwwwwwk.", ".koooookwkkkkwk.", ".koooookwwwwwwk.",
+             "..kkkkkkkkkkkkk.", "................", "................"}},
+    {57607, {"....kkkkkkkk....", "....kwwwwwwk....", "....kwkkkkwk....", "....kwwwwwwk....",
+             "..kkkkkkkkkkkk..", ".kggggggggggggk.", ".kggggggggggGgk.", ".kggggggggggggk.",
+             ".kkkkkkkkkkkkkk.", ".kgkwwwwwwwwkgk.", "..kkwkkkkkkwkk..", "....kwwwwwwk....",
+             "....kkkkkkkk....", "................", "................"}},
+    {32796, {"....kkkkkkkk....", "....kwkwwkwk....", "....kwwwwwwk....", "....kwkwwkwk....",
+             "..kkkkkkkkkkkk..", ".kggggggggggggk.", ".kggggggggggGgk.", ".kggggggggggggk.",
+             ".kkkkkkkkkkkkkk.", ".kgkwkwwkwwkkgk.", "..kkwwwwwwwwkk..", "....kwkwwkwk....",
+             "....kkkkkkkk....", "................", "................"}},
+    {32925, {"................", "................", "..n.....n.......", "..nn....nn......",
+             "..nnn...nnn.....", "..nnnn..nnnn....", "..nnnnn.nnnnn...", "..nnnnnnnnnnnn..",
+             "..nnnnn.nnnnn...", "..nnnn..nnnn....", "..nnn...nnn.....", "..nn....nn......",
+             "..n.....n.......", "................", "................"}},
+    {32916, {"................", "......k.........", ".....kk.....k...", "....kdk...k..k..",
+             "kkkkddk....k.k..", "kddddddk.k..k.k.", "kddddddk..k.k.k.", "kddddddk..k.k.k.",
+             "kddddddk.k..k.k.", "kkkkddk....k.k..", "....kdk...k..k..", ".....kk.....k...",
+             "......k.........", "................", "................"}},
+    {32915, {"................", "......kkkkkk....", "......kkkkkk....", "......k....k....",
+             "......k....k....", "......k....k....", "......k....k....", "......k....k....",
+             "......k....k....", "...kkkk.kkkk....", "..kkkkkkkkkk....", "..kkkk.kkkkk....",
+             "...kk....kk.....", "................", "................"}},
+    {57664, {"................", ".....bbbbbb.....", "....bb....bb....", "...bb......bb...",
+             "...........bb...", "..........bb....", ".........bb.....", "........bb......",
+             ".......bb.......", ".......bb.......", "................", ".......bb.......",
+             ".......bb.......", "................", "................"}},
+};
+
 struct StringRow {
     UINT id;
     const char* text;
@@ -143,9 +200,11 @@ void RegisterMenu(UINT id) {
 }  // namespace
 
 void RegisterTavResources() {
+    RegisterAboutDialog();
     RegisterMenu(kIdrMainFrame);
     RegisterMenu(kIdrTavType);
     AfxRegisterToolBar(kIdrMainFrame, kToolBarButtons);
+    for (const auto& image : kButtonImages) AfxRegisterButtonImage(image.id, image.rows);
     AfxRegisterDialogTemplate(kIddDialogBar, BuildDialogBar);
     AfxRegisterDialogTemplate(kIddFuncBar, BuildFunctionBar);
     AfxRegisterDialogTemplate(kIddPageBar, BuildPageBar);

@@ -1,21 +1,27 @@
 #include "editor/app/tav_app.h"
 
-#include "editor/speech/screen_reader_engines.h"
+#include <string>
+
+#include "editor/speech/speech_manager.h"
+#include "platform/core/files.h"
 #include "platform/sys/sound.h"
 
 CTavApp theApp;
 
 namespace {
 
-// The program's own sounds, by wave resource number: short beeps.
+// The program's own sounds, by wave resource number: short beeps. Plain
+// numbers, so that the table is ready before the application object above is
+// constructed.
 constexpr struct {
     int resource;
-    plat::Tone tone;
+    int hertz;
+    int millis;
 } kWaveResources[] = {
-    {158, {440, 150}},   // the error beep
-    {160, {1000, 60}},
-    {161, {1320, 50}},
-    {162, {660, 80}},
+    {158, 440, 150},   // the error beep
+    {160, 1000, 60},
+    {161, 1320, 50},
+    {162, 660, 80},
 };
 
 }  // namespace
@@ -33,16 +39,14 @@ CTavApp::CTavApp() : CWinApp("ドルフェ"), m_osvi(plat::GetOsVersion()), m_Un
     ClearWindowPos();
     m_pSpeechLink = &m_SpeechLinkImpl;
     m_pPinLink = &m_Pin;
-    // The engines the editor has: none, and the two outside screen readers.
-    m_Speech.SetEngineFactory([](int type) -> std::unique_ptr<CSpeechEngine> {
-        switch (type) {
-        case kEngineNone: return std::make_unique<CSilentEngine>();
-        case kEngineReader: return std::make_unique<CReaderSoundEngine>();
-        case kEnginePcTalker: return std::make_unique<CPcTalkerEngine>();
-        default: return nullptr;
-        }
-    });
-    for (const auto& w : kWaveResources) plat::RegisterSoundResource(w.resource, w.tone);
+    m_Speech.SetEngineFactory(MakeBuiltInEngine);
+    // The wave files generated beside the program; the same tone made here
+    // stands in for one that is missing.
+    for (const auto& w : kWaveResources) {
+        plat::Tone tone(w.hertz, w.millis);
+        plat::LoadWaveFile(plat::JoinPath(plat::ProgramFolder(), "wave" + std::to_string(w.resource) + ".wav"), &tone);
+        plat::RegisterSoundResource(w.resource, tone);
+    }
 }
 
 CTavApp::~CTavApp() {

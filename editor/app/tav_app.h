@@ -163,6 +163,7 @@ public:
     // The sequence of start-up steps; 1 when the editor runs, 0 to end.
     BOOL InitInstance() override;
     int ExitInstance() override;
+    void OnAppAbout();
     void OnFileOpen();
     void OnFileLoad();
     // Single steps, in the order start-up runs them.

@@ -2,6 +2,7 @@
 // document to open another.
 #include <cstdio>
 
+#include "editor/app/about_dlg.h"
 #include "editor/app/doc_file_dlg.h"
 #include "editor/app/doc_texts.h"
 #include "editor/app/main_frame.h"
@@ -10,10 +11,16 @@
 #include "platform/afx/msgbox.h"
 
 BEGIN_MESSAGE_MAP(CTavApp, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     ON_COMMAND(kIdFileLoad, OnFileLoad)
     ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
 END_MESSAGE_MAP()
+
+void CTavApp::OnAppAbout() {
+    CAboutDlg dlg;
+    dlg.DoModal();
+}
 
 void CTavApp::OnFileOpen() {
     m_nOpenFormat = -1;

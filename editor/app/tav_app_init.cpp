@@ -140,6 +140,14 @@ BOOL CTavApp::InitInstance() {
     if (m_nYomiCount == 0)
         StartupBox("警告：詳細読みファイルのオープンに失敗しました。\n文字の詳細読みはできません。",
                    MB_OK | MB_ICONEXCLAMATION);
+    if (IsKtosActive()) {
+        // The version dialog opened once, silently: the Escape typed before it
+        // opens closes it at once.
+        m_bSilentAbout = 1;
+        plat::TypeKey(VirtualKeyToScan(VK_ESCAPE, nullptr), false, false, GetCurrentThreadId());
+        OnAppAbout();
+        m_bSilentAbout = 0;
+    }
 
     if (!StartSpeech()) {
         m_pActiveReaders->Pause(0);
@@ -165,6 +173,8 @@ BOOL CTavApp::InitInstance() {
     StopKTOS(1);
     ApplyTranslatorModes();
     SetInputMode(m_nInputMode);
+    // The frame starts from the keypad mode of the settings.
+    frame->m_nSavedTenkeyMode = m_nTenKeyMode;
 
     WriteLog("CTavApp::InitInstance() go PinFlush()");
     m_Pin.Clear();

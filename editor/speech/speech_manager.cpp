@@ -3,6 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "editor/speech/doc_talker_engine.h"
+#include "editor/speech/sapi4_engine.h"
+#include "editor/speech/sapi5_engine.h"
 #include "editor/speech/screen_reader_engines.h"
 #include "editor/speech/speech_piece.h"
 #include "editor/speech/speech_words.h"
@@ -13,6 +16,9 @@ namespace {
 
 const char kReadingFile[] = "karvoice.dat";
 
+
+}  // namespace
+
 // The engines the suite has; the others fail to be made, and selection falls
 // back as it does for an engine whose outside part is missing.
 std::unique_ptr<CSpeechEngine> MakeBuiltInEngine(int type) {
@@ -20,11 +26,12 @@ std::unique_ptr<CSpeechEngine> MakeBuiltInEngine(int type) {
     case kEngineNone: return std::make_unique<CSilentEngine>();
     case kEngineReader: return std::make_unique<CReaderSoundEngine>();
     case kEnginePcTalker: return std::make_unique<CPcTalkerEngine>();
+    case kEngineSapi4: return std::make_unique<CSapi4Engine>();
+    case kEngineDocTalker: return std::make_unique<CDocTalkerEngine>();
+    case kEngineSapi5: return std::make_unique<CSapi5Engine>();
     default: return nullptr;
     }
 }
-
-}  // namespace
 
 CSpeechManager::CSpeechManager()
     : m_Pump(&CWindowMessagePump::Instance()), m_EngineFactory(MakeBuiltInEngine) {

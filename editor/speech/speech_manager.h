@@ -11,6 +11,10 @@
 #include "editor/speech/speech_services.h"
 #include "platform/core/types.h"
 
+// The engines the suite has, by type; null for a type it has not, so that
+// selection falls back as for an engine whose outside part is missing.
+std::unique_ptr<CSpeechEngine> MakeBuiltInEngine(int type);
+
 class CSpeechManager {
 public:
     static constexpr std::size_t kReadingSize = 14;

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/afx/menu.h"
+#include "platform/controls/draw.h"
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
@@ -20,9 +21,12 @@ constexpr LONG kButtonHeight = 22;
 constexpr LONG kSeparatorWidth = 8;
 constexpr LONG kToolBarHeight = kButtonHeight + 4;
 
+using namespace plat::ctl::look;
+
 struct BarResources {
     std::mutex mu;
     std::map<UINT, std::vector<UINT>> toolBars;
+    std::map<UINT, std::vector<std::string>> images;
     std::map<UINT, DialogTemplateBuilder> templates;
 };
 
@@ -51,6 +55,8 @@ BOOL CControlBar::CreateBar(CWnd* parent, DWORD windowStyle, DWORD barStyle, UIN
 
 CSize CControlBar::CalcFixedLayout(BOOL, BOOL) { return m_size; }
 
+void CControlBar::PaintBar(HDC, const CRect&) {}
+
 void CControlBar::Show(BOOL show) {
     if (m_pDockSite)
         m_pDockSite->ShowControlBar(this, show, FALSE);
@@ -74,6 +80,18 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (target) OnUpdateCmdUI(target, static_cast<BOOL>(wParam));
         }
         return 0;
+    case WM_PAINT: {
+        LRESULT r = 0;
+        if (OnWndMsg(message, wParam, lParam, &r)) return r;
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(m_hWnd, &ps);
+        CRect area;
+        ::GetClientRect(m_hWnd, &area);
+        Fill(dc, area, COLOR_BTNFACE);
+        PaintBar(dc, area);
+        ::EndPaint(m_hWnd, &ps);
+        return 0;
+    }
     case WM_DESTROY:
         if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
         m_pDockSite = nullptr;
@@ -114,9 +132,43 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
         Pane p;
         p.id = ids[i];
         if (p.id != ID_SEPARATOR) p.text = AfxLoadString(p.id);
+        // Eight pixels a byte of the first text, and the pane's edges.
+        p.width = static_cast<int>(p.text.size()) * 8 + 8;
         m_panes.push_back(p);
     }
+    Invalidate();
     return TRUE;
+}
+
+CRect CStatusBar::GetItemRect(int index) const {
+    if (index < 0 || index >= GetCount() || !m_hWnd) return CRect();
+    CRect area;
+    ::GetClientRect(m_hWnd, &area);
+    // Panes from the right edge leftwards; the message pane gets the rest.
+    LONG right = area.right - 2;
+    for (int i = GetCount() - 1; i >= 0; --i) {
+        const Pane& p = m_panes[static_cast<std::size_t>(i)];
+        bool stretch = p.id == ID_SEPARATOR;
+        LONG left = stretch ? 2 : std::max<LONG>(2, right - p.width);
+        if (i == index) return CRect(left, area.top + 2, right, area.bottom - 1);
+        right = left - 2;
+        if (stretch) break;
+    }
+    return CRect();
+}
+
+void CStatusBar::PaintBar(HDC dc, const CRect&) {
+    for (int i = 0; i < GetCount(); ++i) {
+        CRect r = GetItemRect(i);
+        if (r.IsRectEmpty()) continue;
+        Frame(dc, r, COLOR_BTNSHADOW);
+        const Pane& p = m_panes[static_cast<std::size_t>(i)];
+        if (!p.enabled) continue;
+        CRect label = r;
+        label.left += 3;
+        label.right -= 3;
+        Text(dc, p.text, label, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, COLOR_BTNTEXT);
+    }
 }
 
 UINT CStatusBar::GetItemID(int index) const {
@@ -152,7 +204,10 @@ BOOL CStatusBar::IsPaneEnabled(int index) const {
 
 void CStatusBar::EnablePane(int index, BOOL enable) {
     if (index < 0 || index >= GetCount()) return;
-    m_panes[static_cast<std::size_t>(index)].enabled = enable;
+    Pane& p = m_panes[static_cast<std::size_t>(index)];
+    if (p.enabled == enable) return;
+    p.enabled = enable;
+    Invalidate();
 }
 
 void CStatusBar::OnUpdateCmdUI(CFrameWnd* target, BOOL) {
@@ -176,14 +231,65 @@ void AfxRegisterToolBar(UINT id, std::vector<UINT> buttons) {
     BR().toolBars[id] = std::move(buttons);
 }
 
+void AfxRegisterButtonImage(UINT commandId, std::vector<std::string> rows) {
+    std::lock_guard<std::mutex> lk(BR().mu);
+    BR().images[commandId] = std::move(rows);
+}
+
+namespace {
+
+COLORREF ImageColor(char c) {
+    switch (c) {
+    case 'k': return RGB(0, 0, 0);
+    case 'w': return RGB(255, 255, 255);
+    case 'g': return RGB(192, 192, 192);
+    case 'd': return RGB(128, 128, 128);
+    case 'r': return RGB(255, 0, 0);
+    case 'm': return RGB(128, 0, 0);
+    case 'y': return RGB(255, 255, 0);
+    case 'o': return RGB(128, 128, 0);
+    case 'G': return RGB(0, 128, 0);
+    case 'b': return RGB(0, 0, 255);
+    case 'n': return RGB(0, 0, 128);
+    case 'c': return RGB(0, 255, 255);
+    default: return CLR_INVALID;
+    }
+}
+
+// A button's picture, centred in `r`; disabled, its dark pixels are grey and
+// the rest left out.
+void DrawImage(HDC dc, const std::vector<std::string>& rows, const CRect& r, bool enabled) {
+    int top = r.top + (r.Height() - static_cast<int>(rows.size())) / 2;
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        int left = r.left + (r.Width() - static_cast<int>(rows[y].size())) / 2;
+        for (std::size_t x = 0; x < rows[y].size(); ++x) {
+            COLORREF c = ImageColor(rows[y][x]);
+            if (c == CLR_INVALID) continue;
+            if (!enabled) {
+                if (GetRValue(c) + GetGValue(c) + GetBValue(c) >= 384) continue;
+                c = GetSysColor(COLOR_GRAYTEXT);
+            }
+            ::SetPixel(dc, left + static_cast<int>(x), top + static_cast<int>(y), c);
+        }
+    }
+}
+
+}  // namespace
+
 class CToolCmdUI : public CCmdUI {
 public:
     CToolBar* bar = nullptr;
     void Enable(BOOL on) override {
         m_bEnableChanged = TRUE;
+        if (bar->m_buttons[m_nIndex].enabled == on) return;
         bar->m_buttons[m_nIndex].enabled = on;
+        bar->Invalidate();
     }
-    void SetCheck(int check) override { bar->m_buttons[m_nIndex].check = check; }
+    void SetCheck(int check) override {
+        if (bar->m_buttons[m_nIndex].check == check) return;
+        bar->m_buttons[m_nIndex].check = check;
+        bar->Invalidate();
+    }
     void SetText(const char*) override {}
 };
 
@@ -219,6 +325,7 @@ BOOL CToolBar::SetButtons(const UINT* ids, int count) {
         m_buttons.push_back(b);
     }
     if (m_pDockSite) m_pDockSite->RecalcLayout();
+    Invalidate();
     return TRUE;
 }
 
@@ -263,6 +370,32 @@ int CToolBar::HitTest(CPoint point) const {
     for (int i = 0; i < GetCount(); ++i)
         if (m_buttons[static_cast<std::size_t>(i)].id && GetItemRect(i).PtInRect(point)) return i;
     return -1;
+}
+
+void CToolBar::PaintBar(HDC dc, const CRect&) {
+    for (int i = 0; i < GetCount(); ++i) {
+        const Button& b = m_buttons[static_cast<std::size_t>(i)];
+        CRect r = GetItemRect(i);
+        if (b.id == 0) {
+            // A separator: an etched line down the middle.
+            CRect line(r.left + r.Width() / 2 - 1, r.top + 2, r.left + r.Width() / 2, r.bottom - 2);
+            Fill(dc, line, COLOR_BTNSHADOW);
+            line.OffsetRect(1, 0);
+            Fill(dc, line, COLOR_BTNHIGHLIGHT);
+            continue;
+        }
+        // A checked button is pressed in; the others are raised.
+        Edge(dc, r, b.check == 0);
+        std::vector<std::string> rows;
+        {
+            std::lock_guard<std::mutex> lk(BR().mu);
+            auto it = BR().images.find(b.id);
+            if (it != BR().images.end()) rows = it->second;
+        }
+        CRect inside = r;
+        if (b.check) inside.OffsetRect(1, 1);
+        if (!rows.empty()) DrawImage(dc, rows, inside, b.enabled != FALSE);
+    }
 }
 
 void CToolBar::OnLButtonUp(UINT, CPoint point) {
@@ -315,6 +448,14 @@ BOOL CDialogBar::Create(CWnd* parent, UINT templateId, UINT style, UINT id) {
     return TRUE;
 }
 
+void CDialogBar::PaintBar(HDC dc, const CRect& area) {
+    // An etched line along the top sets the bar off from what lies above.
+    CRect line(area.left, area.top, area.right, area.top + 1);
+    Fill(dc, line, COLOR_BTNSHADOW);
+    line.OffsetRect(0, 1);
+    Fill(dc, line, COLOR_BTNHIGHLIGHT);
+}
+
 void CDialogBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) {
     CCmdUI state;
     for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
@@ -354,7 +495,7 @@ BOOL CReBar::AddBar(CWnd* bar, const char*, void*, DWORD) {
 CSize CReBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
     CSize s;
     for (CControlBar* b : m_bands) {
-        if (!b->m_hWnd || !b->IsWindowVisible()) continue;
+        if (!b->m_hWnd || !(b->GetStyle() & WS_VISIBLE)) continue;
         CSize bs = b->CalcFixedLayout(stretch, horizontal);
         s.cx += bs.cx;
         s.cy = std::max(s.cy, bs.cy);
@@ -362,10 +503,12 @@ CSize CReBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
     return s;
 }
 
+void CReBar::PaintBar(HDC dc, const CRect& area) { Edge(dc, area, true); }
+
 void CReBar::LayoutBands(const CRect& area) {
     LONG x = area.left;
     for (CControlBar* b : m_bands) {
-        if (!b->m_hWnd || !b->IsWindowVisible()) continue;
+        if (!b->m_hWnd || !(b->GetStyle() & WS_VISIBLE)) continue;
         CSize bs = b->CalcFixedLayout(TRUE, TRUE);
         b->MoveWindow(x, area.top, bs.cx, area.Height());
         x += bs.cx;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/afx/frame.h"
+#include "platform/gdi/gdi.h"
 
 struct CSize {
     LONG cx = 0;
@@ -38,6 +39,9 @@ public:
     void PostNcDestroy() override {}
 
 protected:
+    // Paints the bar's own area (its controls paint themselves) over the face
+    // colour, unless the bar's message map paints it.
+    virtual void PaintBar(HDC dc, const CRect& area);
     BOOL CreateBar(CWnd* parent, DWORD windowStyle, DWORD barStyle, UINT id, const char* cls);
     DWORD m_dwStyle = 0;
     CFrameWnd* m_pDockSite = nullptr;
@@ -64,12 +68,17 @@ public:
     void EnablePane(int index, BOOL enable);
 
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+    // Where a pane lies in the bar: the message pane takes what the others,
+    // each as wide as its first text, leave.
+    CRect GetItemRect(int index) const;
 
 protected:
+    void PaintBar(HDC dc, const CRect& area) override;
     struct Pane {
         UINT id = 0;
         std::string text;
         BOOL enabled = TRUE;
+        int width = 0;
     };
     std::vector<Pane> m_panes;
 };
@@ -77,6 +86,11 @@ protected:
 // Tool bar buttons as data under a resource id: command ids in order, 0 for
 // a separator.
 void AfxRegisterToolBar(UINT id, std::vector<UINT> buttons);
+// The picture of a command's tool bar button: rows of up to 16 characters,
+// one a pixel: '.' shows the button's face, and k black, w white, g grey,
+// d dark grey, r red, m maroon, y yellow, o olive, G green, b blue, n navy,
+// c cyan. A disabled button shows the dark pixels of its picture in grey.
+void AfxRegisterButtonImage(UINT commandId, std::vector<std::string> rows);
 
 class CToolBar : public CControlBar {
     DECLARE_DYNAMIC(CToolBar)
@@ -104,6 +118,7 @@ public:
     CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
 
 protected:
+    void PaintBar(HDC dc, const CRect& area) override;
     struct Button {
         UINT id = 0;
         BOOL enabled = TRUE;
@@ -132,6 +147,9 @@ public:
     // Update-UI for every control with an id: a push button or plain check
     // or radio button whose command no one handles is disabled.
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+
+protected:
+    void PaintBar(HDC dc, const CRect& area) override;
 };
 
 class CReBar : public CControlBar {
@@ -146,6 +164,9 @@ public:
     void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
     // Places the bands side by side inside `area` (frame coordinates).
     void LayoutBands(const CRect& area);
+
+protected:
+    void PaintBar(HDC dc, const CRect& area) override;
 
 protected:
     std::vector<CControlBar*> m_bands;

@@ -1,5 +1,7 @@
 #include "platform/afx/frame.h"
 
+#include "platform/gdi/gdi.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -186,12 +188,14 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM, LPARAM lParam) {
     return 0;
 }
 
+// A bar counts by its own visible style: the frame itself may still be hidden
+// while it is laid out at creation.
 void CFrameWnd::RecalcLayout(BOOL) {
     if (!m_hWnd) return;
     CRect area;
     GetClientRect(&area);
     for (CControlBar* b : m_bars) {
-        if (!b->m_hWnd || !b->IsWindowVisible() || b->m_pHost) continue;
+        if (!b->m_hWnd || !(b->GetStyle() & WS_VISIBLE) || b->m_pHost) continue;
         DWORD s = b->GetBarStyle();
         bool horizontal = (s & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
         CSize size = b->CalcFixedLayout(TRUE, horizontal);
@@ -540,6 +544,8 @@ BOOL CMDIFrameWnd::OnCreateClient(CREATESTRUCT*, CCreateContext*) {
         return FALSE;
     }
     m_hWndMDIClient = m_pClient->m_hWnd;
+    // The workspace behind the document windows is dark, so they stand out.
+    plat::gdi::SetWindowBackground(m_hWndMDIClient, GetSysColorBrush(COLOR_BTNSHADOW));
     return TRUE;
 }
 

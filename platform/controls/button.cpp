@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/control_base.h"
+#include "platform/controls/draw.h"
 
 namespace plat::ctl::internal {
 namespace {
@@ -97,6 +98,103 @@ public:
         }
     }
 
+    UINT ColorMessage(HWND h) const override {
+        DWORD kind = StyleOf(h) & BS_TYPEMASK;
+        return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON ? 0 : WM_CTLCOLORSTATIC;
+    }
+    void Paint(HWND h, HDC dc, const RECT& all) override {
+        DWORD kind = StyleOf(h) & BS_TYPEMASK;
+        std::string text = plat::WindowText(h);
+        bool enabled = IsWindowEnabled(h) != FALSE;
+        bool focused = GetFocus() == h;
+        int ink = enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT;
+        switch (kind) {
+        case BS_GROUPBOX: {
+            // An etched line around the group, broken by the caption.
+            RECT line = all;
+            line.top += kLineHeight / 2;
+            RECT etch = line;
+            OffsetRect(&etch, 1, 1);
+            Frame(dc, etch, COLOR_BTNHIGHLIGHT);
+            line.right -= 1;
+            line.bottom -= 1;
+            Frame(dc, line, COLOR_BTNSHADOW);
+            if (!text.empty()) {
+                int width = static_cast<int>(StripAccessMarks(text).size()) * kCharWidth;
+                RECT cap{all.left + 8, all.top, all.left + 8 + width + 4, all.top + kLineHeight};
+                FillRect(dc, &cap, face);
+                cap.left += 2;
+                Text(dc, text, cap, DT_LEFT | DT_SINGLELINE, ink);
+            }
+            return;
+        }
+        case BS_PUSHBUTTON:
+        case BS_DEFPUSHBUTTON: {
+            RECT face = all;
+            // The default button (the one Enter presses) has a black outline.
+            bool isDefault = kind == BS_DEFPUSHBUTTON;
+            if (isDefault) {
+                Frame(dc, face, COLOR_WINDOWFRAME);
+                InflateRect(&face, -1, -1);
+            }
+            if (pushed_) {
+                Frame(dc, face, COLOR_BTNSHADOW);
+            } else {
+                Edge(dc, face, true);
+            }
+            RECT label = face;
+            if (pushed_) OffsetRect(&label, 1, 1);
+            Text(dc, text, label, DT_CENTER | DT_VCENTER | DT_SINGLELINE, ink);
+            if (focused) {
+                RECT mark = face;
+                InflateRect(&mark, -3, -3);
+                FocusMark(dc, mark);
+            }
+            return;
+        }
+        default: {
+            // Check boxes and radio buttons: the box, then the caption.
+            bool radio = kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
+            constexpr int kBox = 13;
+            bool leftText = HasStyle(h, BS_LEFTTEXT);
+            int boxLeft = leftText ? all.right - kBox : all.left;
+            int boxTop = all.top + (all.bottom - all.top - kBox) / 2;
+            RECT box{boxLeft, boxTop, boxLeft + kBox, boxTop + kBox};
+            COLORREF mark = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+            if (radio) {
+                Disc(dc, box, GetSysColor(pushed_ || !enabled ? COLOR_BTNFACE : COLOR_WINDOW), false);
+                Disc(dc, box, GetSysColor(COLOR_BTNSHADOW), true);
+                if (check_ == BST_CHECKED) {
+                    RECT dot = box;
+                    InflateRect(&dot, -4, -4);
+                    Disc(dc, dot, mark, false);
+                }
+            } else {
+                Fill(dc, box, pushed_ || !enabled || check_ == BST_INDETERMINATE ? COLOR_BTNFACE
+                                                                                   : COLOR_WINDOW);
+                Edge(dc, box, false);
+                if (check_ != BST_UNCHECKED)
+                    Tick(dc, box, check_ == BST_INDETERMINATE ? GetSysColor(COLOR_GRAYTEXT) : mark);
+            }
+            RECT label = all;
+            if (leftText) {
+                label.right = box.left - 4;
+            } else {
+                label.left = box.right + 4;
+            }
+            Text(dc, text, label, DT_LEFT | DT_VCENTER | DT_SINGLELINE, ink);
+            if (focused && !text.empty()) {
+                int width = static_cast<int>(StripAccessMarks(text).size()) * kCharWidth;
+                int top = all.top + (all.bottom - all.top - kLineHeight) / 2;
+                RECT around{label.left - 1, top - 1, std::min(label.left + width + 1, all.right),
+                            top + kLineHeight + 1};
+                FocusMark(dc, around);
+            }
+            return;
+        }
+        }
+    }
+
 private:
     void Click(HWND h) {
         if (!IsWindowEnabled(h)) return;
@@ -139,6 +237,28 @@ public:
         default:
             return DefWindowProc(h, msg, w, l);
         }
+    }
+    UINT ColorMessage(HWND) const override { return WM_CTLCOLORSTATIC; }
+    void Paint(HWND h, HDC dc, const RECT& all) override {
+        DWORD style = StyleOf(h);
+        DWORD kind = style & SS_TYPEMASK;
+        if (kind == SS_BLACKFRAME) {
+            Frame(dc, all, COLOR_WINDOWFRAME);
+            return;
+        }
+        RECT r = all;
+        if (style & SS_SUNKEN) {
+            Edge(dc, r, false);
+            InflateRect(&r, -2, -2);
+        }
+        if (kind == SS_ICON) return;
+        UINT format = kind == SS_CENTER ? DT_CENTER | DT_WORDBREAK
+                      : kind == SS_RIGHT ? DT_RIGHT | DT_WORDBREAK
+                      : kind == SS_LEFTNOWORDWRAP ? DT_LEFT | DT_SINGLELINE
+                                                  : DT_LEFT | DT_WORDBREAK;
+        if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+        Text(dc, plat::WindowText(h), r, format | DT_EXPANDTABS,
+             IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
     }
 };
 
@@ -237,6 +357,55 @@ public:
         }
     }
 
+    void Paint(HWND h, HDC dc, const RECT& all) override {
+        bool vertical = HasStyle(h, SBS_VERT);
+        Fill(dc, all, COLOR_SCROLLBAR);
+        int length = vertical ? all.bottom - all.top : all.right - all.left;
+        int thick = vertical ? all.right - all.left : all.bottom - all.top;
+        int arrow = std::min(thick, length / 2);
+        RECT first = all, last = all;
+        if (vertical) {
+            first.bottom = first.top + arrow;
+            last.top = last.bottom - arrow;
+        } else {
+            first.right = first.left + arrow;
+            last.left = last.right - arrow;
+        }
+        bool enabled = IsWindowEnabled(h) != FALSE;
+        for (int i = 0; i < 2; ++i) {
+            RECT& b = i == 0 ? first : last;
+            Fill(dc, b, COLOR_BTNFACE);
+            Edge(dc, b, true);
+            bool off = !enabled || (arrows_ & (i == 0 ? ESB_DISABLE_LTUP : ESB_DISABLE_RTDN));
+            Arrow(dc, b, vertical ? (i == 0 ? 1 : 0) : (i == 0 ? 2 : 3),
+                  GetSysColor(off ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+        }
+        // The thumb: as long as the page is of the range, where the position is.
+        int track = length - 2 * arrow;
+        int span = max_ - min_ + 1;
+        if (!enabled || track < 8 || span <= 0) return;
+        int thumb = page_ > 0 ? std::max(8, static_cast<int>(static_cast<long long>(track) * page_ / span))
+                              : std::min(track, thick);
+        thumb = std::min(thumb, track);
+        int room = span - std::max<int>(1, static_cast<int>(page_));
+        int at = room > 0 ? static_cast<int>(static_cast<long long>(track - thumb) * (pos_ - min_) / room) : 0;
+        RECT t = all;
+        if (vertical) {
+            t.top = all.top + arrow + at;
+            t.bottom = t.top + thumb;
+        } else {
+            t.left = all.left + arrow + at;
+            t.right = t.left + thumb;
+        }
+        Fill(dc, t, COLOR_BTNFACE);
+        Edge(dc, t, true);
+        if (GetFocus() == h) {
+            RECT mark = t;
+            InflateRect(&mark, -3, -3);
+            FocusMark(dc, mark);
+        }
+    }
+
 private:
     int Clamp(int pos) const {
         int top = max_ - (page_ > 0 ? static_cast<int>(page_) - 1 : 0);
@@ -305,6 +474,21 @@ public:
             return pos_;
         default:
             return DefWindowProc(h, msg, w, l);
+        }
+    }
+
+    void Paint(HWND, HDC dc, const RECT& all) override {
+        Edge(dc, all, false);
+        RECT inside = all;
+        InflateRect(&inside, -2, -2);
+        int span = high_ - low_;
+        if (span <= 0 || inside.right <= inside.left) return;
+        // Blocks of the highlight colour as far as the position goes.
+        int width = static_cast<int>(static_cast<long long>(inside.right - inside.left) * (pos_ - low_) / span);
+        int block = std::max(2, (inside.bottom - inside.top) * 2 / 3);
+        for (int x = inside.left; x < inside.left + width; x += block + 2) {
+            RECT b{x, inside.top + 1, std::min(x + block, inside.left + width), inside.bottom - 1};
+            Fill(dc, b, COLOR_HIGHLIGHT);
         }
     }
 

@@ -6,8 +6,13 @@
 #include <string>
 
 #include "platform/controls/controls.h"
+#include "platform/gdi/gdi.h"
+
+namespace plat::ctl::look {}
 
 namespace plat::ctl::internal {
+
+using namespace plat::ctl::look;
 
 // Fixed text metrics until the controls measure with real fonts: what the
 // edit fields scroll by and what mouse positions are read against.
@@ -19,13 +24,33 @@ class Control {
 public:
     virtual ~Control() = default;
     virtual LRESULT Handle(HWND h, UINT msg, WPARAM w, LPARAM l) = 0;
+    // Draws the control from its state over the whole client area `all`,
+    // which is filled with the dialog's face colour first.
+    virtual void Paint(HWND h, HDC dc, const RECT& all) = 0;
+    // The WM_CTLCOLOR* message the control asks its parent for its face
+    // with, or 0 when it always paints in the system's colours.
+    virtual UINT ColorMessage(HWND) const { return 0; }
+    // The brush the face was filled with for the paint under way.
+    HBRUSH face = nullptr;
 };
+
+// Whether a message may change what a control shows (every message but the
+// questions): after it the control is painted again.
+bool ChangesLook(UINT msg);
+// Answers WM_PAINT: the control paints its whole client area.
+void PaintControl(Control& control, HWND h);
 
 template <class T>
 WindowProc Bind() {
     auto state = std::make_shared<T>();
     return [state](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-        return state->Handle(h, m, w, l);
+        if (m == WM_PAINT) {
+            PaintControl(*state, h);
+            return 0;
+        }
+        LRESULT r = state->Handle(h, m, w, l);
+        if (ChangesLook(m)) InvalidateRect(h, nullptr, FALSE);
+        return r;
     };
 }
 

@@ -51,6 +51,16 @@ constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 constexpr LRESULT DLGC_STATIC = 0x0100;
 constexpr LRESULT DLGC_BUTTON = 0x2000;
 
+// Colours: before a static text, check box, radio button or group box paints
+// it sends its parent WM_CTLCOLORSTATIC (the DC as wParam, itself as lParam);
+// an answer other than 0 is the brush its face is filled with, and the text
+// is drawn on it.
+constexpr UINT WM_CTLCOLOREDIT = 0x0133;
+constexpr UINT WM_CTLCOLORLISTBOX = 0x0134;
+constexpr UINT WM_CTLCOLORBTN = 0x0135;
+constexpr UINT WM_CTLCOLORDLG = 0x0136;
+constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
+
 // Dialog messages.
 constexpr UINT DM_GETDEFID = WM_USER + 0;
 constexpr UINT DM_SETDEFID = WM_USER + 1;

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/controls/control_base.h"
+#include "platform/controls/draw.h"
 
 using namespace plat::ctl;
 using namespace plat::ctl::internal;
@@ -185,6 +186,16 @@ LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         else
             to = GetNextDlgTabItem(dlg, GetFocus(), wParam != 0);
         if (to) FocusControl(to, true);
+        return 0;
+    }
+    case WM_PAINT: {
+        // The dialog's raised edge shows where it lies over its owner.
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(dlg, &ps);
+        RECT all;
+        GetClientRect(dlg, &all);
+        Edge(dc, all, true);
+        EndPaint(dlg, &ps);
         return 0;
     }
     case WM_CLOSE: {
@@ -370,6 +381,7 @@ HWND CreateDialogWindow(const DialogTemplate& tmpl, HWND owner, WindowProc proc,
                               owner ? GetAncestor(owner, GA_ROOT) : nullptr, 0, std::move(proc),
                               createParam);
     if (!dlg) return nullptr;
+    plat::gdi::SetWindowBackground(dlg, GetSysColorBrush(COLOR_BTNFACE));
     int defId = 0;
     for (const DialogItem& item : tmpl.items) {
         DWORD s = item.style | WS_CHILD | (item.hidden ? 0 : WS_VISIBLE);

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/controls/edit_core.h"
+#include "platform/controls/draw.h"
 #include "platform/core/sjis.h"
 
 namespace plat::ctl::internal {
@@ -232,6 +233,39 @@ EditCore::Result EditCore::Char(unsigned ch) {
     return r;
 }
 
+void PaintEditText(HDC dc, const EditCore& core, const RECT& area, bool showSelection,
+                   bool password, int ink) {
+    HGDIOBJ old = SelectObject(dc, ControlFont());
+    SetBkMode(dc, TRANSPARENT);
+    std::size_t selStart = showSelection ? core.Start() : 0;
+    std::size_t selEnd = showSelection ? core.End() : 0;
+    int lines = core.multiline ? core.LineCount() : 1;
+    int firstLine = core.multiline ? static_cast<int>(core.first) : 0;
+    for (int line = firstLine; line < lines; ++line) {
+        int y = area.top + (line - firstLine) * kLineHeight;
+        if (y >= area.bottom) break;
+        std::size_t begin = core.multiline ? core.LineIndex(line) : core.first;
+        std::size_t end = core.multiline ? begin + core.LineLength(line) : core.Text().size();
+        begin = std::min(begin, end);
+        // Three runs: before, inside and after the selection.
+        std::size_t cuts[4] = {begin, std::clamp(selStart, begin, end), std::clamp(selEnd, begin, end), end};
+        for (int run = 0; run < 3; ++run) {
+            if (cuts[run + 1] <= cuts[run]) continue;
+            std::string piece = password ? std::string(cuts[run + 1] - cuts[run], '*')
+                                         : core.Text().substr(cuts[run], cuts[run + 1] - cuts[run]);
+            int x = area.left + static_cast<int>(cuts[run] - begin) * kCharWidth;
+            bool selected = run == 1;
+            if (selected) {
+                RECT back{x, y, x + static_cast<int>(piece.size()) * kCharWidth, y + kLineHeight};
+                Fill(dc, back, COLOR_HIGHLIGHT);
+            }
+            SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : ink));
+            TextOut(dc, x, y, piece.c_str(), static_cast<int>(piece.size()));
+        }
+    }
+    SelectObject(dc, old);
+}
+
 namespace {
 
 class Edit : public Control {
@@ -394,6 +428,14 @@ private:
         Store(h);
         NotifyParent(h, EN_UPDATE);
         NotifyParent(h, EN_CHANGE);
+    }
+    void Paint(HWND h, HDC dc, const RECT& all) override {
+        bool enabled = IsWindowEnabled(h) != FALSE;
+        Fill(dc, all, enabled && !core_.readOnly ? COLOR_WINDOW : COLOR_BTNFACE);
+        if (HasStyle(h, WS_BORDER)) Frame(dc, all, COLOR_BTNSHADOW);
+        bool showSelection = GetFocus() == h || HasStyle(h, ES_NOHIDESEL);
+        PaintEditText(dc, core_, all, showSelection, HasStyle(h, ES_PASSWORD),
+                      enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
     }
     void Scroll(HWND h) {
         RECT r;

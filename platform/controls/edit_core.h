@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/controls/control_base.h"
+#include "platform/gdi/gdi.h"
 
 namespace plat::ctl::internal {
 
@@ -66,5 +67,11 @@ private:
     std::size_t limit_ = 30000;
     int pendingLead_ = -1;  // first byte of a double-byte character typed
 };
+
+// Draws the visible lines of `core` into `area` (its top-left corner is where
+// the first visible character starts), with the selection in the highlight
+// colours when `showSelection`; a password field shows '*' for each byte.
+void PaintEditText(HDC dc, const EditCore& core, const RECT& area, bool showSelection,
+                   bool password, int ink);
 
 }  // namespace plat::ctl::internal

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/controls/draw.h"
 #include "platform/controls/edit_core.h"
 #include "platform/core/sjis.h"
 
@@ -124,6 +125,23 @@ const char* TextArg(LPARAM l) {
     return t ? t : "";
 }
 
+// The entries from the top one down into `area`, one line each, the selected
+// one in the highlight colours and, when the list has the focus, marked.
+void PaintEntries(HDC dc, const ItemList& list, const RECT& area, bool focused, bool enabled) {
+    for (int i = std::max(0, list.top); list.Valid(i); ++i) {
+        int y = area.top + (i - list.top) * kLineHeight;
+        if (y >= area.bottom) break;
+        RECT row{area.left, y, area.right, std::min<LONG>(y + kLineHeight, area.bottom)};
+        bool selected = i == list.sel;
+        if (selected) Fill(dc, row, enabled ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
+        RECT label = row;
+        label.left += 2;
+        Text(dc, list.items[static_cast<std::size_t>(i)].text, label, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX,
+             !enabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+        if (selected && focused) FocusMark(dc, row);
+    }
+}
+
 int Rows(HWND h) {
     RECT r;
     GetWindowRect(h, &r);
@@ -221,6 +239,13 @@ public:
         default:
             return DefWindowProc(h, msg, w, l);
         }
+    }
+
+    void Paint(HWND h, HDC dc, const RECT& all) override {
+        bool enabled = IsWindowEnabled(h) != FALSE;
+        Fill(dc, all, COLOR_WINDOW);
+        PaintEntries(dc, list_, all, GetFocus() == h, enabled);
+        if (HasStyle(h, WS_BORDER)) Frame(dc, all, COLOR_BTNSHADOW);
     }
 
 private:
@@ -378,6 +403,45 @@ public:
             return 0;
         default:
             return DefWindowProc(h, msg, w, l);
+        }
+    }
+
+    void Paint(HWND h, HDC dc, const RECT& all) override {
+        DWORD kind = StyleOf(h) & CBS_TYPEMASK;
+        bool enabled = IsWindowEnabled(h) != FALSE;
+        bool focused = GetFocus() == h;
+        // The field on top, with the drop button at its right end.
+        RECT field{all.left, all.top, all.right, std::min<LONG>(all.bottom, all.top + kLineHeight + 4)};
+        Fill(dc, field, enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+        Edge(dc, field, false);
+        RECT inside = field;
+        InflateRect(&inside, -2, -2);
+        if (kind != CBS_SIMPLE) {
+            RECT button{std::max(inside.left, inside.right - 16), inside.top, inside.right, inside.bottom};
+            Fill(dc, button, COLOR_BTNFACE);
+            Edge(dc, button, !dropped_);
+            Arrow(dc, button, 0, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+            inside.right = button.left;
+        }
+        if (kind == CBS_DROPDOWNLIST) {
+            std::string text = list_.Valid(list_.sel) ? list_.items[static_cast<std::size_t>(list_.sel)].text
+                                                      : std::string();
+            if (focused && !dropped_) Fill(dc, inside, COLOR_HIGHLIGHT);
+            RECT label = inside;
+            label.left += 1;
+            Text(dc, text, label, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+                 !enabled ? COLOR_GRAYTEXT : focused && !dropped_ ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+        } else {
+            PaintEditText(dc, edit_, inside, focused, false, enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+        }
+        // The list below the field, always for the simple kind, else while open.
+        if (kind == CBS_SIMPLE || dropped_) {
+            RECT rest{all.left, field.bottom, all.right, all.bottom};
+            if (rest.bottom > rest.top) {
+                Fill(dc, rest, COLOR_WINDOW);
+                PaintEntries(dc, list_, rest, false, enabled);
+                Frame(dc, rest, COLOR_WINDOWFRAME);
+            }
         }
     }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/controls/control_base.h"
+#include "platform/controls/draw.h"
 
 namespace plat::ctl::internal {
 namespace {
@@ -305,7 +306,53 @@ public:
         }
     }
 
+    void Paint(HWND h, HDC dc, const RECT& all) override {
+        bool enabled = IsWindowEnabled(h) != FALSE;
+        bool focused = GetFocus() == h;
+        Fill(dc, all, COLOR_WINDOW);
+        // The header: one raised button per column.
+        int left = all.left;
+        for (const Column& c : columns_) {
+            RECT cell{left, all.top, left + c.width, all.top + kLineHeight};
+            Fill(dc, cell, COLOR_BTNFACE);
+            Edge(dc, cell, true);
+            RECT label = cell;
+            InflateRect(&label, -3, 0);
+            internal::Text(dc, c.text, label, Align(c.fmt) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, COLOR_BTNTEXT);
+            left += c.width;
+        }
+        if (left < all.right) {
+            RECT rest{left, all.top, all.right, all.top + kLineHeight};
+            Fill(dc, rest, COLOR_BTNFACE);
+            Edge(dc, rest, true);
+        }
+        bool showSelection = focused || HasStyle(h, LVS_SHOWSELALWAYS);
+        for (int i = std::max(0, top_); Valid(i); ++i) {
+            int y = all.top + kLineHeight * (1 + i - top_);
+            if (y >= all.bottom) break;
+            bool selected = showSelection && (rows_[static_cast<std::size_t>(i)].state & LVIS_SELECTED);
+            int x = all.left;
+            for (std::size_t c = 0; c < std::max<std::size_t>(columns_.size(), 1); ++c) {
+                int width = columns_.empty() ? all.right - all.left : columns_[c].width;
+                RECT cell{x, y, x + width, y + kLineHeight};
+                // The whole row shows the selection: the items are records.
+                if (selected) Fill(dc, cell, enabled ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
+                RECT label = cell;
+                InflateRect(&label, -3, 0);
+                internal::Text(dc, Text(h, i, static_cast<int>(c)), label,
+                     Align(columns_.empty() ? LVCFMT_LEFT : columns_[c].fmt) | DT_SINGLELINE | DT_NOPREFIX,
+                     !enabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+                x += width;
+            }
+            if (focused && i == focus_) FocusMark(dc, RECT{all.left, y, std::max<LONG>(x, all.left + 2), y + kLineHeight});
+        }
+        if (HasStyle(h, WS_BORDER)) Frame(dc, all, COLOR_BTNSHADOW);
+    }
+
 private:
+    static UINT Align(int fmt) {
+        return fmt == LVCFMT_RIGHT ? DT_RIGHT : fmt == LVCFMT_CENTER ? DT_CENTER : DT_LEFT;
+    }
     bool Valid(int i) const { return i >= 0 && i < static_cast<int>(rows_.size()); }
 
     void Apply(Row& row, const LVITEM& it, int sub) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/controls/control_base.h"
+#include "platform/controls/draw.h"
 
 namespace plat::ctl::internal {
 namespace {
@@ -218,6 +219,49 @@ private:
         auto& kids = n->parent->children;
         kids.erase(std::remove(kids.begin(), kids.end(), n), kids.end());
         nodes_.erase(n->handle);
+    }
+
+    void Paint(HWND h, HDC dc, const RECT& all) override {
+        bool enabled = IsWindowEnabled(h) != FALSE;
+        bool focused = GetFocus() == h;
+        bool buttons = HasStyle(h, TVS_HASBUTTONS);
+        Fill(dc, all, COLOR_WINDOW);
+        std::vector<Node*> vis = Visible();
+        for (std::size_t row = 0; row < vis.size(); ++row) {
+            int y = all.top + static_cast<int>(row) * kLineHeight;
+            if (y >= all.bottom) break;
+            Node* n = vis[row];
+            int depth = 0;
+            for (Node* p = n->parent; p && p != &root_; p = p->parent) ++depth;
+            int x = all.left + depth * 16 + (HasStyle(h, TVS_LINESATROOT) || buttons ? 16 : 0);
+            if (buttons && HasChildren(n)) {
+                // A box with + (closed) or - (open) before the item.
+                RECT box{x - 13, y + 4, x - 4, y + 13};
+                Fill(dc, box, COLOR_WINDOW);
+                Frame(dc, box, COLOR_BTNSHADOW);
+                COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+                HBRUSH b = CreateSolidBrush(ink);
+                RECT across{box.left + 2, y + 8, box.right - 2, y + 9};
+                FillRect(dc, &across, b);
+                if (!(n->state & TVIS_EXPANDED)) {
+                    RECT down{box.left + 4, box.top + 2, box.left + 5, box.bottom - 2};
+                    FillRect(dc, &down, b);
+                }
+                DeleteObject(b);
+            }
+            std::string text = Text(h, n);
+            RECT label{x, y, std::min<LONG>(all.right, x + static_cast<int>(text.size()) * kCharWidth + 4),
+                       y + kLineHeight};
+            bool selected = n == selected_ && (focused || HasStyle(h, TVS_SHOWSELALWAYS));
+            if (selected) Fill(dc, label, enabled && focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
+            RECT inner = label;
+            inner.left += 2;
+            internal::Text(dc, text, inner, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX,
+                 !enabled ? COLOR_GRAYTEXT
+                          : selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+            if (selected && focused) FocusMark(dc, label);
+        }
+        if (HasStyle(h, WS_BORDER)) Frame(dc, all, COLOR_BTNSHADOW);
     }
 
     bool HasChildren(const Node* n) const { return !n->children.empty() || n->childrenFlag > 0; }

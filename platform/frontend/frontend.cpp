@@ -9,6 +9,7 @@
 
 #include "platform/core/sjis.h"
 #include "platform/gdi/gdi.h"
+#include "platform/sys/sound_sdl.h"
 
 namespace plat::frontend {
 
@@ -234,6 +235,9 @@ bool Frontend::Open(HWND frame, const Options& options, std::string* error) {
         return false;
     }
     SDL_StopTextInput();
+    // Beeps are heard where a sound device exists; without one they are only
+    // recorded.
+    plat::UseSdlSoundOutput();
     m.open = true;
     Present();
     return true;

@@ -27,11 +27,27 @@ void Surface::Resize(int w, int h, std::uint32_t fill) {
     height = h;
 }
 
+bool InRegion(const Object& region, int x, int y) {
+    const RECT& b = region.box;
+    if (x < b.left || x >= b.right || y < b.top || y >= b.bottom) return false;
+    if (region.cornerW <= 0 || region.cornerH <= 0) return true;
+    // In a corner square, the pixel's middle must lie within the corner's
+    // ellipse.
+    double a = region.cornerW / 2.0, e = region.cornerH / 2.0;
+    double px = x + 0.5, py = y + 0.5;
+    double cx = px < b.left + a ? b.left + a : px > b.right - a ? b.right - a : px;
+    double cy = py < b.top + e ? b.top + e : py > b.bottom - e ? b.bottom - e : py;
+    double dx = (px - cx) / a, dy = (py - cy) / e;
+    return dx * dx + dy * dy <= 1.0;
+}
+
 void FillPx(Surface& s, const RECT& clip, RECT r, std::uint32_t color) {
     int l = std::max<int>({r.left, clip.left, 0});
     int t = std::max<int>({r.top, clip.top, 0});
     int rt = std::min<int>({r.right, clip.right, s.width});
     int b = std::min<int>({r.bottom, clip.bottom, s.height});
+    // Wholly outside the clip or the image: nothing to touch.
+    if (rt <= l || b <= t) return;
     for (int y = t; y < b; ++y)
         std::fill(s.px.begin() + static_cast<long>(y) * s.width + l,
                   s.px.begin() + static_cast<long>(y) * s.width + rt, color);
@@ -42,6 +58,8 @@ void InvertPx(Surface& s, const RECT& clip, RECT r) {
     int t = std::max<int>({r.top, clip.top, 0});
     int rt = std::min<int>({r.right, clip.right, s.width});
     int b = std::min<int>({r.bottom, clip.bottom, s.height});
+    // Wholly outside the clip or the image: nothing to touch.
+    if (rt <= l || b <= t) return;
     for (int y = t; y < b; ++y)
         for (int x = l; x < rt; ++x) s.px[static_cast<size_t>(y) * s.width + x] ^= 0xFFFFFF;
 }
@@ -183,6 +201,7 @@ std::shared_ptr<Surface> WindowSurface(HWND hwnd) {
     for (auto it = s.windows.begin(); it != s.windows.end();) {
         if (!IsWindow(it->first)) {
             s.backgrounds.erase(it->first);
+            s.shapes.erase(it->first);
             it = s.windows.erase(it);
         } else {
             ++it;
@@ -439,6 +458,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
         if (dc->kind != Dc::Kind::Memory) return nullptr;
         slot = &dc->bitmap;
         break;
+    case Object::Kind::Region:
+        return nullptr;
     }
     HGDIOBJ old = HandleOf(*slot);
     *slot = o;
@@ -946,6 +967,62 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     Record(*dc, op);
     return 1;
 }
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+    return CreateRoundRectRgn(left, top, right, bottom, 0, 0);
+}
+
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height) {
+    Lock lk(St().mu);
+    auto o = std::make_shared<Object>();
+    o->kind = Object::Kind::Region;
+    o->box = RECT{left, top, std::max(left, right), std::max(top, bottom)};
+    o->cornerW = std::clamp(width, 0, o->box.right - o->box.left);
+    o->cornerH = std::clamp(height, 0, o->box.bottom - o->box.top);
+    return reinterpret_cast<HRGN>(Add(std::move(o)));
+}
+
+BOOL PtInRegion(HRGN region, int x, int y) {
+    Lock lk(St().mu);
+    auto r = Obj(region);
+    return r && r->kind == Object::Kind::Region && InRegion(*r, x, y) ? TRUE : FALSE;
+}
+
+namespace {
+
+// Paints the pixels of a region, or only those on its edge (a pixel inside
+// with a neighbour outside), in the brush's colour.
+BOOL PaintRegion(HDC hdc, HRGN region, HBRUSH brush, bool edgeOnly) {
+    Lock lk(St().mu);
+    Dc* dc = DcOf(hdc);
+    auto r = Obj(region);
+    auto b = Obj(brush);
+    if (!dc || !r || r->kind != Object::Kind::Region || !b || b->kind != Object::Kind::Brush) return FALSE;
+    if (!b->null) {
+        std::uint32_t c = Px(b->color);
+        for (int y = r->box.top; y < r->box.bottom; ++y)
+            for (int x = r->box.left; x < r->box.right; ++x) {
+                if (!InRegion(*r, x, y)) continue;
+                if (edgeOnly && InRegion(*r, x - 1, y) && InRegion(*r, x + 1, y) && InRegion(*r, x, y - 1) &&
+                    InRegion(*r, x, y + 1))
+                    continue;
+                FillPx(*dc->target, dc->clip, RECT{x, y, x + 1, y + 1}, c);
+            }
+    }
+    DrawOp op;
+    op.kind = edgeOnly ? DrawOp::Kind::Frame : DrawOp::Kind::Fill;
+    op.rect = r->box;
+    op.color = b->color;
+    op.hollow = b->null;
+    Record(*dc, op);
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) { return PaintRegion(hdc, region, brush, false); }
+
+BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush) { return PaintRegion(hdc, region, brush, true); }
 
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     if (!rect) return 0;

@@ -27,6 +27,8 @@ struct GdiBrushTag;
 using HBRUSH = GdiBrushTag*;
 struct GdiBitmapTag;
 using HBITMAP = GdiBitmapTag*;
+struct GdiRegionTag;
+using HRGN = GdiRegionTag*;
 using HGDIOBJ = void*;
 
 // 0x00BBGGRR.
@@ -246,6 +248,19 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const ch
                  UINT length, const int* dx);
 BOOL GetTextExtentPoint32W(HDC hdc, const char16_t* text, int length, SIZE* size);
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics);
+
+// Regions: rectangles, with corners rounded by an ellipse of width x height.
+// Deleted with DeleteObject, unless given to a window.
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height);
+BOOL PtInRegion(HRGN region, int x, int y);
+BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush);
+// The one-pixel edge of the region inside it.
+BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush);
+// The window shows only what lies inside the region (in its own
+// coordinates), its children too; the window owns the region from then on.
+// Null gives it its whole rectangle back.
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);
 
 // Lines and shapes (right and bottom edges excluded, as everywhere).
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous);

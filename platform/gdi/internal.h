@@ -34,7 +34,7 @@ struct Surface {
 };
 
 struct Object {
-    enum class Kind { Font, Pen, Brush, Bitmap };
+    enum class Kind { Font, Pen, Brush, Bitmap, Region };
     Kind kind = Kind::Brush;
     bool stock = false;
     LOGFONT font;
@@ -43,7 +43,13 @@ struct Object {
     COLORREF color = 0;
     bool null = false;  // the null pen or brush
     std::shared_ptr<Surface> bitmap;
+    RECT box;           // Region: its bounding rectangle
+    int cornerW = 0;    // Region: the corner ellipse (0: a plain rectangle)
+    int cornerH = 0;
 };
+
+// Whether the pixel (x, y) lies inside a region object.
+bool InRegion(const Object& region, int x, int y);
 
 struct Dc {
     enum class Kind { Window, Paint, Memory, Screen };
@@ -65,6 +71,7 @@ struct State {
     std::map<std::uintptr_t, std::unique_ptr<Dc>> dcs;
     std::map<HWND, std::shared_ptr<Surface>> windows;
     std::map<HWND, COLORREF> backgrounds;
+    std::map<HWND, std::shared_ptr<Object>> shapes;  // window regions
 };
 
 State& St();

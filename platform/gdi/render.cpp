@@ -30,10 +30,22 @@ plat::gdi::Image Blank(int w, int h, COLORREF c) {
     return img;
 }
 
+// A window's region, placed in the image: pixels outside it are left as they
+// were, for the window and its children.
+struct Shape {
+    const Object* region = nullptr;
+    int ox = 0, oy = 0;
+    bool Covers(int x, int y) const { return !region || InRegion(*region, x - ox, y - oy); }
+};
+
 // Copies the window's own image (or its background when it never painted)
 // into `out` at (ox, oy), within `clip`, then its visible children over it:
 // the first child is the topmost, so the last is laid first.
-void Compose(plat::gdi::Image& out, HWND hwnd, int ox, int oy, RECT clip) {
+void Compose(plat::gdi::Image& out, HWND hwnd, int ox, int oy, RECT clip, Shape shape = {}) {
+    if (!shape.region) {
+        auto it = St().shapes.find(hwnd);
+        if (it != St().shapes.end()) shape = Shape{it->second.get(), ox, oy};
+    }
     RECT rc;
     GetClientRect(hwnd, &rc);
     RECT mine{ox, oy, ox + rc.right, oy + rc.bottom};
@@ -47,7 +59,7 @@ void Compose(plat::gdi::Image& out, HWND hwnd, int ox, int oy, RECT clip) {
             std::uint32_t v = fill;
             if (surf && sx < surf->width && sy < surf->height)
                 v = surf->px[static_cast<size_t>(sy) * surf->width + sx];
-            out.pixels[static_cast<size_t>(y) * out.width + x] = v;
+            if (shape.Covers(x, y)) out.pixels[static_cast<size_t>(y) * out.width + x] = v;
         }
     }
     std::vector<HWND> kids;
@@ -56,7 +68,7 @@ void Compose(plat::gdi::Image& out, HWND hwnd, int ox, int oy, RECT clip) {
         if ((GetWindowLong(*it, GWL_STYLE) & WS_VISIBLE) == 0) continue;
         RECT wr;
         GetWindowRect(*it, &wr);
-        Compose(out, *it, ox + wr.left, oy + wr.top, area);
+        Compose(out, *it, ox + wr.left, oy + wr.top, area, shape);
     }
 }
 
@@ -131,6 +143,28 @@ std::vector<std::string> DrawnTexts(HWND hwnd, bool children) {
     TextsOf(hwnd, children, &out);
     return out;
 }
+
+}  // namespace plat::gdi
+
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
+    {
+        Lock lk(St().mu);
+        if (!IsWindow(hwnd)) return 0;
+        if (!region) {
+            St().shapes.erase(hwnd);
+        } else {
+            auto it = St().objects.find(reinterpret_cast<std::uintptr_t>(region));
+            if (it == St().objects.end() || it->second->kind != Object::Kind::Region) return 0;
+            // The window keeps the region; the handle is spent.
+            St().shapes[hwnd] = it->second;
+            St().objects.erase(it);
+        }
+    }
+    if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
+    return 1;
+}
+
+namespace plat::gdi {
 
 void SetWindowBackground(HWND hwnd, HBRUSH brush) {
     Lock lk(St().mu);

@@ -3,15 +3,28 @@
 // the headless runner can read back which sound was made.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace plat {
 
 struct Tone {
+    Tone() = default;
+    Tone(int h, int ms) : hertz(h), millis(ms) {}
+
     int hertz = 0;
     int millis = 0;
+    // The wave's own samples (16-bit mono) when it was loaded from a file;
+    // empty for a tone described only by pitch and length.
+    std::vector<std::int16_t> samples;
+    int sampleRate = 0;
 };
+
+// Reads a wave file (RIFF, PCM, 16-bit, mono) into `tone`; false, with
+// `tone` untouched, for a missing, short or other kind of file.
+bool LoadWaveFile(const std::string& path, Tone* tone);
 
 struct SoundPlay {
     int resource = 0;

@@ -138,6 +138,7 @@ namespace {
 void RunSent(std::unique_lock<std::mutex>& lk, ThreadState& t) {
     std::shared_ptr<SentItem> item = t.sent.front();
     t.sent.pop_front();
+    item->started = true;
     if (item->call) {
         lk.unlock();
         item->call();
@@ -153,14 +154,17 @@ void RunSent(std::unique_lock<std::mutex>& lk, ThreadState& t) {
     if (auto sender = FindThread(item->sender)) Signal(*sender);
 }
 
-// How long a thread waits for another to answer before giving up: long
-// enough for any handler, short enough that a hung peer cannot hang us.
-constexpr auto kReplyBound = std::chrono::seconds(5);
+// How long a thread waits for another to take up what it sent before giving
+// up: long enough for any handler, short enough that a hung peer cannot hang
+// us. An item given up is taken back from the peer's queue, so that it never
+// runs after its sender went on (its arguments may point into the sender's
+// frame); one the peer has already started is waited for to its end.
+std::chrono::milliseconds g_replyBound{5000};
 
 LRESULT WaitReply(std::unique_lock<std::mutex>& lk, const std::shared_ptr<SentItem>& item,
                   const std::shared_ptr<ThreadState>& target) {
     ThreadState& me = Current();
-    auto deadline = std::chrono::steady_clock::now() + kReplyBound;
+    auto deadline = std::chrono::steady_clock::now() + g_replyBound;
     while (!item->done) {
         if (!me.sent.empty()) {
             RunSent(lk, me);
@@ -171,12 +175,23 @@ LRESULT WaitReply(std::unique_lock<std::mutex>& lk, const std::shared_ptr<SentIt
         me.signalled = false;
         bool woke = me.cv.wait_until(lk, deadline, [&] { return me.signalled; });
         me.wait = WaitKind::None;
-        if (!woke) break;
+        if (woke || item->done) continue;
+        if (!item->started) {
+            auto& q = target->sent;
+            q.erase(std::remove(q.begin(), q.end(), item), q.end());
+            break;
+        }
+        deadline = std::chrono::steady_clock::now() + std::chrono::hours(24);
     }
     return item->done ? item->result : 0;
 }
 
 }  // namespace
+
+void SetReplyBound(std::chrono::milliseconds bound) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    g_replyBound = bound;
+}
 
 void HandleSentMessages(std::unique_lock<std::mutex>& lk, ThreadState& t) {
     while (!t.sent.empty()) RunSent(lk, t);

@@ -51,6 +51,7 @@ struct SentItem {
     LPARAM lParam = 0;
     std::function<void()> call;  // set instead of a message for RunOnThread
     LRESULT result = 0;
+    bool started = false;  // the target has taken it from its queue
     bool done = false;
     DWORD sender = 0;
 };
@@ -159,6 +160,10 @@ LRESULT SendLocked(std::unique_lock<std::mutex>& lk, HWND h, UINT msg, WPARAM w,
 void HandleSentMessages(std::unique_lock<std::mutex>& lk, ThreadState& t);
 
 // Runs `call` on the thread as a sent message would run; waits for it.
+// How long a sender waits for its peer to take up what it sent (5 s); tests
+// shorten it.
+void SetReplyBound(std::chrono::milliseconds bound);
+
 bool RunOnThreadLocked(std::unique_lock<std::mutex>& lk, DWORD threadId,
                        const std::function<void()>& call);
 

@@ -36,6 +36,7 @@ protected:
     }
     void TearDown() override {
         desk_.reset();
+        EngineSlot() = nullptr;
         SetMenuReadings(nullptr);
         AppFolders::TearDown();
     }
@@ -60,9 +61,12 @@ protected:
         ASSERT_TRUE(desk_->Running());
         if (auto box = desk_->MessageBoxShown()) FAIL() << "box: " << box->text;
         desk_->OnUi([this] {
-            theApp.m_Speech.SetEngineFactory([this](int) {
+            // The application outlives the test: its factory must not keep
+            // this fixture, only the slot the fixture clears at its end.
+            EngineSlot() = &engine_;
+            theApp.m_Speech.SetEngineFactory([](int) {
                 auto engine = std::make_unique<fakes::CRecordingSpeechEngine>();
-                engine_ = engine.get();
+                if (EngineSlot()) *EngineSlot() = engine.get();
                 return engine;
             });
             theApp.m_Speech.SelectEngine(kEnginePcTalker, kLevelVoiceOn, "", &theApp.m_BrStrLink);
@@ -97,6 +101,10 @@ protected:
         return h;
     }
 
+    static fakes::CRecordingSpeechEngine**& EngineSlot() {
+        static fakes::CRecordingSpeechEngine** slot = nullptr;
+        return slot;
+    }
     std::unique_ptr<plat::testkit::Desk> desk_;
     fakes::CRecordingSpeechEngine* engine_ = nullptr;
 };

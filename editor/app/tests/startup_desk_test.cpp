@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include "editor/app/about_dlg.h"
+#include "editor/app/child_frame.h"
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
@@ -16,6 +18,7 @@
 #include "platform/gdi/gdi.h"
 #include <algorithm>
 #include "platform/controls/dialog.h"
+#include "platform/fakes/outside_programs.h"
 #include "platform/sys/named_mutex.h"
 #include "platform/sys/registry.h"
 #include "platform/testkit/desk.h"
@@ -273,21 +276,85 @@ TEST_F(EditorDesk, AFailedSaveAtCloseIsReportedAndKeepsTheDocumentOpen) {
 
 namespace {
 
-// The main frame with an empty document as a person sees it, written into the
-// build folder.
+// The main frame with an empty document and the message window as a person
+// sees them: each bar paints its own area, the message window is a light
+// yellow rounded popup. The image is written into the build folder.
 TEST_F(EditorDesk, TheFrameShowsItsBarsAndTheDocumentWindow) {
     StartEditor();
     HWND frame = nullptr;
-    desk_->OnUi([&] { frame = Frame()->m_hWnd; });
-    desk_->RunUntilIdle();
-    plat::gdi::Image image;
-    std::vector<std::string> texts;
+    struct Area {
+        const char* name;
+        HWND hwnd;
+    };
+    std::vector<Area> areas;
+    HWND message = nullptr, statusBar = nullptr, pageBar = nullptr;
     desk_->OnUi([&] {
-        image = plat::gdi::RenderWithPopups(frame);
-        texts = plat::gdi::DrawnTexts(frame);
+        CMainFrame* f = Frame();
+        frame = f->m_hWnd;
+        auto* child = dynamic_cast<CChildFrame*>(f->MDIGetActive());
+        ASSERT_NE(child, nullptr);
+        areas = {{"tool bar", f->m_wndToolBar.m_hWnd},   {"dialog bar", f->m_wndDlgBar.m_hWnd},
+                 {"status bar", f->m_wndStatusBar.m_hWnd}, {"function bar", f->m_wndFuncBar.m_hWnd},
+                 {"ruler", child->m_wndRuler.m_hWnd},      {"page bar", child->m_wndPageBar.m_hWnd}};
+        statusBar = f->m_wndStatusBar.m_hWnd;
+        pageBar = child->m_wndPageBar.m_hWnd;
+        message = f->m_wndMessage.m_hWnd;
+        f->DoMessageWindow("範囲の終わりを指定してください", "ﾊﾝｲﾉ ｵﾜﾘｦ ｼﾃｲｼﾃ ｸﾀﾞｻｲ", 2);
     });
-    ASSERT_GT(image.width, 0);
+    plat::gdi::Image image = desk_->Screenshot(frame);
     EXPECT_TRUE(plat::gdi::SavePng(image, std::string(TAV_STAGE_DIR) + "/../tav-frame.png"));
+    ASSERT_EQ(image.width, 640);
+    auto inFrame = [&](HWND h) {
+        RECT r;
+        ::GetClientRect(h, &r);
+        POINT o{0, 0}, base{0, 0};
+        ClientToScreen(h, &o);
+        ClientToScreen(frame, &base);
+        OffsetRect(&r, o.x - base.x, o.y - base.y);
+        return r;
+    };
+    // Every bar has a place, and something other than its face is drawn there.
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (const Area& a : areas) {
+        RECT r = inFrame(a.hwnd);
+        ASSERT_FALSE(IsRectEmpty(&r)) << a.name;
+        int drawn = 0;
+        for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, image.height); ++y)
+            for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, image.width); ++x)
+                drawn += image.ColorAt(x, y) != face;
+        EXPECT_GT(drawn, 20) << a.name;
+    }
+    auto has = [](const std::vector<std::string>& texts, const std::string& t) {
+        return std::find(texts.begin(), texts.end(), t) != texts.end();
+    };
+    std::vector<std::string> status = desk_->DrawnTexts(statusBar);
+    // Whatever the panes hold now (the view sets page, line and cell) is
+    // what they show.
+    std::vector<std::string> panes;
+    desk_->OnUi([&] {
+        CStatusBar& bar = Frame()->m_wndStatusBar;
+        for (int i = 1; i < bar.GetCount(); ++i)
+            if (!bar.GetPaneText(i).empty()) panes.push_back(bar.GetPaneText(i));
+    });
+    ASSERT_GE(panes.size(), 4u);
+    for (const std::string& p : panes) EXPECT_TRUE(has(status, p)) << p;
+    std::vector<std::string> pages = desk_->DrawnTexts(pageBar);
+    for (const char* t : {"文書頭", "前頁", "次頁", "文書末"}) EXPECT_TRUE(has(pages, t)) << t;
+    std::vector<std::string> prompt = desk_->DrawnTexts(message);
+    EXPECT_TRUE(has(prompt, "範囲の終わりを指定してください"));
+    EXPECT_TRUE(has(prompt, "中止"));
+    // The message window: light yellow inside, black on its straight top
+    // edge, and what lies under it at its rounded corner.
+    RECT m;
+    GetWindowRect(message, &m);
+    RECT base;
+    GetWindowRect(frame, &base);
+    OffsetRect(&m, -base.left, -base.top);
+    int midX = (m.left + m.right) / 2;
+    EXPECT_EQ(image.ColorAt(midX, m.top), RGB(0, 0, 0));
+    EXPECT_EQ(image.ColorAt(m.left + 30, m.bottom - 20), kMessageBackground);
+    EXPECT_NE(image.ColorAt(m.left + 1, m.top + 1), kMessageBackground);
+    EXPECT_NE(image.ColorAt(m.left + 1, m.top + 1), RGB(0, 0, 0));
 }
 
 TEST_F(EditorDesk, SaveByKeysThroughTheFileMenu) {
@@ -331,3 +398,77 @@ TEST_F(EditorDesk, MessageWindowDisablesTheOtherDocumentsInModeOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The version, the display's and the spoken texts follow from the number's
+// "%03u" digits: the display and the voice use only the first three.
+TEST(AboutTexts, DigitsOfTheVersionNumber) {
+    struct Case {
+        unsigned version;
+        const char* shown;
+        const char* braille;
+        const char* spoken;
+    };
+    const Case cases[] = {
+        {5000, "ドルフェ for Windows Version 5.000", "ﾄﾞﾙﾌｪ for Windows Ver  5.00 ｵｰｹｰ",
+         "ﾄﾞﾙﾌｪ ﾌｫｰ ｳｨﾝﾄﾞｳｽﾞ ﾊﾞｰｼﾞｮﾝ 5ﾃﾝ0 0   ｵｰｹｰ"},
+        {52817, "ドルフェ for Windows Version 5.281", "ﾄﾞﾙﾌｪ for Windows Ver  5.28 ｵｰｹｰ",
+         "ﾄﾞﾙﾌｪ ﾌｫｰ ｳｨﾝﾄﾞｳｽﾞ ﾊﾞｰｼﾞｮﾝ 5ﾃﾝ2 8   ｵｰｹｰ"},
+    };
+    for (const Case& c : cases) {
+        AboutTexts t = MakeAboutTexts(c.version);
+        EXPECT_EQ(t.version, c.shown);
+        EXPECT_EQ(t.braille, c.braille);
+        EXPECT_EQ(t.spoken, c.spoken);
+    }
+}
+
+// The version command opens the dialog with the version text; Enter closes
+// it and the display goes back to the window that had it.
+TEST_F(EditorDesk, VersionDialogShowsTheVersionAndGivesTheDisplayBack) {
+    StartEditor();
+    HWND before = nullptr;
+    desk_->OnUi([&] { before = theApp.m_Pin.GetClient(); });
+    PostMessage(theApp.m_hMainWnd, WM_COMMAND, ID_APP_ABOUT, 0);
+    desk_->RunUntilIdle();
+    HWND dialog = desk_->ActiveWindow();
+    ASSERT_EQ(plat::WindowText(dialog), "ﾊﾞｰｼﾞｮﾝ情報");
+    EXPECT_EQ(desk_->Text(desk_->Control(dialog, kIdcVersion)), "ドルフェ for Windows Version 5.000");
+    std::vector<std::string> drawn = desk_->DrawnTexts(dialog);
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "ドルフェ for Windows Version 5.000"), drawn.end());
+    EXPECT_EQ(GetDlgCtrlID(desk_->Focus()), IDOK);
+    HWND during = nullptr;
+    desk_->OnUi([&] { during = theApp.m_Pin.GetClient(); });
+    desk_->PressKey(VK_RETURN);
+    EXPECT_FALSE(IsWindow(dialog));
+    HWND after = nullptr;
+    desk_->OnUi([&] { after = theApp.m_Pin.GetClient(); });
+    EXPECT_EQ(after, before);
+    (void)during;
+}
+
+// With KTOS running the start opens the version dialog once and closes it at
+// once by the Escape typed before it: nothing stays open, the start goes on.
+TEST_F(EditorDesk, WithKtosTheStartOpensTheVersionDialogSilently) {
+    fakes::FakeKtos ktos;
+    ktos.items = {{30, 2}, {40, 4}};
+    StartEditor();
+    ASSERT_TRUE(desk_->Running());
+    EXPECT_FALSE(desk_->MessageBoxShown().has_value());
+    HWND message = nullptr;
+    desk_->OnUi([&] { message = Frame()->m_wndMessage.m_hWnd; });
+    std::vector<HWND> opened;
+    for (const auto& d : desk_->Delivered(WM_INITDIALOG))
+        if (d.hwnd != message) opened.push_back(d.hwnd);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_FALSE(IsWindow(opened[0])) << "the version dialog stayed";
+    EXPECT_EQ(desk_->ActiveWindow(), theApp.m_hMainWnd);
+    int silent = -1;
+    desk_->OnUi([&] { silent = theApp.m_bSilentAbout; });
+    EXPECT_EQ(silent, 0);
+    EXPECT_NE(Log().find("CTavApp::InitInstance() End"), std::string::npos);
+}
+
+}  // namespace
+

@@ -119,23 +119,30 @@ TEST_F(ViewDesk, PageNumberLineWithoutNumberIsPadded) {
 TEST_F(ViewDesk, WordMovesStopAtWordStartsAndTheEnds) {
     Load({Para(u8"⠁⠃⠀⠉⠙⠀⠀⠑"), Para(u8"⠋⠀⠛⠓")}, 32, 22, false);
     struct Step {
-        void (CTavView::*op)();
+        bool forward;
         Pos to;
     } steps[] = {
-        {&CTavView::OnCurNextWord, {1, 1, 3}},
-        {&CTavView::OnCurNextWord, {1, 1, 7}},
-        {&CTavView::OnCurNextWord, {1, 2, 0}},
-        {&CTavView::OnCurNextWord, {1, 2, 2}},
-        {&CTavView::OnCurNextWord, {1, 2, 2}},  // no further word: unchanged
-        {&CTavView::OnCurBeforeWord, {1, 2, 0}},
-        {&CTavView::OnCurBeforeWord, {1, 1, 7}},
-        {&CTavView::OnCurBeforeWord, {1, 1, 3}},
-        {&CTavView::OnCurBeforeWord, {1, 1, 0}},
-        {&CTavView::OnCurBeforeWord, {1, 1, 0}},  // no previous line: unchanged
+        {true, {1, 1, 3}},
+        {true, {1, 1, 7}},
+        {true, {1, 2, 0}},
+        {true, {1, 2, 2}},
+        {true, {1, 2, 2}},  // no further word: unchanged
+        {false, {1, 2, 0}},
+        {false, {1, 1, 7}},
+        {false, {1, 1, 3}},
+        {false, {1, 1, 0}},
+        {false, {1, 1, 0}},  // no previous line: unchanged
     };
     int i = 0;
     for (const Step& s : steps) {
-        Ui([&] { (view_->*s.op)(); });
+        const bool forward = s.forward;
+        CTavView* view = view_;
+        Ui([view, forward] {
+            if (forward)
+                view->OnCurNextWord();
+            else
+                view->OnCurBeforeWord();
+        });
         EXPECT_EQ(Where(), s.to) << "step " << i;
         ++i;
     }

@@ -416,4 +416,52 @@ TEST_F(DialogDesk, MessageBoxOverADialog) {
     EXPECT_TRUE(IsWindowEnabled(main_));
 }
 
+// The dialog shows in its owner's image: its controls' texts, the focus mark
+// that follows the keys, and the check box's tick once it is clicked.
+TEST_F(DialogDesk, DialogPaintsOverItsOwner) {
+    HWND dlg = OpenDialog();
+    std::vector<std::string> texts = desk_.DrawnTexts(dlg);
+    for (const char* caption : {"名前(N):", "方向(D)", "上(U)", "確認(C)", "OK", "キャンセル"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), caption), texts.end()) << caption;
+    auto darkInBox = [&] {
+        // The check box (8, 110)-(150, 126): its 13-pixel box starts at y 111.
+        plat::gdi::Image img = desk_.Screenshot(main_);
+        int n = 0;
+        for (int y = 114; y < 122; ++y)
+            for (int x = 11; x < 19; ++x) {
+                COLORREF c = img.ColorAt(x, y);
+                n += GetRValue(c) + GetGValue(c) + GetBValue(c) < 200;
+            }
+        return n;
+    };
+    auto focusMarked = [&](int id) {
+        for (const plat::gdi::DrawOp& op : plat::gdi::Drawn(GetDlgItem(dlg, id)))
+            if (op.kind == plat::gdi::DrawOp::Kind::Rectangle && op.penStyle == PS_DOT) return true;
+        return false;
+    };
+    EXPECT_EQ(darkInBox(), 0);
+    desk_.PressKey(VK_TAB);
+    desk_.PressKey(VK_TAB);
+    ASSERT_EQ(FocusId(), IDC_CONFIRM);
+    desk_.Screenshot(main_);
+    EXPECT_TRUE(focusMarked(IDC_CONFIRM));
+    EXPECT_FALSE(focusMarked(IDC_NAME));
+    desk_.PressKey(VK_SPACE);
+    EXPECT_EQ(desk_.CheckState(GetDlgItem(dlg, IDC_CONFIRM)), BST_CHECKED);
+    EXPECT_GT(darkInBox(), 6);
+    desk_.PressKey(VK_ESCAPE);
+}
+
+// A message box is a dialog like any other: its text and buttons are drawn.
+TEST_F(DialogDesk, MessageBoxPaintsItsTextAndButtons) {
+    PostMessage(main_, WM_OPEN_BOX, MB_YESNO, 0);
+    desk_.RunUntilIdle();
+    std::optional<Desk::MessageBoxSeen> box = desk_.MessageBoxShown();
+    ASSERT_TRUE(box.has_value());
+    std::vector<std::string> texts = desk_.DrawnTexts(box->hwnd);
+    for (const std::string& t : {boxText_, std::string("はい(Y)"), std::string("いいえ(N)")})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+    desk_.AnswerMessageBox(IDNO);
+}
+
 }  // namespace

@@ -8,27 +8,42 @@ work=$2
 rm -rf "$work"
 mkdir -p "$work"
 
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "skipped: xvfb-run or xdotool is not installed"
+if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+  echo "skipped: Xvfb or xdotool is not installed"
   exit 77
 fi
-if ! timeout 30 xvfb-run -a true >/dev/null 2>&1; then
-  echo "skipped: Xvfb cannot start here"
-  exit 77
-fi
-
 # In a sanitizer build: the X and session-bus libraries SDL loads and unloads
 # for itself keep a few blocks at exit that no frame of ours holds, so leak
 # checking is left to the unit tests.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-timeout 90 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+# The server picks a free display itself and writes its number to us:
+# choosing a number first races with other X tests starting at the same time.
+exec 3< <(timeout 90 Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp -noreset 2>/dev/null)
+xvfb_pid=$!
+number=""
+read -r -t 30 number <&3 || true
+if [ -z "$number" ]; then
+  kill $xvfb_pid 2>/dev/null
+  echo "skipped: Xvfb cannot start here"
+  exit 77
+fi
+trap 'kill $xvfb_pid 2>/dev/null' EXIT
+export DISPLAY=":$number"
+
+timeout 60 bash -c '
   demo=$1; work=$2
   "$demo" "$work/shot.png" >"$work/keys.log" 2>"$work/demo.err" &
   pid=$!
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^FrontendDemo$" | head -n 1)
+  # A slow start may show a window that is replaced before it takes the
+  # focus: look again until one does.
+  wid=""
+  for try in 1 2 3 4 5; do
+    wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^FrontendDemo$" | tail -n 1)
+    if [ -n "$wid" ] && timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null; then break; fi
+    sleep 1
+  done
   if [ -z "$wid" ]; then echo "the window did not appear"; kill $pid; exit 1; fi
-  xdotool windowfocus --sync "$wid" || true
   sleep 0.3
   xdotool key --delay 60 a Left KP_Enter bracketleft Escape
   wait $pid

@@ -447,4 +447,79 @@ TEST_F(GdiTest, ShapesAndInversion) {
     ReleaseDC(nullptr, screen);
 }
 
+// Lines, fills and inversions that lie wholly beyond the image (a bar drawn
+// wider than its window) touch nothing and do not fail.
+TEST_F(GdiTest, DrawingBeyondTheImageTouchesNothing) {
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    SelectObject(mem, CreateCompatibleBitmap(screen, 20, 10));
+    RECT all{0, 0, 20, 10};
+    FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const RECT outside[] = {{30, 0, 40, 5}, {-10, 0, -2, 5}, {0, 12, 5, 20}, {0, -8, 5, -1}};
+    for (const RECT& r : outside) {
+        FillRect(mem, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        InvertRect(mem, &r);
+        MoveToEx(mem, r.left, r.top, nullptr);
+        LineTo(mem, r.right, r.top);
+        MoveToEx(mem, r.left, r.top, nullptr);
+        LineTo(mem, r.left, r.bottom);
+    }
+    plat::gdi::Image img = plat::gdi::DcImage(mem);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) ASSERT_EQ(img.ColorAt(x, y), RGB(255, 255, 255)) << x << "," << y;
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+}
+
+// A popup with rounded corners over its owner: the owner shows through the
+// corners, the popup's child is cut there too, and the outline follows the
+// curve.
+TEST_F(GdiTest, RoundRegionShapesAPopupAndItsChildren) {
+    HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));
+    HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 128));
+    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    HWND owner = Make(WS_VISIBLE, nullptr, RECT{0, 0, 200, 150}, [&](HDC dc) {
+        RECT r{0, 0, 200, 150};
+        FillRect(dc, &r, grey);
+    });
+    HRGN outline = CreateRoundRectRgn(0, 0, 100, 60, 50, 50);
+    HWND popup = CreateWindowEx(0, "Popup", "", WS_POPUP | WS_VISIBLE, 20, 20, 100, 60, owner, 0,
+                                [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                                    if (m != WM_PAINT) return DefWindowProc(h, m, w, l);
+                                    PAINTSTRUCT ps;
+                                    HDC dc = BeginPaint(h, &ps);
+                                    RECT r{0, 0, 100, 60};
+                                    FillRect(dc, &r, yellow);
+                                    FrameRgn(dc, outline, black);
+                                    EndPaint(h, &ps);
+                                    return 0;
+                                });
+    Make(WS_CHILD | WS_VISIBLE, popup, RECT{0, 0, 10, 10}, [&](HDC dc) {
+        RECT r{0, 0, 10, 10};
+        FillRect(dc, &r, black);
+    });
+    ASSERT_EQ(SetWindowRgn(popup, CreateRoundRectRgn(0, 0, 100, 60, 50, 50), TRUE), 1);
+    Pump();
+    plat::gdi::Image img = plat::gdi::RenderWithPopups(owner);
+    // Corners: the owner's grey, even where the child lies.
+    EXPECT_EQ(img.ColorAt(20, 20), RGB(128, 128, 128));
+    EXPECT_EQ(img.ColorAt(20 + 99, 20 + 59), RGB(128, 128, 128));
+    EXPECT_EQ(img.ColorAt(20 + 2, 20 + 2), RGB(128, 128, 128));
+    // The child inside the curve, the middle of the popup, its straight edge.
+    EXPECT_EQ(img.ColorAt(20 + 9, 20 + 9), RGB(0, 0, 0));
+    EXPECT_EQ(img.ColorAt(20 + 50, 20 + 30), RGB(255, 255, 128));
+    EXPECT_EQ(img.ColorAt(20 + 50, 20), RGB(0, 0, 0));
+    EXPECT_EQ(img.ColorAt(20 + 50, 20 + 1), RGB(255, 255, 128));
+    EXPECT_TRUE(PtInRegion(outline, 50, 30));
+    EXPECT_FALSE(PtInRegion(outline, 1, 1));
+    // Without the region the whole rectangle shows again.
+    SetWindowRgn(popup, nullptr, TRUE);
+    Pump();
+    EXPECT_EQ(plat::gdi::RenderWithPopups(owner).ColorAt(20 + 99, 20 + 59), RGB(255, 255, 128));
+    DeleteObject(outline);
+    DeleteObject(grey);
+    DeleteObject(yellow);
+    DeleteObject(black);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/win/system.h"
 #include "platform/win/tests/win_fixture.h"
 
 namespace {
@@ -339,6 +340,39 @@ TEST_F(QueueTest, SleepEndsWhenTheClockPassesIt) {
     plat::AdvanceClock(50);
     t.join();
     EXPECT_TRUE(woke);
+}
+
+}  // namespace
+
+namespace {
+
+// Work sent to a thread that is busy past the reply bound is given up and
+// taken back, so it never runs later against its sender's dead frame; work
+// the peer has started is waited for to its end, however long it takes.
+TEST(SentWork, GivenUpWorkNeverRunsAndStartedWorkIsWaitedFor) {
+    plat::win_internal::SetReplyBound(std::chrono::milliseconds(100));
+    {
+        Peer peer;
+        std::atomic<bool> busy{false};
+        bool longDone = false;
+        bool longAnswered = false;
+        std::thread other([&] {
+            longAnswered = plat::RunOnThread(peer.Id(), [&] {
+                busy = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                longDone = true;
+            });
+        });
+        while (!busy) std::this_thread::yield();
+        std::atomic<bool> lateRan{false};
+        EXPECT_FALSE(plat::RunOnThread(peer.Id(), [&] { lateRan = true; }));
+        other.join();
+        EXPECT_TRUE(longAnswered);
+        EXPECT_TRUE(longDone);
+        EXPECT_TRUE(peer.Idle());
+        EXPECT_FALSE(lateRan);
+    }
+    plat::win_internal::SetReplyBound(std::chrono::milliseconds(5000));
 }
 
 }  // namespace
