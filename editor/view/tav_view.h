@@ -266,6 +266,8 @@ private:
     bool HasNextLine();
     void RedrawAll();
     void PutBack(LineNode* node);
+    bool JumpToMark(int kind, bool forward, const char* refusal);
+    void SpeakHeadingReached();
     void RefuseMove(const char* reason);
     void StopReading();
     bool ReadingRuns() const { return m_nAutoReadTimer != 0 || m_nPinReadTimer != 0; }

@@ -532,15 +532,19 @@ void CTavView::OnCurBeforeWord() {
 
 // ---- marks and headings -------------------------------------------------------------
 
-void CTavView::OnCurNextMark() {
+// Jumps to the next or previous mark of `kind` (0 a mark, 1 a heading);
+// refused where there is none. False when refused.
+bool CTavView::JumpToMark(int kind, bool forward, const char* refusal) {
     CTenjiBuffer* buf = Buffer();
-    if (!buf) return;
+    if (!buf) return false;
     PageLinePos at;
     LineNode* old = buf->m_Lines.GetCursor();
-    if (!buf->FindNextMark(0, buf->m_nPage, buf->m_nLine, &at)) {
+    const bool found = forward ? buf->FindNextMark(kind, buf->m_nPage, buf->m_nLine, &at)
+                               : buf->FindPrevMark(kind, buf->m_nPage, buf->m_nLine, &at);
+    if (!found) {
         PutBack(old);
-        RefuseMove("CTavView::OnCurNextMark() Move Err");
-        return;
+        RefuseMove(refusal);
+        return false;
     }
     LineNode* oldTop = buf->m_pViewTop;
     CurSw(0);
@@ -549,69 +553,27 @@ void CTavView::OnCurNextMark() {
     if (buf->m_pViewTop != oldTop) RedrawAll();
     OnCurHome();
     CurSw(1);
+    return true;
 }
 
-void CTavView::OnCurBeforeMark() {
+// A heading reached is read from the cursor on.
+void CTavView::SpeakHeadingReached() {
     CTenjiBuffer* buf = Buffer();
-    if (!buf) return;
-    PageLinePos at;
-    LineNode* old = buf->m_Lines.GetCursor();
-    if (!buf->FindPrevMark(0, buf->m_nPage, buf->m_nLine, &at)) {
-        PutBack(old);
-        RefuseMove("CTavView::OnCurBeforeMark() Move Err");
-        return;
-    }
-    LineNode* oldTop = buf->m_pViewTop;
-    CurSw(0);
-    PlaceJump(buf->m_Lines.GetCursor(), at.page, at.line);
-    buf->ReadCursorLine();
-    if (buf->m_pViewTop != oldTop) RedrawAll();
-    OnCurHome();
-    CurSw(1);
-}
-
-void CTavView::OnCurNextToc() {
-    CTenjiBuffer* buf = Buffer();
-    if (!buf) return;
-    PageLinePos at;
-    LineNode* old = buf->m_Lines.GetCursor();
-    if (!buf->FindNextMark(1, buf->m_nPage, buf->m_nLine, &at)) {
-        PutBack(old);
-        RefuseMove("CTavView::OnCurNextToc() Move Err");
-        return;
-    }
-    LineNode* oldTop = buf->m_pViewTop;
-    CurSw(0);
-    PlaceJump(buf->m_Lines.GetCursor(), at.page, at.line);
-    buf->ReadCursorLine();
-    if (buf->m_pViewTop != oldTop) RedrawAll();
-    OnCurHome();
-    CurSw(1);
     SpeakLineFrom(buf->m_nCell);
     if (!theApp.m_bVoiceLineRead) SpeakCell(buf->m_nCell, 0);
     PostPinRefresh();
+}
+
+void CTavView::OnCurNextMark() { JumpToMark(0, true, "CTavView::OnCurNextMark() Move Err"); }
+
+void CTavView::OnCurBeforeMark() { JumpToMark(0, false, "CTavView::OnCurBeforeMark() Move Err"); }
+
+void CTavView::OnCurNextToc() {
+    if (JumpToMark(1, true, "CTavView::OnCurNextToc() Move Err")) SpeakHeadingReached();
 }
 
 void CTavView::OnCurBeforeToc() {
-    CTenjiBuffer* buf = Buffer();
-    if (!buf) return;
-    PageLinePos at;
-    LineNode* old = buf->m_Lines.GetCursor();
-    if (!buf->FindPrevMark(1, buf->m_nPage, buf->m_nLine, &at)) {
-        PutBack(old);
-        RefuseMove("CTavView::OnCurBeforeToc() Move Err");
-        return;
-    }
-    LineNode* oldTop = buf->m_pViewTop;
-    CurSw(0);
-    PlaceJump(buf->m_Lines.GetCursor(), at.page, at.line);
-    buf->ReadCursorLine();
-    if (buf->m_pViewTop != oldTop) RedrawAll();
-    OnCurHome();
-    CurSw(1);
-    SpeakLineFrom(buf->m_nCell);
-    if (!theApp.m_bVoiceLineRead) SpeakCell(buf->m_nCell, 0);
-    PostPinRefresh();
+    if (JumpToMark(1, false, "CTavView::OnCurBeforeToc() Move Err")) SpeakHeadingReached();
 }
 
 // ---- update-UI rules ---------------------------------------------------------------
