@@ -31,21 +31,37 @@ fi
 trap 'kill $xvfb_pid 2>/dev/null' EXIT
 export DISPLAY=":$number"
 
-timeout 60 bash -c '
+timeout 100 bash -c '
   demo=$1; work=$2
   "$demo" "$work/shot.png" >"$work/keys.log" 2>"$work/demo.err" &
   pid=$!
-  # A slow start may show a window that is replaced before it takes the
-  # focus: look again until one does.
+  # On a loaded machine the window can be slow to map, and a window that is
+  # mapped does not always take the focus at the first request: poll for it
+  # and ask for the focus until the server says the window has it, without
+  # the waiting forms of xdotool, which can block for good.
   wid=""
-  for try in 1 2 3 4 5; do
-    wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^FrontendDemo$" | tail -n 1)
-    if [ -n "$wid" ] && timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null; then break; fi
-    sleep 1
+  for try in $(seq 1 120); do
+    if ! kill -0 $pid 2>/dev/null; then echo "the program ended early"; exit 1; fi
+    wid=$(xdotool search --onlyvisible --name "^FrontendDemo$" 2>/dev/null | tail -n 1)
+    if [ -n "$wid" ]; then
+      xdotool windowfocus "$wid" 2>/dev/null
+      sleep 0.2
+      [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ] && break
+    fi
+    sleep 0.3
   done
   if [ -z "$wid" ]; then echo "the window did not appear"; kill $pid; exit 1; fi
   sleep 0.3
-  xdotool key --delay 60 a Left KP_Enter bracketleft Escape
+  # Keys typed before the window reads its keyboard may be lost; send them
+  # again (the checks below look only for presence) until Escape ends it.
+  for round in 1 2 3; do
+    xdotool key --delay 60 a Left KP_Enter bracketleft Escape
+    for wait in $(seq 1 50); do
+      kill -0 $pid 2>/dev/null || break 2
+      sleep 0.2
+    done
+    xdotool windowfocus "$wid" 2>/dev/null
+  done
   wait $pid
 ' _ "$demo" "$work"
 status=$?
