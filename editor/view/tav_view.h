@@ -265,6 +265,9 @@ public:
     // ==== braille-key commands (view_tenji_command.cpp) ====
     LRESULT OnTenjiKeyCommand(WPARAM wParam, LPARAM lParam);
     void JumpToCell(int cell);
+    // The codes the function bar posts: heading, tab stop, page and line
+    // insertion, line deletion.
+    void FunctionBarCommand(int code);
     void PostKey(UINT vk);
     // ==== mode keys (view_keys.cpp) ====
     void OnChangeDispChar();

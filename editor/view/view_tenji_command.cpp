@@ -3,6 +3,7 @@
 // stand for a menu command are posted to the main frame; a cell-jump code
 // moves the cursor within its line.
 #include <algorithm>
+#include <string>
 
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
@@ -62,6 +63,23 @@ constexpr ChordCommand kChordCommands[] = {
 constexpr int kHomeCode = 39;  // dots 1-2-3-6: line start (line end when concave)
 constexpr int kEndCode = 55;   // dots 1-2-3-5-6: line end (line start when concave)
 
+// Codes the function bar posts as well.
+constexpr int kHeadingCode = 22;     // dots 2-3-5: heading on or off
+constexpr int kTabCode = 24;         // dots 4-5: tab stop on or off
+constexpr int kInsPageCode = 44;     // dots 3-4-6: insert a page
+constexpr int kDelLineCode = 49;     // dots 1-5-6: delete the line
+constexpr int kInsLineCode = 58;     // dots 2-4-5-6: insert a line
+
+// Spoken as must be heard and waited for.
+void Say(const std::string& text) {
+    theApp.m_Speech.Speak(text.c_str(), 1);
+    theApp.m_Speech.WaitDone(0);
+}
+
+void PostCommand(UINT id) {
+    if (theApp.m_pMainWnd) theApp.m_pMainWnd->PostMessage(WM_COMMAND, id, 0);
+}
+
 }  // namespace
 
 void CTavView::PostKey(UINT vk) {
@@ -74,6 +92,14 @@ LRESULT CTavView::OnTenjiKeyCommand(WPARAM wParam, LPARAM) {
     const int code = static_cast<int>(wParam);
     const bool range = RangeState().active != 0;
     bool done = false;
+    if (code == kHeadingCode || code == kTabCode || code == kInsPageCode || code == kDelLineCode ||
+        code == kInsLineCode) {
+        if (range)
+            Refuse();
+        else
+            FunctionBarCommand(code);
+        done = true;
+    }
     if (code == kHomeCode || code == kEndCode) {
         const bool concave = theApp.m_nDisplayMode == 1;
         PostKey((code == kHomeCode) != concave ? VK_HOME : VK_END);
@@ -96,6 +122,61 @@ LRESULT CTavView::OnTenjiKeyCommand(WPARAM wParam, LPARAM) {
     }
     theApp.WriteLog("CTavView::OnTenjiKeyCommand(...) End");
     return 0;
+}
+
+void CTavView::FunctionBarCommand(int code) {
+    CTenjiBuffer* buf = Buffer();
+    if (!buf) return;
+    switch (code) {
+    case kHeadingCode: {
+        const bool set = buf->SetHeading(-1) == 1;
+        const std::string text = std::string("ﾐﾀﾞｼ ") + (set ? "ｶｲｼﾞｮ" : "ｾｯﾃｲ");
+        Say(text);
+        theApp.m_Pin.ShowText(text, 0, 0, 0);
+        PostCommand(set ? 32873 : 32872);
+        return;
+    }
+    case kTabCode: {
+        const int column = buf->m_nCell + LineIndent(buf->m_Line);
+        if (column == 0) {
+            Refuse();
+            return;
+        }
+        const bool stop = buf->SetTab(-1, column) == 1;
+        // The command runs before the words say what it did.
+        theApp.m_bNestDialog = 1;
+        if (theApp.m_pMainWnd) theApp.m_pMainWnd->SendMessage(WM_COMMAND, stop ? 32913 : 32865, 0);
+        theApp.m_bNestDialog = 0;
+        const std::string text = std::string("ﾀﾌﾞｲﾁ ") + (stop ? "ﾘｾｯﾄ" : "ｾｯﾄ");
+        Say(text);
+        theApp.m_Pin.ShowText(text, 0, 0, 0);
+        return;
+    }
+    case kInsPageCode: PostCommand(32812); return;
+    case kInsLineCode:
+        Say("ｷﾞｮｰｿｰﾆｭｰ");
+        PostCommand(32811);
+        return;
+    case kDelLineCode: {
+        const BYTE first = buf->m_Line.text[0];
+        const bool empty = first == 0 || first == kLineEnd || first == kPageEnd;
+        LineNode* cursor = buf->m_Lines.GetCursor();
+        if (cursor->next && cursor->next->IsData()) {
+            Say("ｷﾞｮｳｻｸｼﾞｮ");
+        } else if (empty) {
+            theApp.m_Speech.Speak("ｷﾞｮｳｻｸｼﾞｮ", 1);
+            Refuse();
+            return;
+        } else {
+            Say("ｷﾞｮｳｻｸｼﾞｮ");
+        }
+        OnDelLogiLine(1);
+        SpeakCell(buf->m_nCell, 0);
+        PostPinRefresh();
+        return;
+    }
+    default: Refuse(); return;
+    }
 }
 
 void CTavView::JumpToCell(int cell) {
