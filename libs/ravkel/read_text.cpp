@@ -69,7 +69,7 @@ void CReadingEngine::ReadText(const std::u16string& text, std::u16string& readin
     m_Map = &map;
     m_State = kStartState;
     m_TokenClass = 0;
-    m_WordMarks = m_SuffixMarks2 = 0;
+    m_WordMarks = m_WordMarks2 = m_SuffixMarks2 = 0;
     std::size_t p = 0;
     // Each step adds at most a few hundred units; stop while the rest fits.
     while (p < m_Text.size() && reading.size() + 600 < capacity) {
@@ -89,6 +89,9 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
     int cls = CharClass(c);
     m_TokenClass = cls;
     std::u16string word;
+    // Only the step right after the name may read its title.
+    bool titleFollows = (m_WordMarks2 & 4) != 0;
+    m_WordMarks2 &= ~4;
     if (c <= 0x20) {
         Emit(std::u16string(1, c), p);
         BreakUpdate(cls);
@@ -163,6 +166,22 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
         Clear(kAfterAscii);
         ++p;
         return true;
+    }
+    // A title right after a name the lookups recognised: a braille word of
+    // its own, except ちゃん and 家.
+    if (titleFollows) {
+        const char16_t* title = nullptr;
+        if (std::size_t n = LookupHonorificSuffix(m_Text.c_str() + p, &title)) {
+            char16_t b = Before(p);
+            if (b != u' ' && b != 0x3000 && !StartsWith(m_Text.c_str() + p, u"ちゃん") && c != u'家') Blank(p);
+            EmitStored(title, p);
+            p += n;
+            WordUpdate();
+            SetPrevClass(CharClass(At(p - 1)));
+            m_WordMarks = 0;
+            m_SuffixMarks2 = 0;
+            return true;
+        }
     }
     if (cls == kClassHiragana && ReadHiragana(p)) return true;
     if (cls == kClassKanji || cls == kClassKanjiNumeral) return ReadKanji(p, c);
@@ -313,6 +332,20 @@ bool CReadingEngine::ReadHiragana(std::size_t& p) {
         SetPrevClass(wc);
         return true;
     }
+    // After a particle a few short words begin a braille word of their own.
+    const char16_t* pair = nullptr;
+    if (Has(kAfterParticle)) {
+        if (std::size_t n = LookupPostParticlePair(m_Text.c_str() + p, &pair)) {
+            Blank(p);
+            EmitStored(pair, p);
+            p += n;
+            SetPrevClass(kClassHiragana);
+            WordUpdate();
+            m_WordMarks = 0;
+            m_SuffixMarks2 = 0;
+            return true;
+        }
+    }
     const char16_t* particle = nullptr;
     if (Has(kAfterToken)) {
         if (std::size_t n = LookupParticle(m_Text.c_str() + p, &particle)) {
@@ -374,6 +407,15 @@ bool CReadingEngine::ReadKanji(std::size_t& p, char16_t c) {
             p += run;
             SetPrevClass(8);
             WordUpdate();
+            return true;
+        }
+    }
+    // A name's title after a particle, before an honorific.
+    if (CharClass(c) == kClassKanji) {
+        if (std::size_t n = LookupSuffixAfterParticle(p, word)) {
+            Blank(p);
+            EmitStored(word, p);
+            p += n;
             return true;
         }
     }
