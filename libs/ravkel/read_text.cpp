@@ -1,5 +1,7 @@
 // The reading driver: walks the text once, tries the readers in a fixed
 // order at each position and decides by the state word where word blanks go.
+#include <algorithm>
+
 #include "libs/ravkel/char_tables.h"
 #include "libs/ravkel/okurigana_rules.h"
 #include "libs/ravkel/reading_engine.h"
@@ -425,14 +427,33 @@ bool CReadingEngine::ReadKanji(std::size_t& p, char16_t c) {
     bool joined = IsKanjiClass(b) || CharClass(b) == kClassWideDigit || CharClass(b) == kClassAsciiDigit;
     if (!Has(kNoBlank) && !joined) Blank(p);
     bool alone = !IsKanjiClass(b) && !IsKanjiClass(At(p + 1));
+    const char16_t* rest = m_Text.c_str() + std::min(p + 1, m_Text.size());
+    // An adjective's stem before its ending (熱い) reads as the adjective.
+    bool adjectiveStem = IsAdjectiveStemKanji(c) && LookupAdjectiveEnding(rest, nullptr);
+    // Before a particle of the pair table, or before a verb's stem kanji and
+    // its i-row kana (山歩き), the kanji is a word of its own, not part of a
+    // compound.
+    bool own = alone || adjectiveStem || LookupParticlePair(rest) ||
+               (IsVerbStemKanji(rest) && IsIRowKana(At(p + 2)));
     std::u16string stem;
     bool adjective = false;
     bool okurigana = ReadKanjiBeforeOkurigana(m_Text, p, stem, &adjective);
     if (okurigana) {
         word = stem;  // before its okurigana the kana decide the reading
-    } else if (!alone || !LookupSingleKanjiWord(p, word, kFileTan2)) {
+    } else if (!own || !LookupSingleKanjiWord(p, word, kFileTan2)) {
         word.clear();
         LookupSingleKanjiWord(p, word, kFileTan1);
+    }
+    if (!okurigana) {
+        // Readings the dictionaries cannot tell from the kanji alone.
+        static constexpr ReadingRow kAdjectiveStems[] = {
+            {u"煙", u"ｹﾑ"}, {u"旨", u"ｳﾏ"}, {u"熱", u"ｱﾂ"}, {u"空", u"ﾑﾅ"}, {u"酷", u"ﾋﾄﾞ"}};
+        if (adjectiveStem)
+            for (const ReadingRow& row : kAdjectiveStems)
+                if (row.key[0] == c) word = row.reading;
+        if (c == u'業' && StartsWith(rest, u"を煮や")) word = u"ｺﾞｰ";
+        int bc = CharClass(b);
+        if (c == u'対' && (bc == kClassWideDigit || bc == kClassAsciiDigit)) word = u"ﾂｲ";
     }
     if (word.empty() || word == u" ") {
         word.clear();
@@ -461,7 +482,7 @@ bool CReadingEngine::ReadKanji(std::size_t& p, char16_t c) {
         WordUpdate();
         return true;
     }
-    SetPrevClass(CharClass(c) == kClassKanjiNumeral ? 8 : 40);
+    SetPrevClass(CharClass(c) == kClassKanjiNumeral ? 8 : adjectiveStem ? 25 : 40);
     WordUpdate();
     return true;
 }

@@ -178,6 +178,17 @@ TEST_F(StagedReading, NamesTitlesAndCompounds) {
     Check(cases, std::size(cases));
 }
 
+// A kanji that no word covers: its own reading before a verb's stem or an
+// adjective's ending, and the fixed readings of idioms.
+TEST_F(StagedReading, SingleKanjiReadings) {
+    const Case cases[] = {
+        {u"業を煮やす。", u"ｺﾞｰｦ ﾆﾔｽ｡"},
+        {u"山歩きが好きだ。", u"ﾔﾏｱﾙｷｶﾞ ｽｷﾀﾞ｡"},
+        {u"熱いお茶", u"ｱﾂｲ ｵﾁｬ"},
+    };
+    Check(cases, std::size(cases));
+}
+
 TEST_F(StagedReading, OkuriganaVerbsAndAdjectives) {
     const Case cases[] = {
         {u"荷物を届けてもらった。", u"ﾆﾓﾂｦ ﾄﾄﾞｹﾃ ﾓﾗｯﾀ｡"},
