@@ -27,6 +27,8 @@ public:
     int TavToKana(const unsigned char* cells, char* out, BrailleSettings* settings);
     int GetRavkelInfo(BrailleSettings* settings);
     int GetLastError() const { return m_nLastError; }
+    // Older libraries lack the state export, and with it UJBCC braille.
+    bool HasRavkelInfo() const { return m_pGetRavkelInfo != nullptr; }
 
 private:
     void Free();

@@ -17,6 +17,8 @@ class CTenjiBuffer;
 struct LineNode;
 struct TenjiKeyResult;
 class CCmdUI;
+class CWinDurvinDll;
+struct TenjiRange;
 
 // The view position a view keeps while it has no focus.
 struct ViewSavedPos {
@@ -295,6 +297,19 @@ public:
     void AutoReadTick();
     void PinReadTick();
     // ==== end of the moves, braille-key commands and mode keys ====
+    // ==== converted copy to the clipboard (view_copy.cpp) ====
+    void OnClipCopy();
+    void OnClipCopyKanjiText();
+    void OnClipCopyKanaText();
+    // The range's text, paragraph by paragraph, onto the clipboard.
+    void DoClipCopy(const TenjiRange& range);
+    // One paragraph's cells (with the line end that closed it: 0, 0x0D or
+    // 0x0C) appended to `out` as text; 1 done, 0 the library failed.
+    int ConvertLineToText(std::string& out, const std::string& cells, CWinDurvinDll* dll, int terminator);
+    // Whether the installed braille-to-kana library knows UJBCC braille.
+    bool HasDurvinUjbcc();
+    void ShowClipCopyError(const char* text, const char* caption);
+    // ==== end of the converted copy ====
 
 private:
     // The off-screen image the rows are painted into, kept from one paint

@@ -104,6 +104,9 @@ inline constexpr UINT kIdPostEnd = 32894;
 inline constexpr UINT kIdPostShiftCtrlEnd = 32877;
 inline constexpr UINT kIdPostShiftCtrlV = 32930;
 inline constexpr UINT kIdPostShiftCtrlC = 32931;
+// The target text of the converted copy.
+inline constexpr UINT kIdClipCopyKanjiText = 32936;
+inline constexpr UINT kIdClipCopyKanaText = 32937;
 
 // Line insertion commands (the "挿入" menu).
 inline constexpr UINT kIdInsLine = 32811;

@@ -1,0 +1,173 @@
+// The converted copy through the real braille-to-kana library: a range of the
+// document becomes kana text on the clipboard, paragraph by paragraph.
+#include <atomic>
+#include <filesystem>
+#include <optional>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "editor/doc/tenji_buffer.h"
+#include "editor/doc/tenji_range.h"
+#include "editor/view/tests/view_fixture.h"
+#include "platform/sys/clipboard.h"
+
+namespace view_test {
+namespace {
+
+class ClipCopyDesk : public ViewDesk {
+protected:
+    void SetUp() override {
+        // The library and its tables live in the shared dictionary folder.
+        ViewDesk::SetUp();
+        const fs::path shared = fs::path(root_) / "data" / "qor" / "sysdic";
+        fs::create_directories(shared);
+        for (const char* f : {"Durvin.so", "KAN.dat", "nab.dat", "ostrel6.dat", "ostrel8.dat", "ujbcc.dat", "2to1.dic"})
+            fs::copy_file(fs::path(TAV_STAGE_DIR) / f, shared / f, fs::copy_options::overwrite_existing);
+        Ui([] { plat::ResetClipboard(); });
+    }
+
+    LineNode* Node(int index) {
+        LineNode* n = Buf().m_Lines.LineStart();
+        for (int i = 0; i <= index; ++i) n = n->next;
+        return n;
+    }
+    // Copies from (line `fromLine`, cell `fromCell`) to (line `toLine`, cell
+    // `toCell`, included), lines counted from 0 over the document's records.
+    std::string Copy(int mode, int fromLine, int fromCell, int toLine, int toCell) {
+        std::string got;
+        RunAnsweringBoxes([&] {
+            theApp.m_nTranceClipCopyMode = mode;
+            view_->OnClipCopy();
+            EXPECT_EQ(RangeState().operation, 19);
+            EXPECT_EQ(RangeState().active, 1);
+            TenjiRange range;
+            range.startBefore = Node(fromLine - 1);
+            range.startCell = fromCell;
+            range.endNode = Node(toLine);
+            range.endCell = toCell;
+            view_->DoClipCopy(range);
+            Frame()->EndMessageWindow();
+            CTenjiBuffer::ClearRange();
+            if (!plat::OpenClipboard(nullptr)) return;
+            if (plat::HGLOBAL h = plat::GetClipboardData(CF_TEXT))
+                if (const char* bytes = static_cast<const char*>(plat::GlobalLock(h))) got = bytes;
+            plat::CloseClipboard();
+        });
+        return got;
+    }
+    // Runs `work` on the program's thread from a helper thread, so that a
+    // box it shows can be seen and closed here; the last box is kept.
+    template <typename F>
+    void RunAnsweringBoxes(F work) {
+        box_.reset();
+        std::atomic<bool> done{false};
+        std::thread runner([&] {
+            plat::RunOnThread(desk_->UiThread(), [&] { work(); });
+            done = true;
+        });
+        for (int i = 0; i < 2000 && !done; ++i) {
+            desk_->RunUntilIdle();
+            if (auto b = desk_->MessageBoxShown()) {
+                box_ = b;
+                desk_->AnswerMessageBox(IDOK);
+            } else {
+                std::this_thread::yield();
+            }
+        }
+        runner.join();
+        desk_->RunUntilIdle();
+    }
+    std::optional<plat::testkit::Desk::MessageBoxSeen> box_;
+};
+
+constexpr int kKanjiText = 0;
+constexpr int kKanaText = 1;
+
+TEST_F(ClipCopyDesk, KanaTextFollowsTheRangeAndItsLineEnds) {
+    struct Case {
+        const char* name;
+        std::vector<Row> rows;
+        int fromLine, fromCell, toLine, toCell;
+        std::string want;  // half-width katakana, the stored kana form
+    };
+    const std::vector<Case> cases = {
+        // ⠁⠃⠉ あいう, the range ends on い: no line break follows.
+        {"ends inside a line", {Para(u8"⠁⠃⠉")}, 0, 0, 0, 1, "ｱｲ"},
+        // Starting inside the line: from い.
+        {"starts inside a line", {Para(u8"⠁⠃⠉")}, 0, 1, 0, 2, "ｲｳ"},
+        {"ends on the line end", {Para(u8"⠁⠃⠉")}, 0, 0, 0, 3, "ｱｲｳ\n"},
+        // ⠼⠁ | ⠃: a number sign on one line and its digits on the next read
+        // as one number only when the two lines are one paragraph.
+        {"lines without a line end are one paragraph", {Text(u8"⠼⠁"), Para(u8"⠃")}, 0, 0, 1, 1, "12\n"},
+        // ⠡⠣ かき, an empty line, ⠩ く.
+        {"an empty line gives a bare line feed", {Para(u8"⠡⠣"), Row{"\r"}, Para(u8"⠩")}, 0, 0, 2, 1, "ｶｷ\n\nｸ\n"},
+        {"page breaks", {Row{Cells(u8"⠫") + "\x0C"}, Row{"\x0C"}, Para(u8"⠪")}, 0, 0, 2, 1, "ｹ\f\n\f\nｺ\n"},
+        {"a page-number line at the start and inside is skipped",
+         {PageLine(), Text(u8"⠁"), PageLine(), Para(u8"⠃")}, 0, 0, 3, 1, "ｱｲ\n"},
+        {"the document's end closes the last paragraph", {Para(u8"⠁"), Text(u8"⠃⠉")}, 0, 0, 1, 5, "ｱ\nｲｳ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(c.rows);
+        const Pos before = Where();
+        EXPECT_EQ(Copy(kKanaText, c.fromLine, c.fromCell, c.toLine, c.toCell), c.want);
+        // The copy leaves the cursor where it was.
+        EXPECT_EQ(Where(), before);
+    }
+}
+
+TEST_F(ClipCopyDesk, EmptyLinesGiveBareLineFeedsInKanjiTextToo) {
+    Load({Row{"\r"}, Row{"\x0C"}, Row{"\r"}});
+    EXPECT_EQ(Copy(kKanjiText, 0, 0, 2, 0), "\n\f\n\n");
+    EXPECT_FALSE(box_.has_value());
+}
+
+TEST_F(ClipCopyDesk, NothingToCopyIsReportedAndTheClipboardKept) {
+    Ui([] {
+        ASSERT_TRUE(plat::OpenClipboard(nullptr));
+        plat::EmptyClipboard();
+        plat::HGLOBAL h = plat::GlobalAlloc(plat::GMEM_MOVEABLE | plat::GMEM_ZEROINIT, 4);
+        std::memcpy(plat::GlobalLock(h), "old", 3);
+        plat::SetClipboardData(CF_TEXT, h);
+        plat::CloseClipboard();
+    });
+    // A range on an empty line that ends before its line end gives no text.
+    Load({Text(u8"")});
+    EXPECT_EQ(Copy(kKanaText, 0, 0, 0, 0), "old");
+    ASSERT_TRUE(box_.has_value());
+    EXPECT_EQ(box_->caption, "漢字変換エラー");
+    EXPECT_EQ(box_->text, "漢字変換処理に失敗しました");
+}
+
+TEST_F(ClipCopyDesk, AMissingLibraryIsReported) {
+    fs::remove(fs::path(root_) / "data" / "qor" / "sysdic" / "Durvin.so");
+    Load({Para(u8"⠁")});
+    EXPECT_EQ(Copy(kKanaText, 0, 0, 0, 1), "");
+    ASSERT_TRUE(box_.has_value());
+    EXPECT_EQ(box_->caption, "Durvin.DLLの読み込みエラー");
+    EXPECT_EQ(box_->text.rfind("エラーコード:", 0), 0u) << box_->text;
+}
+
+TEST_F(ClipCopyDesk, KanaTextSettingBecomesHalfWidthKatakanaAndTheStateIsRestored) {
+    Load({Para(u8"⠁")});
+    EXPECT_EQ(Copy(kKanaText, 0, 0, 0, 1), "ｱ\n");
+    Ui([&] {
+        EXPECT_EQ(view_->m_ConvSettings.nDisplayChars, 3);
+        BYTE record[kBrailleSettingsSize]{};
+        theApp.ReadConvParam(1, 1, record);
+        EXPECT_EQ(ReadBrailleSettings(record).nDisplayChars, 3) << "stored back";
+    });
+}
+
+TEST_F(ClipCopyDesk, TheMenuChoosesTheTargetText) {
+    Ui([&] {
+        view_->OnClipCopyKanaText();
+        EXPECT_EQ(theApp.m_nTranceClipCopyMode, 1);
+        view_->OnClipCopyKanjiText();
+        EXPECT_EQ(theApp.m_nTranceClipCopyMode, 0);
+    });
+}
+
+}  // namespace
+}  // namespace view_test
