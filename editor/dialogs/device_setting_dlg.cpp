@@ -10,6 +10,7 @@
 #include "editor/speech/pin_messages.h"
 #include "editor/speech/pin_models.h"
 #include "editor/speech/speech_engine.h"
+#include "editor/view/voice_level.h"
 #include "platform/afx/winapp.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
@@ -506,6 +507,16 @@ void CDeviceSettingDlg::OnOK() {
 
 // ---- the commands' runners ------------------------------------------------------
 
+namespace {
+
+void RunVoiceLevelDialog(int mode) {
+    CVoiceLevelDlg dlg(nullptr);
+    dlg.m_nMode = mode;
+    dlg.DoModal();
+}
+
+}  // namespace
+
 void RegisterDeviceSettingDialogs() {
     SetDeviceSettingRunners(
         [](DeviceSettingRequest& r) {
@@ -527,9 +538,6 @@ void RegisterDeviceSettingDialogs() {
             r.speedIndex = dlg.m_nSpeedIndex < 0 ? 0 : dlg.m_nSpeedIndex;
             return IDOK;
         },
-        [](int mode) {
-            CVoiceLevelDlg dlg(nullptr);
-            dlg.m_nMode = mode;
-            dlg.DoModal();
-        });
+        RunVoiceLevelDialog);
+    SetVoiceLevelDialog(RunVoiceLevelDialog);
 }
