@@ -10,7 +10,6 @@
 #include "editor/speech/pin_messages.h"
 #include "editor/speech/pin_models.h"
 #include "editor/speech/speech_engine.h"
-#include "editor/view/voice_level.h"
 #include "platform/afx/winapp.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
@@ -539,5 +538,4 @@ void RegisterDeviceSettingDialogs() {
             return IDOK;
         },
         RunVoiceLevelDialog);
-    SetVoiceLevelDialog(RunVoiceLevelDialog);
 }

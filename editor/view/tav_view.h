@@ -147,6 +147,7 @@ public:
     // The device settings and voice level dialogs.
     void OnEnvVoice();
     void OnEnvPindisplay();
+    void OnVoiceSpeedDlg();
     void OnVoicePitchDlg();
     void OnVoiceVolumeDlg();
     void OnPinAutoReadWait(UINT id);

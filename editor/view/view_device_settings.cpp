@@ -23,5 +23,6 @@ void CTavView::OnEnvPindisplay() {
     theApp.WriteLog("CTavView::OnEnvPindisplay() End");
 }
 
+void CTavView::OnVoiceSpeedDlg() { RunVoiceLevel(0); }
 void CTavView::OnVoicePitchDlg() { RunVoiceLevel(1); }
 void CTavView::OnVoiceVolumeDlg() { RunVoiceLevel(2); }

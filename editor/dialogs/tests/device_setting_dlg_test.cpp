@@ -14,7 +14,6 @@
 #include "editor/dialogs/tests/desk_fixture.h"
 #include "editor/dialogs/voice_level_dlg.h"
 #include "editor/speech/speech_engine.h"
-#include "editor/view/voice_level.h"
 #include "platform/dev/serial_line.h"
 #include "platform/sys/registry.h"
 
@@ -432,7 +431,6 @@ protected:
         theApp.m_nPinDisplayID = 0;
         theApp.m_nPinDisplaySpeedAttr = 0;
         SetDeviceSettingRunners(nullptr, nullptr);
-        SetVoiceLevelDialog(nullptr);
         DeviceDesk::TearDown();
     }
     void Run(std::function<bool()> command) {
