@@ -9,9 +9,11 @@
 
 namespace {
 
+// Destroyed when the module is freed: every command loads and frees the
+// library, and a never-freed object would be lost at each of them.
 durvin::CDurvinApp& App() {
-    static durvin::CDurvinApp* app = new durvin::CDurvinApp;
-    return *app;
+    static durvin::CDurvinApp app;
+    return app;
 }
 
 // The data files lie beside the library's own file.
