@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "editor/app/input_mode_dlg.h"
 #include "editor/app/tav_app.h"
 #include "editor/doc/kana_conv.h"
 #include "editor/doc/key_tables.h"
@@ -10,6 +11,32 @@ namespace {
 
 CDialogServices g_Default;
 CDialogServices* g_pServices = nullptr;
+
+// The editor's input-mode window as the dialogs' bar.
+class CInputModeBar : public CDialogModeBar {
+public:
+    bool Create(CWnd* dialog) override {
+        m_Window.m_bCharsEnabled = m_bInputCharsFollow;
+        m_Window.m_bCharModeEnabled = m_bCharModeFollow;
+        return m_Window.CreateFor(dialog) != 0;
+    }
+    void Destroy() override {
+        if (m_Window.m_hWnd) m_Window.DestroyWindow();
+    }
+    void SetInputMethod(int method) override {
+        if (m_Window.m_hWnd) m_Window.SetInputMethod(method);
+    }
+    void SetInputChars(int index) override {
+        if (m_Window.m_hWnd) m_Window.SetInputChars(index);
+    }
+    void SetCharMode(int code) override {
+        if (m_Window.m_hWnd) m_Window.SetCharMode(code);
+    }
+    HWND Window() const override { return m_Window.m_hWnd; }
+
+private:
+    CInputModeDlg m_Window;
+};
 
 const char* const kCharModeNames[6] = {"ｶﾅ", "ｽｰｼﾞ", "", "", "ｴｲｼｮｰ", "ｴｲﾀﾞｲ"};
 const char* const kInputCharNames[3] = {"ﾃﾝｼﾞ", "ｶﾅﾃﾝｼﾞ", "ｶﾅ"};
@@ -98,7 +125,7 @@ void CDialogServices::SetInputChars(int index, int speak) {
     if (speak) DialogServices().Speak(kInputCharNames[index], 1);
 }
 
-std::unique_ptr<CDialogModeBar> CDialogServices::MakeModeBar() { return nullptr; }
+std::unique_ptr<CDialogModeBar> CDialogServices::MakeModeBar() { return std::make_unique<CInputModeBar>(); }
 
 int CurrentCharMode() { return theApp.m_Tenji.KanaState(); }
 

@@ -26,6 +26,8 @@ public:
     virtual void SetInputMethod(int method) = 0;
     virtual void SetInputChars(int index) = 0;
     virtual void SetCharMode(int code) = 0;
+    // The bar's window while it exists, else null.
+    virtual HWND Window() const { return nullptr; }
 };
 
 class CDialogServices {

@@ -95,6 +95,8 @@ CDocFileVoicedDlg::CDocFileVoicedDlg(CWnd* parent) : CVoicedDialog(IDD_DOC_FILE,
     m_bFieldDialog = true;
     m_bSaveInsert = false;
     m_iFirstCharMode = -1;
+    // The file dialog makes its bar once its fields are set up.
+    m_bBarOnInit = true;
 }
 
 CDocFileVoicedDlg::~CDocFileVoicedDlg() = default;
