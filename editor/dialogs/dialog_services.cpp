@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "editor/app/input_mode_dlg.h"
+#include "editor/dialogs/ime_voicing.h"
 #include "editor/app/tav_app.h"
 #include "editor/doc/kana_conv.h"
 #include "editor/doc/key_tables.h"
@@ -54,6 +55,11 @@ CDialogServices& DialogServices() { return g_pServices ? *g_pServices : g_Defaul
 void SetDialogServices(CDialogServices* services) { g_pServices = services; }
 
 void CDialogServices::Speak(const std::string& text, int mustHear) { theApp.m_Speech.Speak(text.c_str(), mustHear); }
+void CDialogServices::SpeakMixed(const std::string& text, int letterNames) {
+    theApp.m_Speech.SpeakMixed(text.c_str(), letterNames, 1, 0);
+}
+BYTE CDialogServices::GetPitch() { return theApp.m_Speech.GetPitch(); }
+void CDialogServices::SetPitch(BYTE pitch) { theApp.m_Speech.SetPitch(pitch); }
 void CDialogServices::SpeakChar(BYTE c) { theApp.m_Speech.SpeakChar(c); }
 bool CDialogServices::SpeakCharDetail(BYTE c) {
     int empty = 0;
@@ -126,6 +132,7 @@ void CDialogServices::SetInputChars(int index, int speak) {
 }
 
 std::unique_ptr<CDialogModeBar> CDialogServices::MakeModeBar() { return std::make_unique<CInputModeBar>(); }
+std::unique_ptr<CImeReader> CDialogServices::MakeImeReader(HWND field) { return MakeImeBindingReader(field); }
 
 int CurrentCharMode() { return theApp.m_Tenji.KanaState(); }
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "editor/app/tav_app.h"
+#include "editor/speech/pin_messages.h"
 #include "editor/dialogs/dialog_layouts.h"
 #include "platform/afx/winapp.h"
 #include "platform/controls/controls.h"
@@ -88,6 +89,7 @@ BEGIN_MESSAGE_MAP(CDocFileVoicedDlg, CVoicedDialog)
     ON_CBN_SELCHANGE(IDC_DRIVE, OnSelchangeDrive)
     ON_BN_CLICKED(IDC_DELETE, OnDelete)
     ON_BN_CLICKED(IDC_BASE, OnRegisterBasePath)
+    ON_MESSAGE(WM_PIN_CHAR, OnPinCharRefresh)
 END_MESSAGE_MAP()
 
 CDocFileVoicedDlg::CDocFileVoicedDlg(CWnd* parent) : CVoicedDialog(IDD_DOC_FILE, parent) {
@@ -120,6 +122,13 @@ void CDocFileVoicedDlg::SetUpDialog() {
     if (m_nMode != 3 && m_nMode != 4) {
         m_Controls.push_back({IDC_LIST, 'L', ""});
         m_Controls.push_back({IDC_DELETE, 'E', ""});
+    }
+    // The input method works in the name field only, through the dialog's own binding.
+    m_pIme = DialogServices().MakeImeReader(::GetDlgItem(m_hWnd, IDC_NAME));
+    if (m_pIme) {
+        m_pImeVoicing = std::make_unique<CImeVoicing>(*m_pIme, m_hWnd, [this](int method) {
+            if (m_InputModeBar) m_InputModeBar->SetInputMethod(method);
+        });
     }
     m_Types.SubclassDlgItem(IDC_TYPE, this);
     m_Drives.SubclassDlgItem(IDC_DRIVE, this);
@@ -560,8 +569,43 @@ void CDocFileVoicedDlg::OnFocusChanged(HWND from, HWND to) {
     if (to == m_List.m_hWnd) m_nLastSelection = m_List.GetNextItem(-1, LVNI_SELECTED);
 }
 
+bool CDocFileVoicedDlg::ImeMessage(MSG* msg) {
+    switch (msg->message) {
+    case WM_IME_STARTCOMPOSITION: m_pImeVoicing->OnImeStartEnd(false); return true;
+    case WM_IME_ENDCOMPOSITION: m_pImeVoicing->OnImeStartEnd(true); return true;
+    case WM_IME_COMPOSITION: m_pImeVoicing->SpeakImeComposition(static_cast<DWORD>(msg->lParam)); return true;
+    case WM_IME_NOTIFY: m_pImeVoicing->SpeakImeNotify(static_cast<int>(msg->wParam & 0x0F)); return true;
+    default: break;
+    }
+    m_pImeVoicing->CheckOpenStatus(::IsWindowEnabled(m_hWnd) != 0);
+    return false;
+}
+
+LRESULT CDocFileVoicedDlg::OnPinCharRefresh(WPARAM wParam, LPARAM lParam) {
+    // The pair the input-method voicing posts only refreshes the display.
+    if (wParam == kImeRefreshPair && static_cast<WPARAM>(lParam) == kImeRefreshPair) {
+        SpeakFocus();
+        return 0;
+    }
+    return OnPinChar(wParam, lParam);
+}
+
+void CDocFileVoicedDlg::PostNcDestroy() {
+    if (m_pIme) m_pIme->Close();
+    m_pImeVoicing.reset();
+    m_pIme.reset();
+    CVoicedDialog::PostNcDestroy();
+}
+
 BOOL CDocFileVoicedDlg::PreTranslateMessage(MSG* msg) {
     HWND focus = ::GetFocus();
+    if (m_pImeVoicing && focus && focus == ::GetDlgItem(m_hWnd, IDC_NAME)) {
+        if (ImeMessage(msg)) return FALSE;
+        // While the input method is open its keys are its own: no method switch.
+        if ((msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) && msg->wParam == VK_TAB &&
+            (GetKeyState(VK_SHIFT) & 0x8000) && (GetKeyState(VK_CONTROL) & 0x8000) && m_pIme->OpenStatus())
+            return TRUE;
+    }
     if ((msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) && msg->wParam == VK_F6 && m_nMode <= 4) {
         if (msg->message == WM_KEYUP && Voice()) DialogServices().Speak(SelectedFolder(), 1);
         return TRUE;
