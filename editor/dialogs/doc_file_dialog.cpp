@@ -76,6 +76,23 @@ void SplitName(const std::string& text, std::string* folder, std::string* name) 
     }
 }
 
+// The list's sort direction, shared by every file dialog: set ascending by
+// each dialog, turned by each column click.
+bool g_bSortDescending = false;
+
+struct SortContext {
+    const std::vector<std::unique_ptr<DocListItem>>* items;
+    int column;
+    int mode;
+};
+
+int CompareRows(LPARAM a, LPARAM b, LPARAM data) {
+    const SortContext& c = *reinterpret_cast<const SortContext*>(data);
+    const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
+    if (ia >= c.items->size() || ib >= c.items->size()) return 0;
+    return CompareDocItems(*(*c.items)[ia], *(*c.items)[ib], c.column, c.mode, g_bSortDescending);
+}
+
 bool IsVisibleFolder(const fs::directory_entry& e) {
     std::error_code ec;
     const std::string name = e.path().filename().string();
@@ -99,6 +116,7 @@ CDocFileVoicedDlg::CDocFileVoicedDlg(CWnd* parent) : CVoicedDialog(IDD_DOC_FILE,
     m_iFirstCharMode = -1;
     // The file dialog makes its bar once its fields are set up.
     m_bBarOnInit = true;
+    g_bSortDescending = false;
 }
 
 CDocFileVoicedDlg::~CDocFileVoicedDlg() = default;
@@ -312,7 +330,10 @@ void CDocFileVoicedDlg::FillDocList(const std::string& folder, const std::string
         if (m_nMode != 5) ReadDocHeader(folder, name, item.get());
         m_Items.push_back(std::move(item));
     }
-    std::sort(m_Items.begin(), m_Items.end(), [](const auto& a, const auto& b) { return strcasecmp(a->name.c_str(), b->name.c_str()) < 0; });
+    const int mode = m_nMode;
+    std::stable_sort(m_Items.begin(), m_Items.end(), [mode](const auto& a, const auto& b) {
+        return CompareDocItems(*a, *b, 0, mode, g_bSortDescending) < 0;
+    });
     for (std::size_t i = 0; i < m_Items.size(); ++i) {
         const DocListItem& d = *m_Items[i];
         const int row = m_List.InsertItem(static_cast<int>(i), d.name.c_str());
@@ -359,6 +380,12 @@ BOOL CDocFileVoicedDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) 
             FillFolderTree(item, path, path, false);
             m_bFilling = false;
         }
+    }
+    if (hdr && hdr->idFrom == IDC_LIST && hdr->code == LVN_COLUMNCLICK) {
+        const NMLISTVIEW* lv = reinterpret_cast<const NMLISTVIEW*>(lParam);
+        g_bSortDescending = !g_bSortDescending;
+        SortContext context{&m_Items, lv->iSubItem, m_nMode};
+        m_List.SortItems(CompareRows, reinterpret_cast<DWORD_PTR>(&context));
     }
     if (hdr && hdr->idFrom == IDC_LIST && hdr->code == NM_DBLCLK && SelectedItem()) {
         ::PostMessage(m_hWnd, WM_KEYDOWN, VK_RETURN, 1);
@@ -606,6 +633,7 @@ BOOL CDocFileVoicedDlg::PreTranslateMessage(MSG* msg) {
             (GetKeyState(VK_SHIFT) & 0x8000) && (GetKeyState(VK_CONTROL) & 0x8000) && m_pIme->OpenStatus())
             return TRUE;
     }
+    if (focus == m_Tree.m_hWnd && msg->message == WM_KEYDOWN && TreeKey(msg)) return TRUE;
     if ((msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) && msg->wParam == VK_F6 && m_nMode <= 4) {
         if (msg->message == WM_KEYUP && Voice()) DialogServices().Speak(SelectedFolder(), 1);
         return TRUE;
@@ -671,6 +699,32 @@ BOOL CDocFileVoicedDlg::PreTranslateMessage(MSG* msg) {
         return TRUE;
     }
     return CVoicedDialog::PreTranslateMessage(msg);
+}
+
+// Keys typed in the tree: Down stays within the selected folder's level and
+// its first sub-folder; Enter or Right opens a closed folder and steps into it.
+bool CDocFileVoicedDlg::TreeKey(MSG* msg) {
+    const bool modifiers = (GetKeyState(VK_SHIFT) & 0x8000) || (GetKeyState(VK_CONTROL) & 0x8000) ||
+                           (GetKeyState(VK_MENU) & 0x8000);
+    HTREEITEM item = m_Tree.GetSelectedItem();
+    if (modifiers || !item) return false;
+    if (msg->wParam == VK_DOWN && msg->lParam != 1 && item != m_Tree.GetRootItem()) {
+        HTREEITEM next = m_Tree.GetNextVisibleItem(item);
+        const bool within = next && (m_Tree.GetParentItem(next) == m_Tree.GetParentItem(item) ||
+                                     m_Tree.GetParentItem(next) == item);
+        if (!within) {
+            Beep();
+            return true;
+        }
+        return false;
+    }
+    if ((msg->wParam == VK_RETURN || msg->wParam == VK_RIGHT) && m_Tree.GetChildItem(item) &&
+        !(m_Tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED)) {
+        m_Tree.Expand(item, TVE_EXPAND);
+        ::PostMessage(m_Tree.m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+        return true;
+    }
+    return false;
 }
 
 void CDocFileVoicedDlg::StepDown(HWND focus) {

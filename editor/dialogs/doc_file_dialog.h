@@ -57,6 +57,7 @@ private:
     bool HasSubFolder(const std::string& folder) const;
     void BackToName();
     void StepDown(HWND focus);
+    bool TreeKey(MSG* msg);
     bool Box(const std::string& spoken, const std::string& braille, const std::string& text, const char* caption,
              UINT type, int* answer = nullptr);
     std::string Label() const;
