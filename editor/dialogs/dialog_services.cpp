@@ -61,6 +61,7 @@ void CDialogServices::SpeakMixed(const std::string& text, int letterNames) {
 BYTE CDialogServices::GetPitch() { return theApp.m_Speech.GetPitch(); }
 void CDialogServices::SetPitch(BYTE pitch) { theApp.m_Speech.SetPitch(pitch); }
 void CDialogServices::SpeakChar(BYTE c) { theApp.m_Speech.SpeakChar(c); }
+void CDialogServices::SpeakMixed(const std::string& text) { theApp.m_Speech.SpeakMixed(text.c_str(), 0, 1, 0); }
 bool CDialogServices::SpeakCharDetail(BYTE c) {
     int empty = 0;
     theApp.m_Speech.SpeakCharDetail(c, &empty);

@@ -40,6 +40,8 @@ public:
     // Letters by name when asked, digit runs as whole numbers.
     virtual void SpeakMixed(const std::string& text, int letterNames);
     virtual void SpeakChar(BYTE c);
+    // A text of kana with letters and numbers in it (numbers read as values).
+    virtual void SpeakMixed(const std::string& text);
     // Detailed reading; true when the character was read in detail.
     virtual bool SpeakCharDetail(BYTE c);
     // Description of the first character of `text` (mode 0 in fields).
