@@ -45,6 +45,20 @@ inline constexpr UINT kIdCurPageEnd = 32789;
 inline constexpr UINT kIdCurPageLine = 32790;
 inline constexpr UINT kIdCurBeforeSepc = 32802;
 inline constexpr UINT kIdCurNextSepc = 32810;
+inline constexpr UINT kIdCurUserPage = 32791;
+inline constexpr UINT kIdCurUserPos = 32792;
+inline constexpr UINT kIdVoiceSpeedDlg = 32925;
+
+// Read-out commands.
+inline constexpr UINT kIdReadCur = 32876;
+inline constexpr UINT kIdReadEditMode = 32877;
+inline constexpr UINT kIdReadFileName = 32878;
+inline constexpr UINT kIdReadAutoRead = 32879;
+inline constexpr UINT kIdReadLineAttr = 32880;
+inline constexpr UINT kIdReadPinAutoRead = 32894;
+inline constexpr UINT kIdReadLine = 32898;
+inline constexpr UINT kIdReadChar = 32899;
+inline constexpr UINT kIdReadAllPage = 32905;
 
 // View look.
 inline constexpr UINT kIdViewGridGuide = 32941;
@@ -57,7 +71,6 @@ inline constexpr UINT kIdModeCurUnder = 32824;
 // Speech and display modes.
 inline constexpr UINT kIdEnvVoice = 32886;
 inline constexpr UINT kIdEnvPindisplay = 32887;
-inline constexpr UINT kIdVoiceSpeedDlg = 32925;
 inline constexpr UINT kIdVoicePitchDlg = 32915;
 inline constexpr UINT kIdVoiceVolumeDlg = 32916;
 inline constexpr UINT kIdVoiceOn = 32833;

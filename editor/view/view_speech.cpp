@@ -327,3 +327,4 @@ LRESULT CTavView::OnVoiceCharPut(WPARAM wParam, LPARAM) {
     theApp.m_Speech.SetBatch(0);
     return 0;
 }
+
