@@ -294,6 +294,81 @@ public:
     // One word group spoken (timer 10) or one line shown (timer 20).
     void AutoReadTick();
     void PinReadTick();
+    // ==== mode commands (view_modes.cpp) ====
+    void OnEditWordlapOn();
+    void OnEditWordlapOff();
+    void OnUpdateEditWordlap(CCmdUI* ui);
+    void OnModeDispTotumen();
+    void OnModeDispOumen();
+    void OnUpdateModeDisp(CCmdUI* ui);
+    void OnModeMouseClickJump();
+    void OnUpdateModeMouseClickJump(CCmdUI* ui);
+    void OnModeDispChar(UINT id);
+    void OnUpdateModeDispChar(CCmdUI* ui);
+    void OnInputKm(UINT id);
+    void OnUpdateInputKm(CCmdUI* ui);
+    void OnInputMethod(UINT id);
+    void OnUpdateInputMethod(CCmdUI* ui);
+    void OnInputShingleUse();
+    void OnInputShingleUnuse();
+    void OnUpdateInputShingle(CCmdUI* ui);
+    void OnInputBrailleCommand();
+    void OnInputBrailleCallword();
+    void OnUpdateInputBraille(CCmdUI* ui);
+    void OnInputCommand(UINT id);
+    void OnUpdateInputCommand(CCmdUI* ui);
+    void OnInputTen(UINT id);
+    void OnUpdateInputTen(CCmdUI* ui);
+    void SetWordLap(int on);
+    void SetSide(int side);
+    // ==== mouse and scrolling (view_mouse.cpp) ====
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    void OnLButtonDblClk(UINT flags, CPoint point);
+    void OnMouseMove(UINT flags, CPoint point);
+    // 1 when the cursor stands on the clicked cell afterwards.
+    int JumpToPoint(int x, int y);
+    int JumpToRowCell(int row, int column);
+    void OnVScrollUp();
+    void OnVScrollDown();
+    void OnVScrollPageUp();
+    void OnVScrollPageDown();
+    void OnVScrollMove(int index);
+    void OnVScrollDrag(int index);
+    // A scroll-bar code (line, page, thumb, top, bottom) from the child frame.
+    void OnScrollBar(UINT code, int position);
+    int RowPitch() const;
+    // ==== format commands (view_format.cpp) ====
+    void OnFormatMarkSet();
+    void OnFormatMarkDel();
+    void OnFormatMarkClear();
+    void OnFormatTocSet();
+    void OnFormatTocDel();
+    void OnFormatTocClear();
+    void OnFormatLineLeft();
+    void OnFormatLineCenter();
+    void OnFormatLineRight();
+    void OnFormatLineNomal();
+    void OnFormatIndentSet();
+    void OnFormatIndentDel();
+    void OnFormatIndentChange();
+    void OnFormatTab();
+    void OnFormatTabDel();
+    void OnFormatChange();
+    void OnUpdateFormatMark(CCmdUI* ui);
+    void OnUpdateFormatToc(CCmdUI* ui);
+    void OnUpdateFormatClear(CCmdUI* ui);
+    void OnUpdateFormatLine(CCmdUI* ui);
+    void OnUpdateFormatIndent(CCmdUI* ui);
+    void OnUpdateFormatTab(CCmdUI* ui);
+    void SetIndent(int count);
+    void OnRangeIndentChange();
+    void OnRulerSetTab(int mode, int cell);
+    void SetLineFlag(bool heading, int on, const char* reason);
+    void ClearLineFlags(int kind);
+    void AlignLine(int code, const char* reason);
+    void SetTabAtCursor(int on);
+    void MarkModified();
     // ==== end of the moves, braille-key commands and mode keys ====
 
 private:

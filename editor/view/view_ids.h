@@ -49,6 +49,47 @@ inline constexpr UINT kIdCurUserPage = 32791;
 inline constexpr UINT kIdCurUserPos = 32792;
 inline constexpr UINT kIdVoiceSpeedDlg = 32925;
 
+// Mode commands.
+inline constexpr UINT kIdEditWordlapOn = 32859;
+inline constexpr UINT kIdEditWordlapOff = 32860;
+inline constexpr UINT kIdModeDispTotumen = 32819;
+inline constexpr UINT kIdModeDispOumen = 32821;
+inline constexpr UINT kIdModeMouseClickJump = 32940;
+inline constexpr UINT kIdModeDispCharBraille = 32816;
+inline constexpr UINT kIdModeDispCharKana = 32818;
+inline constexpr UINT kIdInputKmKana = 32890;
+inline constexpr UINT kIdInputKmHigh = 32893;
+inline constexpr UINT kIdInputFuruDirect = 32825;
+inline constexpr UINT kIdInputWriteLeft = 32832;
+inline constexpr UINT kIdInputShingleUse = 32820;
+inline constexpr UINT kIdInputShingleUnuse = 32841;
+inline constexpr UINT kIdInputBrailleCommand = 32896;
+inline constexpr UINT kIdInputBrailleCallword = 32897;
+inline constexpr UINT kIdInputCommandTenji = 32903;
+inline constexpr UINT kIdInputCommandFurueky = 32904;
+inline constexpr UINT kIdInputTenNum = 32842;
+inline constexpr UINT kIdInputTenMenu = 32854;
+inline constexpr UINT kIdInputTenCur = 32868;
+inline constexpr UINT kIdInputTenBraille = 32888;
+
+// Format commands.
+inline constexpr UINT kIdFormatMarkSet = 32869;
+inline constexpr UINT kIdFormatMarkDel = 32870;
+inline constexpr UINT kIdFormatMarkClear = 32871;
+inline constexpr UINT kIdFormatTocSet = 32872;
+inline constexpr UINT kIdFormatTocDel = 32873;
+inline constexpr UINT kIdFormatTocClear = 32874;
+inline constexpr UINT kIdFormatLineNomal = 32861;
+inline constexpr UINT kIdFormatLineLeft = 32862;
+inline constexpr UINT kIdFormatLineRight = 32863;
+inline constexpr UINT kIdFormatLineCenter = 32864;
+inline constexpr UINT kIdFormatTab = 32865;
+inline constexpr UINT kIdFormatIndentSet = 32866;
+inline constexpr UINT kIdFormatIndentDel = 32867;
+inline constexpr UINT kIdFormatChange = 32875;
+inline constexpr UINT kIdFormatIndentChange = 32906;
+inline constexpr UINT kIdFormatTabDel = 32913;
+
 // Read-out commands.
 inline constexpr UINT kIdReadCur = 32876;
 inline constexpr UINT kIdReadEditMode = 32877;
