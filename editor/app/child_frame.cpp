@@ -40,6 +40,8 @@ BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
     ON_BN_CLICKED(kIdNextPageButton, OnNextPageButton)
     ON_UPDATE_COMMAND_UI_RANGE(kIdTopButton, kIdNextPageButton, OnUpdatePageButton)
     ON_WM_DESTROY()
+    ON_WM_MENUSELECT()
+    ON_WM_INITMENU()
 END_MESSAGE_MAP()
 
 namespace {

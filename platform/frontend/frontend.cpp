@@ -126,6 +126,7 @@ struct Frontend::Impl {
     POINT mouse;  // last pointer position, screen coordinates
     WPARAM buttons = 0;
     HWND pressed = nullptr;  // where the buttons went down: ups go there too
+    plat::CaptionDrag drag;  // a window dragged by its caption with the left button
     Uint32 lastPresent = 0;
     bool fed = false;  // input went in since the last wait
 
@@ -166,11 +167,16 @@ struct Frontend::Impl {
             HWND target = HitTest(frame, mouse);
             if (!target) return;
             HWND top = GetAncestor(target, GA_ROOT);
+            if (b.button == SDL_BUTTON_LEFT && IsWindowEnabled(top) && drag.Begin(target, mouse)) return;
             if (IsWindowEnabled(top) && GetActiveWindow() != top) SetActiveWindow(top);
             buttons |= bit;
             pressed = target;
             Mouse(b.clicks >= 2 ? msgDbl : msgDown, target);
         } else {
+            if (b.button == SDL_BUTTON_LEFT && drag.Window()) {
+                drag.End();
+                return;
+            }
             buttons &= ~bit;
             HWND target = pressed && IsWindow(pressed) ? pressed : HitTest(frame, mouse);
             if (buttons == 0) pressed = nullptr;
@@ -272,6 +278,10 @@ void Frontend::Feed(const SDL_Event& e) {
         break;
     case SDL_MOUSEMOTION:
         m.mouse = m.ToScreen(e.motion.x, e.motion.y);
+        if (m.drag.Window()) {
+            m.drag.MoveTo(m.mouse);
+            break;
+        }
         m.Mouse(kMouseMove, m.pressed && IsWindow(m.pressed) ? m.pressed : HitTest(m.frame, m.mouse));
         break;
     case SDL_MOUSEWHEEL: {

@@ -1,0 +1,184 @@
+// The spoken format menu of the document: a file whose extension names no
+// format is opened or saved only after the user picks one there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "editor/app/tav_doc.h"
+#include "editor/app/tests/frame_desk.h"
+#include "editor/dialogs/command_menu_dlg.h"
+#include "editor/doc/tests/fmt_test_util.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+inline constexpr WORD kDot1 = 0x21, kDot2 = 0x20;  // the F and D keys
+
+class FormatMenu : public FrameDesk {
+protected:
+    CTavDoc* ActiveDoc() {
+        CTavDoc* doc = nullptr;
+        Ui([&] {
+            if (CMDIChildWnd* child = Frame()->MDIGetActive()) doc = dynamic_cast<CTavDoc*>(child->GetActiveDocument());
+        });
+        return doc;
+    }
+    // Runs the File menu's open on `path` through the file dialog and returns
+    // the window that is then active (the format menu, if one came up).
+    HWND OpenThroughTheDialog(const std::string& path) {
+        Ui([&] { Frame()->PostMessage(WM_COMMAND, ID_FILE_OPEN); });
+        desk_->RunUntilIdle();
+        HWND dialog = desk_->ActiveWindow();
+        Ui([&] { SetWindowText(desk_->Control(dialog, 1001), path.c_str()); });
+        desk_->Click(desk_->Control(dialog, IDOK));
+        desk_->RunUntilIdle();
+        return desk_->ActiveWindow();
+    }
+    // The labels of the menu's visible buttons.
+    std::vector<std::string> Items(HWND menu) {
+        std::vector<std::string> labels;
+        for (int id = CCommandMenuDlg::kFirstButton; id < CCommandMenuDlg::kFirstButton + 24; ++id) {
+            HWND b = desk_->Control(menu, id);
+            if (b && desk_->Visible(b)) labels.push_back(desk_->Text(b));
+        }
+        return labels;
+    }
+    std::string FirstLine(CTavDoc* doc) {
+        std::string text;
+        Ui([&] {
+            LineNode* n = doc->m_Buffer.m_Lines.LineStart()->next;
+            if (n->IsData()) text = reinterpret_cast<const char*>(n->record + 2);
+        });
+        return text;
+    }
+    std::string WriteFile(const std::string& name, const std::string& contents) {
+        const std::string path = root_ + "/" + name;
+        std::ofstream(path, std::ios::binary) << contents;
+        return path;
+    }
+};
+
+// The menu's three formats, each chosen by its key letter or by Enter on the
+// focused item: the file is read in that format ("ab" is the letters a, b
+// as NABCC, but foreign letters in kana text).
+TEST_F(FormatMenu, OpeningAFileOfNoKnownExtensionReadsItInTheChosenFormat) {
+    StartEditor();
+    const std::string path = WriteFile("a.xyz", "ab\r\n");
+    struct Case {
+        const char* how;
+        bool chord;  // braille ⠃ (2); else Right `rights` times, then Enter
+        int rights;
+        int format;
+    } cases[] = {
+        {"Enter on the first item", false, 0, 9},
+        {"braille 2 (⠃)", true, 0, 7},
+        {"Right twice and Enter", false, 2, 8},
+    };
+    for (const Case& c : cases) {
+        CTavDoc* before = ActiveDoc();
+        Heard();
+        HWND menu = OpenThroughTheDialog(path);
+        ASSERT_NE(menu, nullptr) << c.how;
+        EXPECT_EQ(desk_->Text(menu), "ファイル書式") << c.how;
+        // Without the converter installed the import is not offered.
+        EXPECT_EQ(Items(menu), (std::vector<std::string>{"&1:かなテキスト", "&2:書式付きNABCC", "&3:NABCC"})) << c.how;
+        const auto heard = Heard();
+        ASSERT_FALSE(heard.empty()) << c.how;
+        EXPECT_EQ(heard.back(), "ﾌｧｲﾙ ｼｮｼｷ  1  ｶﾅ ﾃｷｽﾄ") << c.how;
+        int menuOpen = 0;
+        Ui([&] { menuOpen = theApp.m_bMenuOpen; });
+        EXPECT_EQ(menuOpen, 1) << c.how;
+        if (c.chord) {
+            desk_->Chord({kDot1, kDot2});
+        } else {
+            for (int i = 0; i < c.rights; ++i) desk_->PressKey(VK_RIGHT);
+            desk_->PressKey(VK_RETURN);
+        }
+        desk_->RunUntilIdle();
+        CTavDoc* opened = ActiveDoc();
+        ASSERT_NE(opened, before) << c.how;
+        int format = -2;
+        Ui([&] {
+            format = opened->m_Buffer.m_nFormatID;
+            menuOpen = theApp.m_bMenuOpen;
+        });
+        EXPECT_EQ(format, c.format) << c.how;
+        EXPECT_EQ(menuOpen, 0) << c.how;
+        if (c.format == 9)
+            EXPECT_NE(FirstLine(opened).rfind("ab", 0), std::string::npos) << c.how;  // kept as text
+        else
+            EXPECT_EQ(FirstLine(opened).substr(0, 2), Br(u8"⠁⠃")) << c.how;
+    }
+}
+
+// Escape closes the menu: nothing is opened and the main window has the focus
+// back; with the converter installed the open offers the kanji-kana import.
+TEST_F(FormatMenu, EscapeOpensNothingAndTheImportIsOfferedOnlyWithTheConverter) {
+    StartEditor();
+    const std::string path = WriteFile("b.dat", "ab\r\n");
+    CTavDoc* before = ActiveDoc();
+    Ui([&] { theApp.m_nSysDic = 1; });
+    HWND menu = OpenThroughTheDialog(path);
+    EXPECT_EQ(Items(menu).size(), 4u);
+    EXPECT_EQ(desk_->Text(desk_->Control(menu, CCommandMenuDlg::kFirstButton + 3)), "&4:漢字かなテキスト");
+    desk_->PressKey(VK_ESCAPE);
+    desk_->RunUntilIdle();
+    EXPECT_FALSE(desk_->MessageBoxShown().has_value());
+    EXPECT_EQ(ActiveDoc(), before);
+    HWND focus = desk_->Focus();
+    HWND frame = nullptr;
+    bool inFrame = false;
+    Ui([&] {
+        frame = Frame()->m_hWnd;
+        inFrame = focus == frame || ::IsChild(frame, focus);
+    });
+    EXPECT_TRUE(inFrame);
+    int menuOpen = -1;
+    Ui([&] { menuOpen = theApp.m_bMenuOpen; });
+    EXPECT_EQ(menuOpen, 0);
+}
+
+// Saving as a name of no known extension asks without the import; Escape
+// there writes nothing and keeps the change mark; NABCC writes the letters.
+TEST_F(FormatMenu, SaveAsToANameOfNoKnownExtensionAsksWithoutTheImport) {
+    StartEditor();
+    Ui([&] { theApp.m_nSysDic = 1; });
+    CTavDoc* doc = ActiveDoc();
+    ASSERT_NE(doc, nullptr);
+    const std::string path = root_ + "/out.xyz";
+    auto saveAs = [&] {
+        Ui([&] { Frame()->PostMessage(WM_COMMAND, ID_FILE_SAVE_AS); });
+        desk_->RunUntilIdle();
+        HWND dialog = desk_->ActiveWindow();
+        Ui([&] { SetWindowText(desk_->Control(dialog, 1001), path.c_str()); });
+        desk_->Click(desk_->Control(dialog, IDOK));
+        desk_->RunUntilIdle();
+        return desk_->ActiveWindow();
+    };
+    Ui([&] { doc->SetModifiedFlag(TRUE); });
+    HWND menu = saveAs();
+    EXPECT_EQ(Items(menu).size(), 3u);
+    desk_->PressKey(VK_ESCAPE);
+    desk_->RunUntilIdle();
+    EXPECT_FALSE(fs::exists(path));
+    std::string title;
+    Ui([&] { title = doc->GetTitle(); });
+    EXPECT_NE(title.find(" (更新)"), std::string::npos);
+
+    menu = saveAs();
+    ASSERT_EQ(Items(menu).size(), 3u);
+    desk_->PressKey(VK_RIGHT);
+    desk_->PressKey(VK_RIGHT);
+    desk_->PressKey(VK_RETURN);
+    desk_->RunUntilIdle();
+    ASSERT_TRUE(fs::exists(path));
+    Ui([&] { title = doc->GetTitle(); });
+    EXPECT_EQ(title.find(" (更新)"), std::string::npos);
+}
+
+}  // namespace
