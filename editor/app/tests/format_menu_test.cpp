@@ -11,6 +11,7 @@
 #include "editor/app/tav_doc.h"
 #include "editor/app/tests/frame_desk.h"
 #include "editor/dialogs/command_menu_dlg.h"
+#include "editor/doc/tenji_line.h"
 #include "editor/doc/tests/fmt_test_util.h"
 
 namespace fs = std::filesystem;
@@ -179,6 +180,61 @@ TEST_F(FormatMenu, SaveAsToANameOfNoKnownExtensionAsksWithoutTheImport) {
     ASSERT_TRUE(fs::exists(path));
     Ui([&] { title = doc->GetTitle(); });
     EXPECT_EQ(title.find(" (更新)"), std::string::npos);
+}
+
+// The kanji-kana text import chosen in the menu runs under the real frame
+// (its progress popup, the frame's input state): the cells it inserts stand
+// from line 2 of page 1 after the page-number line, and the flags it raised
+// while running are down again.
+TEST_F(FormatMenu, TheKanjiTextImportRunsUnderTheRealFrame) {
+    namespace fs = std::filesystem;
+    fs::copy_file(FENSIL_MODULE, root_ + "/prog/Fensil.so");
+    fs::copy_file(ECHO_RAVKEL, root_ + "/prog/Ravkel.so");  // the reading is the text itself
+    const fs::path zen = fs::path(TAV_STAGE_DIR) / "bzen.dat";
+    if (fs::exists(zen)) fs::copy_file(zen, root_ + "/prog/bzen.dat", fs::copy_options::skip_existing);
+    StartEditor();
+    Ui([&] {
+        theApp.m_nSysDic = 1;
+        theApp.m_bPageLine = 1;
+        theApp.m_nInputCharMode = 0;  // braille cells
+    });
+    const std::string path = WriteFile("in.txt", "ｱｲ\nｳ");
+    CTavDoc* before = ActiveDoc();
+    HWND menu = OpenThroughTheDialog(path);
+    ASSERT_EQ(Items(menu).size(), 4u);
+    for (int i = 0; i < 3; ++i) desk_->PressKey(VK_RIGHT);
+    desk_->PressKey(VK_RETURN);
+    desk_->RunUntilIdle();
+    ASSERT_FALSE(desk_->MessageBoxShown().has_value()) << desk_->MessageBoxShown()->text;
+    CTavDoc* opened = ActiveDoc();
+    ASSERT_NE(opened, before);
+
+    // ｱ ⠁ (dot 1), ｲ ⠃ (dots 1 2), then the paragraph end; ｳ ⠉ (dots 1 4).
+    const std::string first = Br(u8"⠁⠃") + "\r";
+    const std::string second = Br(u8"⠉");
+    int page = 0, line = 0;
+    bool pageNumberLineFirst = false;
+    std::string next, docPath;
+    int format = -2, flags = -1;
+    Ui([&] {
+        CTenjiBuffer& buf = opened->m_Buffer;
+        LineNode* node = buf.m_Lines.LineStart()->next;
+        while (node->IsData() && reinterpret_cast<const char*>(node->record + 2) != first) node = node->next;
+        if (!node->IsData()) return;
+        buf.GetPageLineOf(node, &page, &line);
+        pageNumberLineFirst = IsPageNumberLine(node->prev->flags);
+        next = reinterpret_cast<const char*>(node->next->record + 2);
+        docPath = buf.m_Path;
+        format = buf.m_nFormatID;
+        flags = theApp.m_bImportRunning | theApp.m_bDiskTool | theApp.m_bNestDialog;
+    });
+    ASSERT_EQ(page, 1) << "the first converted line is missing";
+    EXPECT_EQ(line, 2);
+    EXPECT_TRUE(pageNumberLineFirst);
+    EXPECT_EQ(next, second);
+    EXPECT_EQ(docPath, "");  // an import is saved under a new name
+    EXPECT_EQ(format, 0);
+    EXPECT_EQ(flags, 0);
 }
 
 }  // namespace
