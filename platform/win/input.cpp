@@ -95,6 +95,7 @@ HHOOK NewHookHandle() {
 namespace plat::win_internal {
 
 void NoteKeyTaken(UINT message, BYTE vk, LPARAM keyData) {
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) Sys().lastKeyDown = vk;
     Apply(Sys().keyState, vk, SideOf(keyData),
           message == WM_KEYUP || message == WM_SYSKEYUP);
 }

@@ -57,6 +57,17 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
 namespace plat {
 
+constexpr DWORD kWaitForever = 0xFFFFFFFF;
+
+// Makes every wait of the calling thread for messages (GetMessage,
+// WaitMessage, and so every message loop, modal or not) call `hook` instead of
+// blocking: a front end pumps its own events there and turns them into input.
+// `hook` gets how long the thread may sleep before its next timer comes due
+// (kWaitForever: no timer); it must return within a few milliseconds, since
+// messages posted or sent from other threads are seen only when it returns.
+// An empty hook restores blocking.
+void SetMessageWaitHook(std::function<void(DWORD)> hook);
+
 // Runs `call` on the given thread the way a sent message runs there, and
 // waits for it. False when the thread is gone or did not take it in time.
 bool RunOnThread(DWORD threadId, const std::function<void()>& call);

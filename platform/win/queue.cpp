@@ -115,6 +115,17 @@ Ms NextTimer(const ThreadState& t) {
 // until its next timer comes due).
 void WaitForMessages(std::unique_lock<std::mutex>& lk, ThreadState& t) {
     System& s = Sys();
+    if (t.waitHook) {
+        // The hook waits for its own events, at most until the next timer.
+        std::function<void(DWORD)> hook = t.waitHook;
+        Ms due = NextTimer(t);
+        Ms now = NowLocked();
+        DWORD timeout = due == 0 ? plat::kWaitForever : static_cast<DWORD>(due > now ? due - now : 0);
+        lk.unlock();
+        hook(timeout);
+        lk.lock();
+        return;
+    }
     t.wait = WaitKind::Message;
     s.changed.notify_all();
     Ms due = s.testClock ? 0 : NextTimer(t);
@@ -286,6 +297,11 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 }
 
 namespace plat {
+
+void SetMessageWaitHook(std::function<void(DWORD)> hook) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Current().waitHook = std::move(hook);
+}
 
 bool RunOnThread(DWORD threadId, const std::function<void()>& call) {
     std::unique_lock<std::mutex> lk(Sys().mu);

@@ -90,6 +90,9 @@ struct ThreadState {
     bool signalled = false;  // something arrived since the thread last looked
     Ms sleepUntil = 0;
     bool alive = true;
+    // Called instead of blocking when the thread waits for messages (an
+    // outside event source such as a screen front end pumps its events).
+    std::function<void(DWORD)> waitHook;
 };
 
 struct Caret {
@@ -118,6 +121,7 @@ struct System {
     Ms testNow = 0;
     BYTE keyState[256] = {};    // as key messages are taken off the queue
     BYTE asyncState[256] = {};  // as keys are pressed
+    BYTE lastKeyDown = 0;       // the last key whose key-down was taken off a queue
     Caret caret;
     int screenWidth = 1024;
     int screenHeight = 768;

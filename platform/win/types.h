@@ -59,6 +59,10 @@ struct CREATESTRUCT {
     DWORD dwExStyle = 0;
     const char* lpszName = nullptr;
     const char* lpszClass = nullptr;
+    int x = 0;
+    int y = 0;
+    int cx = 0;
+    int cy = 0;
 };
 
 // A window's procedure: a plain function or a handler object bound into it.

@@ -6,6 +6,7 @@
 #include "platform/win/constants.h"
 #include "platform/win/focus.h"
 #include "platform/win/input.h"
+#include "platform/win/menu.h"
 #include "platform/win/message.h"
 #include "platform/win/paint.h"
 #include "platform/win/trace.h"

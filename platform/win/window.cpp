@@ -7,6 +7,8 @@
 
 #include "platform/core/sjis.h"
 #include "platform/win/focus.h"
+#include "platform/win/menu.h"
+#include "platform/win/message.h"
 #include "platform/win/paint.h"
 #include "platform/win/system.h"
 
@@ -106,6 +108,10 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     cs.dwExStyle = exStyle;
     cs.lpszName = windowName;
     cs.lpszClass = className;
+    cs.x = x;
+    cs.y = y;
+    cs.cx = width;
+    cs.cy = height;
     LRESULT r = CallProc(lk, h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs),
                          plat::DeliveryKind::Sent);
     if (r == -1) {
@@ -175,6 +181,35 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+    case WM_SYSCOMMAND: {
+        // A child hands the keys of the menu bar to its parent, up to the
+        // top-level window that has the menu.
+        HWND parent = nullptr;
+        BYTE lastDown = 0;
+        {
+            std::lock_guard<std::mutex> lk(Sys().mu);
+            Window* w = Find(hwnd);
+            if (!w) return 0;
+            parent = w->parent;
+            lastDown = Sys().lastKeyDown;
+        }
+        if (parent) return SendMessage(parent, msg, wParam, lParam);
+        if (msg == WM_SYSKEYDOWN && wParam == VK_F10 && (lParam & KF_REPEAT_BIT) == 0)
+            SendMessage(hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        // Alt pressed and released with no key between opens the menu bar.
+        else if (msg == WM_SYSKEYUP && wParam == VK_MENU && lastDown == VK_MENU)
+            SendMessage(hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        else if (msg == WM_SYSCHAR && wParam > 0x20)
+            SendMessage(hwnd, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+        else if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU)
+            plat::TrackMenuBar(hwnd, static_cast<int>(lParam));
+        else if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)
+            SendMessage(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+    }
     case WM_PAINT:
         ValidateRect(hwnd, nullptr);
         return 0;

@@ -1,0 +1,150 @@
+#include "platform/sys/clipboard.h"
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "platform/core/sjis.h"
+
+namespace plat {
+
+namespace {
+
+struct Clipboard {
+    std::mutex mu;
+    bool open = false;
+    HWND owner = nullptr;
+    std::map<UINT, HGLOBAL> blocks;
+};
+
+Clipboard& C() {
+    static Clipboard* c = new Clipboard;
+    return *c;
+}
+
+void FreeAll(Clipboard& c) {
+    for (auto& [f, b] : c.blocks) GlobalFree(b);
+    c.blocks.clear();
+}
+
+// The bytes of a block up to its terminating zero (or its end).
+std::string TextOf(HGLOBAL b) {
+    const char* p = static_cast<const char*>(GlobalLock(b));
+    std::size_t n = GlobalSize(b);
+    std::size_t len = p ? strnlen(p, n) : 0;
+    std::string s(p ? p : "", len);
+    GlobalUnlock(b);
+    return s;
+}
+
+std::u16string UnicodeOf(HGLOBAL b) {
+    const char* p = static_cast<const char*>(GlobalLock(b));
+    std::size_t units = GlobalSize(b) / 2;
+    std::u16string s;
+    for (std::size_t i = 0; p && i < units; ++i) {
+        char16_t u;
+        std::memcpy(&u, p + 2 * i, 2);
+        if (u == 0) break;
+        s.push_back(u);
+    }
+    GlobalUnlock(b);
+    return s;
+}
+
+HGLOBAL Block(const void* data, std::size_t bytes, std::size_t zeroBytes) {
+    HGLOBAL b = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes + zeroBytes);
+    if (!b) return nullptr;
+    if (bytes) std::memcpy(GlobalLock(b), data, bytes);
+    GlobalUnlock(b);
+    return b;
+}
+
+}  // namespace
+
+BOOL OpenClipboard(HWND owner) {
+    Clipboard& c = C();
+    std::lock_guard<std::mutex> lk(c.mu);
+    if (c.open && c.owner != owner) return FALSE;
+    c.open = true;
+    c.owner = owner;
+    return TRUE;
+}
+
+BOOL CloseClipboard() {
+    Clipboard& c = C();
+    std::lock_guard<std::mutex> lk(c.mu);
+    if (!c.open) return FALSE;
+    c.open = false;
+    c.owner = nullptr;
+    return TRUE;
+}
+
+BOOL EmptyClipboard() {
+    Clipboard& c = C();
+    std::lock_guard<std::mutex> lk(c.mu);
+    if (!c.open) return FALSE;
+    FreeAll(c);
+    return TRUE;
+}
+
+HGLOBAL SetClipboardData(UINT format, HGLOBAL block) {
+    Clipboard& c = C();
+    std::lock_guard<std::mutex> lk(c.mu);
+    if (!c.open || !block) return nullptr;
+    auto it = c.blocks.find(format);
+    if (it != c.blocks.end() && it->second != block) GlobalFree(it->second);
+    c.blocks[format] = block;
+    // A text made from the other kind would be stale now.
+    UINT other = format == CF_TEXT ? CF_UNICODETEXT : format == CF_UNICODETEXT ? CF_TEXT : 0;
+    if (other) {
+        auto o = c.blocks.find(other);
+        if (o != c.blocks.end() && o->second != block) {
+            GlobalFree(o->second);
+            c.blocks.erase(o);
+        }
+    }
+    return block;
+}
+
+HGLOBAL GetClipboardData(UINT format) {
+    Clipboard& c = C();
+    std::lock_guard<std::mutex> lk(c.mu);
+    if (!c.open) return nullptr;
+    auto it = c.blocks.find(format);
+    if (it != c.blocks.end()) return it->second;
+    HGLOBAL made = nullptr;
+    if (format == CF_UNICODETEXT) {
+        auto t = c.blocks.find(CF_TEXT);
+        if (t == c.blocks.end()) return nullptr;
+        // Bytes that are no Shift-JIS become nothing rather than garbage.
+        std::u16string u = Cp932ToUtf16(TextOf(t->second)).value_or(std::u16string());
+        made = Block(u.data(), u.size() * 2, 2);
+    } else if (format == CF_TEXT) {
+        auto u = c.blocks.find(CF_UNICODETEXT);
+        if (u == c.blocks.end()) return nullptr;
+        std::string s = Utf16ToCp932(UnicodeOf(u->second)).value_or(std::string());
+        made = Block(s.data(), s.size(), 1);
+    }
+    if (made) c.blocks[format] = made;
+    return made;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format) {
+    Clipboard& c = C();
+    std::lock_guard<std::mutex> lk(c.mu);
+    if (c.blocks.count(format)) return TRUE;
+    if (format == CF_TEXT) return c.blocks.count(CF_UNICODETEXT) ? TRUE : FALSE;
+    if (format == CF_UNICODETEXT) return c.blocks.count(CF_TEXT) ? TRUE : FALSE;
+    return FALSE;
+}
+
+void ResetClipboard() {
+    Clipboard& c = C();
+    std::lock_guard<std::mutex> lk(c.mu);
+    FreeAll(c);
+    c.open = false;
+    c.owner = nullptr;
+}
+
+}  // namespace plat

@@ -1,0 +1,82 @@
+#include "platform/sys/clipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace plat;
+
+HGLOBAL TextBlock(const std::string& s) {
+    HGLOBAL b = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, s.size() + 1);
+    std::memcpy(GlobalLock(b), s.data(), s.size());
+    GlobalUnlock(b);
+    return b;
+}
+
+std::string ReadText(HGLOBAL b) { return static_cast<const char*>(GlobalLock(b)); }
+
+std::u16string ReadUnicode(HGLOBAL b) { return static_cast<const char16_t*>(GlobalLock(b)); }
+
+class ClipboardTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetClipboard(); }
+    void TearDown() override { ResetClipboard(); }
+    HWND a = reinterpret_cast<HWND>(0x100);
+    HWND b = reinterpret_cast<HWND>(0x200);
+};
+
+TEST_F(ClipboardTest, TextAndUnicodeTextAreMadeFromEachOther) {
+    ASSERT_TRUE(OpenClipboard(a));
+    ASSERT_TRUE(EmptyClipboard());
+    const std::string text = "点字 abc";  // Shift-JIS in the program
+    ASSERT_NE(SetClipboardData(CF_TEXT, TextBlock(text)), nullptr);
+    CloseClipboard();
+
+    ASSERT_TRUE(OpenClipboard(b));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    HGLOBAL u = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(ReadUnicode(u), u"点字 abc");
+    // Unicode text put in replaces the text; the text is made from it.
+    EmptyClipboard();
+    std::u16string w = u"墨字";
+    HGLOBAL ub = GlobalAlloc(GMEM_ZEROINIT, (w.size() + 1) * 2);
+    std::memcpy(GlobalLock(ub), w.data(), w.size() * 2);
+    SetClipboardData(CF_UNICODETEXT, ub);
+    HGLOBAL t = GetClipboardData(CF_TEXT);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(ReadText(t), "墨字");
+    CloseClipboard();
+}
+
+TEST_F(ClipboardTest, OneOwnerAtATimeAndNothingWithoutOpening) {
+    EXPECT_EQ(SetClipboardData(CF_TEXT, nullptr), nullptr);
+    ASSERT_TRUE(OpenClipboard(a));
+    EXPECT_FALSE(OpenClipboard(b));
+    SetClipboardData(CF_TEXT, TextBlock("x"));
+    CloseClipboard();
+    EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);  // not open
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    ASSERT_TRUE(OpenClipboard(b));
+    EmptyClipboard();
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);
+    CloseClipboard();
+}
+
+// A block without its terminating zero is read no further than its end.
+TEST_F(ClipboardTest, UnterminatedTextStaysInsideItsBlock) {
+    ASSERT_TRUE(OpenClipboard(a));
+    HGLOBAL blk = GlobalAlloc(GMEM_MOVEABLE, 3);
+    std::memcpy(GlobalLock(blk), "abc", 3);
+    SetClipboardData(CF_TEXT, blk);
+    HGLOBAL u = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(ReadUnicode(u), u"abc");
+    CloseClipboard();
+}
+
+}  // namespace

@@ -1,0 +1,653 @@
+#include "platform/win/menu.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/core/sjis.h"
+#include "platform/win/input.h"
+#include "platform/win/message.h"
+#include "platform/win/window.h"
+
+namespace {
+
+struct Item {
+    UINT id = 0;
+    std::string text;
+    UINT state = 0;  // MF_GRAYED, MF_DISABLED, MF_CHECKED, MFT_RADIOCHECK, MF_SEPARATOR
+    HMENU popup = nullptr;
+};
+
+struct Menu {
+    std::vector<Item> items;
+};
+
+struct Menus {
+    std::mutex mu;
+    std::map<HMENU, Menu> menus;
+    std::map<HWND, HMENU> bars;
+    std::map<HACCEL, std::vector<ACCEL>> accels;
+    std::uintptr_t last = 0x40000;
+    plat::MenuLoopState loop;
+};
+
+Menus& M() {
+    static Menus* m = new Menus;
+    return *m;
+}
+
+Menu* FindMenu(HMENU h) {
+    auto it = M().menus.find(h);
+    return it == M().menus.end() ? nullptr : &it->second;
+}
+
+// The item named by position or (searching popups too) by command id.
+Item* FindItem(HMENU h, UINT item, UINT flags, HMENU* holder = nullptr) {
+    Menu* m = FindMenu(h);
+    if (!m) return nullptr;
+    if (flags & MF_BYPOSITION) {
+        if (item >= m->items.size()) return nullptr;
+        if (holder) *holder = h;
+        return &m->items[item];
+    }
+    for (Item& it : m->items) {
+        if (!it.popup && !(it.state & MF_SEPARATOR) && it.id == item) {
+            if (holder) *holder = h;
+            return &it;
+        }
+    }
+    for (Item& it : m->items)
+        if (it.popup)
+            if (Item* found = FindItem(it.popup, item, flags, holder)) return found;
+    return nullptr;
+}
+
+HMENU NewMenu() {
+    Menus& s = M();
+    s.last += 4;
+    HMENU h = reinterpret_cast<HMENU>(s.last);
+    s.menus[h] = Menu{};
+    return h;
+}
+
+void DestroyLocked(HMENU h) {
+    Menu* m = FindMenu(h);
+    if (!m) return;
+    std::vector<HMENU> popups;
+    for (const Item& it : m->items)
+        if (it.popup) popups.push_back(it.popup);
+    M().menus.erase(h);
+    for (HMENU p : popups) DestroyLocked(p);
+}
+
+Item MakeItem(UINT flags, UINT_PTR idOrPopup, const char* text) {
+    Item it;
+    it.text = text ? text : "";
+    it.state = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR | MFT_RADIOCHECK);
+    if (flags & MF_POPUP)
+        it.popup = reinterpret_cast<HMENU>(idOrPopup);
+    else
+        it.id = static_cast<UINT>(idOrPopup);
+    return it;
+}
+
+}  // namespace
+
+HMENU CreateMenu() {
+    std::lock_guard<std::mutex> lk(M().mu);
+    return NewMenu();
+}
+
+HMENU CreatePopupMenu() { return CreateMenu(); }
+
+BOOL DestroyMenu(HMENU menu) {
+    std::lock_guard<std::mutex> lk(M().mu);
+    if (!FindMenu(menu)) return FALSE;
+    DestroyLocked(menu);
+    return TRUE;
+}
+
+BOOL IsMenu(HMENU menu) {
+    std::lock_guard<std::mutex> lk(M().mu);
+    return FindMenu(menu) ? TRUE : FALSE;
+}
+
+BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrPopup, const char* text) {
+    std::lock_guard<std::mutex> lk(M().mu);
+    Menu* m = FindMenu(menu);
+    if (!m) return FALSE;
+    if ((flags & MF_POPUP) && !FindMenu(reinterpret_cast<HMENU>(idOrPopup))) return FALSE;
+    m->items.push_back(MakeItem(flags, idOrPopup, text));
+    return TRUE;
+}
+
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, const char* text) {
+    std::lock_guard<std::mutex> lk(M().mu);
+    Menu* m = FindMenu(menu);
+    if (!m) return FALSE;
+    if ((flags & MF_POPUP) && !FindMenu(reinterpret_cast<HMENU>(idOrPopup))) return FALSE;
+    std::size_t at = m->items.size();
+    if (flags & MF_BYPOSITION) {
+        at = std::min<std::size_t>(position, m->items.size());
+    } else {
+        auto it = std::find_if(m->items.begin(), m->items.end(),
+                               [&](const Item& i) { return !i.popup && i.id == position; });
+        if (it == m->items.end()) return FALSE;
+        at = static_cast<std::size_t>(it - m->items.begin());
+    }
+    m->items.insert(m->items.begin() + static_cast<std::ptrdiff_t>(at),
+                    MakeItem(flags, idOrPopup, text));
+    return TRUE;
+}
+
+BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, const char* text) {
+    std::lock_guard<std::mutex> lk(M().mu);
+    Item* it = FindItem(menu, position, flags);
+    if (!it) return FALSE;
+    *it = MakeItem(flags, idOrPopup, text);
+    return TRUE;
+}
+
+namespace {
+
+BOOL Remove(HMENU menu, UINT position, UINT flags, bool destroy) {
+    std::lock_guard<std::mutex> lk(M().mu);
+    HMENU holder = nullptr;
+    Item* it = FindItem(menu, position, flags, &holder);
+    if (!it) return FALSE;
+    HMENU popup = it->popup;
+    Menu* m = FindMenu(holder);
+    m->items.erase(m->items.begin() + (it - m->items.data()));
+    if (destroy && popup) DestroyLocked(popup);
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) { return Remove(menu, position, flags, false); }
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) { return Remove(menu, position, flags, true); }
+
+int GetMenuItemCount(HMENU menu) {
+    std::lock_guard<std::mutex> lk(M().mu);
+    Menu* m = FindMenu(menu);
+    return m ? static_cast<int>(m->items.size()) : -1;
+}
+
+UINT GetMenuItemID(HMENU menu, int position) {
+    std::lock_guard<std::mutex> lk(M().mu);
+    Menu* m = FindMenu(menu);
+    if (!m || position < 0 || static_cast<std::size_t>(position) >= m->items.size())
+        return static_cast<UINT>(-1);
+    const Item& it = m->items[static_cast<std::size_t>(position)];
+    return it.popup ? static_cast<UINT>(-1) : it.id;
+}
+
+HMENU GetSubMenu(HMENU menu, int position) {
+    std::lock_guard<std::mutex> lk(M().mu);
+    Menu* m = FindMenu(menu);
+    if (!m || position < 0 || static_cast<std::size_t>(position) >= m->items.size()) return nullptr;
+    return m->items[static_cast<std::size_t>(position)].popup;
+}
+
+int GetMenuString(HMENU menu, UINT item, char* buffer, int size, UINT flags) {
+    std::lock_guard<std::mutex> lk(M().mu);
+    Item* it = FindItem(menu, item, flags);
+    if (!it) {
+        if (buffer && size > 0) buffer[0] = '\0';
+        return 0;
+    }
+    if (!buffer || size <= 0) return static_cast<int>(it->text.size());
+    // Cut before a character that would not fit whole.
+    std::size_t room = static_cast<std::size_t>(size) - 1;
+    std::size_t n = 0;
+    while (n < it->text.size()) {
+        std::size_t step = plat::IsSjisLeadByte(static_cast<unsigned char>(it->text[n])) &&
+                                   n + 1 < it->text.size()
+                               ? 2
+                               : 1;
+        if (n + step > room) break;
+        n += step;
+    }
+    std::memcpy(buffer, it->text.data(), n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
+}
+
+UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
+    std::lock_guard<std::mutex> lk(M().mu);
+    Item* it = FindItem(menu, item, flags);
+    if (!it) return static_cast<UINT>(-1);
+    UINT state = it->state;
+    if (it->popup) {
+        Menu* p = FindMenu(it->popup);
+        state |= MF_POPUP | (static_cast<UINT>(p ? p->items.size() : 0) << 8);
+    }
+    return state;
+}
+
+UINT EnableMenuItem(HMENU menu, UINT item, UINT flags) {
+    std::lock_guard<std::mutex> lk(M().mu);
+    Item* it = FindItem(menu, item, flags);
+    if (!it) return static_cast<UINT>(-1);
+    UINT old = it->state & (MF_GRAYED | MF_DISABLED);
+    it->state = (it->state & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+    return old;
+}
+
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
+    std::lock_guard<std::mutex> lk(M().mu);
+    Item* it = FindItem(menu, item, flags);
+    if (!it) return static_cast<DWORD>(-1);
+    DWORD old = it->state & MF_CHECKED;
+    it->state = (it->state & ~MF_CHECKED) | (flags & MF_CHECKED);
+    return old;
+}
+
+BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags) {
+    std::lock_guard<std::mutex> lk(M().mu);
+    bool found = false;
+    for (UINT i = first; i <= last; ++i) {
+        Item* it = FindItem(menu, i, flags);
+        if (!it) continue;
+        if (i == check) {
+            it->state |= MF_CHECKED | MFT_RADIOCHECK;
+            found = true;
+        } else {
+            it->state &= ~MF_CHECKED;
+        }
+    }
+    return found ? TRUE : FALSE;
+}
+
+BOOL SetMenu(HWND hwnd, HMENU menu) {
+    if (!IsWindow(hwnd)) return FALSE;
+    std::lock_guard<std::mutex> lk(M().mu);
+    if (menu && !FindMenu(menu)) return FALSE;
+    M().bars[hwnd] = menu;
+    return TRUE;
+}
+
+HMENU GetMenu(HWND hwnd) {
+    if (!IsWindow(hwnd)) return nullptr;
+    std::lock_guard<std::mutex> lk(M().mu);
+    auto it = M().bars.find(hwnd);
+    return it == M().bars.end() ? nullptr : it->second;
+}
+
+BOOL DrawMenuBar(HWND hwnd) { return IsWindow(hwnd); }
+
+HACCEL CreateAcceleratorTable(const ACCEL* entries, int count) {
+    if (!entries || count <= 0) return nullptr;
+    std::lock_guard<std::mutex> lk(M().mu);
+    Menus& s = M();
+    s.last += 4;
+    HACCEL h = reinterpret_cast<HACCEL>(s.last);
+    s.accels[h] = std::vector<ACCEL>(entries, entries + count);
+    return h;
+}
+
+BOOL DestroyAcceleratorTable(HACCEL table) {
+    std::lock_guard<std::mutex> lk(M().mu);
+    return M().accels.erase(table) ? TRUE : FALSE;
+}
+
+int TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg) {
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return 0;
+    BYTE want = 0;
+    if (GetKeyState(VK_SHIFT) & 0x8000) want |= FSHIFT;
+    if (GetKeyState(VK_CONTROL) & 0x8000) want |= FCONTROL;
+    if (GetKeyState(VK_MENU) & 0x8000) want |= FALT;
+    WORD cmd = 0;
+    bool found = false;
+    {
+        std::lock_guard<std::mutex> lk(M().mu);
+        auto it = M().accels.find(table);
+        if (it == M().accels.end()) return 0;
+        for (const ACCEL& a : it->second) {
+            if (!(a.fVirt & FVIRTKEY) || a.key != msg->wParam) continue;
+            if ((a.fVirt & (FSHIFT | FCONTROL | FALT)) != want) continue;
+            cmd = a.cmd;
+            found = true;
+            break;
+        }
+    }
+    if (!found) return 0;
+    SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(cmd, 1), 0);
+    return 1;
+}
+
+namespace plat {
+
+int MenuAccessLetter(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (IsSjisLeadByte(c)) {
+            ++i;
+            continue;
+        }
+        if (c == '\t') return 0;
+        if (c != '&') continue;
+        if (i + 1 >= text.size()) return 0;
+        unsigned char n = static_cast<unsigned char>(text[i + 1]);
+        if (n == '&') {
+            ++i;
+            continue;
+        }
+        return std::tolower(n);
+    }
+    return 0;
+}
+
+std::vector<MenuItemInfo> MenuItems(HMENU menu) {
+    std::lock_guard<std::mutex> lk(M().mu);
+    std::vector<MenuItemInfo> out;
+    Menu* m = FindMenu(menu);
+    if (!m) return out;
+    for (const Item& it : m->items) out.push_back(MenuItemInfo{it.id, it.text, it.state, it.popup});
+    return out;
+}
+
+MenuLoopState GetMenuLoopState() {
+    std::lock_guard<std::mutex> lk(M().mu);
+    return M().loop;
+}
+
+std::vector<std::string> MenuHighlightPath() {
+    MenuLoopState s = GetMenuLoopState();
+    std::vector<std::string> path;
+    if (!s.active || s.barItem < 0) return path;
+    HMENU bar = GetMenu(s.owner);
+    auto text = [](HMENU m, int pos) {
+        auto items = MenuItems(m);
+        return pos >= 0 && pos < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(pos)].text
+                                                                : std::string();
+    };
+    path.push_back(text(bar, s.barItem));
+    for (std::size_t i = 0; i < s.open.size(); ++i)
+        if (s.selected[i] >= 0) path.push_back(text(s.open[i], s.selected[i]));
+    return path;
+}
+
+namespace {
+
+// The keyboard menu loop over one window's menu bar.
+class MenuLoop {
+public:
+    MenuLoop(HWND owner, HMENU bar) : owner_(owner), bar_(bar) {}
+
+    void Run(int letter) {
+        SendMessage(owner_, WM_ENTERMENULOOP, FALSE, 0);
+        SendMessage(owner_, WM_INITMENU, reinterpret_cast<WPARAM>(bar_), 0);
+        if (letter) {
+            int at = Match(bar_, -1, letter);
+            if (at < 0) {
+                done_ = true;
+            } else {
+                SelectBar(at);
+                OpenPopup();
+            }
+        } else {
+            SelectBar(0);
+        }
+        while (!done_) {
+            if (!IsWindow(owner_)) break;
+            MSG msg;
+            if (!GetMessage(&msg, nullptr, 0, 0)) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                break;
+            }
+            switch (msg.message) {
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN:
+                TranslateMessage(&msg);
+                Key(static_cast<BYTE>(msg.wParam));
+                break;
+            case WM_CHAR:
+            case WM_SYSCHAR:
+                if (msg.wParam > 0x20) Letter(static_cast<int>(msg.wParam));
+                break;
+            case WM_KEYUP:
+            case WM_SYSKEYUP:
+                // Alt pressed inside the menu leaves it when released, so
+                // that its release does not open the menu again.
+                if (msg.wParam == VK_MENU && altDown_) done_ = true;
+                break;
+            default:
+                DispatchMessage(&msg);
+                break;
+            }
+            Publish();
+        }
+        Finish();
+    }
+
+private:
+    struct Level {
+        HMENU menu;
+        int sel;
+    };
+
+    static bool Selectable(const MenuItemInfo& i) { return !(i.state & MF_SEPARATOR); }
+
+    // The next item (after `from`, wrapping) with the access letter, or -1.
+    static int Match(HMENU menu, int from, int letter) {
+        auto items = MenuItems(menu);
+        int n = static_cast<int>(items.size());
+        int lower = std::tolower(letter);
+        for (int k = 1; k <= n; ++k) {
+            int i = ((from < 0 ? -1 : from) + k) % n;
+            if (Selectable(items[static_cast<std::size_t>(i)]) &&
+                MenuAccessLetter(items[static_cast<std::size_t>(i)].text) == lower)
+                return i;
+        }
+        return -1;
+    }
+
+    static int CountMatches(HMENU menu, int letter) {
+        int c = 0;
+        for (const auto& i : MenuItems(menu))
+            if (Selectable(i) && MenuAccessLetter(i.text) == std::tolower(letter)) ++c;
+        return c;
+    }
+
+    void Announce(HMENU menu, int pos) {
+        auto items = MenuItems(menu);
+        if (pos < 0 || pos >= static_cast<int>(items.size())) return;
+        const MenuItemInfo& it = items[static_cast<std::size_t>(pos)];
+        UINT flags = (it.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | MF_HILITE;
+        WORD item = static_cast<WORD>(it.id);
+        if (it.popup) {
+            flags |= MF_POPUP;
+            item = static_cast<WORD>(pos);
+        }
+        SendMessage(owner_, WM_MENUSELECT, MAKEWPARAM(item, static_cast<WORD>(flags)),
+                    reinterpret_cast<LPARAM>(menu));
+    }
+
+    void SelectBar(int pos) {
+        barItem_ = pos;
+        Publish();
+        Announce(bar_, pos);
+    }
+
+    void Select(int pos) {
+        open_.back().sel = pos;
+        Publish();
+        Announce(open_.back().menu, pos);
+    }
+
+    HMENU Current() const { return open_.empty() ? bar_ : open_.back().menu; }
+    int CurrentSel() const { return open_.empty() ? barItem_ : open_.back().sel; }
+
+    // Opens the popup of the selected item and selects its first item.
+    void OpenPopup() {
+        HMENU parent = Current();
+        int pos = CurrentSel();
+        HMENU popup = GetSubMenu(parent, pos);
+        if (!popup) return;
+        SendMessage(owner_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup),
+                    MAKELPARAM(static_cast<WORD>(pos), 0));
+        open_.push_back(Level{popup, -1});
+        Publish();
+        Move(+1);
+    }
+
+    void Move(int step) {
+        auto items = MenuItems(Current());
+        int n = static_cast<int>(items.size());
+        if (n == 0) return;
+        int at = CurrentSel();
+        for (int k = 0; k < n; ++k) {
+            at = at < 0 ? (step > 0 ? 0 : n - 1) : (at + step + n) % n;
+            if (Selectable(items[static_cast<std::size_t>(at)])) break;
+        }
+        if (open_.empty())
+            SelectBar(at);
+        else
+            Select(at);
+    }
+
+    void MoveBar(int step) {
+        bool reopen = !open_.empty();
+        open_.clear();
+        int n = GetMenuItemCount(bar_);
+        if (n <= 0) return;
+        SelectBar((barItem_ + step + n) % n);
+        if (reopen) OpenPopup();
+    }
+
+    void Choose() {
+        auto items = MenuItems(Current());
+        int sel = CurrentSel();
+        if (sel < 0 || sel >= static_cast<int>(items.size())) return;
+        const MenuItemInfo& it = items[static_cast<std::size_t>(sel)];
+        if (it.popup) {
+            OpenPopup();
+            return;
+        }
+        if (it.state & (MF_GRAYED | MF_DISABLED)) return;
+        chosen_ = it.id;
+        hasChoice_ = true;
+        done_ = true;
+    }
+
+    void Key(BYTE vk) {
+        switch (vk) {
+        case VK_MENU:
+            altDown_ = true;
+            break;
+        case VK_F10:
+            done_ = true;
+            break;
+        case VK_ESCAPE:
+            if (open_.empty()) {
+                done_ = true;
+            } else {
+                open_.pop_back();
+                if (open_.empty())
+                    SelectBar(barItem_);
+                else
+                    Select(open_.back().sel);
+            }
+            break;
+        case VK_LEFT:
+            if (open_.size() > 1) {
+                open_.pop_back();
+                Select(open_.back().sel);
+            } else {
+                MoveBar(-1);
+            }
+            break;
+        case VK_RIGHT: {
+            if (!open_.empty() && GetSubMenu(Current(), CurrentSel())) {
+                OpenPopup();
+            } else {
+                MoveBar(+1);
+            }
+            break;
+        }
+        case VK_UP:
+        case VK_DOWN:
+            if (open_.empty())
+                OpenPopup();
+            else
+                Move(vk == VK_DOWN ? +1 : -1);
+            break;
+        case VK_RETURN:
+            if (open_.empty())
+                OpenPopup();
+            else
+                Choose();
+            break;
+        default:
+            break;
+        }
+    }
+
+    void Letter(int letter) {
+        HMENU menu = Current();
+        int at = Match(menu, CurrentSel(), letter);
+        if (at < 0) return;
+        bool unique = CountMatches(menu, letter) == 1;
+        if (open_.empty()) {
+            SelectBar(at);
+            OpenPopup();
+            return;
+        }
+        if (at != CurrentSel()) Select(at);
+        if (unique) Choose();
+    }
+
+    void Publish() {
+        std::lock_guard<std::mutex> lk(M().mu);
+        MenuLoopState& s = M().loop;
+        s.active = !done_;
+        s.owner = owner_;
+        s.barItem = barItem_;
+        s.open.clear();
+        s.selected.clear();
+        for (const Level& l : open_) {
+            s.open.push_back(l.menu);
+            s.selected.push_back(l.sel);
+        }
+    }
+
+    void Finish() {
+        done_ = true;
+        open_.clear();
+        {
+            std::lock_guard<std::mutex> lk(M().mu);
+            M().loop = MenuLoopState{};
+        }
+        if (!IsWindow(owner_)) return;
+        SendMessage(owner_, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+        SendMessage(owner_, WM_EXITMENULOOP, FALSE, 0);
+        if (hasChoice_) PostMessage(owner_, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen_), 0), 0);
+    }
+
+    HWND owner_;
+    HMENU bar_;
+    int barItem_ = -1;
+    std::vector<Level> open_;
+    bool done_ = false;
+    bool altDown_ = false;
+    bool hasChoice_ = false;
+    UINT chosen_ = 0;
+};
+
+}  // namespace
+
+void TrackMenuBar(HWND hwnd, int letter) {
+    HMENU bar = GetMenu(hwnd);
+    if (!bar || GetMenuItemCount(bar) <= 0) return;
+    {
+        std::lock_guard<std::mutex> lk(M().mu);
+        if (M().loop.active) return;
+        M().loop.active = true;
+    }
+    MenuLoop(hwnd, bar).Run(letter);
+}
+
+}  // namespace plat
