@@ -95,7 +95,7 @@ FileErrorTexts MakeFileErrorTexts(DWORD code, const std::string& path, bool open
 
 DWORD ErrorCodeOfErrno(int err) {
     switch (err) {
-    case ENOENT: return kErrFileNotFound;
+    case ENOENT:  // a file being written is missing only when its folder is
     case ENOTDIR:
     case ENAMETOOLONG: return kErrPathNotFound;
     case EACCES:

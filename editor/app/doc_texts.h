@@ -30,8 +30,7 @@ inline constexpr DWORD kErrInvalidDrive = 15;
 inline constexpr DWORD kErrNotReady = 21;
 inline constexpr DWORD kErrDiskFull = 112;
 
-// The code of the last failed call of this thread, from the system's error
-// number when given.
+// The code of a failed write, from the system's error number.
 DWORD ErrorCodeOfErrno(int err);
 // Why `path` cannot be opened: not found, bad path, bad or unready drive.
 DWORD ErrorCodeOfMissingFile(const std::string& path);

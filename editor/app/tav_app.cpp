@@ -20,7 +20,7 @@ constexpr struct {
 
 }  // namespace
 
-CTavApp::CTavApp() : m_osvi(plat::GetOsVersion()), m_UniTable(43422, 0) {
+CTavApp::CTavApp() : CWinApp("ドルフェ"), m_osvi(plat::GetOsVersion()), m_UniTable(43422, 0) {
     for (std::size_t i = 0; i < m_nExtendComSendBuffer.size(); ++i) {
         m_nExtendComSendBuffer[i] = i < 3 ? 4096 : 24;  // 9600-19200, then faster
         m_nExtendComWait[i] = 10;

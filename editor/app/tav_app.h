@@ -18,6 +18,9 @@
 #include "editor/speech/char_reading_table.h"
 #include "editor/speech/pin_link.h"
 #include "editor/speech/speech_manager.h"
+#include "editor/app/message_window.h"
+#include "platform/afx/winapp.h"
+#include <memory>
 #include "platform/core/types.h"
 #include "platform/sys/module.h"
 #include "platform/sys/os_version.h"
@@ -92,10 +95,13 @@ public:
 // Size of the path buffers the callers of MakeTempName pass.
 inline constexpr std::size_t kMaxPathOut = 260;
 
-class CTavApp {
+// Close-and-open: close the active document and open another.
+inline constexpr UINT kIdFileLoad = 32902;
+
+class CTavApp : public CWinApp {
 public:
     CTavApp();
-    ~CTavApp();
+    ~CTavApp() override;
     CTavApp(const CTavApp&) = delete;
     CTavApp& operator=(const CTavApp&) = delete;
 
@@ -134,8 +140,10 @@ public:
 
     // ---- start-up and shutdown ----
     // The sequence of start-up steps; 1 when the editor runs, 0 to end.
-    BOOL InitInstance();
-    int ExitInstance();
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    void OnFileOpen();
+    void OnFileLoad();
     // Single steps, in the order start-up runs them.
     void ProbeKeyboardFamily();
     static int IsPc98Keyboard(WORD spaceScan);
@@ -315,8 +323,10 @@ public:
 
     // Start-up's view of the outside readers; null takes the real engines.
     CStartupReaders* m_pStartupReaders = nullptr;
-    // The box that start-up shows; tests may answer it. Null shows a real box.
-    int (*m_pfnStartupBox)(const std::string& text, UINT type) = nullptr;
+    CStartupReaders* m_pActiveReaders = nullptr;  // while start-up holds them quiet
+    std::unique_ptr<CStartupReaders> m_OwnedReaders;
+    CFrameImportUi m_ImportUi;
+    int m_bRealBoxes = 1;  // start-up shows its boxes as dialogs
     // The main window while start-up creates and shows it.
     HWND m_hMainWnd = nullptr;
 
@@ -329,6 +339,8 @@ public:
     // the text import sees them; null uses harmless defaults.
     CImportUi* m_pImportUi = nullptr;
     int m_bImportRunning = 0;  // cleared by the progress popup's abort
+
+    DECLARE_MESSAGE_MAP()
 };
 
 // Index of the last occurrence of `sub` in `text` (occurrences do not

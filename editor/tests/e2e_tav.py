@@ -4,7 +4,7 @@
 Starts build/stage/tav in Xvfb with a fresh data folder, sends real X key
 events with xdotool (File menu, Save, the file name, Enter), and checks the
 saved document: a native document of one page. Writes a screenshot of the
-screen (PNG) into the build folder, then closes the editor with Alt+F4 and
+screen (PNG) into the build folder, then closes the editor through the File menu and
 checks that it ended cleanly and wrote its settings file.
 
 Exit code 77 (skipped) when Xvfb cannot start.
@@ -34,22 +34,23 @@ def xdotool(env, *args, check=True):
 
 
 def xwd_to_png(xwd, png):
-    """Converts a 24/32-bit ZPixmap XWD dump into an RGB PNG."""
+    """Converts a ZPixmap XWD dump of 24 or 32 bits a pixel into an RGB PNG."""
     data = open(xwd, "rb").read()
     (header_size, _version, _format, depth, width, height, _xoff, _order, _unit, _bitorder, _pad,
      bpp, bpl, _visual, red, green, blue, _bprgb, _entries, ncolors) = struct.unpack(">20I", data[:80])
-    if bpp != 32:
+    if bpp not in (24, 32):
         return False
+    size = bpp // 8
     # The byte order of the pixels: the X server writes its own.
     byte_order = struct.unpack(">I", data[28:32])[0]
     offset = header_size + ncolors * 12
     rows = []
     for y in range(height):
         row = bytearray([0])
-        line = data[offset + y * bpl: offset + y * bpl + width * 4]
+        line = data[offset + y * bpl: offset + y * bpl + width * size]
         for x in range(width):
-            px = line[x * 4: x * 4 + 4]
-            v = struct.unpack("<I" if byte_order == 0 else ">I", px)[0]
+            px = line[x * size: x * size + size]
+            v = int.from_bytes(px, "little" if byte_order == 0 else "big")
             row += bytes(((v & red) >> 16, (v & green) >> 8, v & blue))
         rows.append(bytes(row))
     raw = zlib.compress(b"".join(rows), 6)
@@ -66,7 +67,7 @@ def xwd_to_png(xwd, png):
 
 
 def main():
-    build = sys.argv[1]
+    build = os.path.abspath(sys.argv[1])
     tav = os.path.join(build, "stage", "tav")
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
@@ -98,7 +99,7 @@ def main():
     env["DISPLAY"] = display
     editor = None
     try:
-        editor = subprocess.Popen([tav], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        editor = subprocess.Popen([tav], env=env, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         window = None
         deadline = time.time() + 60
         while time.time() < deadline and editor.poll() is None:
@@ -108,7 +109,7 @@ def main():
                 break
             time.sleep(0.2)
         if not window:
-            out = editor.stdout.read() if editor.poll() is not None else ""
+            out = editor.stdout.read().decode("utf-8", "replace") if editor.poll() is not None else ""
             fail("the editor's window did not appear: %s" % out)
         xdotool(env, "windowactivate", "--sync", window, check=False)
         xdotool(env, "windowfocus", "--sync", window, check=False)
@@ -119,7 +120,7 @@ def main():
         if shutil.which("xwd"):
             subprocess.run(["xwd", "-root", "-silent", "-out", xwd], env=env, timeout=30, check=True)
             if not xwd_to_png(xwd, shot):
-                fail("the screen dump is not 32 bits a pixel")
+                fail("the screen dump is neither 24 nor 32 bits a pixel")
             print("screenshot:", shot)
 
         # File menu (Alt+F), Save (S): the new document has no name yet, so
@@ -129,14 +130,17 @@ def main():
         time.sleep(0.5)
         xdotool(env, "key", "--delay", "150", "s")
         time.sleep(1.0)
-        xdotool(env, "type", "--delay", "60", doc)
+        # Typed relative to the editor's folder: a plain name types the same on
+        # any keyboard layout.
+        xdotool(env, "type", "--delay", "60", "doc1.kq")
         time.sleep(0.3)
         xdotool(env, "key", "--delay", "150", "Return")
         deadline = time.time() + 20
         while time.time() < deadline and not os.path.exists(doc):
             time.sleep(0.2)
         if not os.path.exists(doc):
-            fail("the document was not saved to %s" % doc)
+            editor.kill()
+            fail("the document was not saved to %s: %s" % (doc, editor.stdout.read().decode("utf-8", "replace")))
         time.sleep(0.5)
         data = open(doc, "rb").read()
         if len(data) < 256 + 2:
@@ -147,13 +151,16 @@ def main():
         if pages != 1:
             fail("the saved document has %d pages" % pages)
 
-        xdotool(env, "key", "--delay", "150", "alt+F4")
+        # File menu, exit.
+        xdotool(env, "key", "--delay", "150", "alt+f")
+        time.sleep(0.5)
+        xdotool(env, "key", "--delay", "150", "x")
         try:
             code = editor.wait(timeout=30)
         except subprocess.TimeoutExpired:
-            fail("the editor did not end after Alt+F4")
+            fail("the editor did not end after File, Exit")
         if code != 0:
-            fail("the editor ended with %d: %s" % (code, editor.stdout.read()))
+            fail("the editor ended with %d: %s" % (code, editor.stdout.read().decode("utf-8", "replace")))
         settings = os.path.join(env["XDG_DATA_HOME"], "qor", "tav", "tav.ini")
         if not os.path.exists(settings):
             fail("the settings file was not written at the end")

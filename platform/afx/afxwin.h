@@ -6,6 +6,7 @@
 #include "platform/afx/afxconst.h"
 #include "platform/afx/bars.h"
 #include "platform/afx/cmdtarget.h"
+#include "platform/afx/dc.h"
 #include "platform/afx/doc.h"
 #include "platform/afx/frame.h"
 #include "platform/afx/menu.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/afx/dc.h"
 #include "platform/afx/menu.h"
 #include "platform/afx/msgbox.h"
 #include "platform/afx/winapp.h"
@@ -322,7 +323,10 @@ void CView::OnDestroy() {
     CWnd::OnDestroy();
 }
 
-void CView::OnPaint() { Default(); }
+void CView::OnPaint() {
+    CPaintDC dc(this);
+    OnDraw(&dc);
+}
 
 LRESULT CView::OnInitialUpdateMessage(WPARAM, LPARAM) {
     OnInitialUpdate();

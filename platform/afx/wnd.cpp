@@ -438,42 +438,20 @@ void CWnd::MoveWindow(const RECT& r, BOOL repaint) {
 
 void CWnd::GetWindowRect(RECT* rect) const { ::GetWindowRect(m_hWnd, rect); }
 
-void CWnd::GetClientRect(RECT* rect) const {
-    RECT r;
-    ::GetWindowRect(m_hWnd, &r);
-    *rect = RECT{0, 0, r.right - r.left, r.bottom - r.top};
-}
-
-namespace {
-
-// Where the window's own area starts on the screen (parents' positions added).
-POINT Origin(HWND h) {
-    POINT p{0, 0};
-    for (; h; h = ::GetAncestor(h, GA_PARENT)) {
-        RECT r;
-        ::GetWindowRect(h, &r);
-        p.x += r.left;
-        p.y += r.top;
-    }
-    return p;
-}
-
-}  // namespace
+void CWnd::GetClientRect(RECT* rect) const { ::GetClientRect(m_hWnd, rect); }
 
 void CWnd::ScreenToClient(RECT* rect) const {
-    POINT o = Origin(m_hWnd);
-    rect->left -= o.x;
-    rect->right -= o.x;
-    rect->top -= o.y;
-    rect->bottom -= o.y;
+    POINT a{rect->left, rect->top}, b{rect->right, rect->bottom};
+    ::ScreenToClient(m_hWnd, &a);
+    ::ScreenToClient(m_hWnd, &b);
+    *rect = RECT{a.x, a.y, b.x, b.y};
 }
 
 void CWnd::ClientToScreen(RECT* rect) const {
-    POINT o = Origin(m_hWnd);
-    rect->left += o.x;
-    rect->right += o.x;
-    rect->top += o.y;
-    rect->bottom += o.y;
+    POINT a{rect->left, rect->top}, b{rect->right, rect->bottom};
+    ::ClientToScreen(m_hWnd, &a);
+    ::ClientToScreen(m_hWnd, &b);
+    *rect = RECT{a.x, a.y, b.x, b.y};
 }
 
 BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* p) const {
@@ -492,9 +470,16 @@ BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* p) {
 }
 
 void CWnd::Invalidate(BOOL erase) { InvalidateRect(nullptr, erase); }
-void CWnd::InvalidateRect(const RECT*, BOOL) {}
-void CWnd::UpdateWindow() {}
-void CWnd::RedrawWindow() {}
+void CWnd::InvalidateRect(const RECT* rect, BOOL erase) {
+    if (m_hWnd) ::InvalidateRect(m_hWnd, rect, erase);
+}
+void CWnd::UpdateWindow() {
+    if (m_hWnd) ::UpdateWindow(m_hWnd);
+}
+void CWnd::RedrawWindow() {
+    InvalidateRect(nullptr, TRUE);
+    UpdateWindow();
+}
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void*) { return ::SetTimer(m_hWnd, id, elapse); }
 BOOL CWnd::KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }

@@ -162,6 +162,34 @@ TEST_F(AppTest, MdiActivationMenusAndWindowList) {
     EXPECT_EQ(main_->GetWindowText(), "Test");
 }
 
+// The view paints through WM_PAINT when its area is invalid, with the
+// document's state of the moment.
+TEST_F(AppTest, ViewDrawsWhenInvalidated) {
+    StartApp();
+    NewDoc();
+    TestView* view = nullptr;
+    desk.OnUi([&] { view = static_cast<TestView*>(main_->MDIGetActive()->GetActiveView()); });
+    ASSERT_NE(view, nullptr);
+    auto texts = plat::gdi::DrawnTexts(view->m_hWnd);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Doc1 line 1");
+    desk.OnUi([&] {
+        view->line = 7;
+        view->Invalidate();
+    });
+    texts = plat::gdi::DrawnTexts(view->m_hWnd);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Doc1 line 7");
+    // It fills the child frame's area the bars leave.
+    CRect frameArea, viewArea;
+    desk.OnUi([&] {
+        main_->MDIGetActive()->GetClientRect(&frameArea);
+        view->GetClientRect(&viewArea);
+    });
+    EXPECT_EQ(viewArea.Width(), frameArea.Width());
+    EXPECT_EQ(viewArea.Height(), frameArea.Height());
+}
+
 TEST_F(AppTest, DocumentThatFailsToOpenLeavesNoFrame) {
     StartApp();
     CDocument* bad = reinterpret_cast<CDocument*>(1);

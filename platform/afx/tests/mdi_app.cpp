@@ -46,6 +46,16 @@ void TestView::OnActivateView(BOOL activate, CView* activated, CView* deactivate
                     GetDocument()->GetTitle());
 }
 
+void TestView::OnDraw(CDC* dc) {
+    // The document's title and the line, as a view paints its page.
+    dc->SetTextColor(RGB(0, 0, 128));
+    dc->TextOut(4, 4, GetDocument()->GetTitle() + " line " + std::to_string(line));
+    CRect r;
+    GetClientRect(&r);
+    dc->MoveTo(0, r.bottom - 1);
+    dc->LineTo(r.right, r.bottom - 1);
+}
+
 void TestView::OnViewCmd() { Log().push_back("view cmd " + GetDocument()->GetTitle()); }
 void TestView::OnSharedCmd() { Log().push_back("view shared"); }
 void TestView::OnUpdateRadio(CCmdUI* ui) { ui->SetRadio(TRUE); }

@@ -43,7 +43,7 @@ class TestView : public CView {
     DECLARE_DYNCREATE(TestView)
 public:
     int line = 1;
-    void OnDraw(CDC*) override {}
+    void OnDraw(CDC* dc) override;
     void OnInitialUpdate() override;
     void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
     void OnViewCmd();

@@ -1,0 +1,59 @@
+// The editor program: the application object's start-up, then its message
+// loop with the window on the screen (or none with --headless).
+#include <cstdio>
+#include <string>
+
+#include "editor/app/resources.h"
+#include "editor/app/tav_app.h"
+#include "platform/afx/msgbox.h"
+#include "platform/core/sjis.h"
+#include "platform/frontend/frontend.h"
+#include "platform/win/message.h"
+
+namespace {
+
+// Until the window is on the screen a box has no one to see it: its text goes
+// to standard error and it takes its default answer.
+int BoxBeforeWindow(HWND, const char* text, const char* caption, UINT type) {
+    const std::string utf8 = plat::Cp932ToUtf8(text ? text : "").value_or(text ? text : "");
+    const std::string head = plat::Cp932ToUtf8(caption ? caption : "").value_or("");
+    std::fprintf(stderr, "%s%s%s\n", head.c_str(), head.empty() ? "" : ": ", utf8.c_str());
+    return AfxDefaultMessageBoxAnswer(type);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool headless = plat::frontend::TakeHeadless(&argc, argv);
+    if (!headless && !plat::frontend::HaveDisplay()) {
+        std::fprintf(stderr, "%s\n", plat::frontend::NoDisplayMessage(argc > 0 ? argv[0] : "tav").c_str());
+        return 1;
+    }
+    CTavApp& app = theApp;
+    for (int i = 1; i < argc; ++i) app.m_args.emplace_back(argv[i]);
+
+    app.m_bRealBoxes = 0;
+    AfxSetMessageBoxProvider(BoxBeforeWindow);
+    if (!app.InitInstance()) {
+        app.ExitInstance();
+        return 1;
+    }
+    UseRealMessageBoxes();
+    plat::frontend::Frontend frontend;
+    plat::frontend::Options options;
+    options.headless = headless;
+    std::string error;
+    if (!frontend.Open(app.m_pMainWnd->m_hWnd, options, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        app.m_pMainWnd->DestroyWindow();
+        app.ExitInstance();
+        return 1;
+    }
+    // Every wait of the thread for messages (the application's loop, modal
+    // dialogs, menus) shows the window and takes its events.
+    if (!headless) plat::SetMessageWaitHook([&frontend](DWORD ms) { frontend.Pump(ms); });
+    const int code = app.Run();
+    plat::SetMessageWaitHook({});
+    frontend.Close();
+    return code;
+}
