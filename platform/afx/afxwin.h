@@ -4,9 +4,11 @@
 #pragma once
 
 #include "platform/afx/afxconst.h"
+#include "platform/afx/afxctl.h"
 #include "platform/afx/bars.h"
 #include "platform/afx/cmdtarget.h"
 #include "platform/afx/dc.h"
+#include "platform/afx/dialog.h"
 #include "platform/afx/doc.h"
 #include "platform/afx/frame.h"
 #include "platform/afx/menu.h"

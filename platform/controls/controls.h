@@ -15,6 +15,7 @@
 #include "platform/win/win.h"
 
 using INT_PTR = std::intptr_t;
+using DWORD_PTR = std::uintptr_t;
 
 // Class names.
 inline constexpr char WC_BUTTON[] = "Button";

@@ -22,7 +22,6 @@ struct DialogState {
 
 std::mutex gMu;
 std::map<HWND, DialogState> gDialogs;
-std::function<void()> gIdleWait;
 
 // Runs `f` on the dialog's state (created on first use); dead dialogs' states
 // are dropped on the way, as handles are never given out again.
@@ -308,23 +307,6 @@ BOOL EndDialog(HWND dlg, INT_PTR result) {
 
 namespace plat::ctl {
 
-void SetIdleWait(std::function<void()> wait) {
-    std::lock_guard<std::mutex> lk(gMu);
-    gIdleWait = std::move(wait);
-}
-
-void IdleWait() {
-    std::function<void()> wait;
-    {
-        std::lock_guard<std::mutex> lk(gMu);
-        wait = gIdleWait;
-    }
-    if (wait)
-        wait();
-    else
-        WaitMessage();
-}
-
 bool IsDialogEnding(HWND dlg) {
     return WithState(dlg, [](DialogState& s) { return s.ending; });
 }
@@ -348,7 +330,7 @@ INT_PTR RunModalLoop(HWND dlg, const std::function<bool(MSG*)>& filter) {
         }
         MSG m;
         if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-            IdleWait();
+            WaitMessage();  // a front end's wait hook runs here
             continue;
         }
         if (m.message == WM_QUIT) {

@@ -127,12 +127,6 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
 namespace plat::ctl {
 
-// What the modal loop does when the thread has nothing to handle: by default
-// WaitMessage. A front end hands in its own wait (it pumps its events and
-// returns when a message may be there).
-void SetIdleWait(std::function<void()> wait);
-void IdleWait();
-
 // The modal loop with a filter that sees each message first (a framework's
 // PreTranslateMessage); a filter answering true has handled it. Returns the
 // result given to EndDialog. The dialog must exist; it is shown and its owner
