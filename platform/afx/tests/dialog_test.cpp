@@ -39,6 +39,7 @@ public:
     int m_iType = 0;
     int m_nCount = 1;
     int f5Seen = 0;
+    CComboBox m_types;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override {
@@ -51,8 +52,8 @@ protected:
         DDV_MinMaxInt(dx, m_nCount, 1, 99);
     }
     BOOL OnInitDialog() override {
-        CComboBox* types = static_cast<CComboBox*>(GetDlgItem(IDC_TYPE));
-        for (const char* t : {"かな", "数字", "英小"}) types->AddString(t);
+        m_types.SubclassDlgItem(IDC_TYPE, this);
+        for (const char* t : {"かな", "数字", "英小"}) m_types.AddString(t);
         return CDialog::OnInitDialog();
     }
     BOOL PreTranslateMessage(MSG* msg) override {
