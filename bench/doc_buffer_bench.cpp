@@ -71,6 +71,33 @@ void BM_SaveDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 
+// What a load and a save together cost, to set beside copying the file.
+void BM_LoadAndSaveDocument(benchmark::State& state) {
+    const std::string& path = SavedDocument();
+    std::string copy = BenchFile("resaved.kq");
+    for (auto _ : state) {
+        CTenjiBuffer doc;
+        doc.Attach(nullptr, nullptr);
+        doc.OpenFile(path, 0, -1);
+        benchmark::DoNotOptimize(doc.SaveFile(copy, nullptr, -1));
+    }
+}
+BENCHMARK(BM_LoadAndSaveDocument)->Unit(benchmark::kMillisecond);
+
+// The floor: reading the file and writing it back under a new name with sync,
+// as a save replaces a file.
+void BM_CopyFileWithSync(benchmark::State& state) {
+    const std::string& path = SavedDocument();
+    std::string copy = BenchFile("copied.kq");
+    for (auto _ : state) {
+        auto data = plat::ReadFile(path);
+        if (!data) return state.SkipWithError("cannot read");
+        bool ok = plat::ReplaceFileWith(copy, *data);
+        benchmark::DoNotOptimize(ok);
+    }
+}
+BENCHMARK(BM_CopyFileWithSync)->Unit(benchmark::kMillisecond);
+
 void BM_WalkDocument(benchmark::State& state) {
     CTenjiBuffer doc;
     Fill(doc);

@@ -1,52 +1,59 @@
-// Converting a megabyte of kana text through the exports of the loaded module,
-// paragraph by paragraph, as the editor's clipboard conversion does.
+// Converting ordinary Japanese prose with the staged tables, in each braille
+// kind: kana braille from a kana text, six-dot and eight-dot kanji braille from
+// kanji-kana text. Characters per second are comparable with the figures of
+// louis_compare.sh, which times another converter on the same files.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
-#include "libs/fensil/fensil_exports.h"
-#include "libs/fensil/tests/fixtures.h"
-#include "platform/core/files.h"
+#include "libs/fensil/kana_engine.h"
+#include "platform/core/sjis.h"
 
 namespace {
 
-void ConvertMegabyteOfKana(benchmark::State& state) {
-    std::string folder = fensil_test::FreshFolder("fensil_bench");
-    fensil_test::WriteTables(folder);
-    std::string module = plat::JoinPath(folder, "Fensil.so");
-    if (!fensil_test::CopyFile(FENSIL_MODULE, module)) return state.SkipWithError("no module");
-    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return state.SkipWithError("cannot load the module");
-    auto init = reinterpret_cast<FensilInitFn>(dlsym(handle, "FensilInit"));
-    auto convert = reinterpret_cast<FensilKanaToBrailleFn>(dlsym(handle, "FensilKanaToBraille"));
-    auto fetch = reinterpret_cast<FensilGetBrailleBufferFn>(dlsym(handle, "FensilGetBrailleBuffer"));
-    if (init() != 0) return state.SkipWithError("start-up failed");
+// The paragraphs (lines) of a UTF-8 text file of bench/data.
+std::vector<std::u16string> Paragraphs(const char* name) {
+    std::ifstream in(std::string(TAV_BENCH_DATA) + "/" + name);
+    std::vector<std::u16string> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (auto u = plat::Utf8ToUtf16(line)) out.push_back(*u);
+    }
+    return out;
+}
 
-    // Paragraphs of kana, digits and a little English: about 1 MB of UTF-16.
-    const std::u16string paragraph =
-        u" ｷｮｳﾊ ｶﾞｯｺｳﾃﾞ 3,000ﾆﾝﾉ ｾｲﾄｶﾞ ｱﾂﾏﾘ､ New York ﾉ ﾊﾅｼｦ ｷｷﾏｼﾀ｡ ﾃｨｰ ｼｬﾂ ﾊﾟﾝ 1.5ｷﾛ\n";
-    const std::size_t paragraphs = (1 << 20) / (paragraph.size() * 2) + 1;
+void Convert(benchmark::State& state, const char* file, int kind, int inputForm) {
+    fensil::CKanaToBrailleEngine engine;
+    if (engine.Start(TAV_STAGE_DIR) != fensil::kStartOk) return state.SkipWithError("no staged tables");
+    std::vector<std::u16string> paragraphs = Paragraphs(file);
+    if (paragraphs.empty()) return state.SkipWithError("no text");
+    std::size_t chars = 0;
+    for (const auto& p : paragraphs) chars += p.size();
     BrailleSettings settings;
     settings.nLineCells = 32;
     settings.nTabBlanks = 1;
-    std::u16string work(4096, u'\0');
-    std::string out(4096, '\0');
+    settings.nInputForm = inputForm;
+    settings.nBrailleKind = kind;
+    int lines = 0;
     for (auto _ : state) {
-        for (std::size_t i = 0; i < paragraphs; ++i) {
-            work.replace(0, paragraph.size() + 1, paragraph + u'\0');
-            int lines = 0;
-            convert(work.data(), &settings, sizeof settings, &lines);
-            fetch(out.data(), static_cast<unsigned>(out.size()), -2);
-        }
-        benchmark::DoNotOptimize(out.data());
+        for (const auto& p : paragraphs) lines += engine.Convert(p, settings);
+        benchmark::DoNotOptimize(engine.Buffer());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * paragraphs * paragraph.size() * 2));
-    dlclose(handle);
+    benchmark::DoNotOptimize(lines);
+    state.counters["chars/s"] = benchmark::Counter(static_cast<double>(chars * state.iterations()),
+                                                   benchmark::Counter::kIsRate);
 }
-BENCHMARK(ConvertMegabyteOfKana)->Unit(benchmark::kMillisecond);
+
+void KanaBraille(benchmark::State& state) { Convert(state, "kana_text.txt", kKindKana, kInputFormWide); }
+void SixDotKanji(benchmark::State& state) { Convert(state, "kanji_text.txt", kKindSixDotKanji, kInputFormWide); }
+void EightDotKanji(benchmark::State& state) {
+    Convert(state, "kanji_text.txt", kKindEightDotKanji, kInputFormWide);
+}
+BENCHMARK(KanaBraille);
+BENCHMARK(SixDotKanji);
+BENCHMARK(EightDotKanji);
 
 }  // namespace

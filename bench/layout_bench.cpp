@@ -16,6 +16,10 @@ namespace {
 constexpr int kPages = 1000;
 constexpr int kLinesPerPage = 22;
 
+// The documents hold cells only; without a converter the buffer would not
+// attach, and every step would time an empty document.
+const bool kPlainConverter = (CTenjiBuffer::SetConverterFactory(&CTenjiBuffer::MakePlainConverter), true);
+
 // Pages of paragraphs of words, each page opened by its page-number line.
 void Fill(CTenjiBuffer& doc) {
     doc.Attach(nullptr, nullptr);

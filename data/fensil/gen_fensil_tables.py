@@ -57,6 +57,16 @@ def symbol_lines(source):
     return lines
 
 
+def is_narrowed(c):
+    """Kana, full-width digits and letters and half-width katakana: the engine
+    writes them from the kana table. The symbols among them (？ ・ ～ and the
+    like) keep their own braille and need their lines here."""
+    o = ord(c)
+    return (0x3041 <= o <= 0x3096 or 0x30A1 <= o <= 0x30FA or 0x30FC <= o <= 0x30FE
+            or 0xFF10 <= o <= 0xFF19 or 0xFF21 <= o <= 0xFF3A or 0xFF41 <= o <= 0xFF5A
+            or 0xFF61 <= o <= 0xFF9F)
+
+
 def is_kanji(c):
     return 0x4E00 <= ord(c) <= 0xFAFF
 
@@ -74,7 +84,7 @@ def kantenji_lines(table):
         key, dots = fields[1], fields[2]
         if len(key) != 1 or key in seen or ord(key) < 0x2000:
             continue
-        if 0x3040 <= ord(key) <= 0x30FF or 0xFF10 <= ord(key) <= 0xFF9F:
+        if is_narrowed(key):
             continue  # kana, letters and digits go through the kana table
         cells = []
         for cell in dots.split("-"):

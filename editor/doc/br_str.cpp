@@ -13,14 +13,13 @@ namespace {
 constexpr int kEnglish = 0x01;     // inside foreign (Latin) text
 constexpr int kNumber = 0x02;      // inside a number
 constexpr int kCapital = 0x04;     // one capital sign given
-constexpr int kCapitalRun = 0x08;  // capitals beyond the first
+constexpr int kCapitalRun = 0x08;  // inside a word of capitals (double capital sign given)
 constexpr int kCapitals = kCapital | kCapitalRun;
 
 // Cells of the rules.
-constexpr BYTE kConnector = 0xE4;       // dots 3-6, between a number and an a- or ra-row kana
+constexpr BYTE kConnector = 0xE4;       // dots 3-6, before a kana after a number or a foreign word
 constexpr BYTE kForeignSign = 0xF0;     // dots 5-6
 constexpr BYTE kCapitalSign = 0xE0;     // dot 6
-constexpr BYTE kKanaAfterLatin = 0xE8;  // dots 4-6
 constexpr BYTE kDecimalPoint = 0x82;    // dot 2
 constexpr BYTE kDigitSeparator = 0x84;  // dot 3
 constexpr BYTE kKanaQuestion = 0xE2;    // dots 2-6
@@ -41,6 +40,7 @@ constexpr BYTE kPackedBase[10] = {0xBD, 0xB8, 0xB3, 0xB7, 0xBC, 0xC1, 0xC3, 0xC4
 
 constexpr BYTE kEmptyEntry[kCellEntrySize + 1] = {};
 
+BYTE At(std::string_view s, std::size_t i) { return i < s.size() ? static_cast<BYTE>(s[i]) : 0; }
 bool IsDigit(BYTE b) { return b >= '0' && b <= '9'; }
 bool IsLower(BYTE b) { return b >= 'a' && b <= 'z'; }
 bool IsUpper(BYTE b) { return b >= 'A' && b <= 'Z'; }
@@ -214,32 +214,43 @@ int CBrStr::KanaToBraille(std::string_view source, std::string& out, int rules, 
             Flush(pending, out);
             pending.Add(kForeignSign);
             pending.AddEntry(Entry(b));
-        } else if (rules && IsLower(b) && (m_State & kCapitals)) {
-            m_State &= ~(kNumber | kCapitals);
-            Flush(pending, out);
-            pending.Add(kForeignSign);
-            pending.AddEntry(Entry(b));
         } else if (rules && IsUpper(b)) {
+            // A word of capitals takes the double capital sign once; inside
+            // it only a capital followed by a small letter takes a sign of its
+            // own. Elsewhere each capital takes the capital sign.
+            const BYTE next1 = At(source, i + 1), next2 = At(source, i + 2);
             m_State &= ~kNumber;
             Flush(pending, out);
-            if (m_State & kEnglish) {
-                if (!(m_State & kCapitals)) {
-                    pending.Add(kCapitalSign);
-                    m_State = (m_State | kCapital) & ~kCapitalRun;
-                }
-            } else {
+            if (!(m_State & kEnglish)) {
                 pending.Add(kForeignSign);
+                m_State |= kEnglish;
+            }
+            if (!(m_State & kCapitalRun)) {
                 pending.Add(kCapitalSign);
-                m_State = (m_State | kEnglish | kCapital) & ~kCapitalRun;
+                if (IsUpper(next1) && !IsLower(next2)) {
+                    pending.Add(kCapitalSign);
+                    m_State = (m_State | kCapitalRun) & ~kCapital;
+                } else {
+                    m_State |= kCapital;
+                }
+            } else if (IsLower(next1)) {
+                pending.Add(kCapitalSign);
             }
             pending.AddEntry(Entry(b));
         } else if (rules && (m_State & kEnglish) && b >= 0xB1 && b <= 0xDD) {
-            // The sign goes out at once, like the connector: a small kana or
-            // a voicing mark that follows replaces the pending cells and
-            // would take the sign with them.
+            // A kana right after foreign letters takes the connector. It goes
+            // out at once: a small kana or a voicing mark that follows
+            // replaces the pending cells and would take it with them.
             m_State = 0;
             Flush(pending, out);
-            out.push_back(static_cast<char>(kKanaAfterLatin));
+            out.push_back(static_cast<char>(kConnector));
+            pending.Set(Entry(b));
+        } else if (rules && b == '-' && (m_State & kEnglish) && (IsLower(p) || IsUpper(p))) {
+            // A hyphen after a letter ends the foreign word: a letter after
+            // it starts a new one with its own sign, and kana follow it as
+            // they follow the connector.
+            m_State = 0;
+            Flush(pending, out);
             pending.Set(Entry(b));
         } else if (b == '<' || b == '>' || b == '=' || b == ':' || b == '~') {
             m_State &= ~kNumber;

@@ -187,6 +187,8 @@ bool CBrailleKeyTranslator::KanaHandler(int x, Out& out) {
     const BYTE cell = m_CurrentCell;
     const bool reading = (m_Mode & tenji_mode::kReading) != 0;
     const DWORD kind = m_Mode & tenji_mode::kCharKindMask;
+    const bool afterConnector = (m_ConvFlags & kConnector) != 0;
+    m_ConvFlags &= ~kConnector;
     if (x >= kInBlank) {
         WriteMark(x, out);
         SetKanaState(kana_state::kKana);
@@ -194,6 +196,8 @@ bool CBrailleKeyTranslator::KanaHandler(int x, Out& out) {
     }
     const BYTE* e = KanaEntry(0, x);
     const BYTE t = e ? e[0] : 0;
+    // 3-6 between two foreign words was a hyphen after all.
+    if (afterConnector && t == kana_state::kLatin) out.Put('-');
     if (t >= 0x20) {
         SetKanaState(kana_state::kKana);
         if (t == 0xDC && (m_ConvFlags & kLetterSign) && m_PreviousCell == kana_cell::kQuoteClose)
@@ -360,8 +364,12 @@ bool CBrailleKeyTranslator::LatinHandler(int x, Out& out) {
         } else if (m_ConvMarks & kana_mark::kBracket) {
             out.Put("｣");
             m_ConvMarks &= ~kana_mark::kBracket;  // the bracket is closed now
-        } else {
+        } else if (quote) {
             out.Put('-');
+        } else {
+            // After a foreign word 3-6 is the connector before the kana that
+            // follow; only a second foreign word after it makes it a hyphen.
+            m_ConvFlags |= kConnector;
         }
         if (!quote) SetKanaState(kana_state::kKana);
     } else if (cell == kana_cell::kParen) {
@@ -389,9 +397,8 @@ bool CBrailleKeyTranslator::LatinHandler(int x, Out& out) {
             out.Put(cell);
         }
     } else if (cell == kana_cell::kKanaAfterLatin && !quote) {
-        // The converter puts this sign between a Latin word and the kana
-        // that follow it: without it ending the word, the kana would be read
-        // as letters.
+        // Earlier versions of the converter put this sign between a Latin
+        // word and the kana that follow it; documents may still hold it.
         SetKanaState(kana_state::kKana);
         if (!kana && !reading) out.Put(cell);
     } else {

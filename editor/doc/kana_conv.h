@@ -42,6 +42,7 @@ constexpr BYTE kCapWritten = 0x02;
 constexpr BYTE kQuote = 0x04;        // E: inside a foreign quotation, or Latin by command
 constexpr BYTE kLetterSign = 0x08;   // P: foreign-letter sign pending
 constexpr BYTE kDigitWritten = 0x10; // D: the digit run has written something
+constexpr BYTE kConnector = 0x20;    // 3-6 ended a foreign word: a hyphen if another one follows
 }  // namespace kana_flag
 
 // Conversion marks byte: open bracket memory, cleared at line and page ends.

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "editor/doc/buffer_lines.h"
 #include "editor/doc/tenji_buffer.h"
@@ -47,8 +49,33 @@ void PutWord(std::string& out, int value) {
 
 // ---- Reading -----------------------------------------------------------------
 
+// The whole file in one read of its size (a file that grows meanwhile is read
+// on to its end); nullopt when it cannot be read.
+static std::optional<std::string> ReadWholeFile(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat status;
+    std::string data;
+    if (fstat(fd, &status) == 0 && status.st_size > 0) data.resize(static_cast<std::size_t>(status.st_size));
+    std::size_t got = 0;
+    for (;;) {
+        if (got == data.size()) data.resize(data.size() + 65536);
+        ssize_t n = read(fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    data.resize(got);
+    return data;
+}
+
 int CTenjiBuffer::ReadKqFile(const std::string& path, int modeAndId) {
-    auto data = plat::ReadFile(FileSystemPath(path));
+    auto data = ReadWholeFile(FileSystemPath(path));
     if (!data) return kFmtCannotOpen;
     return ReadKqImage(reinterpret_cast<const BYTE*>(data->data()), data->size(), modeAndId);
 }
@@ -185,6 +212,8 @@ int CTenjiBuffer::WriteKqFile(const std::string& path, int idAndKind, const Tenj
     header.lineCount = static_cast<WORD>(lineCount);
 
     std::string image(kHeaderSize, '\0');
+    // The image is built in one piece: a record is at most a count and a line.
+    image.reserve(kHeaderSize + (static_cast<std::size_t>(lineCount) + 2) * (2 + kLineSize));
     header.Write(reinterpret_cast<BYTE*>(image.data()));
     for (LineNode* n = start;; n = n->next) {
         int words = RecordWords(RecordOf(n));

@@ -1,9 +1,15 @@
 #include "editor/doc/line_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 namespace {
+
+// Blocks grow from a few lines for a short document to a thousand lines; a
+// larger block would be mapped and unmapped afresh by the allocator each time.
+constexpr std::size_t kFirstBlockNodes = 32;
+constexpr std::size_t kLargestBlockNodes = 1024;
 
 void LinkRing(LineNode* start, LineNode* end) {
     start->next = end;
@@ -66,20 +72,53 @@ int CLineList::Init(unsigned recordSize) {
 }
 
 void CLineList::ReleaseRing(LineNode* start, LineNode* end) {
-    LineNode* node = start->next;
-    while (node != end) {
-        LineNode* next = node->next;
-        delete[] node->record;
-        delete node;
-        node = next;
-    }
+    // The nodes belong to the blocks, which Free releases.
     LinkRing(start, end);
+}
+
+LineNode* CLineList::NewDataNode() {
+    if (m_NodeBlocks.empty() || m_nBlockUsed == m_nBlockNodes) {
+        const std::size_t count =
+            m_NodeBlocks.empty() ? kFirstBlockNodes : std::min(m_nBlockNodes * 2, kLargestBlockNodes);
+        try {
+            m_NodeBlocks.reserve(m_NodeBlocks.size() + 1);
+            m_RecordBlocks.reserve(m_RecordBlocks.size() + 1);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        auto* nodes = new (std::nothrow) LineNode[count];
+        if (!nodes) return nullptr;
+        auto* records = new (std::nothrow) BYTE[count * m_nRecordSize];
+        if (!records) {
+            delete[] nodes;
+            return nullptr;
+        }
+        m_NodeBlocks.push_back(nodes);
+        m_RecordBlocks.push_back(records);
+        m_nBlockNodes = count;
+        m_nBlockUsed = 0;
+    }
+    // Blocks are not cleared ahead: a node is filled here and its record is
+    // written whole before the node is linked in.
+    LineNode* node = m_NodeBlocks.back() + m_nBlockUsed;
+    *node = LineNode{};
+    node->record = m_RecordBlocks.back() + m_nBlockUsed * m_nRecordSize;
+    std::memset(node->record, 0, m_nRecordSize);
+    node->kind = 'D';
+    ++m_nBlockUsed;
+    ++m_nAllocated;
+    return node;
 }
 
 void CLineList::Free() {
     if (m_nState != 1) return;
     ReleaseRing(m_pLineStart, m_pLineEnd);
     ReleaseRing(m_pFree, m_pFreeEnd);
+    for (LineNode* block : m_NodeBlocks) delete[] block;
+    for (BYTE* block : m_RecordBlocks) delete[] block;
+    m_NodeBlocks.clear();
+    m_RecordBlocks.clear();
+    m_nBlockUsed = m_nBlockNodes = 0;
     delete[] m_pScratch;
     m_pScratch = nullptr;
     m_nRecordSize = 0;
@@ -120,15 +159,8 @@ int CLineList::InsertAfter(const void* record) {
     if (reused) {
         Unlink(node);
     } else {
-        node = new (std::nothrow) LineNode{};
+        node = NewDataNode();
         if (!node) return 0;
-        node->record = new (std::nothrow) BYTE[m_nRecordSize]();
-        if (!node->record) {
-            delete node;
-            return 0;
-        }
-        node->kind = 'D';
-        ++m_nAllocated;
     }
     LineNode* previous = m_pCursor;
     LinkAfter(m_pCursor, node);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "platform/core/types.h"
 
@@ -65,6 +66,7 @@ public:
 
 private:
     LineNode* NewSentinel(char kind);
+    LineNode* NewDataNode();
     void ReleaseRing(LineNode* start, LineNode* end);
     void ClearScratch();
     bool CursorOnData() const;
@@ -79,4 +81,13 @@ private:
     LineNode* m_pLineEnd = nullptr;
     LineNode* m_pFreeEnd = nullptr;
     std::size_t m_nAllocated = 0;
+
+    // Data nodes and their records come from blocks, so that loading a
+    // document of a hundred thousand lines does not ask for two allocations
+    // per line. A node is never freed alone: deleted nodes are parked, and
+    // the blocks go when the list is freed.
+    std::vector<LineNode*> m_NodeBlocks;
+    std::vector<BYTE*> m_RecordBlocks;
+    std::size_t m_nBlockNodes = 0;  // size of the newest block
+    std::size_t m_nBlockUsed = 0;   // nodes taken from it
 };

@@ -5,13 +5,14 @@
 #include "platform/core/bytes.h"
 
 WORD ScanLineEnd(const TenjiLine& line) {
-    int count = 0;
+    // Every load, save and walk asks this of every line: the library's
+    // searches look at many bytes at a time.
+    const void* zero = std::memchr(line.text, 0, kLineTextSize);
+    const std::size_t count = zero ? static_cast<std::size_t>(static_cast<const BYTE*>(zero) - line.text)
+                                   : kLineTextSize;
     int ends = 0;
-    while (count < static_cast<int>(kLineTextSize) && line.text[count] != 0) {
-        if (line.text[count] == kLineEnd) ends |= 1;
-        if (line.text[count] == kPageEnd) ends |= 2;
-        ++count;
-    }
+    if (std::memchr(line.text, kLineEnd, count)) ends |= 1;
+    if (std::memchr(line.text, kPageEnd, count)) ends |= 2;
     return static_cast<WORD>((ends << 8) | count);
 }
 

@@ -178,7 +178,11 @@ bool CBrailleToKanaEngine::StateAlphabetGeneral(int cell) {
     if (cell == D(3456)) {
         m.digitSeen = false, m.state = 1, lookup = false;
     } else if (cell == D(36)) {
-        m_piece += m_carry.bracket ? "｣" : "-";
+        // After a foreign word in Japanese text 3-6 is the connector before
+        // the kana that follow, unless it closes a bracket or another
+        // foreign word follows (a hyphen between the two).
+        if (m_carry.bracket) m_piece += "｣";
+        else if (m.language != 0 || Next(0) == D(56)) m_piece += "-";
         if (m.language == 0) m.state = 0;
         lookup = false;
     } else if (cell == D(2356)) {

@@ -166,6 +166,9 @@ bool CBrailleToKanaEngine::StateNumber(int cell) {
     } else if (cell == D(34)) {
         if (Next(0) == kNoCell && m_at[1] == 0x20) return leave(), true;
         return m_piece = "/", leave(), false;
+    } else if (cell == D(56) && Next(0) == D(1234)) {
+        // The percent sign after a number: 5-6 1-2-3-4.
+        return m_piece = "%", Consume(1), leave(), false;
     } else if (cell == D(3456)) {
         return m_piece = "､", false;
     } else if (cell == D(25)) {
@@ -228,6 +231,21 @@ bool CBrailleToKanaEngine::StatePrefix(int state, int cell) {
             m_carry.bracket = false;
         }
         return m.state = 0, false;
+    }
+    if (state == 7 && (cell == D(36) || cell == D(2356))) {
+        // A question mark right before a closing bracket or parenthesis: no
+        // blank stands between them, so the prefix cell ends here.
+        std::string text = "?";
+        if (cell == D(2356)) {
+            text += m_carry.paren ? ")" : "(";
+            m_carry.paren = !m_carry.paren;
+        } else {
+            text += "｣";
+            m_carry.bracket = false;
+        }
+        bool wideKana = (m.kanji && KindKanji()) || m_displayChars >= 4;
+        if (wideKana) return AppendFullWidth(text), m.state = 0, false;
+        return done(text.c_str());
     }
     if (state == 2 && m.kind == 3 && cell == D(2356)) return done("=");
     if (state == 3 && m.kind == 3 && cell == D(126)) return done("(");

@@ -16,6 +16,14 @@ constexpr int kFensilNotReady = 256;
 constexpr int kFensilLineBytes = 64;
 constexpr int kFensilLines = 64;
 
+// The last byte of a line that ends a paragraph or a page. Eight-dot output
+// uses every byte from 0x01 up for cells (ぬ is 0x0D, や 0x0C), so there the
+// ends are the two bytes no cell can be: dot 8 alone and dots 7-8 alone.
+constexpr unsigned char kFensilParagraphEnd = 0x0D;
+constexpr unsigned char kFensilPageEnd = 0x0C;
+constexpr unsigned char kFensilEightDotParagraphEnd = 0x80;
+constexpr unsigned char kFensilEightDotPageEnd = 0xC0;
+
 extern "C" {
 using FensilInitFn = int (*)();
 using FensilGetInitErrorFn = int (*)();

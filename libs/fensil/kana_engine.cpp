@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "libs/fensil/fensil_exports.h"
 #include "platform/core/files.h"
 
 namespace fensil {
@@ -273,6 +274,12 @@ void CKanaToBrailleEngine::Emit(const Bytes& piece) {
     Place();
 }
 
+std::uint8_t CKanaToBrailleEngine::ParagraphEnd() const {
+    return m_eight ? kFensilEightDotParagraphEnd : kFensilParagraphEnd;
+}
+
+std::uint8_t CKanaToBrailleEngine::PageEnd() const { return m_eight ? kFensilEightDotPageEnd : kFensilPageEnd; }
+
 void CKanaToBrailleEngine::AppendLine(const Bytes& piece) {
     if (m_stop == 2 || piece.empty()) return;
     auto line = [this](int n) { return reinterpret_cast<char*>(m_buffer[n]); };
@@ -283,14 +290,14 @@ void CKanaToBrailleEngine::AppendLine(const Bytes& piece) {
     if (fits) {
         int limit = m_width;
         if (first == Blank()) limit = m_width + 2;
-        if (first == 0x0D || first == 0x0C) limit = m_width + 3;
+        if (IsLineEnd(first)) limit = m_width + 3;
         int total = m_lineLength + static_cast<int>(piece.size());
         fits = total <= limit && total < kBufferCols;
     }
     if (fits) {
         std::memcpy(line(m_line) + m_lineLength, piece.data(), piece.size());
         m_lineLength += static_cast<int>(piece.size());
-        m_lineClosed = first == 0x0D || first == 0x0C;
+        m_lineClosed = IsLineEnd(first);
         return;
     }
     if (m_line == kBufferLines - 1) {
@@ -319,7 +326,7 @@ void CKanaToBrailleEngine::AppendLine(const Bytes& piece) {
     if (next.size() >= static_cast<std::size_t>(kBufferCols)) next.resize(kBufferCols - 1);
     std::memcpy(line(m_line), next.data(), next.size());
     m_lineLength = static_cast<int>(next.size());
-    m_lineClosed = first == 0x0D || first == 0x0C;
+    m_lineClosed = IsLineEnd(first);
 }
 
 }  // namespace fensil

@@ -91,6 +91,9 @@ private:
     Bytes Entry(int index) const;
     std::uint8_t Blank() const { return m_eight ? 0x40 : 0x20; }
     Bytes Blanks(std::size_t n) const { return Bytes(n, static_cast<char>(Blank())); }
+    std::uint8_t ParagraphEnd() const;
+    std::uint8_t PageEnd() const;
+    bool IsLineEnd(std::uint8_t b) const { return b == ParagraphEnd() || b == PageEnd(); }
 
     // Piece handling.
     void Place();

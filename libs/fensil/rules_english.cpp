@@ -96,7 +96,7 @@ void CKanaToBrailleEngine::Symbol(std::size_t i) {
     bool numberPunct = (c == u'.' || c == u',') && m_wasNumber;
     bool afterDigit = IsDigit(static_cast<char16_t>(m_prev));
     if (!numberPunct && !endsWord && !(m_mode & (kForeignWord | kPassages)) && !Grade2Kana() &&
-        !OneOf(c, u"!()") && !(afterDigit && OneOf(c, u"*+-./:=_"))) {
+        !OneOf(c, u"!()%") && !(afterDigit && OneOf(c, u"*+-./:=_"))) {
         OpenEnglish(i, head);
     }
 
@@ -108,6 +108,9 @@ void CKanaToBrailleEngine::Symbol(std::size_t i) {
     } else if (!twoCells.empty()) {
         cells = twoCells;
         if (KanaOut()) cells[0] = static_cast<char>(c);
+    } else if (c == u'%' && !(m_mode & kPassages)) {
+        // The percent sign of Japanese text is 56-1234: the table gives 1234.
+        cells = marks.foreignLetter + Entry(c);
     } else if ((m_mode & kComputerPassage) && OneOf(c, u"()+")) {
         cells = Cells(c == u'(' ? "236" : c == u')' ? "356" : "346");
     } else if (m_english == kEnglishGrade2 && (m_mode & kQuotePassage) && OneOf(c, u"[]")) {

@@ -187,7 +187,7 @@ void CKanaToBrailleEngine::LineEnd(char16_t c) {
         Emit(close);
     }
     m_mode &= ~(kNumber | kForeignWord);
-    Emit(Bytes(1, static_cast<char>(c == u'\n' ? 0x0D : 0x0C)));
+    Emit(Bytes(1, static_cast<char>(c == u'\n' ? ParagraphEnd() : PageEnd())));
     m_prev = c;
 }
 

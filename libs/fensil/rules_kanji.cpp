@@ -18,6 +18,10 @@ void CKanaToBrailleEngine::KanjiSection(std::size_t i) {
     const Unit& u = m_units[i];
     if (u.flags & kNeutral) return;
     bool half = !(u.flags & kWide);
+    // A blank belongs to the part it stands in, as the ideographic space
+    // does: it has no width of its own to announce, and switching parts
+    // around it would turn one blank between words into five cells.
+    if (u.c == u' ' && half) half = !(m_section & kFullPart);
     Bytes head;
     if (half && (m_section & kFullPart)) {
         if (m_section & kKatakanaSection) head += marks.katakanaClose;

@@ -1,34 +1,36 @@
 // The UTF-16LE line tables of the kanji and symbol braille ("6tenu.dat",
-// "8tenu.dat", "kigou.txt"), kept open and read from the start on every look-up.
+// "8tenu.dat", "kigou.txt"), read once and kept as lines indexed by their key.
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fensil {
 
 class TableFile {
 public:
-    TableFile() = default;
-    ~TableFile() { Close(); }
-    TableFile(const TableFile&) = delete;
-    TableFile& operator=(const TableFile&) = delete;
+    static constexpr std::uint32_t kNoLine = 0xFFFFFFFF;
 
-    // Opens the file and checks its byte-order mark FF FE; false (and closed)
-    // when it is missing, short or unmarked.
+    // Reads the whole file and checks its byte-order mark FF FE; false (and
+    // empty) when it is missing, short or unmarked.
     bool Open(const std::string& path);
     void Close();
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_open; }
 
-    // Goes back to the first line.
-    void Rewind();
+    // The first line whose key (first unit) is `key`, then the next line with
+    // the same key after `line`, in file order; kNoLine when there is none.
+    std::uint32_t First(char16_t key) const { return m_open ? m_first[key] : kNoLine; }
+    std::uint32_t Next(std::uint32_t line) const { return m_next[line]; }
 
-    // Reads the next line without its CR LF; a line longer than 255 units is
-    // cut there. False at the end of the file.
-    bool ReadLine(std::u16string& line);
+    // A line without its CR LF, cut at 255 units.
+    const std::u16string& Line(std::uint32_t line) const { return m_lines[line]; }
 
 private:
-    std::FILE* m_file = nullptr;
+    bool m_open = false;
+    std::vector<std::u16string> m_lines;
+    std::vector<std::uint32_t> m_first;  // by key: 65536 entries while open
+    std::vector<std::uint32_t> m_next;   // by line
 };
 
 }  // namespace fensil

@@ -32,18 +32,28 @@ bool IsJoiningWord(std::string_view word) {
     return false;
 }
 
+// The narrowing table by key: the first pair of each key, as a search of the
+// table in order would find it, without walking 263 pairs per character.
+const std::vector<const NarrowPair*>& NarrowCharIndex() {
+    static const std::vector<const NarrowPair*> index = [] {
+        std::vector<const NarrowPair*> by(0x10000, nullptr);
+        for (const NarrowPair& pair : NarrowCharTable()) {
+            if (!by[pair.key]) by[pair.key] = &pair;
+        }
+        return by;
+    }();
+    return index;
+}
+
 }  // namespace
 
 int CKanaToBrailleEngine::LookupCharTable(std::u16string_view text, std::size_t pos, std::u16string& out) {
     out.clear();
     if (pos >= text.size()) return 0;
-    for (const NarrowPair& pair : NarrowCharTable()) {
-        if (pair.key == text[pos]) {
-            out = pair.replacement;
-            return static_cast<int>(out.size());
-        }
-    }
-    return 0;
+    const NarrowPair* pair = NarrowCharIndex()[text[pos]];
+    if (!pair) return 0;
+    out = pair->replacement;
+    return static_cast<int>(out.size());
 }
 
 std::u16string CKanaToBrailleEngine::NormalizeText(std::u16string_view text) {
@@ -179,41 +189,34 @@ char SixDotCell(char16_t u) {
 
 int CKanaToBrailleEngine::ReadSixDotKanji(char16_t c, Bytes& out) {
     out.clear();
-    std::u16string line;
-    m_sixDot.Rewind();
-    while (m_sixDot.ReadLine(line)) {
-        if (line.empty() || line[0] != c) continue;
-        for (std::size_t k = 2; k < line.size() && out.size() < kMaxPiece; ++k) {
-            if (line[k] >= 0x2801 && line[k] <= 0x283F) out.push_back(SixDotCell(line[k]));
-        }
-        return 1;
+    std::uint32_t n = m_sixDot.First(c);
+    if (n == TableFile::kNoLine) return 0;
+    const std::u16string& line = m_sixDot.Line(n);
+    for (std::size_t k = 2; k < line.size() && out.size() < kMaxPiece; ++k) {
+        if (line[k] >= 0x2801 && line[k] <= 0x283F) out.push_back(SixDotCell(line[k]));
     }
-    return 0;
+    return 1;
 }
 
 void CKanaToBrailleEngine::ReadEightDotKanji(char16_t c, Bytes& out) {
     out.clear();
-    std::u16string line;
-    m_eightDot.Rewind();
-    while (m_eightDot.ReadLine(line)) {
-        if (line.empty() || line[0] != c) continue;
-        for (std::size_t k = 2; k < line.size() && out.size() < kMaxPiece; ++k) {
-            if (line[k] >= 0x2801 && line[k] <= 0x28FF) out.push_back(static_cast<char>(line[k] & 0xFF));
-        }
-        // A kanji is framed by dot 7 on its first cell and dot 8 on its last.
-        if (c >= 0x4E00 && c <= 0xFAFF && !out.empty()) {
-            out.front() = static_cast<char>(out.front() | 0x40);
-            out.back() = static_cast<char>(out.back() | 0x80);
-        }
-        return;
+    std::uint32_t n = m_eightDot.First(c);
+    if (n == TableFile::kNoLine) return;
+    const std::u16string& line = m_eightDot.Line(n);
+    for (std::size_t k = 2; k < line.size() && out.size() < kMaxPiece; ++k) {
+        if (line[k] >= 0x2801 && line[k] <= 0x28FF) out.push_back(static_cast<char>(line[k] & 0xFF));
+    }
+    // A kanji is framed by dot 7 on its first cell and dot 8 on its last.
+    if (c >= 0x4E00 && c <= 0xFAFF && !out.empty()) {
+        out.front() = static_cast<char>(out.front() | 0x40);
+        out.back() = static_cast<char>(out.back() | 0x80);
     }
 }
 
 int CKanaToBrailleEngine::ReadSymbol(char16_t c, char16_t next, Bytes& out) {
-    std::u16string line;
-    m_symbols.Rewind();
-    while (m_symbols.ReadLine(line)) {
-        if (line.size() < 2 || line[0] != c) continue;
+    for (std::uint32_t n = m_symbols.First(c); n != TableFile::kNoLine; n = m_symbols.Next(n)) {
+        const std::u16string& line = m_symbols.Line(n);
+        if (line.size() < 2) continue;
         if (line[1] != u' ' && line[1] != next) continue;
         std::size_t from = 2;
         int result = 1;

@@ -119,17 +119,20 @@ TEST(KanaRoundTrip, ConverterTextWithDigitsAndLettersReadsBack) {
     CBrailleKeyTranslator tr;
     ASSERT_TRUE(tr.Init());
     const char* cases[] = {
-        "Abc",      // a small letter after a capital gets the foreign-letter sign again
+        "Abc",
         "Tokyo",
+        "CD",       // a word of capitals: the double capital sign
+        "NHK",
         "AbC",
         "1,000",    // the digit separator inside a number
         "3.5",
         "what?",    // the question mark after letters
         "a;b",
+        "a-b",      // a hyphen between foreign words is not taken for the connector
         "ｱ!",
         "ｲｲ?",
         "aｱ",       // kana right after a Latin word
-        "Tｼｬﾂ",
+        "Tｼｬﾂ",     // the connector between the letter and the kana
         "aｶﾞｽ",
         "12ｱ",
         "a1b",

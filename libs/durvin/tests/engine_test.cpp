@@ -74,6 +74,28 @@ TEST_F(EngineTest, SignsOfFullWidthKanaText) {
     EXPECT_EQ(Run(Cells({14, 14, 14, 14, 14}), 3), "ｳｳ");
 }
 
+// Marks, capitals and the connector as the Japanese braille rules write them.
+TEST_F(EngineTest, CapitalsConnectorAndMarksReadBack) {
+    struct Case { std::string cells; int display; std::string text; } cases[] = {
+        // ⠰⠠⠠⠉⠙: the double capital sign makes a word of capitals
+        {Cells({56, 6, 6, 14, 145}), 3, "CD"},
+        // ⠰⠠⠁⠃⠉: one capital sign, then small letters
+        {Cells({56, 6, 1, 12, 14}), 3, "Abc"},
+        // ⠰⠠⠞⠤⠈⠱⠝: the connector 36 between the letter and the kana
+        {Cells({56, 6, 2345, 36, 4, 156, 1345}), 3, "Tｼｬﾂ"},
+        // ⠰⠁⠤⠰⠃: between two foreign words 36 is a hyphen
+        {Cells({56, 1, 36, 56, 12}), 3, "a-b"},
+        // ⠤⠮⠴⠞⠉⠢⠤: 「ほんとう？」, the question mark right before the bracket
+        {Cells({36, 2346, 356, 2345, 14, 26, 36}), 3, "｢ﾎﾝﾄｳ?｣"},
+        {Cells({36, 2346, 356, 2345, 14, 26, 36}), 4, "「ホントウ？」"},
+        // ⠶⠁⠢⠶: the same before a closing parenthesis
+        {Cells({2356, 1, 26, 2356}), 3, "(ｱ?)"},
+        // ⠼⠑⠚⠰⠏: 50%
+        {Cells({3456, 15, 245, 56, 1234}), 3, "50%"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Run(c.cells, c.display), c.text) << c.text;
+}
+
 TEST_F(EngineTest, ForeignLettersUpToTheBlank) {
     // 5-6 then a, b, blank: letters, then back to kana
     EXPECT_EQ(Run(Cells({56, 1, 12, 0, 1})), "ab ｱ");

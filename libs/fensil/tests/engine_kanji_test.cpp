@@ -22,6 +22,8 @@ TEST_F(EngineTest, SixDotKanjiText) {
         {u"一二", u"⠐⠼⠐⠐⠃", "the first of a run of kanji numerals"},
         {u"「山", u"⠰⠄⠫⠹", "a symbol from the symbol table"},
         {u"山。山", u"⠫⠹⠲ ⠫⠹", "a blank after the full stop"},
+        {u"山 山", u"⠫⠹ ⠫⠹", "a blank between full-width words opens no half-width part"},
+        {u"山 ABC", u"⠫⠹ ⠈⠦⠠⠠⠁⠃⠉⠴", "the half-width part opens at its first letter"},
         {u"山。」", u"⠫⠹⠲", "none before a closing bracket"},
         {u"！？", u"⠖⠢", "a two-character symbol"},
         {u"海", u"", "a kanji without an entry gives nothing"},

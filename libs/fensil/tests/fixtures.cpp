@@ -39,7 +39,8 @@ std::string EightDot(std::u16string_view glyphs) {
     std::string out;
     for (char16_t g : glyphs) {
         if (g == u' ' || g == 0x2800) out.push_back(0x40);
-        else if (g == u'\r') out.push_back(0x0D);
+        else if (g == u'\r') out.push_back(static_cast<char>(0x80));
+        else if (g == u'\f') out.push_back(static_cast<char>(0xC0));
         else out.push_back(static_cast<char>(g - 0x2800));
     }
     return out;

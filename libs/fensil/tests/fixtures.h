@@ -10,7 +10,8 @@ namespace fensil_test {
 // U+2800 is the blank cell, "\r" the paragraph end, "\f" the page end.
 std::string Cells(std::u16string_view glyphs);
 
-// The same cells as bare eight-dot patterns, blank 0x40.
+// The same cells as bare eight-dot patterns, blank 0x40; "\r" and "\f" are
+// the eight-dot paragraph and page ends 0x80 and 0xC0.
 std::string EightDot(std::u16string_view glyphs);
 
 // A 3015-byte kana table holding what the tests use, written from the

@@ -1,6 +1,8 @@
 // The generated line tables, read by the engine beside the fixture kana table.
 #include "libs/fensil/tests/engine_fixture.h"
 
+#include <vector>
+
 #include "platform/core/files.h"
 
 namespace fensil_test {
@@ -26,6 +28,43 @@ TEST_F(EngineTest, ShippedSymbolAndKanjiTables) {
     EXPECT_EQ(Joined(u"、"), "\x30") << "punctuation is not framed";
 }
 
+// Eight-dot kanji braille over the shipped tables, the cells written from the
+// Japanese braille rules (kana cells in eight-dot output are the bare six-dot
+// patterns).
+TEST(ShippedEightDot, SymbolsKanaAndLineEnds) {
+    fensil::CKanaToBrailleEngine engine;
+    ASSERT_EQ(engine.Start(TAV_STAGE_DIR), 0);
+    BrailleSettings settings;
+    settings.nLineCells = 32;
+    settings.nBrailleKind = 2;
+    struct EightCase {
+        std::u16string text;
+        std::vector<std::u16string> lines;
+        const char* why;
+    };
+    const EightCase cases[] = {
+        {u"？", {u"⠢"}, "the question mark is 26"},
+        {u"・", {u"⠐"}, "the middle dot is 5"},
+        {u"～", {u"⠤⠤"}, "the wave dash is 36-36"},
+        {u"ぬのやまゆき\n", {u"⠍⠎⠌⠵⠬⠣\r"}, "ぬ and や are cells, and one paragraph end closes the line"},
+        {u"やま\fぬの\n", {u"⠌⠵\f", u"⠍⠎\r"}, "a page end, then a paragraph end"},
+        {u"ぬの やま", {u"⠍⠎ ⠌⠵"}, "a blank between kana words is one blank cell"},
+        {u"ぬの　やま", {u"⠍⠎ ⠌⠵"}, "as the ideographic space is"},
+    };
+    for (const EightCase& c : cases) {
+        int n = engine.Convert(c.text, settings);
+        ASSERT_EQ(n, static_cast<int>(c.lines.size())) << c.why;
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(engine.Line(i))), EightDot(c.lines[i])) << c.why;
+        }
+    }
+    // Six-dot output keeps its end marks.
+    settings.nBrailleKind = 1;
+    const std::string sixDot = Cells(u"⠍⠎\r");
+    ASSERT_EQ(engine.Convert(u"ぬの\n", settings), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(engine.Line(0))), sixDot);
+}
+
 }  // namespace
 }  // namespace fensil_test
 
@@ -42,6 +81,9 @@ TEST(ShippedKanaTable, WordsAsTheRulesWriteThem) {
         {u"ｷﾞｬｸ", u"⠘⠡⠩", "voiced contracted sound ぎゃ is 45-16"},
         {u"ｶﾞｯｺｳ", u"⠐⠡⠂⠪⠉", "がっこう"},
         {u"3,000ｴﾝ", u"⠼⠉⠄⠚⠚⠚⠤⠋⠴", "group mark in a number, connector before the a-row ｴ"},
+        {u"50%", u"⠼⠑⠚⠰⠏", "the percent sign is 56-1234"},
+        {u"CD", u"⠰⠠⠠⠉⠙", "a word of capitals takes the double capital sign"},
+        {u"Tｼｬﾂ", u"⠰⠠⠞⠤⠈⠱⠝", "a kana after a foreign word takes the connector 36"},
     };
     for (const Case& c : cases) {
         int n = engine.Convert(c.text, settings);
