@@ -246,12 +246,18 @@ bool Frontend::Open(HWND frame, const Options& options, std::string* error) {
     plat::UseSdlSoundOutput();
     m.open = true;
     Present();
+    // Every wait of this thread for messages, in whatever loop, lets the
+    // window in.
+    plat::SetMessageWaitHook([this](DWORD timeoutMs) { Pump(timeoutMs); });
     return true;
 }
 
 void Frontend::Close() {
     Impl& m = *impl_;
-    if (m.window) SDL_DestroyWindow(m.window);
+    if (m.window) {
+        plat::SetMessageWaitHook(nullptr);
+        SDL_DestroyWindow(m.window);
+    }
     m.window = nullptr;
     if (m.sdl) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -379,18 +385,11 @@ int Run(HWND frame, const Options& options) {
         return 1;
     }
     MSG msg;
-    for (;;) {
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-        if (options.headless) {
-            WaitMessage();
-        } else {
-            fe.Pump(kMaxWaitMs);
-        }
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
     }
+    return static_cast<int>(msg.wParam);
 }
 
 }  // namespace plat::frontend
