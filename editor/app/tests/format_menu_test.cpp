@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-inline constexpr WORD kDot1 = 0x21, kDot2 = 0x20;  // the F and D keys
+inline constexpr WORD kDot2 = 0x20, kDot3 = 0x1F;  // the D and S keys
 
 class FormatMenu : public FrameDesk {
 protected:
@@ -53,6 +53,7 @@ protected:
         std::string text;
         Ui([&] {
             LineNode* n = doc->m_Buffer.m_Lines.LineStart()->next;
+            while (n->IsData() && IsPageNumberLine(n->flags)) n = n->next;
             if (n->IsData()) text = reinterpret_cast<const char*>(n->record + 2);
         });
         return text;
@@ -69,18 +70,30 @@ protected:
 // as NABCC, but foreign letters in kana text).
 TEST_F(FormatMenu, OpeningAFileOfNoKnownExtensionReadsItInTheChosenFormat) {
     StartEditor();
-    const std::string path = WriteFile("a.xyz", "ab\r\n");
+    // Six-key braille input, kept inside dialogs.
+    Ui([&] {
+        theApp.m_nInputCommandMode = 0;
+        Frame()->SetInputMethod(0, 1, 0);
+    });
     struct Case {
         const char* how;
-        bool chord;  // braille ⠃ (2); else Right `rights` times, then Enter
+        bool chord;  // ⠆, the digit 2 in computer braille; else Right `rights` times, then Enter
         int rights;
         int format;
+        const char* contents;
+        std::string first;  // the first line read (after the page-number line)
     } cases[] = {
-        {"Enter on the first item", false, 0, 9},
-        {"braille 2 (⠃)", true, 0, 7},
-        {"Right twice and Enter", false, 2, 8},
+        // Kana text keeps its kana as text.
+        {"Enter on the first item", false, 0, 9, "ｱｲ\r\n", "ｱｲ"},
+        // NABCC: the letters a, b are ⠁ ⠃.
+        {"braille key letter 2 (⠆)", true, 0, 7, "ab\r\n", Br(u8"⠁⠃")},
+        {"Right twice and Enter", false, 2, 8, "ab\r\n", Br(u8"⠁⠃")},
     };
+    int n = 0;
     for (const Case& c : cases) {
+        // A file of its own each time: an open document's file is only
+        // brought to the front.
+        const std::string path = WriteFile("a" + std::to_string(n++) + ".xyz", c.contents);
         CTavDoc* before = ActiveDoc();
         Heard();
         HWND menu = OpenThroughTheDialog(path);
@@ -95,7 +108,7 @@ TEST_F(FormatMenu, OpeningAFileOfNoKnownExtensionReadsItInTheChosenFormat) {
         Ui([&] { menuOpen = theApp.m_bMenuOpen; });
         EXPECT_EQ(menuOpen, 1) << c.how;
         if (c.chord) {
-            desk_->Chord({kDot1, kDot2});
+            desk_->Chord({kDot2, kDot3});
         } else {
             for (int i = 0; i < c.rights; ++i) desk_->PressKey(VK_RIGHT);
             desk_->PressKey(VK_RETURN);
@@ -110,10 +123,7 @@ TEST_F(FormatMenu, OpeningAFileOfNoKnownExtensionReadsItInTheChosenFormat) {
         });
         EXPECT_EQ(format, c.format) << c.how;
         EXPECT_EQ(menuOpen, 0) << c.how;
-        if (c.format == 9)
-            EXPECT_NE(FirstLine(opened).rfind("ab", 0), std::string::npos) << c.how;  // kept as text
-        else
-            EXPECT_EQ(FirstLine(opened).substr(0, 2), Br(u8"⠁⠃")) << c.how;
+        EXPECT_EQ(FirstLine(opened).substr(0, c.first.size()), c.first) << c.how;
     }
 }
 
