@@ -176,4 +176,45 @@ TEST_F(WindowTest, ReplacedProcedurePassesOnToTheOldOne) {
     EXPECT_FALSE(plat::SetWindowProc(w, nullptr));
 }
 
+// A press where the window answers as its caption drags the top-level
+// window; a child that answers transparent hands the question to its
+// parent; a child that takes clicks is no caption, and transparency does not
+// reach past a top-level window to its owner.
+TEST_F(WindowTest, CaptionDragMovesTheWindowByTheMouse) {
+    auto answer = [](LRESULT hit) {
+        return [hit](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+            if (m != WM_NCHITTEST) return false;
+            *r = hit;
+            return true;
+        };
+    };
+    HWND owner = Make("Frame", "frame", WS_OVERLAPPEDWINDOW, nullptr, 0, answer(HTCAPTION));
+    HWND popup = Make("Popup", "popup", WS_POPUP, owner, 0, answer(HTCAPTION));
+    MoveWindow(popup, 100, 50, 200, 80, TRUE);
+    HWND text = Make("Text", "text", WS_CHILD, popup, 1, answer(HTTRANSPARENT));
+    HWND button = Make("Button", "abort", WS_CHILD, popup, 2, answer(HTCLIENT));
+    HWND plain = Make("Plain", "plain", WS_POPUP, owner, 0, answer(HTTRANSPARENT));
+    plat::TakeMessageTrace();
+
+    plat::CaptionDrag drag;
+    ASSERT_TRUE(drag.Begin(text, POINT{130, 60}));
+    EXPECT_EQ(drag.Window(), popup);
+    drag.MoveTo(POINT{150, 40});
+    RECT r{};
+    GetWindowRect(popup, &r);
+    EXPECT_EQ(r.left, 120);
+    EXPECT_EQ(r.top, 30);
+    EXPECT_EQ(r.right - r.left, 200);
+    EXPECT_EQ(r.bottom - r.top, 80);
+    EXPECT_EQ(Delivered({WM_MOVE}), (std::vector<std::pair<HWND, UINT>>{{popup, WM_MOVE}}));
+    drag.MoveTo(POINT{150, 40});  // no move, no message
+    EXPECT_TRUE(Delivered({WM_MOVE}).empty());
+    drag.End();
+    EXPECT_EQ(drag.Window(), nullptr);
+
+    EXPECT_FALSE(drag.Begin(button, POINT{130, 60}));
+    EXPECT_FALSE(drag.Begin(plain, POINT{5, 5}));
+    EXPECT_EQ(drag.Window(), nullptr);
+}
+
 }  // namespace
