@@ -8,6 +8,7 @@
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
 #include "platform/afx/doc.h"
+#include "platform/afx/menu.h"
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
 

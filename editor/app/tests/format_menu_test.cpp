@@ -86,7 +86,7 @@ TEST_F(FormatMenu, OpeningAFileOfNoKnownExtensionReadsItInTheChosenFormat) {
         // Kana text keeps its kana as text.
         {"Enter on the first item", false, 0, 9, "ｱｲ\r\n", "ｱｲ"},
         // NABCC: the letters a, b are ⠁ ⠃.
-        {"braille key letter 2 (⠆)", true, 0, 7, "ab\r\n", Br(u8"⠁⠃")},
+        {"braille key letter 2, dots 2 3", true, 0, 7, "ab\r\n", Br(u8"⠁⠃")},
         {"Right twice and Enter", false, 2, 8, "ab\r\n", Br(u8"⠁⠃")},
     };
     int n = 0;
