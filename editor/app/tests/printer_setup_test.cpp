@@ -16,6 +16,10 @@ using plat::PrinterInfo;
 class PrinterSetup : public FrameDesk {
 protected:
     void UsePrinters(std::vector<PrinterInfo> printers) {
+        // The application object lives for the whole test program: a start
+        // finds the set-up a former test left.
+        theApp.m_PrintSetup.reset();
+        theApp.m_strPrintDevice.clear();
         plat::SetPrinterSource([printers](std::string*) -> std::optional<std::vector<PrinterInfo>> { return printers; });
     }
     void TearDown() override {
