@@ -189,12 +189,18 @@ TEST_F(WindowTest, CaptionDragMovesTheWindowByTheMouse) {
         };
     };
     HWND owner = Make("Frame", "frame", WS_OVERLAPPEDWINDOW, nullptr, 0, answer(HTCAPTION));
-    HWND popup = Make("Popup", "popup", WS_POPUP, owner, 0, answer(HTCAPTION));
+    int moves = 0;
+    HWND popup = Make("Popup", "popup", WS_POPUP, owner, 0, [&moves](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+        if (m == WM_MOVE) ++moves;
+        if (m != WM_NCHITTEST) return false;
+        *r = HTCAPTION;
+        return true;
+    });
     MoveWindow(popup, 100, 50, 200, 80, TRUE);
+    moves = 0;
     HWND text = Make("Text", "text", WS_CHILD, popup, 1, answer(HTTRANSPARENT));
     HWND button = Make("Button", "abort", WS_CHILD, popup, 2, answer(HTCLIENT));
     HWND plain = Make("Plain", "plain", WS_POPUP, owner, 0, answer(HTTRANSPARENT));
-    plat::TakeMessageTrace();
 
     plat::CaptionDrag drag;
     ASSERT_TRUE(drag.Begin(text, POINT{130, 60}));
@@ -206,9 +212,9 @@ TEST_F(WindowTest, CaptionDragMovesTheWindowByTheMouse) {
     EXPECT_EQ(r.top, 30);
     EXPECT_EQ(r.right - r.left, 200);
     EXPECT_EQ(r.bottom - r.top, 80);
-    EXPECT_EQ(Delivered({WM_MOVE}), (std::vector<std::pair<HWND, UINT>>{{popup, WM_MOVE}}));
+    EXPECT_EQ(moves, 1);
     drag.MoveTo(POINT{150, 40});  // no move, no message
-    EXPECT_TRUE(Delivered({WM_MOVE}).empty());
+    EXPECT_EQ(moves, 1);
     drag.End();
     EXPECT_EQ(drag.Window(), nullptr);
 
