@@ -9,6 +9,7 @@
 #include "editor/app/tav_doc.h"
 #include "editor/view/tav_view.h"
 #include "platform/afx/doc.h"
+#include "platform/afx/menu.h"
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
 
@@ -41,6 +42,8 @@ BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
     ON_BN_CLICKED(kIdNextPageButton, OnNextPageButton)
     ON_UPDATE_COMMAND_UI_RANGE(kIdTopButton, kIdNextPageButton, OnUpdatePageButton)
     ON_WM_DESTROY()
+    ON_WM_MENUSELECT()
+    ON_WM_INITMENU()
 END_MESSAGE_MAP()
 
 namespace {
