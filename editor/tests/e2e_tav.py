@@ -14,24 +14,11 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 import zlib
 
-SKIP = 77
-
-
-def fail(msg):
-    print("FAIL:", msg)
-    sys.exit(1)
-
-
-def xdotool(env, *args, check=True):
-    r = subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True, timeout=30)
-    if check and r.returncode != 0:
-        fail("xdotool %s: %s" % (" ".join(args), r.stderr.strip()))
-    return r.stdout.strip()
-
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import SKIP, exit_editor, fail, fresh_env, missing_tools, start_editor, start_xvfb, xdotool  # noqa: E402
 
 def xwd_to_png(xwd, png):
     """Converts a ZPixmap XWD dump of 24 or 32 bits a pixel into an RGB PNG."""
@@ -69,51 +56,19 @@ def xwd_to_png(xwd, png):
 def main():
     build = os.path.abspath(sys.argv[1])
     tav = os.path.join(build, "stage", "tav")
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            print("skipped: %s is not installed" % tool)
-            return SKIP
-    work = tempfile.mkdtemp(prefix="tav-e2e-")
-    env = dict(os.environ)
-    env["XDG_DATA_HOME"] = os.path.join(work, "data")
-    env["HOME"] = work
-    env.pop("WAYLAND_DISPLAY", None)
-    os.makedirs(env["XDG_DATA_HOME"])
-
-    display = None
-    xvfb = None
-    for n in range(90, 600):
-        if os.path.exists("/tmp/.X%d-lock" % n):
-            continue
-        xvfb = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
-        if xvfb.poll() is None and os.path.exists("/tmp/.X11-unix/X%d" % n):
-            display = ":%d" % n
-            break
-        xvfb.kill()
-        xvfb = None
-    if not display:
+    tool = missing_tools()
+    if tool:
+        print("skipped: %s is not installed" % tool)
+        return SKIP
+    work, env = fresh_env("tav-e2e-")
+    xvfb = start_xvfb(env)
+    if not xvfb:
+        shutil.rmtree(work, ignore_errors=True)
         print("skipped: Xvfb cannot start")
         return SKIP
-    env["DISPLAY"] = display
     editor = None
     try:
-        editor = subprocess.Popen([tav], env=env, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        window = None
-        deadline = time.time() + 60
-        while time.time() < deadline and editor.poll() is None:
-            out = xdotool(env, "search", "--onlyvisible", "--pid", str(editor.pid), check=False)
-            if out:
-                window = out.split()[0]
-                break
-            time.sleep(0.2)
-        if not window:
-            out = editor.stdout.read().decode("utf-8", "replace") if editor.poll() is not None else ""
-            fail("the editor's window did not appear: %s" % out)
-        xdotool(env, "windowactivate", "--sync", window, check=False)
-        xdotool(env, "windowfocus", "--sync", window, check=False)
-        time.sleep(1.0)
+        editor, window = start_editor(tav, env, work)
 
         shot = os.path.join(build, "tav-screenshot.png")
         xwd = os.path.join(work, "screen.xwd")
@@ -188,16 +143,7 @@ def main():
         if open(doc2, "rb").read()[9] != 0x13:
             fail("the document saved under a new name is not in the native format")
 
-        # File menu, exit.
-        xdotool(env, "key", "--delay", "150", "alt+f")
-        time.sleep(0.5)
-        xdotool(env, "key", "--delay", "150", "x")
-        try:
-            code = editor.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            fail("the editor did not end after File, Exit")
-        if code != 0:
-            fail("the editor ended with %d: %s" % (code, editor.stdout.read().decode("utf-8", "replace")))
+        exit_editor(env, editor)
         settings = os.path.join(env["XDG_DATA_HOME"], "qor", "tav", "tav.ini")
         if not os.path.exists(settings):
             fail("the settings file was not written at the end")

@@ -15,13 +15,11 @@ import os
 import re
 import shutil
 import struct
-import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_tav import SKIP, fail, xdotool  # noqa: E402
+from xsession import SKIP, exit_editor, fail, fresh_env, missing_tools, start_editor, start_xvfb, xdotool  # noqa: E402
 
 DOT_KEYS = {1: "f", 2: "d", 3: "s", 4: "j", 5: "k", 6: "l"}
 
@@ -84,71 +82,20 @@ def read_lines(path):
     return lines
 
 
-def start_editor(tav, env, work):
-    editor = subprocess.Popen([tav], env=env, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    window = None
-    deadline = time.time() + 60
-    while time.time() < deadline and editor.poll() is None:
-        out = xdotool(env, "search", "--onlyvisible", "--pid", str(editor.pid), check=False)
-        if out:
-            window = out.split()[0]
-            break
-        time.sleep(0.2)
-    if not window:
-        out = editor.stdout.read().decode("utf-8", "replace") if editor.poll() is not None else ""
-        editor.kill()
-        fail("the editor's window did not appear: %s" % out)
-    xdotool(env, "windowactivate", "--sync", window, check=False)
-    xdotool(env, "windowfocus", "--sync", window, check=False)
-    time.sleep(1.0)
-    return editor, window
-
-
-def exit_editor(env, editor):
-    """File menu, Exit; the editor must end cleanly."""
-    xdotool(env, "key", "--delay", "150", "alt+f")
-    time.sleep(0.5)
-    xdotool(env, "key", "--delay", "150", "x")
-    try:
-        code = editor.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        editor.kill()
-        fail("the editor did not end after File, Exit")
-    if code != 0:
-        fail("the editor ended with %d" % code)
-
-
 def main():
     build = os.path.abspath(sys.argv[1])
     tav = os.path.join(build, "stage", "tav")
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            print("skipped: %s is not installed" % tool)
-            return SKIP
-    work = tempfile.mkdtemp(prefix="tav-e2e-typing-")
-    env = dict(os.environ)
-    env["XDG_DATA_HOME"] = os.path.join(work, "data")
-    env["HOME"] = work
-    env.pop("WAYLAND_DISPLAY", None)
+    tool = missing_tools()
+    if tool:
+        print("skipped: %s is not installed" % tool)
+        return SKIP
+    work, env = fresh_env("tav-e2e-typing-")
     os.makedirs(os.path.join(env["XDG_DATA_HOME"], "qor", "tav"))
-
-    display = None
-    xvfb = None
-    for n in range(600, 900):
-        if os.path.exists("/tmp/.X%d-lock" % n):
-            continue
-        xvfb = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
-        if xvfb.poll() is None and os.path.exists("/tmp/.X11-unix/X%d" % n):
-            display = ":%d" % n
-            break
-        xvfb.kill()
-        xvfb = None
-    if not display:
+    xvfb = start_xvfb(env)
+    if not xvfb:
+        shutil.rmtree(work, ignore_errors=True)
         print("skipped: Xvfb cannot start")
         return SKIP
-    env["DISPLAY"] = display
     editor = None
     try:
         # A first run writes the settings file; the input characters in it

@@ -1,0 +1,112 @@
+"""What the end-to-end tests share: a virtual X display, the staged editor
+started in a fresh data folder, and real key events through xdotool."""
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+
+def fail(msg):
+    print("FAIL:", msg)
+    sys.exit(1)
+
+
+def xdotool(env, *args, check=True):
+    r = subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True, timeout=30)
+    if check and r.returncode != 0:
+        fail("xdotool %s: %s" % (" ".join(args), r.stderr.strip()))
+    return r.stdout.strip()
+
+
+def missing_tools():
+    """The name of a needed tool that is not installed, or None."""
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            return tool
+    return None
+
+
+def fresh_env(prefix):
+    """A work folder and an environment whose data folder is empty."""
+    work = tempfile.mkdtemp(prefix=prefix)
+    env = dict(os.environ)
+    env["XDG_DATA_HOME"] = os.path.join(work, "data")
+    env["HOME"] = work
+    env.pop("WAYLAND_DISPLAY", None)
+    os.makedirs(env["XDG_DATA_HOME"])
+    return work, env
+
+
+def start_xvfb(env):
+    """Starts Xvfb and sets DISPLAY in env; returns the server, or None.
+
+    The server picks a free display itself and writes its number to us:
+    choosing a number first races with other X servers starting at the same
+    time, and a slow server start was taken for a failed one."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.time() + 30
+    while time.time() < deadline and not number.endswith(b"\n"):
+        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.time()))
+        if not ready:
+            break
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip().isdigit():
+        xvfb.kill()
+        return None
+    env["DISPLAY"] = ":" + number.strip().decode()
+    return xvfb
+
+
+def start_editor(tav, env, work):
+    """Starts the editor and gives its window the keyboard focus."""
+    editor = subprocess.Popen([tav], env=env, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    window = None
+    deadline = time.time() + 60
+    while time.time() < deadline and editor.poll() is None:
+        out = xdotool(env, "search", "--onlyvisible", "--pid", str(editor.pid), check=False)
+        if out:
+            window = out.split()[0]
+            break
+        time.sleep(0.2)
+    if not window:
+        out = editor.stdout.read().decode("utf-8", "replace") if editor.poll() is not None else ""
+        editor.kill()
+        fail("the editor's window did not appear: %s" % out)
+    # Ask for the focus until the server says the window has it; the waiting
+    # forms of xdotool can block for good on a window that does not take it.
+    deadline = time.time() + 20
+    while time.time() < deadline:
+        xdotool(env, "windowfocus", window, check=False)
+        time.sleep(0.2)
+        if xdotool(env, "getwindowfocus", check=False) == window:
+            break
+    time.sleep(1.0)
+    return editor, window
+
+
+def exit_editor(env, editor):
+    """File menu, Exit; the editor must end cleanly."""
+    xdotool(env, "key", "--delay", "150", "alt+f")
+    time.sleep(0.5)
+    xdotool(env, "key", "--delay", "150", "x")
+    try:
+        code = editor.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        editor.kill()
+        fail("the editor did not end after File, Exit")
+    if code != 0:
+        fail("the editor ended with %d: %s" % (code, editor.stdout.read().decode("utf-8", "replace")))
