@@ -1,10 +1,14 @@
-// The choices are asked through the spoken command menu: each is read, shown
+// The choice dialogs of the range commands; those without a dialog of their
+// own are asked through the spoken command menu: each choice is read, shown
 // on the display and taken by its key letter, as the menus are.
 #include "editor/view/range_choice.h"
 
+#include <string>
 #include <vector>
 
 #include "editor/dialogs/command_menu_dlg.h"
+#include "editor/dialogs/process_range_dlg.h"
+#include "editor/dialogs/toc_method_dlg.h"
 
 namespace {
 
@@ -44,6 +48,16 @@ void SetRangeChooser(RangeChooser chooser) { Chooser() = std::move(chooser); }
 
 int ChooseForRange(CWnd* parent, RangeDialog dialog, const char* caption, const char* spoken) {
     if (Chooser()) return Chooser()(dialog, caption, spoken);
+    if (dialog == RangeDialog::kProcessRange) {
+        CProcessRangeDlg range(parent);
+        range.m_bToc = caption && std::string(caption) == "目次作成" ? 1 : 0;
+        return range.DoModal() == IDOK ? range.m_iRange : -1;
+    }
+    if (dialog == RangeDialog::kTocMethod) {
+        CTocMethodDlg method(parent);
+        return method.DoModal() == IDOK ? method.m_iMethod : -1;
+    }
+    // The unit and deletion dialogs are asked through the spoken menu.
     const std::vector<Choice> choices = ChoicesOf(dialog);
     std::vector<CommandMenuItem> items(choices.size());
     for (std::size_t i = 0; i < choices.size(); ++i)
