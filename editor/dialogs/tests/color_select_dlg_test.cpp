@@ -1,0 +1,93 @@
+// The colour choice by keys alone: the opening focus for a table colour and
+// for any other, wrapping arrows and Space, letters refused, the colour
+// returned, and the input modes left alone.
+#include "editor/dialogs/color_select_dlg.h"
+
+#include "editor/dialogs/tests/desk_fixture.h"
+
+namespace {
+
+using namespace dialogs_test;
+using Lines = std::vector<std::string>;
+
+class ColorSelectTest : public DialogDesk {
+protected:
+    void OpenColor(COLORREF color) {
+        Open([=] {
+            auto* d = new CColorSelectDlg(nullptr);
+            d->m_strTitle = "背景色設定";
+            d->m_strTitleReading = "ﾊｲｹｲｼｮｸ";
+            d->m_crColor = color;
+            return d;
+        });
+        ASSERT_TRUE(Open());
+    }
+    COLORREF Color() { return Dialog<CColorSelectDlg>().m_crColor; }
+};
+
+TEST_F(ColorSelectTest, OpeningFocusByColour) {
+    OpenColor(RGB(255, 0, 0));
+    EXPECT_EQ(desk().Text(hwnd), "背景色設定");
+    EXPECT_EQ(FocusId(), 1017);  // 赤
+    EXPECT_EQ(rec.Take(), (Lines{"stop", "say ﾊｲｹｲｼｮｸｱｶ", "show ﾊｲｹｲｼｮｸ  ｱｶ|0|0"}));
+    desk().PressKey(VK_TAB);
+    EXPECT_EQ(FocusId(), 1024);
+    EXPECT_EQ(rec.Take(), (Lines{"stop", "say ｿﾉﾀ  o", "show ｿﾉﾀ  o|0|0"}));
+    desk().PressKey(VK_ESCAPE);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(Color(), RGB(255, 0, 0));
+
+    // A colour outside the table opens on その他 and comes back unchanged.
+    rec.Take();
+    OpenColor(RGB(1, 2, 3));
+    EXPECT_EQ(FocusId(), 1024);
+    EXPECT_EQ(rec.Take(), (Lines{"stop", "say ﾊｲｹｲｼｮｸｿﾉﾀ  o", "show ｿﾉﾀ  o|0|0"}));
+    desk().PressKey(VK_TAB);
+    EXPECT_EQ(FocusId(), IDOK);
+    desk().PressKey(VK_RETURN);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Color(), RGB(1, 2, 3));
+}
+
+// Left on black goes to white, Right on white to black, Space with Shift
+// on white to black; OK returns the focused colour.
+TEST_F(ColorSelectTest, ArrowsAndSpaceWrap) {
+    OpenColor(RGB(0, 0, 0));
+    ASSERT_EQ(FocusId(), 1008);
+    rec.Take();
+    desk().PressKey(VK_LEFT);
+    EXPECT_EQ(FocusId(), 1023);
+    EXPECT_EQ(rec.Take(), (Lines{"stop", "say ｼﾛ", "show ﾊｲｹｲｼｮｸ  ｼﾛ|0|0"}));
+    desk().PressKey(VK_RIGHT);
+    EXPECT_EQ(FocusId(), 1008);
+    desk().PressKey(VK_UP);
+    EXPECT_EQ(FocusId(), 1023);
+    desk().PressKey(VK_SPACE, {VK_SHIFT});
+    EXPECT_EQ(FocusId(), 1008);
+    desk().PressKey(VK_SPACE, {VK_SHIFT});
+    EXPECT_EQ(FocusId(), 1009);
+    EXPECT_EQ(rec.Take("say").back(), "say ﾁｬｲﾛ");
+    desk().PressKey(VK_RETURN);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Color(), RGB(128, 0, 0));
+}
+
+// A braille letter has no control to reach: the error beep, nothing moves;
+// the input modes stay as the editor had them.
+TEST_F(ColorSelectTest, LettersRefusedAndModesUntouched) {
+    theApp.m_nInputCharMode = 0;
+    theApp.ApplyTranslatorModes();
+    OpenColor(RGB(0, 0, 255));
+    ASSERT_EQ(FocusId(), 1020);
+    EXPECT_EQ(theApp.m_nInputCharMode, 0);
+    rec.Take();
+    desk().Chord({kDot1});  // ⠁
+    EXPECT_EQ(rec.Take(), (Lines{"beep 1"}));
+    EXPECT_EQ(FocusId(), 1020);
+    desk().PressKey(VK_RETURN);
+    EXPECT_EQ(Color(), RGB(0, 0, 255));
+    EXPECT_EQ(theApp.m_nInputCharMode, 0);
+    EXPECT_EQ(rec.client, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+// The word and short-sentence list by keys alone: the slot announcements,
+// moving and scrolling, page changes, choosing a slot by its kana letter on
+// the braille keys and the keyboard, the short-sentence pages, the modes it
+// switches and gives back, and a click below the last slot.
+#include "editor/dialogs/word_call_dlg.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "editor/dialogs/tests/desk_fixture.h"
+
+namespace {
+
+using namespace dialogs_test;
+using Lines = std::vector<std::string>;
+
+constexpr int IDC_TEXTS = 1012;
+// ⠏⠪ ねこ: ね dots 1-2-3-4, こ dots 2-4-6, as cell codes.
+const std::string kNeko = "\x8F\xEA";
+// ⠊⠥ いぬ: い dots 1-2, ぬ dots 1-3-4.
+const std::string kInu = "\x83\x8D";
+
+class WordCallTest : public DialogDesk {
+protected:
+    void SetUp() override {
+        DialogDesk::SetUp();
+        path_ = ::testing::TempDir() + "/kq_" + std::to_string(getpid()) + ".dic";
+        ASSERT_TRUE(theApp.m_WordDic.Create(path_));
+        ASSERT_TRUE(theApp.m_WordDic.SetWord(0, 1, kNeko));    // page 1, ｲ
+        ASSERT_TRUE(theApp.m_WordDic.SetWord(0, 5, kInu));     // page 1, ｶ
+        ASSERT_TRUE(theApp.m_WordDic.SetWord(5, 0, kInu));     // page 6, ｱ
+        // A sentence of two lines: only its first line is spoken and shown.
+        ASSERT_TRUE(theApp.m_WordDic.SetSentence(1, 0, kNeko + "\x0D" + kInu));
+    }
+    void TearDown() override {
+        theApp.m_WordDic.Reset();
+        unlink(path_.c_str());
+        DialogDesk::TearDown();
+    }
+    void OpenList(int kind, int mode, int page = 0) {
+        Open([=] {
+            auto* d = new CWordCallDlg(nullptr);
+            d->m_iKind = kind;
+            d->m_iMode = mode;
+            d->m_iPage = page;
+            return d;
+        });
+        ASSERT_TRUE(Open());
+    }
+    CWordCallDlg& List() { return Dialog<CWordCallDlg>(); }
+    std::string path_;
+};
+
+// The opening announcement of each use: the name (voiced dialogs only), the
+// page, the slot letter and its text or "ﾐﾄｰﾛｸ"; the title and list label.
+TEST_F(WordCallTest, OpeningAnnouncementByUse) {
+    struct Case {
+        int kind, mode;
+        const char* title;
+        const char* label;
+        const char* say;
+        const char* show;
+    };
+    const Case cases[] = {
+        {0, 0, "単語呼び出し", "単語選択(&W)", "say ﾀﾝｺﾞ ﾖﾋﾞﾀﾞｼ  1  ｱ  ﾐﾄｰﾛｸ", "show ｱ  ﾐﾄｰﾛｸ|0|0"},
+        {0, 1, "単語登録", "登録位置(&P)", "say ﾀﾝｺﾞ ﾄｰﾛｸ  1  ｱ  ﾐﾄｰﾛｸ", "show ｱ  ﾐﾄｰﾛｸ|0|0"},
+        {1, 0, "短文呼び出し", "短文選択(&S)", "say ﾀﾝﾌﾞﾝ ﾖﾋﾞﾀﾞｼ  1  ｱ  ﾐﾄｰﾛｸ", "show ｱ  ﾐﾄｰﾛｸ|0|0"},
+        {1, 1, "短文登録", "登録位置(&P)", "say ﾀﾝﾌﾞﾝ ﾄｰﾛｸ  1  ｱ  ﾐﾄｰﾛｸ", "show ｱ  ﾐﾄｰﾛｸ|0|0"},
+    };
+    for (const Case& c : cases) {
+        rec.Take();
+        OpenList(c.kind, c.mode);
+        EXPECT_EQ(desk().Text(hwnd), c.title);
+        EXPECT_EQ(desk().Text(Item(1024)), c.label);
+        EXPECT_EQ(FocusId(), IDC_TEXTS);
+        EXPECT_EQ(rec.Take(), (Lines{"stop", c.say, c.show})) << c.title;
+        desk().PressKey(VK_ESCAPE);
+        EXPECT_EQ(result, IDCANCEL);
+    }
+}
+
+TEST_F(WordCallTest, MovingThroughTheSlots) {
+    OpenList(0, 0);
+    // The list draws the slot labels, and an empty slot as unregistered.
+    const std::vector<std::string> drawn = desk().DrawnTexts(hwnd);
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "ア"), drawn.end());
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "< 未登録 >"), drawn.end());
+    rec.Take();
+    desk().PressKey(VK_UP);  // at ｱ
+    EXPECT_EQ(rec.Take("beep"), (Lines{"beep 1"}));
+    desk().PressKey(VK_DOWN);
+    EXPECT_EQ(rec.Take(), (Lines{"stop", "say ｲ  " + kNeko, "show ｲ  " + kNeko + "|0|0"}));
+    // Down from the bottom row scrolls by one slot; PgDn goes a screenful on.
+    for (int i = 0; i < 30; ++i) desk().PressKey(VK_DOWN);
+    EXPECT_EQ(List().m_iSlot, 31);
+    desk().PressKey(VK_NEXT);
+    desk().PressKey(VK_NEXT);
+    desk().PressKey(VK_NEXT);  // no screenful left
+    EXPECT_EQ(rec.Take("beep").size(), 1u);
+    for (int i = 0; i < 10; ++i) desk().PressKey(VK_DOWN);
+    EXPECT_EQ(List().m_iSlot, 43);
+    rec.Take();
+    desk().PressKey(VK_DOWN);  // at ﾜ
+    EXPECT_EQ(rec.Take(), (Lines{"beep 1"}));
+    desk().PressKey(VK_UP);
+    EXPECT_EQ(rec.Take("say"), (Lines{"say ﾛ  ﾐﾄｰﾛｸ"}));
+    // Enter chooses the selected slot: an empty one gives an empty text.
+    desk().PressKey(VK_RETURN);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(List().m_iSlot, 42);
+    EXPECT_EQ(List().m_strWord, "");
+}
+
+// Ctrl+PgUp and Ctrl+PgDn wrap over the pages of each kind; the new page is
+// announced with its number and its first slot.
+TEST_F(WordCallTest, PagesWrapByKind) {
+    OpenList(0, 0);
+    rec.Take();
+    desk().PressKey(VK_PRIOR, {VK_CONTROL});
+    EXPECT_EQ(List().m_iPage, 5);
+    EXPECT_EQ(rec.Take(), (Lines{"stop", "say 6ﾍﾟｰｼﾞ  ｱ  " + kInu, "show ｱ  " + kInu + "|0|0"}));
+    desk().PressKey(VK_NEXT, {VK_CONTROL});
+    EXPECT_EQ(List().m_iPage, 0);
+    desk().PressKey(VK_ESCAPE);
+
+    OpenList(1, 0, 1);
+    EXPECT_TRUE(desk().Visible(Item(1018)));
+    EXPECT_FALSE(desk().Visible(Item(1019)));
+    EXPECT_FALSE(desk().Visible(Item(1023)));
+    // The sentence's first line, without its line end, is spoken; the
+    // display shows it up to its line end.
+    EXPECT_EQ(rec.Take("say").back(), "say ﾀﾝﾌﾞﾝ ﾖﾋﾞﾀﾞｼ  2  ｱ  " + kNeko);
+    desk().PressKey(VK_NEXT, {VK_CONTROL});
+    EXPECT_EQ(List().m_iPage, 0);
+    rec.Take();
+    desk().PressKey(VK_PRIOR, {VK_CONTROL});
+    EXPECT_EQ(List().m_iPage, 1);
+    EXPECT_EQ(rec.Take(), (Lines{"stop", "say 2ﾍﾟｰｼﾞ  ｱ  " + kNeko, "show ｱ  " + kNeko + "\x0D|0|0"}));
+    desk().PressKey(VK_RETURN);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(List().m_iPage, 1);
+    EXPECT_EQ(List().m_strWord, kNeko + "\x0D" + kInu);
+}
+
+// The kana letter of a slot chooses it at once: by chord in a six-key
+// method, by the kana character in full-key direct.
+TEST_F(WordCallTest, KanaLetterChoosesItsSlot) {
+    OpenList(0, 0);
+    desk().Chord({kDot1, kDot6});  // ⠡ ｶ
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(List().m_iSlot, 5);
+    EXPECT_EQ(List().m_iPage, 0);
+    EXPECT_EQ(List().m_strWord, kInu);
+
+    theApp.SetInputMode(6);
+    OpenList(0, 0);
+    rec.Take();
+    desk().OnUi([&] { PostMessage(Item(IDC_TEXTS), WM_CHAR, 0xB2, 0); });  // ｲ
+    desk().RunUntilIdle();
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(List().m_iSlot, 1);
+    EXPECT_EQ(List().m_strWord, kNeko);
+    EXPECT_EQ(rec.Take("char"), (Lines{"char B2"}));
+}
+
+// Outside the list: the access letters (W the list, a digit a page button,
+// only 1-2 for short sentences) and Space with Ctrl cycling the pages.
+TEST_F(WordCallTest, PageButtonsAndAccessLetters) {
+    OpenList(0, 0);
+    desk().PressKey(VK_TAB);
+    ASSERT_EQ(FocusId(), IDOK);
+    rec.Take();
+    desk().PressKey(VK_SPACE, {VK_CONTROL});
+    EXPECT_EQ(FocusId(), 1018);
+    EXPECT_EQ(List().m_iPage, 1);
+    for (int i = 0; i < 5; ++i) desk().PressKey(VK_SPACE, {VK_CONTROL});
+    EXPECT_EQ(FocusId(), 1017);  // page 6 wraps to page 1
+    EXPECT_EQ(List().m_iPage, 0);
+    rec.Take();
+    desk().Chord({kDot2, kDot4, kDot5, kDot6});  // ⠺ w
+    EXPECT_EQ(FocusId(), IDC_TEXTS);
+    EXPECT_EQ(rec.Take("say"), (Lines{"say ｱ  ﾐﾄｰﾛｸ"}));
+    desk().PressKey(VK_ESCAPE);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(List().m_strWord, "");
+}
+
+// The dialog switches to kana input characters and the kana character
+// mode, and gives back what the editor had.
+TEST_F(WordCallTest, ModesPutBack) {
+    theApp.m_nInputCharMode = 0;
+    theApp.m_Tenji.SetKanaState(char_mode::kCapitals);
+    OpenList(0, 0);
+    EXPECT_EQ(theApp.m_nInputCharMode, 2);
+    EXPECT_EQ(CurrentCharMode(), char_mode::kKana);
+    desk().PressKey(VK_ESCAPE);
+    EXPECT_EQ(theApp.m_nInputCharMode, 0);
+    EXPECT_EQ(CurrentCharMode(), char_mode::kCapitals);
+    EXPECT_EQ(rec.client, nullptr);
+}
+
+// Scrolled to the end, the list shows fewer slots than rows: a click on a
+// row below ﾜ selects nothing past it.
+TEST_F(WordCallTest, ClickBelowTheLastSlot) {
+    OpenList(0, 0);
+    for (int i = 0; i < 4; ++i) desk().PressKey(VK_NEXT);
+    ASSERT_EQ(List().m_iSlot, 40);
+    // Rows of 12 pixels from the list's top at 96: row 6 would be slot 46.
+    desk().Click(hwnd, 100, 96 + 6 * 12 + 4);
+    EXPECT_EQ(List().m_iSlot, 40);
+    desk().Click(hwnd, 100, 96 + 2 * 12 + 4);
+    EXPECT_EQ(List().m_iSlot, 42);
+    desk().PressKey(VK_RETURN);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(List().m_iSlot, 42);
+}
+
+}  // namespace
