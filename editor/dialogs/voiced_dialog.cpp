@@ -113,7 +113,10 @@ BOOL CVoicedDialog::OnInitDialog() {
     if (CWnd* first = FirstFocus()) {
         GotoDlgCtrl(first);
         m_pFocus = first->m_hWnd;
-        if (const VoicedField* f = FieldOf(m_pFocus)) SelectAll(f->id);
+        if (const VoicedField* f = FieldOf(m_pFocus)) {
+            if (m_bSelectFirstField) SelectAll(f->id);
+            else SetSel(m_pFocus, 0, 0);
+        }
         m_iFirstVoice = 1;
         VoiceFocus();
         result = FALSE;
@@ -504,7 +507,8 @@ LRESULT CVoicedDialog::OnCommunication(WPARAM wParam, LPARAM) {
     if (const VoicedField* f = m_bFieldDialog ? FocusedField() : nullptr) {
         int start = 0, end = 0;
         GetSel(::GetFocus(), start, end);
-        DialogServices().OnReceive(static_cast<BYTE>(wParam), start + f->offset, end + f->offset);
+        const int offset = ReceiveOffset(*f, FieldText(f->id));
+        DialogServices().OnReceive(static_cast<BYTE>(wParam), start + offset, end + offset);
     } else {
         DialogServices().OnReceive(static_cast<BYTE>(wParam), 0, 0);
     }

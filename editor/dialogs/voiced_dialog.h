@@ -77,6 +77,8 @@ protected:
     virtual void OnFocusChanged(HWND from, HWND to);
     // Routing key in a field: the caret index for a routed cell, -1 to refuse.
     virtual int RoutedIndex(const VoicedField& field, const std::string& text, int cell);
+    // What received display bytes add to the field's selection.
+    virtual int ReceiveOffset(const VoicedField& field, const std::string&) { return field.offset; }
     // A field key that changed the text; store it in the member.
     virtual void StoreField(const VoicedField& field, const std::string& text);
 
@@ -105,6 +107,7 @@ protected:
     int m_iFirstCharMode = 5;        // code in force after the set-up; -1 leaves it
     bool m_bCharModeSaved = false;   // SaveExtraModes saved the character mode
     bool m_bBarCharModeOff = false;  // the bar's character-mode list stays disabled too
+    bool m_bSelectFirstField = true; // the first field opens with its text selected
 
     std::unique_ptr<CDialogModeBar> m_InputModeBar;
     HWND m_pPrevClient = nullptr;
