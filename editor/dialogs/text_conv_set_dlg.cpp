@@ -1,6 +1,7 @@
 #include "editor/dialogs/text_conv_set_dlg.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "editor/app/tav_app.h"
 #include "libs/fensil/braille_settings.h"
@@ -317,5 +318,18 @@ int EditTextConvSettings(CWnd* parent, int copy, int kana, int ujbccAllowed) {
     }
     WriteBrailleSettings(rec, raw);
     theApp.WriteConvParam(group, kana ? 1 : 0, raw);
+    // The file is read back to know that the settings were kept: the reader
+    // leaves a buffer untouched when it fails, so it starts unlike the record.
+    std::uint8_t check[kBrailleSettingsSize];
+    for (std::size_t i = 0; i < sizeof check; ++i) check[i] = static_cast<std::uint8_t>(~raw[i]);
+    theApp.ReadConvParam(group, kana ? 1 : 0, check);
+    if (std::memcmp(check, raw, sizeof raw) != 0) {
+        const std::string said = "ﾍﾝｶﾝ ｾｯﾃｲｦ ﾎｿﾞﾝ ﾃﾞｷﾏｾﾝﾃﾞｼﾀ";
+        theApp.SetMessageBoxTextStr(theApp.IsDialogDoVoice(0) ? said : std::string(), "ｴﾗｰ  " + said);
+        CWnd* main = AfxGetMainWnd();
+        ::MessageBox(main ? main->m_hWnd : nullptr, "変換設定を保存できませんでした。", "保存エラー",
+                     MB_OK | MB_ICONERROR);
+        theApp.ClearMessageBoxText();
+    }
     return static_cast<int>(result);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <unistd.h>
 
@@ -197,6 +198,23 @@ TEST_F(TextConvTest, KanaPaste) {
     EXPECT_EQ(back.nEnglishMode, kEnglishComputer);
     EXPECT_EQ(back.nStartLanguage, 1);
     EXPECT_EQ(back.nDisplayChars, 2);
+}
+
+// A settings file that cannot be written is reported after OK.
+TEST_F(TextConvTest, FailedWriteIsReported) {
+    // A file where the settings folder should be: nothing can be made below it.
+    std::filesystem::remove_all(folder_ + "/qor");
+    std::ofstream(folder_ + "/qor") << "x";
+    Edit(1, 1, 0);
+    desk().PressKey(VK_SPACE, {VK_SHIFT});  // ２級
+    desk().PressKey(VK_RETURN);
+    auto box = desk().MessageBoxShown();
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->caption, "保存エラー");
+    EXPECT_EQ(box->text, "変換設定を保存できませんでした。");
+    EXPECT_EQ(theApp.m_strMsgTenji, "ｴﾗｰ  ﾍﾝｶﾝ ｾｯﾃｲｦ ﾎｿﾞﾝ ﾃﾞｷﾏｾﾝﾃﾞｼﾀ");
+    desk().AnswerMessageBox(IDOK);
+    EXPECT_EQ(result, IDOK);
 }
 
 }  // namespace

@@ -200,6 +200,30 @@ TEST_F(WordCallTest, ModesPutBack) {
     EXPECT_EQ(rec.client, nullptr);
 }
 
+// A text longer than the column (300 pixels of 12-pixel cells: 25) scrolls
+// cell by cell until its last cell is in view plus one step, then beeps;
+// Left at the start beeps too. Nothing is spoken by these keys.
+TEST_F(WordCallTest, LongTextScrollsSideways) {
+    ASSERT_TRUE(theApp.m_WordDic.SetWord(0, 2, std::string(30, '\x81')));  // 30 cells ⠁
+    OpenList(0, 0);
+    desk().PressKey(VK_DOWN);
+    desk().PressKey(VK_DOWN);
+    ASSERT_EQ(List().m_iSlot, 2);
+    rec.Take();
+    desk().PressKey(VK_LEFT);
+    EXPECT_EQ(rec.Take(), (Lines{"beep 1"}));
+    for (int i = 0; i < 6; ++i) desk().PressKey(VK_RIGHT);
+    EXPECT_EQ(rec.Take(), Lines{});
+    desk().PressKey(VK_RIGHT);
+    EXPECT_EQ(rec.Take(), (Lines{"beep 1"}));
+    // A move of the selection starts the next text from its first cell.
+    desk().PressKey(VK_UP);
+    desk().PressKey(VK_DOWN);
+    rec.Take();
+    desk().PressKey(VK_LEFT);
+    EXPECT_EQ(rec.Take(), (Lines{"beep 1"}));
+}
+
 // Scrolled to the end, the list shows fewer slots than rows: a click on a
 // row below ﾜ selects nothing past it.
 TEST_F(WordCallTest, ClickBelowTheLastSlot) {
