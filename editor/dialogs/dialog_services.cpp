@@ -28,6 +28,7 @@ void SetDialogServices(CDialogServices* services) { g_pServices = services; }
 
 void CDialogServices::Speak(const std::string& text, int mustHear) { theApp.m_Speech.Speak(text.c_str(), mustHear); }
 void CDialogServices::SpeakChar(BYTE c) { theApp.m_Speech.SpeakChar(c); }
+void CDialogServices::SpeakMixed(const std::string& text) { theApp.m_Speech.SpeakMixed(text.c_str(), 0, 1, 0); }
 bool CDialogServices::SpeakCharDetail(BYTE c) {
     int empty = 0;
     theApp.m_Speech.SpeakCharDetail(c, &empty);

@@ -35,6 +35,8 @@ public:
     // ---- speech (only called when the program voices dialogs)
     virtual void Speak(const std::string& text, int mustHear);
     virtual void SpeakChar(BYTE c);
+    // A text of kana with letters and numbers in it (numbers read as values).
+    virtual void SpeakMixed(const std::string& text);
     // Detailed reading; true when the character was read in detail.
     virtual bool SpeakCharDetail(BYTE c);
     // Description of the first character of `text` (mode 0 in fields).

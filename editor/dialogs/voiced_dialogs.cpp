@@ -2,6 +2,7 @@
 
 #include "editor/app/doc_file_dlg.h"
 #include "editor/app/tav_app.h"
+#include "editor/dialogs/device_setting_dlg.h"
 #include "editor/dialogs/dialog_layouts.h"
 #include "editor/dialogs/doc_file_dialog.h"
 #include "platform/afx/winapp.h"
@@ -9,6 +10,7 @@
 void RegisterVoicedDialogs() {
     RegisterDialogLayouts();
     CDocFileDlg::SetRunner(RunDocFileDialog);
+    RegisterDeviceSettingDialogs();
 }
 
 int RunDocFileDialog(CDocFileDlg& request) {

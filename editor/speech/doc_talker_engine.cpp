@@ -183,3 +183,12 @@ void CDocTalkerEngine::Close() {
     m_PcTalker.Close();
     m_Reader.Close();
 }
+
+// The talker is never opened for a list: its voices are known once it is
+// found installed.
+std::vector<std::string> CDocTalkerEngine::ListVoices(ISpeechConverter*) {
+    std::vector<std::string> names;
+    if (!m_bInstalled) return names;
+    for (int i = 0; i < m_nVoiceCount && i < kVoiceCount; ++i) names.emplace_back(m_VoiceNames[i]);
+    return names;
+}

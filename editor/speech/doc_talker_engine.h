@@ -54,6 +54,7 @@ public:
 
     BOOL Open(ISpeechConverter* converter) override;
     void Close() override;
+    std::vector<std::string> ListVoices(ISpeechConverter* converter) override;
     void Speak(const char* text) override;
     void Stop() override;
     BOOL IsSpeaking() override;

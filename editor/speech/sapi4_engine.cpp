@@ -148,3 +148,14 @@ void CSapi4Engine::Close() {
     Release();
     m_nMode = 0;
 }
+
+// Listing needs the synthesiser only, not a sound device: a machine without
+// one can still choose the voice it will use elsewhere.
+std::vector<std::string> CSapi4Engine::ListVoices(ISpeechConverter*) {
+    std::vector<std::string> names;
+    if (EnumModes()) {
+        for (int i = 0; i < m_nModeCount; ++i) names.emplace_back(m_ModeNames[i]);
+    }
+    Close();
+    return names;
+}

@@ -24,6 +24,7 @@ public:
 
     BOOL Open(ISpeechConverter* converter) override;
     void Close() override;
+    std::vector<std::string> ListVoices(ISpeechConverter* converter) override;
     BOOL SelectVoice(int index) override;
     void Speak(const char* text) override;
     void Stop() override;

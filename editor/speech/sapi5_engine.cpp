@@ -125,3 +125,14 @@ void CSapi5Engine::Stop() {
 }
 
 BOOL CSapi5Engine::IsSpeaking() { return m_bOpened && m_Server && m_Server->Speaking() ? TRUE : FALSE; }
+
+std::vector<std::string> CSapi5Engine::ListVoices(ISpeechConverter*) {
+    // The list is made even when the configured voice is not in it (the
+    // listing then reports failure for the selection it also does).
+    std::vector<std::string> names;
+    m_nVoiceCount = 0;
+    EnumVoices();
+    for (int i = 0; i < m_nVoiceCount; ++i) names.emplace_back(m_VoiceNames[i]);
+    Close();
+    return names;
+}

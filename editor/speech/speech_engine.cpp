@@ -94,3 +94,5 @@ void CSpeechEngine::SuppressReader(BOOL) {}
 void CSpeechEngine::SetTalkerControl(CWnd*) {}
 
 void CSpeechEngine::Utter(const char*) {}
+
+std::vector<std::string> CSpeechEngine::ListVoices(ISpeechConverter*) { return {}; }

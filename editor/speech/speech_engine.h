@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "editor/speech/speech_services.h"
 #include "platform/core/types.h"
@@ -56,6 +58,9 @@ public:
     // Mutes (on) or restores (off) an outside screen reader's own echo.
     virtual void SuppressReader(BOOL on);
     virtual void SetTalkerControl(CWnd* control);
+    // The names of the voices the engine offers, for a settings list; the
+    // engine is left closed. None where the engine's outside part is missing.
+    virtual std::vector<std::string> ListVoices(ISpeechConverter* converter);
     virtual ~CSpeechEngine();
 
     // Empties the text buffer and clears the batch flag.

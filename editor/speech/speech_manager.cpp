@@ -256,6 +256,13 @@ bool CSpeechManager::SelectEngine(int type, BYTE levelByte, const char* voiceNam
     return true;
 }
 
+std::vector<std::string> CSpeechManager::ListVoices(int type, ISpeechConverter* converter) {
+    std::unique_ptr<CSpeechEngine> engine = m_EngineFactory ? m_EngineFactory(type) : nullptr;
+    if (!engine) return {};
+    engine->m_Type = type;
+    return engine->ListVoices(converter ? converter : m_Converter);
+}
+
 void CSpeechManager::Close() {
     if (!m_Engine) return;
     m_Engine->Close();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "editor/speech/speech_engine.h"
 #include "editor/speech/speech_services.h"
@@ -66,6 +68,9 @@ public:
 
     // ---- engine
     bool SelectEngine(int type, BYTE levelByte, const char* voiceName, ISpeechConverter* converter);
+    // The voices a temporary engine of `type` offers (the engine in use is not
+    // touched); none when that engine cannot be made.
+    std::vector<std::string> ListVoices(int type, ISpeechConverter* converter);
     void Close();
     void DeleteEngine();
 

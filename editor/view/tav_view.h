@@ -144,6 +144,12 @@ public:
     void OnPinCurUnder();
     void OnPinCurAllmark();
     void OnPinCurOff();
+    // The device settings and voice level dialogs.
+    void OnEnvVoice();
+    void OnEnvPindisplay();
+    void OnVoiceSpeedDlg();
+    void OnVoicePitchDlg();
+    void OnVoiceVolumeDlg();
     void OnPinAutoReadWait(UINT id);
     void OnUpdateVoiceMode(CCmdUI* ui);
     void OnUpdateVoiceRead(CCmdUI* ui);

@@ -12,10 +12,15 @@ namespace pinbridge {
 
 // A key pressed on the display, as the service reports it.
 struct BrlKey {
-    enum Kind { kRouting, kCommand };
+    enum Kind { kRouting, kCommand, kDots };
     Kind kind = kCommand;
-    int value = 0;  // the routing key's cell (0 = first), or a BrlCommand
+    // The routing key's cell (0 = first), a BrlCommand, or a chord of the
+    // braille keys: dot n in bit n-1, kDotSpace with the space bar.
+    int value = 0;
+    bool ctrl = false;  // held with the chord
+    bool alt = false;
 };
+constexpr int kDotSpace = 0x100;
 
 // The display commands the bridge passes on; every other key is dropped.
 enum BrlCommand {

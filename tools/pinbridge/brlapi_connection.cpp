@@ -109,9 +109,17 @@ public:
         while (brlapi__readKey(handle_, 0, &code) > 0) {
             if ((code & BRLAPI_KEY_TYPE_MASK) != BRLAPI_KEY_TYPE_CMD) continue;
             brlapi_keyCode_t block = code & BRLAPI_KEY_CMD_BLK_MASK;
+            key->ctrl = key->alt = false;
             if (block == BRLAPI_KEY_CMD_ROUTE) {
                 key->kind = BrlKey::kRouting;
                 key->value = static_cast<int>(code & BRLAPI_KEY_CMD_ARG_MASK);
+                return true;
+            }
+            if (block == BRLAPI_KEY_CMD_PASSDOTS) {
+                key->kind = BrlKey::kDots;
+                key->value = static_cast<int>(code & (0xFF | BRLAPI_DOTC));
+                key->ctrl = (code & BRLAPI_KEY_FLG_CONTROL) != 0;
+                key->alt = (code & BRLAPI_KEY_FLG_META) != 0;
                 return true;
             }
             int command = CommandOf(code);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "editor/speech/pin_messages.h"
+#include "editor/speech/pin_models.h"
 #include "platform/sys/process.h"
 #include "platform/win/message.h"
 #include "platform/win/window.h"
@@ -47,11 +48,72 @@ constexpr CommandByte kCommandBytes[] = {
 };
 constexpr std::uint8_t kRoutingStart = 0xF0;
 
+// The models whose keys come as the 9-byte packets FF FF F0 00 03 00 t k f.
+bool IsPacketModel(int model) {
+    return model == 12 || model == 14 || model == 20 || model == 24 || model == 29;
+}
+
+std::string Packet(std::uint8_t t, std::uint8_t k, std::uint8_t f) {
+    return std::string("\xFF\xFF\xF0\x00\x03\x00", 6) + static_cast<char>(t) + static_cast<char>(k) +
+           static_cast<char>(f);
+}
+
+// The packets' key bits for the navigation commands (t 3), and the panning
+// flags (t 0).
+struct CommandPacket {
+    int command;
+    std::uint8_t t;
+    std::uint8_t k;
+    std::uint8_t f;
+};
+constexpr CommandPacket kCommandPackets[] = {
+    {kCmdLineUp, 3, 1, 0},   {kCmdLineDown, 3, 2, 0}, {kCmdCharLeft, 3, 4, 0}, {kCmdCharRight, 3, 8, 0},
+    {kCmdPageUp, 3, 5, 0},   {kCmdPageDown, 3, 10, 0}, {kCmdTop, 3, 6, 0},     {kCmdBottom, 3, 9, 0},
+    {kCmdPanLeft, 0, 0, 1},  {kCmdPanRight, 0, 0, 2},
+};
+
+std::string PacketForKey(const BrlKey& key) {
+    if (key.kind == BrlKey::kRouting) {
+        if (key.value < 0 || key.value >= 0xFF) return {};
+        return Packet(4, static_cast<std::uint8_t>(key.value + 1), 0);
+    }
+    if (key.kind == BrlKey::kDots) {
+        // Dots 1-6 and the space bar; the packet has no bits for dots 7
+        // and 8.
+        std::uint8_t k = 0;
+        for (int dot = 0; dot < 6; ++dot) {
+            if (key.value & (1 << dot)) k = static_cast<std::uint8_t>(k | kPinOfDot[dot]);
+        }
+        if (key.value & kDotSpace) k |= 0x01;
+        if (k == 0) return {};
+        const std::uint8_t f = static_cast<std::uint8_t>((key.ctrl ? 0x04 : 0) | (key.alt ? 0x08 : 0));
+        return Packet(1, k, f);
+    }
+    for (const CommandPacket& c : kCommandPackets) {
+        if (c.command == key.value) return Packet(c.t, c.k, c.f);
+    }
+    return {};
+}
+
 }  // namespace
 
-int ModelForCells(int cells) { return cells > 40 ? kWideModel : kNarrowModel; }
+int ModelForCells(int cells) {
+    // The packet family's models by width, widest last.
+    static constexpr struct {
+        int cells;
+        int model;
+    } kByWidth[] = {{16, 12}, {24, 20}, {32, 24}, {40, 29}, {46, 14}, {80, kWideModel}};
+    int model = kByWidth[0].model;
+    for (const auto& w : kByWidth) {
+        if (cells >= w.cells) model = w.model;
+    }
+    return model;
+}
 
-int ModelCells(int model) { return model == kWideModel ? 80 : 40; }
+int ModelCells(int model) {
+    const PinModel* row = FindPinModel(model);
+    return row ? row->cells : 0;
+}
 
 std::vector<std::uint8_t> DotsFromBlock(int model, std::string_view block, int cells) {
     if (model == kNarrowModel) {
@@ -59,6 +121,10 @@ std::vector<std::uint8_t> DotsFromBlock(int model, std::string_view block, int c
             return {};
         }
         block.remove_prefix(kNarrowHeaderLength);
+    } else if (IsPacketModel(model)) {
+        const std::string_view header = FindPinModel(model)->header;
+        if (block.substr(0, header.size()) != header) return {};
+        block.remove_prefix(header.size());
     } else if (model != kWideModel) {
         return {};
     }
@@ -71,7 +137,9 @@ std::vector<std::uint8_t> DotsFromBlock(int model, std::string_view block, int c
     return dots;
 }
 
-std::string BytesForKey(const BrlKey& key) {
+std::string BytesForKey(int model, const BrlKey& key) {
+    if (IsPacketModel(model)) return PacketForKey(key);
+    if (key.kind == BrlKey::kDots) return {};
     if (key.kind == BrlKey::kRouting) {
         // The models count routing keys from 1; a key past the model's cells
         // cannot be told.
@@ -124,7 +192,7 @@ void PinBridge::PollKeys() {
     // thread.
     for (int i = 0; i < 64 && connection_->PollKey(&key); ++i) {
         if (suspended_ || !receiver_ || !IsWindow(receiver_)) continue;
-        for (char byte : BytesForKey(key)) {
+        for (char byte : BytesForKey(model_, key)) {
             SendMessage(receiver_, WM_PIN_RECEIVE, static_cast<BYTE>(byte), 0);
         }
     }

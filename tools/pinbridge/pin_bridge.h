@@ -3,12 +3,13 @@
 // display service, and turns the display's keys into the bytes of the display
 // model it reports, sent to the window that owns the display.
 //
-// The bridge reports a display of one of two models whose line and key
-// formats carry every cell and key the service gives: model 18 (40 cells,
-// the line "FF FF 00 00 01" and the cells in pin order) for displays of up to
-// 40 cells, model 27 (80 cells, the cells in pin order alone) for wider ones.
-// Its keys are the F0 k routing packets and the single key bytes of those
-// models.
+// The bridge reports the display model of the widest line that fits on the
+// display, so that no cell the editor writes is lost: the models of the
+// 16, 24, 32, 40 and 46-cell family whose lines are a header and the cells in
+// pin order and whose keys are 9-byte packets (routing, navigation and the
+// braille keys' chords), and model 27 (80 cells, the cells in pin order
+// alone, the F0 k routing packets and single key bytes) for 80 cells and
+// more. Cells of the display beyond the model's line stay blank.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +36,7 @@ std::vector<std::uint8_t> DotsFromBlock(int model, std::string_view block, int c
 
 // The bytes the model's display sends for a key; empty for a key the model
 // has no byte for.
-std::string BytesForKey(const BrlKey& key);
+std::string BytesForKey(int model, const BrlKey& key);
 
 class PinBridge {
 public:

@@ -21,6 +21,7 @@ namespace dialogs_test {
 class RecordingServices : public CDialogServices {
 public:
     void Speak(const std::string& text, int) override { Log("say " + text); }
+    void SpeakMixed(const std::string& text) override { Log("say " + text); }
     void SpeakChar(BYTE c) override { Log("char " + Hex(c)); }
     bool SpeakCharDetail(BYTE c) override {
         Log("detail " + Hex(c));

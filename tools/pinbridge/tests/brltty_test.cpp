@@ -179,7 +179,7 @@ TEST_F(BrlttyTest, TheCursorLineReachesBrlttyAndARoutingKeyComesBack) {
 
     RecordingClient main;
     ASSERT_TRUE(link.Init(main.hwnd, 9, 0, 1, 9600));
-    EXPECT_EQ(link.ConnectedModel(), 18);
+    EXPECT_EQ(link.ConnectedModel(), 29);  // the 40-cell model of the packet family
     link.SetClient(main.hwnd);
     main.onReceive = [&](BYTE b) { link.OnReceive(b, 0, 0); };
 

@@ -78,7 +78,10 @@ TEST_F(PinBridgeTest, TheEditorsLineReachesTheDisplayAsDots) {
         int displayCells;
         int model;
     };
-    for (Case c : {Case{40, 18}, Case{20, 18}, Case{80, 27}}) {
+    // The widest model line that fits: nothing the editor writes is lost, and
+    // the display's cells beyond the line stay blank.
+    for (Case c : {Case{40, 29}, Case{16, 12}, Case{20, 12}, Case{24, 20}, Case{32, 24}, Case{39, 24},
+                   Case{46, 14}, Case{70, 14}, Case{80, 27}, Case{88, 27}}) {
         SCOPED_TRACE(c.displayCells);
         service = ScriptedService();
         service.cells = c.displayCells;
@@ -107,6 +110,7 @@ TEST_F(PinBridgeTest, TheCursorCellCarriesDotsSevenAndEight) {
 }
 
 TEST_F(PinBridgeTest, DisplayKeysComeBackAsTheModelsKeyMessages) {
+    service.cells = 80;  // the single key bytes of model 27
     StartBridge();
     RecordingClient main;
     ASSERT_TRUE(link.Init(main.hwnd, 18, 1, 1, 9600));
@@ -170,7 +174,49 @@ TEST_F(PinBridgeTest, KeysGoOnlyToTheOwnerAndNotWhileSuspended) {
     SendMessage(driver, WM_PIN_SUSPEND, 0, 0);
     service.keys.push_back({BrlKey::kRouting, 3});
     bridge->PollKeys();
-    EXPECT_EQ(received, 2);  // F0 04
+    EXPECT_EQ(received, 9);  // FF FF F0 00 03 00 04 04 00
+}
+
+// On the packet models the braille keys come back as chords: the dots with
+// the space bar as 0x40, for the dialogs' and the view's six-key commands.
+// Navigation keys arrive as the model's keys, and dots 7 and 8 (which the
+// packet cannot carry) and unknown commands as nothing.
+TEST_F(PinBridgeTest, BrailleKeysComeBackAsChords) {
+    for (int cells : {16, 24, 32, 40, 46}) {
+        SCOPED_TRACE(cells);
+        service = ScriptedService();
+        service.cells = cells;
+        StartBridge();
+        RecordingClient main;
+        ASSERT_TRUE(link.Init(main.hwnd, 18, 1, 1, 9600));
+        link.SetClient(main.hwnd);
+        main.onReceive = [&](BYTE b) { link.OnReceive(b, 0, 0); };
+        main.Take();
+        struct Case {
+            BrlKey key;
+            std::vector<std::string> got;
+        };
+        const Case cases[] = {
+            {{BrlKey::kDots, 0x03}, {"D 3"}},                             // ⠃ b
+            {{BrlKey::kDots, 0x3F}, {"D 3F"}},                            // ⠿
+            {{BrlKey::kDots, 0x24}, {"D 24"}},                            // ⠤ dots 3 6
+            {{BrlKey::kDots, 0x01 | pinbridge::kDotSpace}, {"D 41"}},     // ⠁ with the space bar
+            {{BrlKey::kDots, pinbridge::kDotSpace}, {"D 40"}},            // the space bar alone
+            {{BrlKey::kDots, 0x40}, {}},                                  // dot 7 alone
+            {{BrlKey::kRouting, 4}, {"K A7 4"}},
+            {{BrlKey::kCommand, pinbridge::kCmdLineUp}, {"K 26 1"}},
+            {{BrlKey::kCommand, pinbridge::kCmdLineDown}, {"K 28 1"}},
+            {{BrlKey::kCommand, 999}, {}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.key.value);
+            service.keys.push_back(c.key);
+            bridge->PollKeys();
+            EXPECT_EQ(main.Take(), c.got);
+        }
+        link.Term();
+        bridge.reset();
+    }
 }
 
 TEST_F(PinBridgeTest, BadBlocksAndAFailingDisplayAreReportedNotShown) {
@@ -182,17 +228,19 @@ TEST_F(PinBridgeTest, BadBlocksAndAFailingDisplayAreReportedNotShown) {
         block.lpData = bytes.data();
         return SendMessage(driver, WM_COPYDATA, 1, reinterpret_cast<LPARAM>(&block));
     };
-    EXPECT_EQ(send(Bytes("1B 42 03 28 01")), 0);  // another model's line
+    const std::string header = Bytes("FF FF 20 00 02 00 00 00 FF FF 31 00 28 00");
+    EXPECT_EQ(send(Bytes("1B 42 03 28 01")), 0);     // another model's line
+    EXPECT_EQ(send(Bytes("FF FF 00 00 01 80")), 0);  // and another's
     EXPECT_EQ(send(""), 0);
     EXPECT_TRUE(service.lines.empty());
     // A line longer than the model's is cut at its cells.
-    EXPECT_EQ(send(Bytes("FF FF 00 00 01 80") + std::string(60, '\xFF')), 1);
+    EXPECT_EQ(send(header + Bytes("80") + std::string(60, '\xFF')), 1);
     ASSERT_EQ(service.lines.size(), 1u);
     std::vector<std::uint8_t> full(40, 0xFF);  // every pin up: ⣿
     full[0] = 0x01;                            // pin 0x80 alone is dot 1: ⠁
     EXPECT_EQ(service.lines[0], full);
     service.writes = false;
-    EXPECT_EQ(send(Bytes("FF FF 00 00 01 80")), 0);
+    EXPECT_EQ(send(header + Bytes("80")), 0);
 }
 
 TEST_F(PinBridgeTest, WithoutTheServiceNoDriverAppearsAndTheEditorGoesOn) {
