@@ -136,6 +136,38 @@ BEGIN_MESSAGE_MAP(CTavView, CView)
     ON_UPDATE_COMMAND_UI_RANGE(kIdPinOn, kIdPinOff, OnUpdatePinSw)
     ON_UPDATE_COMMAND_UI_RANGE(kIdPinCurUnder, kIdPinCurOff, OnUpdatePinCur)
     ON_UPDATE_COMMAND_UI_RANGE(kIdPinAutoReadWait2, kIdPinAutoReadWait5, OnUpdatePinAutoReadWait)
+    // Punctuation and paragraph moves, typed positions, braille-key commands.
+    ON_COMMAND(kIdCurBeforeSection, OnCurBeforeSection)
+    ON_COMMAND(kIdCurNextSection, OnCurNextSection)
+    ON_COMMAND(kIdCurBeforeSep, OnCurBeforeSep)
+    ON_COMMAND(kIdCurNextSep, OnCurNextSep)
+    ON_COMMAND(kIdCurBeforeSepc, OnCurBeforeSepc)
+    ON_COMMAND(kIdCurNextSepc, OnCurNextSepc)
+    ON_COMMAND(kIdCurUserPage, OnCurUserPage)
+    ON_COMMAND(kIdCurUserPos, OnCurUserPos)
+    ON_COMMAND(kIdVoiceSpeedDlg, OnVoiceSpeedDlg)
+    ON_UPDATE_COMMAND_UI(kIdCurBeforeSection, OnUpdateCurBeforeSection)
+    ON_UPDATE_COMMAND_UI(kIdCurNextSection, OnUpdateCurNextSection)
+    ON_UPDATE_COMMAND_UI(kIdCurBeforeSep, OnUpdateCurBeforeSep)
+    ON_UPDATE_COMMAND_UI(kIdCurNextSep, OnUpdateCurNextSep)
+    ON_UPDATE_COMMAND_UI(kIdCurBeforeSepc, OnUpdateCurBeforeSep)
+    ON_UPDATE_COMMAND_UI(kIdCurNextSepc, OnUpdateCurNextSep)
+    ON_UPDATE_COMMAND_UI(kIdCurUserPage, OnUpdateCurUserPage)
+    ON_MESSAGE(WM_TENJI_KEY_COMMAND, OnTenjiKeyCommand)
+    // Read-out commands and continuous reading.
+    ON_COMMAND(kIdReadCur, OnReadCur)
+    ON_COMMAND(kIdReadEditMode, OnReadEditMode)
+    ON_COMMAND(kIdReadFileName, OnReadFileName)
+    ON_COMMAND(kIdReadLineAttr, OnReadLineAttr)
+    ON_COMMAND(kIdReadAllPage, OnReadAllPage)
+    ON_COMMAND(kIdReadLine, OnReadLine)
+    ON_COMMAND(kIdReadChar, OnReadChar)
+    ON_COMMAND(kIdReadAutoRead, OnReadAutoRead)
+    ON_COMMAND(kIdReadPinAutoRead, OnReadPinAutoRead)
+    ON_UPDATE_COMMAND_UI_RANGE(kIdReadCur, kIdReadLineAttr, OnUpdateReadCommands)
+    ON_UPDATE_COMMAND_UI_RANGE(kIdReadLine, kIdReadChar, OnUpdateReadCommands)
+    ON_UPDATE_COMMAND_UI(kIdReadAllPage, OnUpdateReadCommands)
+    ON_UPDATE_COMMAND_UI(kIdReadPinAutoRead, OnUpdateReadPinAutoRead)
 END_MESSAGE_MAP()
 
 HFONT CTavView::s_hTextFont = nullptr;
@@ -671,10 +703,8 @@ void CTavView::AnnounceCursor() {
 
 void CTavView::StopReading() {
     // Continuous reading ends with any key but the ones that move it on.
-    if (m_nAutoReadTimer) ::KillTimer(m_hWnd, m_nAutoReadTimer);
-    if (m_nPinReadTimer) ::KillTimer(m_hWnd, m_nPinReadTimer);
-    m_nAutoReadTimer = 0;
-    m_nPinReadTimer = 0;
+    StopAutoRead();
+    StopAutoPinRead();
 }
 
 void CTavView::Notice(int code) { ::PostMessage(m_hWnd, WM_TENKEY_MENU, kNoticeSpeak, code); }

@@ -290,6 +290,54 @@ public:
     bool StartRange(const char* name, int operation, int unit, int kind, const char* text, const char* spoken);
     bool StepToNextSep(int kind);
     // ==== end of range commands ====
+    // ==== punctuation and paragraph moves, typed positions (view_sections.cpp) ====
+    void OnCurNextSep();
+    void OnCurNextSepc();
+    void OnCurBeforeSep();
+    void OnCurBeforeSepc();
+    // Back to just after the previous phrase separator; 1 when it moved.
+    // With flag 1 (the start of continuous reading) only on the cursor line.
+    int CurBeforeSep(int flag);
+    void OnCurNextSection();
+    void OnCurBottomSection();
+    void OnCurTopSection();
+    void OnCurUserPage();
+    void OnCurUserPos();
+    void OnUpdateCurBeforeSection(CCmdUI* ui);
+    void OnUpdateCurNextSection(CCmdUI* ui);
+    void OnUpdateCurBeforeSep(CCmdUI* ui);
+    void OnUpdateCurNextSep(CCmdUI* ui);
+    void OnUpdateCurUserPage(CCmdUI* ui);
+    // Pages of the document, counted from the cursor to the last line.
+    int TotalPages();
+    // ==== braille-key commands (view_tenji_command.cpp) ====
+    LRESULT OnTenjiKeyCommand(WPARAM wParam, LPARAM lParam);
+    void JumpToCell(int cell);
+    // The codes the function bar posts: heading, tab stop, page and line
+    // insertion, line deletion.
+    void FunctionBarCommand(int code);
+    void PostKey(UINT vk);
+    // ==== mode keys (view_keys.cpp) ====
+    void OnChangeDispChar();
+    void OnVoiceSpeedDlg();
+    // ==== read-out commands and continuous reading (view_readout.cpp) ====
+    void OnReadCur();
+    void OnReadEditMode();
+    void OnReadFileName();
+    void OnReadLineAttr();
+    void OnReadAllPage();
+    void OnReadLine();
+    void OnReadChar();
+    void OnReadAutoRead();
+    void OnReadPinAutoRead();
+    void OnUpdateReadCommands(CCmdUI* ui);
+    void OnUpdateReadPinAutoRead(CCmdUI* ui);
+    void StopAutoRead();
+    void StopAutoPinRead();
+    // One word group spoken (timer 10) or one line shown (timer 20).
+    void AutoReadTick();
+    void PinReadTick();
+    // ==== end of the moves, braille-key commands and mode keys ====
 
 private:
     // The off-screen image the rows are painted into, kept from one paint
@@ -316,6 +364,10 @@ private:
     void RedrawAll();
     void PutBack(LineNode* node);
     bool JumpToMark(int kind, bool forward, const char* refusal);
+    void NextSep(int kind, const char* lastLine);
+    int BeforeSep(int kind, int flag);
+    bool GoToPage(int page, const char* after, const char* before);
+    void ShowCursorRow(LineNode* oldTop);
     void SpeakHeadingReached();
     void RefuseMove(const char* reason);
     void StopReading();

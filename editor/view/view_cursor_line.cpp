@@ -201,7 +201,7 @@ int CTavView::OnBsToTop(BOOL bSave) {
         while (b.m_Lines.GetCursor() != p)
             if (!OnCurBefore()) break;
     }
-    OnCurBeforeSection();
+    OnCurTopSection();
     EditGuard guard(*this, true);
     if (!guard) return 0;
     LineNode* start = b.m_Lines.GetCursor();

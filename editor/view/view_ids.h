@@ -45,6 +45,20 @@ inline constexpr UINT kIdCurPageEnd = 32789;
 inline constexpr UINT kIdCurPageLine = 32790;
 inline constexpr UINT kIdCurBeforeSepc = 32802;
 inline constexpr UINT kIdCurNextSepc = 32810;
+inline constexpr UINT kIdCurUserPage = 32791;
+inline constexpr UINT kIdCurUserPos = 32792;
+inline constexpr UINT kIdVoiceSpeedDlg = 32925;
+
+// Read-out commands.
+inline constexpr UINT kIdReadCur = 32876;
+inline constexpr UINT kIdReadEditMode = 32877;
+inline constexpr UINT kIdReadFileName = 32878;
+inline constexpr UINT kIdReadAutoRead = 32879;
+inline constexpr UINT kIdReadLineAttr = 32880;
+inline constexpr UINT kIdReadPinAutoRead = 32894;
+inline constexpr UINT kIdReadLine = 32898;
+inline constexpr UINT kIdReadChar = 32899;
+inline constexpr UINT kIdReadAllPage = 32905;
 
 // View look.
 inline constexpr UINT kIdViewGridGuide = 32941;

@@ -127,6 +127,11 @@ CTavView::KeyOutcome CTavView::ShiftCtrlKeys(KeyWork& k) {
         return KeyOutcome::kHandled;
     case VK_END: PostToFrame(kIdPostShiftCtrlEnd); return KeyOutcome::kEnd;
     case VK_HOME: return DocumentTop(k);
+    case VK_DOWN:
+        if (LineEndRefused()) return KeyOutcome::kRefused;
+        OnCurNextSepc();
+        return KeyOutcome::kHandled;
+    case VK_UP: OnCurBeforeSepc(); return KeyOutcome::kHandled;
     default: return KeyOutcome::kPass;
     }
 }
@@ -148,6 +153,28 @@ CTavView::KeyOutcome CTavView::DocumentTop(KeyWork& k) {
 
 CTavView::KeyOutcome CTavView::ShiftKeys(KeyWork& k) {
     switch (k.key) {
+    case VK_TAB:
+        // The next input family, keeping the hand; the frame speaks it.
+        theApp.OnChangeInputMode(1);
+        return KeyOutcome::kEnd;
+    case VK_ESCAPE: {
+        CMainFrame* frame = MainFrame();
+        if (!frame) return KeyOutcome::kEnd;
+        theApp.m_Speech.SetBatch(1);
+        const int side = frame->SetDisplaySide(-1) == 1 ? 0 : 1;
+        frame->SetDisplaySide(side);
+        frame->MDIUpdateAllView();
+        theApp.m_Speech.SetBatch(0);
+        MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
+        theApp.m_Pin.ShowText(std::string("ﾋｮｰｼﾞ ﾎｰｼｷ  ") + (side == 1 ? "ｵｰﾒﾝ" : "ﾄﾂﾒﾝ"), 0, 0, 0);
+        return KeyOutcome::kEnd;
+    }
+    case VK_SPACE:
+    case VK_CONVERT:
+        if (theApp.m_nInputMode >= 6) return KeyOutcome::kRefused;
+        // The application shows the new input characters on the display.
+        OnChangeDispChar();
+        return KeyOutcome::kEnd;
     case VK_RETURN:
         InCrPrNotify(kLineEnd);
         if (RangeMode() || !OnCrCur()) return KeyOutcome::kRefused;
@@ -215,6 +242,23 @@ CTavView::KeyOutcome CTavView::CtrlKeys(KeyWork& k) {
         return KeyOutcome::kPass;
     case VK_PRIOR:
     case VK_HOME: return DocumentTop(k);
+    case VK_UP: OnCurBeforeSep(); return KeyOutcome::kHandled;
+    case VK_DOWN:
+        if (LineEndRefused()) return KeyOutcome::kRefused;
+        OnCurNextSep();
+        return KeyOutcome::kHandled;
+    case VK_RIGHT:
+        if (!HasNextLine() && Buffer()->m_nCell == Buffer()->GetLineLen()) return KeyOutcome::kRefused;
+        OnCurBottomSection();
+        return KeyOutcome::kHandled;
+    case VK_LEFT:
+        if (HasPrevLine()) {
+            OnCurTopSection();
+            return KeyOutcome::kHandled;
+        }
+        k.key = VK_HOME;
+        k.noModifier = 1;
+        return KeyOutcome::kPass;
     case VK_RETURN:
     case 'L':
         InCrPrNotify(kPageEnd);
@@ -242,6 +286,15 @@ CTavView::KeyOutcome CTavView::PlainKeys(KeyWork& k) {
     const int page = buf->m_nPage;
     LineNode* node = buf->m_Lines.GetCursor();
     switch (k.key) {
+    case VK_CONVERT:
+        if (theApp.m_nInputMode >= 6) {
+            const bool romaji = theApp.m_nInputMode == 7;
+            if (CMainFrame* frame = MainFrame()) frame->SetInputMethod(romaji ? 6 : 7, 1, 1);
+            theApp.m_Pin.ShowText(std::string("ﾌﾙｷｰ  ") + (romaji ? "ﾁｮｸｾﾂ" : "ﾛｰﾏｼﾞ"), 0, 0, 0);
+        } else {
+            theApp.OnChangeTenjiInpChar();
+        }
+        return KeyOutcome::kEnd;
     case VK_INSERT: {
         if (RangeMode()) return KeyOutcome::kRefused;
         buf->m_nInsertMode = buf->m_nInsertMode ? 0 : 1;
@@ -603,6 +656,14 @@ void CTavView::OnTimer(UINT_PTR id) {
         if (frame && ::GetActiveWindow() == frame->m_hWnd) CalcBuffer();
         return;
     }
+    if (id == kViewTimerAutoRead && m_nAutoReadTimer) {
+        AutoReadTick();
+        return;
+    }
+    if (id == kViewTimerPinRead && m_nPinReadTimer) {
+        PinReadTick();
+        return;
+    }
     CWnd::Default();
 }
 
@@ -660,4 +721,9 @@ void CTavView::OnUpdateIndicatorCell(CCmdUI* ui) {
     const unsigned cell = buf ? static_cast<unsigned>(LineIndent(buf->m_Line) + buf->m_nCell + 1) : 0u;
     std::snprintf(text, sizeof text, "%2uﾏｽ", cell);
     ui->SetText(text);
+}
+
+void CTavView::OnChangeDispChar() {
+    theApp.OnChangeDispChar();
+    if (CTenjiBuffer* buf = Buffer()) buf->m_nInputChars = theApp.m_nInputCharMode;
 }

@@ -18,12 +18,8 @@ bool Held(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
 }  // namespace
 
 void CTavView::StopContinuousReading() {
-    if (m_nAutoReadTimer) KillTimer(m_nAutoReadTimer);
-    if (m_nPinReadTimer) KillTimer(m_nPinReadTimer);
-    m_nAutoReadTimer = 0;
-    m_nPinReadTimer = 0;
-    m_bAutoReadStep = 0;
-    m_bPinReadStep = 0;
+    StopAutoRead();
+    StopAutoPinRead();
 }
 
 BOOL CTavView::PreTranslateMessage(MSG* msg) {

@@ -11,6 +11,7 @@
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
 #include "editor/view/tav_view.h"
+#include "editor/view/voice_level.h"
 #include "platform/win/clock.h"
 
 namespace {
@@ -326,4 +327,29 @@ LRESULT CTavView::OnVoiceCharPut(WPARAM wParam, LPARAM) {
     theApp.m_Speech.SpeakLine(word, 1);
     theApp.m_Speech.SetBatch(0);
     return 0;
+}
+
+// ---- the voice speed dialog ---------------------------------------------------
+
+namespace {
+VoiceLevelDialogRunner g_voiceLevelDialog = nullptr;
+}  // namespace
+
+VoiceLevelDialogRunner SetVoiceLevelDialog(VoiceLevelDialogRunner runner) {
+    VoiceLevelDialogRunner old = g_voiceLevelDialog;
+    g_voiceLevelDialog = runner;
+    return old;
+}
+
+void CTavView::OnVoiceSpeedDlg() {
+    Trace("CTavView::OnVoiceSpeedDlg() Start");
+    // Without the dialog the command cannot do anything: say so with the
+    // error beep rather than nothing at all.
+    if (!g_voiceLevelDialog) {
+        Refuse();
+        Trace("CTavView::OnVoiceSpeedDlg() No Dialog");
+        return;
+    }
+    g_voiceLevelDialog(0);
+    Trace("CTavView::OnVoiceSpeedDlg() End");
 }

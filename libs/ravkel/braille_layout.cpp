@@ -106,6 +106,9 @@ CBrailleLayout::CBrailleLayout(std::uint16_t* cells, std::uint16_t* sources, int
 }
 
 int CBrailleLayout::LineLength(int n) {
+    // Only the current line grows; its length is kept as cells are placed
+    // (counting it again for every word made wide lines quadratic).
+    if (n == m_Line) return m_Len;
     // A line wider than the buffer ends where the buffer does.
     std::size_t start = static_cast<std::size_t>(n) * m_Width;
     int len = 0;
@@ -275,13 +278,19 @@ void CBrailleLayout::Place(const std::string& word, int position, bool caret, bo
             line[from] = keptCell;
             src[from] = keptSrc;
         }
-        len = col;
+        m_Len = len = col;
     }
     std::uint16_t flags = (caret ? kCaretCell : 0) | (range ? kRangeCell : 0);
     for (int i = 0; i < size; ++i) {
         if (len == m_Width) {  // a word longer than a line goes on in the next
             if (!NextLine()) return;
-            len = 0;
+            m_Len = len = 0;
+        }
+        // A blank of the word's own character that opens the line gives its
+        // place to the word's first cell: no line starts with that blank.
+        if (len == 1 && !IsBlankCell(static_cast<std::uint8_t>(word[i]))) {
+            std::size_t start = static_cast<std::size_t>(m_Line) * m_Width;
+            if (start < kCellUnits && IsBlankCell(m_Cells[start]) && m_Sources[start] == position) len = 0;
         }
         // A line as wide as the buffer or wider fills it before it fills up:
         // the output is too long for the buffer.
@@ -292,7 +301,7 @@ void CBrailleLayout::Place(const std::string& word, int position, bool caret, bo
         }
         m_Cells[at] = static_cast<std::uint8_t>(word[i]) | flags;
         m_Sources[at] = static_cast<std::uint16_t>(position);
-        ++len;
+        m_Len = ++len;
     }
 }
 

@@ -58,6 +58,7 @@ private:
     bool m_Indent;
     int m_IndentWidth = -1;  // worked out at the first line break
     int m_Line = 0;
+    int m_Len = 0;  // cells on the current line
     bool m_Full = false;
     bool m_CaretLineDone = false;
     int m_NextLineSource = 0;

@@ -2,6 +2,8 @@
 #include "libs/ravkel/char_tables.h"
 
 #include <cstring>
+#include <iterator>
+#include <string>
 
 namespace ravkel {
 namespace {
@@ -53,6 +55,51 @@ constexpr ReadingRow kAuxiliaries[] = {
     {u"だ", u"ﾀﾞ"},             {u"で", u"ﾃﾞ"},              {u"な", u"ﾅ"},
     {u"に", u"ﾆ"},
 };
+
+// Particles and auxiliaries that may stand right after a single kanji, each
+// with its reading: one reading per character, blanks between them.
+constexpr ReadingRow kParticlePairs[] = {
+    {u"から", u"ｶ ﾗ"},           {u"くらい", u"ｸ ﾗ ｲ"},       {u"けれど", u"ｹ ﾚ ﾄﾞ"},
+    {u"けど", u"ｹ ﾄﾞ"},          {u"ごとし", u"ｺﾞ ﾄ ｼ"},      {u"こそ", u"ｺ ｿ"},
+    {u"さえ", u"ｻ ｴ"},           {u"さん", u"ｻ ﾝ"},           {u"すら", u"ｽ ﾗ"},
+    {u"せる", u"ｾ ﾙ"},           {u"そうだろ", u"ｿ ｰ ﾀﾞ ﾛ"},  {u"そうだ", u"ｿ ｰ ﾀﾞ"},
+    {u"そうです", u"ｿ ｰ ﾃﾞ ｽ"},  {u"そうで", u"ｿ ｰ ﾃﾞ"},      {u"そうなら", u"ｿ ｰ ﾅ ﾗ"},
+    {u"そうな", u"ｿ ｰ ﾅ"},       {u"そうに", u"ｿ ｰ ﾆ"},       {u"たい", u"ﾀ ｲ"},
+    {u"たがる", u"ﾀ ｶﾞ ﾙ"},      {u"だけ", u"ﾀﾞ ｹ"},          {u"たち", u"ﾀ ﾁ"},
+    {u"だった", u"ﾀﾞ ｯ ﾀ"},      {u"だって", u"ﾀﾞ ｯ ﾃ"},      {u"だに", u"ﾀﾞ ﾆ"},
+    {u"たら", u"ﾀ ﾗ"},           {u"たり", u"ﾀ ﾘ"},           {u"だろう", u"ﾀﾞ ﾛ ｰ"},
+    {u"ちゃい", u"ﾁ ｬ ｲ"},       {u"ちゃう", u"ﾁ ｬ ｳ"},       {u"ちゃん", u"ﾁ ｬ ﾝ"},
+    {u"つつ", u"ﾂ ﾂ"},           {u"でした", u"ﾃﾞ ｼ ﾀ"},      {u"でしょう", u"ﾃﾞ ｼ ｮ ｰ"},
+    {u"です", u"ﾃﾞ ｽ"},          {u"ながら", u"ﾅ ｶﾞ ﾗ"},      {u"など", u"ﾅ ﾄﾞ"},
+    {u"ばかり", u"ﾊﾞ ｶ ﾘ"},      {u"べき", u"ﾍﾞ ｷ"},          {u"べし", u"ﾍﾞ ｼ"},
+    {u"ほど", u"ﾎ ﾄﾞ"},          {u"まい", u"ﾏ ｲ"},           {u"ました", u"ﾏ ｼ ﾀ"},
+    // The reading holds half-width kana only, て included.
+    {u"まして", u"ﾏ ｼ ﾃ"},       {u"ます", u"ﾏ ｽ"},           {u"まで", u"ﾏ ﾃﾞ"},
+    {u"みたい", u"ﾐ ﾀ ｲ"},       {u"ようだ", u"ﾖ ｰ ﾀﾞ"},      {u"ようなら", u"ﾖ ｰ ﾅ ﾗ"},
+    {u"ような", u"ﾖ ｰ ﾅ"},       {u"ように", u"ﾖ ｰ ﾆ"},       {u"様な", u"ﾖｰ ﾅ"},
+    {u"様に", u"ﾖｰ ﾆ"},          {u"よう", u"ﾖ ｰ"},           {u"らしかった", u"ﾗ ｼ ｶ ｯ ﾀ"},
+    {u"らしい", u"ﾗ ｼ ｲ"},       {u"らしき", u"ﾗ ｼ ｷ"},       {u"らしく", u"ﾗ ｼ ｸ"},
+    {u"らしければ", u"ﾗ ｼ ｹ ﾚ ﾊﾞ"}, {u"られる", u"ﾗ ﾚ ﾙ"},    {u"られよ", u"ﾗ ﾚ ﾖ"},
+    {u"れる", u"ﾚ ﾙ"},
+};
+
+// Short hiragana words that begin a word of their own after a particle.
+constexpr ReadingRow kPostParticlePairs[] = {
+    {u"いい", u"ｲ ｲ"}, {u"いて", u"ｲ ﾃ"}, {u"いま", u"ｲ ﾏ"}, {u"かけ", u"ｶ ｹ"},
+    {u"こと", u"ｺ ﾄ"}, {u"ごく", u"ｺﾞ ｸ"}, {u"され", u"ｻ ﾚ"}, {u"とこ", u"ﾄ ｺ"},
+    {u"なか", u"ﾅ ｶ"}, {u"ない", u"ﾅ ｲ"}, {u"のっ", u"ﾉ ｯ"}, {u"もう", u"ﾓ ｰ"},
+    {u"もた", u"ﾓ ﾀ"}, {u"もち", u"ﾓ ﾁ"}, {u"もつ", u"ﾓ ﾂ"}, {u"もっ", u"ﾓ ｯ"},
+    {u"もて", u"ﾓ ﾃ"}, {u"もと", u"ﾓ ﾄ"}, {u"みた", u"ﾐ ﾀ"}, {u"みて", u"ﾐ ﾃ"},
+    {u"みる", u"ﾐ ﾙ"}, {u"みﾛ", u"ﾐ ﾛ"}, {u"わけ", u"ﾜ ｹ"},
+};
+
+constexpr const char16_t* kVerbStemKanji[] = {
+#include "libs/ravkel/verb_stem_kanji.inc"
+};
+
+constexpr char16_t kAdjectiveStemKanji[] =
+    u"青赤浅暑熱厚甘粗荒淡痛薄疎旨偉多幼遅重賢堅固硬痒辛軽臭暗黒煙濃怖寒渋白凄鋭狭高貴尊近拙強"
+    u"辛貴尊遠無長苦憎鈍温眠儚早速低広深太古細眩丸短醜惨脆安緩良弱若悪篤空酷";
 
 constexpr const char16_t* kVerbEndings[] = {u"た", u"て", u"ない", u"なかった", u"まし",
                                             u"ます", u"ませ", u"る", u"れば"};
@@ -222,6 +269,35 @@ bool IsVerbEnding(const char16_t* text) {
         if (StartsWith(text, key)) return true;
     return false;
 }
+
+int LookupParticlePair(const char16_t* text) {
+    // Word rows and reading rows are numbered alike: 2k-1 and 2k for pair k.
+    int row = 1;
+    for (const ReadingRow& pair : kParticlePairs) {
+        if (StartsWith(text, pair.key)) return row;
+        if (StartsWith(text, pair.reading)) return row + 1;
+        row += 2;
+    }
+    return 0;
+}
+
+std::size_t LookupPostParticlePair(const char16_t* text, const char16_t** reading) {
+    // Only the words are matched: a reading row would hand back the next
+    // pair's hiragana word as a reading.
+    return MatchTable(kPostParticlePairs, std::size(kPostParticlePairs), text, reading);
+}
+
+int IsVerbStemKanji(const char16_t* text) {
+    if (!text[0]) return 0;
+    int row = 1;
+    for (const char16_t* stem : kVerbStemKanji) {
+        if (StartsWith(text, stem)) return row;
+        ++row;
+    }
+    return text[0] == u'搔' || text[0] == u'嚙' ? 1 : 0;
+}
+
+bool IsAdjectiveStemKanji(char16_t c) { return c && InList(kAdjectiveStemKanji, c); }
 
 bool IsIRowKana(char16_t c) { return c && InList(u"いきぎしじちひびみり", c); }
 bool IsURowKana(char16_t c) { return c && InList(u"うくぐすずつづぬふぶむる", c); }

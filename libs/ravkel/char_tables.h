@@ -56,6 +56,15 @@ int LookupAdjectiveEnding(const char16_t* text, const char16_t** reading,
 int LookupAuxiliary(const char16_t* text, const char16_t** reading,
                     std::size_t* keyLength = nullptr);
 bool IsVerbEnding(const char16_t* text);
+// The 1-based row of the particle pair table (word rows odd, reading rows
+// even) that the text begins with, 0 none.
+int LookupParticlePair(const char16_t* text);
+// A short word that begins a braille word after a particle: its length and
+// reading, 0 none.
+std::size_t LookupPostParticlePair(const char16_t* text, const char16_t** reading);
+// The 1-based row of the verb-stem kanji the text begins with, 0 none.
+int IsVerbStemKanji(const char16_t* text);
+bool IsAdjectiveStemKanji(char16_t c);
 // Which row of the kana table a character after a stem is in.
 bool IsIRowKana(char16_t c);
 bool IsURowKana(char16_t c);

@@ -1,5 +1,7 @@
 // The reading driver: walks the text once, tries the readers in a fixed
 // order at each position and decides by the state word where word blanks go.
+#include <algorithm>
+
 #include "libs/ravkel/char_tables.h"
 #include "libs/ravkel/okurigana_rules.h"
 #include "libs/ravkel/reading_engine.h"
@@ -69,7 +71,7 @@ void CReadingEngine::ReadText(const std::u16string& text, std::u16string& readin
     m_Map = &map;
     m_State = kStartState;
     m_TokenClass = 0;
-    m_WordMarks = m_SuffixMarks2 = 0;
+    m_WordMarks = m_WordMarks2 = m_SuffixMarks2 = 0;
     std::size_t p = 0;
     // Each step adds at most a few hundred units; stop while the rest fits.
     while (p < m_Text.size() && reading.size() + 600 < capacity) {
@@ -89,6 +91,9 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
     int cls = CharClass(c);
     m_TokenClass = cls;
     std::u16string word;
+    // Only the step right after the name may read its title.
+    bool titleFollows = (m_WordMarks2 & 4) != 0;
+    m_WordMarks2 &= ~4;
     if (c <= 0x20) {
         Emit(std::u16string(1, c), p);
         BreakUpdate(cls);
@@ -163,6 +168,22 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
         Clear(kAfterAscii);
         ++p;
         return true;
+    }
+    // A title right after a name the lookups recognised: a braille word of
+    // its own, except ちゃん and 家.
+    if (titleFollows) {
+        const char16_t* title = nullptr;
+        if (std::size_t n = LookupHonorificSuffix(m_Text.c_str() + p, &title)) {
+            char16_t b = Before(p);
+            if (b != u' ' && b != 0x3000 && !StartsWith(m_Text.c_str() + p, u"ちゃん") && c != u'家') Blank(p);
+            EmitStored(title, p);
+            p += n;
+            WordUpdate();
+            SetPrevClass(CharClass(At(p - 1)));
+            m_WordMarks = 0;
+            m_SuffixMarks2 = 0;
+            return true;
+        }
     }
     if (cls == kClassHiragana && ReadHiragana(p)) return true;
     if (cls == kClassKanji || cls == kClassKanjiNumeral) return ReadKanji(p, c);
@@ -313,6 +334,20 @@ bool CReadingEngine::ReadHiragana(std::size_t& p) {
         SetPrevClass(wc);
         return true;
     }
+    // After a particle a few short words begin a braille word of their own.
+    const char16_t* pair = nullptr;
+    if (Has(kAfterParticle)) {
+        if (std::size_t n = LookupPostParticlePair(m_Text.c_str() + p, &pair)) {
+            Blank(p);
+            EmitStored(pair, p);
+            p += n;
+            SetPrevClass(kClassHiragana);
+            WordUpdate();
+            m_WordMarks = 0;
+            m_SuffixMarks2 = 0;
+            return true;
+        }
+    }
     const char16_t* particle = nullptr;
     if (Has(kAfterToken)) {
         if (std::size_t n = LookupParticle(m_Text.c_str() + p, &particle)) {
@@ -377,20 +412,48 @@ bool CReadingEngine::ReadKanji(std::size_t& p, char16_t c) {
             return true;
         }
     }
+    // A name's title after a particle, before an honorific.
+    if (CharClass(c) == kClassKanji) {
+        if (std::size_t n = LookupSuffixAfterParticle(p, word)) {
+            Blank(p);
+            EmitStored(word, p);
+            p += n;
+            return true;
+        }
+    }
     // A single kanji: inside a compound it takes its compound reading,
     // standing alone its own.
     char16_t b = Before(p);
     bool joined = IsKanjiClass(b) || CharClass(b) == kClassWideDigit || CharClass(b) == kClassAsciiDigit;
     if (!Has(kNoBlank) && !joined) Blank(p);
     bool alone = !IsKanjiClass(b) && !IsKanjiClass(At(p + 1));
+    const char16_t* rest = m_Text.c_str() + std::min(p + 1, m_Text.size());
+    // An adjective's stem before its ending (熱い) reads as the adjective.
+    bool adjectiveStem = IsAdjectiveStemKanji(c) && LookupAdjectiveEnding(rest, nullptr);
+    // Before a particle of the pair table, or before a verb's stem kanji and
+    // its i-row kana (山歩き), the kanji is a word of its own, not part of a
+    // compound.
+    bool own = alone || adjectiveStem || LookupParticlePair(rest) ||
+               (IsVerbStemKanji(rest) && IsIRowKana(At(p + 2)));
     std::u16string stem;
     bool adjective = false;
     bool okurigana = ReadKanjiBeforeOkurigana(m_Text, p, stem, &adjective);
     if (okurigana) {
         word = stem;  // before its okurigana the kana decide the reading
-    } else if (!alone || !LookupSingleKanjiWord(p, word, kFileTan2)) {
+    } else if (!own || !LookupSingleKanjiWord(p, word, kFileTan2)) {
         word.clear();
         LookupSingleKanjiWord(p, word, kFileTan1);
+    }
+    if (!okurigana) {
+        // Readings the dictionaries cannot tell from the kanji alone.
+        static constexpr ReadingRow kAdjectiveStems[] = {
+            {u"煙", u"ｹﾑ"}, {u"旨", u"ｳﾏ"}, {u"熱", u"ｱﾂ"}, {u"空", u"ﾑﾅ"}, {u"酷", u"ﾋﾄﾞ"}};
+        if (adjectiveStem)
+            for (const ReadingRow& row : kAdjectiveStems)
+                if (row.key[0] == c) word = row.reading;
+        if (c == u'業' && StartsWith(rest, u"を煮や")) word = u"ｺﾞｰ";
+        int bc = CharClass(b);
+        if (c == u'対' && (bc == kClassWideDigit || bc == kClassAsciiDigit)) word = u"ﾂｲ";
     }
     if (word.empty() || word == u" ") {
         word.clear();
@@ -419,7 +482,7 @@ bool CReadingEngine::ReadKanji(std::size_t& p, char16_t c) {
         WordUpdate();
         return true;
     }
-    SetPrevClass(CharClass(c) == kClassKanjiNumeral ? 8 : 40);
+    SetPrevClass(CharClass(c) == kClassKanjiNumeral ? 8 : adjectiveStem ? 25 : 40);
     WordUpdate();
     return true;
 }

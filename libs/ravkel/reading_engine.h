@@ -31,6 +31,14 @@ public:
     std::size_t LookupSuffix(std::size_t p, std::u16string& out);
     std::size_t LookupPrefix(std::size_t p, std::u16string& out);
     bool HasPrefixAt(std::size_t p);
+    // A kanji word of the mode (0 any class, 1 given names, 2 surnames, 3 any
+    // but given names) of at most maxLength characters starts at p.
+    bool HasKanjiWordAt(std::size_t p, int mode, std::size_t maxLength = 9600);
+    // A suffix of the mode (0 given-name class, 1 title class, 3 any other
+    // class) starts at p (mode 2: one character later).
+    bool HasSuffixAt(std::size_t p, int mode);
+    // A name's title that stands after a particle, before an honorific.
+    std::size_t LookupSuffixAfterParticle(std::size_t p, std::u16string& out);
     // Probes: whether a word starts at p, leaving the engine's state alone.
     bool HasWordAt(std::size_t p, int script);
     std::size_t LookupSymbol(std::size_t p, std::u16string& out);
@@ -47,6 +55,11 @@ private:
     bool ContextHolds(char16_t letter, std::size_t p) const;
     bool InflectionHolds(char16_t letter, std::size_t after) const;
     bool OneCharacterEndingHolds(char16_t letter, std::size_t after) const;
+    bool KanjiRecordPasses(const DictRecord& r, std::size_t p, bool endingTest) const;
+    bool ShouldShorten(std::size_t p, std::size_t length);
+    std::size_t ChooseKanjiCandidate(std::size_t p, const DictRecord* candidates, std::size_t count,
+                                     std::u16string& out);
+    bool GivenNameAt(std::size_t p);
 
     // Emitting into the reading.
     void Blank(std::size_t p);
@@ -78,6 +91,7 @@ private:
     std::uint32_t m_State = 0;
     int m_TokenClass = 0;
     std::uint8_t m_WordMarks = 0;     // bit 7: a name word was read
+    std::uint8_t m_WordMarks2 = 0;    // bit 0: a given name; bit 1: a noun; bit 2: a title follows
     std::uint8_t m_SuffixMarks2 = 0;  // bit 1: a name suffix; bit 2: a blank goes before it
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "libs/ravkel/char_tables.h"
+#include "libs/ravkel/okurigana_rules.h"
 #include "libs/ravkel/reading_engine.h"
 
 namespace ravkel {
@@ -118,6 +119,74 @@ bool CReadingEngine::OneCharacterEndingHolds(char16_t letter, std::size_t after)
     }
 }
 
+// The filters every kanji record passes before it can be a candidate.
+bool CReadingEngine::KanjiRecordPasses(const DictRecord& r, std::size_t p, bool endingTest) const {
+    std::size_t after = p + r.headword.size();
+    if (IsVerbLetter(r.cls) && !InflectionHolds(r.cls, after)) return false;
+    if (r.headword.size() == 1 && (endingTest || r.cls != u'I') && !OneCharacterEndingHolds(r.cls, after))
+        return false;
+    if ((r.context == u'h' || r.context == u'u' || r.context == u'q') && !ContextHolds(r.context, p))
+        return false;
+    return true;
+}
+
+bool CReadingEngine::HasKanjiWordAt(std::size_t p, int mode, std::size_t maxLength) {
+    while (At(p) == u' ' || At(p) == 0x3000) ++p;
+    char16_t c = At(p);
+    if (c < 0x4E00 || c > 0xFAFF) return false;
+    std::vector<std::uint32_t> offsets;
+    m_Dict.FindHeadwords(kFileKanji, c - 0x4E00, m_Text.c_str() + p, m_Text.size() - p, offsets);
+    DictRecord r;
+    for (std::uint32_t offset : offsets) {
+        if (!m_Dict.Seek(kFileKanji, offset) || !m_Dict.ReadRecord(kFileKanji, r)) continue;
+        if (r.headword.size() > maxLength || !Matches(r.headword, p) || !KanjiRecordPasses(r, p, false))
+            continue;
+        if ((mode == 1 && r.cls != u'!') || (mode == 2 && r.cls != u'#') || (mode == 3 && r.cls == u'!'))
+            continue;
+        return true;
+    }
+    return false;
+}
+
+// A headword of three or more kanji followed by a kanji that begins nothing
+// is cut by one character when its last character begins a word and the
+// rest is a word too (大学生|活 becomes 大学 生活).
+bool CReadingEngine::ShouldShorten(std::size_t p, std::size_t length) {
+    std::size_t after = p + length;
+    if (length < 3 || !IsKanjiClass(At(after))) return false;
+    std::u16string stem;
+    return !HasSuffixAt(after, 3) && !HasKanjiWordAt(after, 0) &&
+           !ReadKanjiBeforeOkurigana(m_Text, after, stem) && HasKanjiWordAt(p, 0, length - 1) &&
+           HasKanjiWordAt(after - 1, 0);
+}
+
+// A given name (of any script) starts at p.
+bool CReadingEngine::GivenNameAt(std::size_t p) {
+    if (HasKanjiWordAt(p, 1)) return true;
+    while (At(p) == u' ' || At(p) == 0x3000) ++p;
+    char16_t c = At(p);
+    DictionaryFile file;
+    int slot;
+    const char16_t key[3] = {c, At(p + 1), 0};
+    if (c >= 0x3042 && c <= 0x3093) {
+        file = kFileHiragana;
+        slot = HiraganaIndex(m_Text.substr(p, 2).c_str());
+    } else if (c >= 0x30A2 && c <= 0x30F4) {
+        file = kFileKatakana;
+        slot = KatakanaIndex(key);
+    } else {
+        return false;
+    }
+    if (slot < 0) return false;
+    std::vector<std::uint32_t> offsets;
+    m_Dict.FindHeadwords(file, slot, m_Text.c_str() + p, m_Text.size() - p, offsets);
+    DictRecord r;
+    for (std::uint32_t offset : offsets)
+        if (m_Dict.Seek(file, offset) && m_Dict.ReadRecord(file, r) && Matches(r.headword, p) && r.cls == u'!')
+            return true;
+    return false;
+}
+
 std::size_t CReadingEngine::LookupKanjiWord(std::size_t p, std::u16string& out) {
     char16_t c = At(p);
     if (c < 0x4E00 || c > 0xFAFF) return 0;
@@ -129,33 +198,85 @@ std::size_t CReadingEngine::LookupKanjiWord(std::size_t p, std::u16string& out) 
     m_Dict.FindHeadwords(kFileKanji, c - 0x4E00, m_Text.c_str() + p, m_Text.size() - p, offsets);
     DictRecord candidates[kMaxCandidates];
     std::size_t count = 0;
+    std::size_t cap = 9600;
     DictRecord r;
-    for (std::uint32_t offset : offsets) {
-        if (!m_Dict.Seek(kFileKanji, offset) || !m_Dict.ReadRecord(kFileKanji, r)) continue;
+    for (std::size_t k = 0; k < offsets.size(); ++k) {
+        if (!m_Dict.Seek(kFileKanji, offsets[k]) || !m_Dict.ReadRecord(kFileKanji, r)) continue;
+        if (r.headword.size() > cap) continue;
         if (count && candidates[0].headword.size() != r.headword.size()) break;
-        if (!Matches(r.headword, p)) continue;
+        if (!Matches(r.headword, p) || !KanjiRecordPasses(r, p, true)) continue;
         std::size_t after = p + r.headword.size();
-        if (IsVerbLetter(r.cls) && !InflectionHolds(r.cls, after)) continue;
-        if (r.headword.size() == 1 && !OneCharacterEndingHolds(r.cls, after)) continue;
         if (IsPlaceLetter(r.cls) && At(after) != PlaceCharacter(r.cls)) continue;
-        if ((r.context == u'h' || r.context == u'u' || r.context == u'q') && !ContextHolds(r.context, p))
-            continue;
         // A given name needs a name before it or a title after it.
         if (r.cls == u'!' && !(m_WordMarks & 0x80) && !IsHonorificSuffix(m_Text.c_str() + after))
             continue;
+        if (!count && ShouldShorten(p, r.headword.size())) {
+            cap = r.headword.size() - 1;
+            k = static_cast<std::size_t>(-1);  // the block again, shorter headwords only
+            continue;
+        }
         if (count == kMaxCandidates) break;
         candidates[count++] = r;
     }
     if (!count) return 0;
-    // Of equal-length candidates the higher class letter wins; ties keep the earlier.
+    return ChooseKanjiCandidate(p, candidates, count, out);
+}
+
+std::size_t CReadingEngine::ChooseKanjiCandidate(std::size_t p, const DictRecord* candidates,
+                                                 std::size_t count, std::u16string& out) {
+    std::uint8_t prevMarks = m_WordMarks;
+    m_WordMarks = 0;
+    m_WordMarks2 = 0;
     std::size_t chosen = 0;
-    for (std::size_t i = 1; i < count; ++i)
-        if (candidates[i].cls > candidates[chosen].cls) chosen = i;
-    AppendReading(candidates[chosen].reading, out, 0xFF64);
-    SetClassFromLetter(candidates[chosen].cls);
-    m_WordMarks = candidates[chosen].cls == u'#' ? 0x80 : 0;
+    std::size_t surname = count;
+    bool decided = false;
+    for (std::size_t i = 0; i < count && !decided; ++i) {
+        const DictRecord& c = candidates[i];
+        const char16_t* after = m_Text.c_str() + std::min(p + c.headword.size(), m_Text.size());
+        if (c.cls == u'#') {
+            // The first surname keeps the mark.
+            if (!(prevMarks & 0x80) && !(m_WordMarks & 0x80)) {
+                m_WordMarks |= 0x80;
+                surname = i;
+            }
+        } else if (c.cls == u'%') {
+            m_WordMarks2 |= 2;
+        } else if (c.cls == u'!') {
+            m_WordMarks2 |= 1;
+            bool title = IsHonorificSuffix(after);
+            if ((prevMarks & 0x80) || title) {
+                chosen = i;
+                decided = true;
+                if (title) {
+                    m_WordMarks = 0;
+                    m_WordMarks2 |= 4;
+                }
+            }
+        }
+        // Of equal-length candidates the higher class letter wins; ties keep the earlier.
+        if (!decided && c.cls > candidates[chosen].cls) chosen = i;
+    }
+    if (!decided && (m_WordMarks & 0x80) && surname < count) {
+        // A surname is read as one when a title or a given name follows it.
+        std::size_t q = p + candidates[surname].headword.size();
+        std::u16string stem;
+        if (IsHonorificSuffix(m_Text.c_str() + std::min(q, m_Text.size()))) {
+            m_WordMarks = 0;
+            chosen = surname;
+            m_WordMarks2 |= 4;
+        } else if (!GivenNameAt(q) && (HasKanjiWordAt(q, 0) || ReadKanjiBeforeOkurigana(m_Text, q, stem) ||
+                                       !HasSuffixAt(q, 0))) {
+            m_WordMarks &= ~0x80;
+        } else {
+            m_WordMarks = 0x80;
+            chosen = surname;
+        }
+    }
+    const DictRecord& best = candidates[chosen];
+    AppendReading(best.reading, out, 0xFF64);
+    SetClassFromLetter(best.cls);
     m_State |= 0x6000;
-    return candidates[chosen].headword.size();
+    return best.headword.size();
 }
 
 std::size_t CReadingEngine::LookupHiraganaWord(std::size_t p, std::u16string& out, int mode,
@@ -253,7 +374,7 @@ bool CReadingEngine::HasWordAt(std::size_t p, int script) {
     while (At(p) == u' ' || At(p) == 0x3000) ++p;
     std::uint32_t state = m_State;
     int cls = m_TokenClass;
-    std::uint8_t marks = m_WordMarks, suffix = m_SuffixMarks2;
+    std::uint8_t marks = m_WordMarks, marks2 = m_WordMarks2, suffix = m_SuffixMarks2;
     std::u16string scratch;
     std::size_t n = 0;
     if (script == kClassKanji) n = LookupKanjiWord(p, scratch);
@@ -263,6 +384,7 @@ bool CReadingEngine::HasWordAt(std::size_t p, int script) {
     m_State = state;
     m_TokenClass = cls;
     m_WordMarks = marks;
+    m_WordMarks2 = marks2;
     m_SuffixMarks2 = suffix;
     return n != 0;
 }
@@ -305,6 +427,42 @@ std::size_t CReadingEngine::LookupSuffix(std::size_t p, std::u16string& out) {
     else if (best.cls == u'"') m_SuffixMarks2 = name && !blankBefore ? 6 : 2;
     m_WordMarks = 0;
     return best.headword.size();
+}
+
+bool CReadingEngine::HasSuffixAt(std::size_t p, int mode) {
+    if (mode < 3)
+        while (At(p) == u' ' || At(p) == 0x3000) ++p;
+    if (mode == 2) ++p;
+    char16_t c = At(p);
+    if (c < 0x4000 || c > 0xFAFF) return false;
+    DictRecord r;
+    CReadingDictionaries::FirstUnitRange records = m_Dict.RecordsBeginningWith(kFileSuffix, c);
+    for (const std::uint32_t* o = records.begin; o != records.end; ++o) {
+        if (!m_Dict.Seek(kFileSuffix, *o) || !m_Dict.ReadRecord(kFileSuffix, r) || !Matches(r.headword, p))
+            continue;
+        bool given = r.cls == u'!', title = r.cls == u'"';
+        if ((mode == 0 && given) || (mode == 1 && title) || (mode == 3 && !given && !title)) return true;
+    }
+    return false;
+}
+
+std::size_t CReadingEngine::LookupSuffixAfterParticle(std::size_t p, std::u16string& out) {
+    char16_t c = At(p);
+    if (c < 0x3042 || c > 0xFAFF) return 0;
+    DictRecord r;
+    CReadingDictionaries::FirstUnitRange records = m_Dict.RecordsBeginningWith(kFileSuffix, c);
+    for (const std::uint32_t* o = records.begin; o != records.end; ++o) {
+        if (!m_Dict.Seek(kFileSuffix, *o) || !m_Dict.ReadRecord(kFileSuffix, r) || r.cls != u'!' ||
+            !Matches(r.headword, p) || !IsHonorificSuffix(m_Text.c_str() + std::min(p + r.headword.size(), m_Text.size())))
+            continue;
+        m_WordMarks = 0;
+        m_SuffixMarks2 = 0;
+        m_WordMarks2 = 4;
+        for (char16_t u : r.reading)
+            if ((u >= 0x20 && u < 0x80) || (u >= 0xFF66 && u <= 0xFF9F)) out += u;
+        return r.headword.size();
+    }
+    return 0;
 }
 
 bool CReadingEngine::HasPrefixAt(std::size_t p) {

@@ -47,6 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::u16string text;
     for (std::size_t i = 0; i + 1 < size; i += 2)
         text += static_cast<char16_t>(data[i] | data[i + 1] << 8);
+    // Long texts (past the reading and cell buffers) come from repeating a
+    // short one up to 9,600 units, asked for by a lone last byte 0xFF. The
+    // fuzzer's own inputs stay short, and a long text is read at most 16
+    // times a run: each costs as much as hundreds of short ones.
+    static int longTexts = 0;
+    if ((size & 1) && data[size - 1] == 0xFF && !text.empty() && longTexts < 16) {
+        ++longTexts;
+        const std::u16string once = text;
+        while (text.size() + once.size() <= 9600) text += once;
+    }
     ravkel::NormalizeRadicals(text);
     std::u16string reading, map;
     Engine().ReadText(text, reading, map, 9600);

@@ -42,6 +42,26 @@ TEST(BrailleLayout, AWordThatFillsTheLineStaysOnIt) {
     }
 }
 
+// A blank that a word brings to the start of a line gives its column to
+// the word's first cell; a second blank of the word stays where it is.
+TEST(BrailleLayout, AWordsOwnBlankDoesNotOpenALine) {
+    struct Case { std::string word; std::vector<std::uint16_t> line1; };
+    const Case cases[] = {
+        {"\x40\x02\x02", {0x02, 0x02, 0, 0}},
+        {"\x40\x40\x02", {0, 0, 0x02, 0}},
+    };
+    std::u16string text = u"ab";
+    for (const Case& c : cases) {
+        Buffers b;
+        CBrailleLayout layout(b.cells.data(), b.sources.data(), 4, false, text);
+        layout.Place("\x01\x01\x01", 1);
+        layout.Place(c.word, 2);
+        EXPECT_EQ(layout.Finish(), 2);
+        std::vector<std::uint16_t> line1(b.cells.begin() + 4, b.cells.begin() + 8);
+        EXPECT_EQ(line1, c.line1) << c.word.size();
+    }
+}
+
 TEST(BrailleLayout, AClosingBracketPullsTheCharacterBeforeItDown) {
     std::u16string text = u"あいうえおかきく」";
     Buffers b;

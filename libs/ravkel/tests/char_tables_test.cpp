@@ -69,6 +69,40 @@ TEST(ReadingTables, EndingsParticlesAndNumbers) {
     }
 }
 
+TEST(InflectionTables, VerbStemsParticlePairsAndStems) {
+    // The row number of the first row the text begins with; two rows hold
+    // two characters; kanji that repeat answer their first row.
+    struct Stem { const char16_t* text; int row; };
+    const Stem stems[] = {
+        {u"愛する", 1}, {u"握る", 2}, {u"軋む", 665}, {u"軋", 0}, {u"諂諍", 683},
+        {u"和む", 616}, {u"頂く", 803}, {u"搔く", 1}, {u"嚙む", 1}, {u"漢", 0}, {u"", 0},
+    };
+    for (const Stem& s : stems) EXPECT_EQ(IsVerbStemKanji(s.text), s.row) << (int)s.text[0];
+
+    // Word rows are odd, their readings even; the longer word of a shared
+    // beginning comes first where the table puts it first.
+    EXPECT_EQ(LookupParticlePair(u"から来た"), 1);
+    EXPECT_EQ(LookupParticlePair(u"ｶ ﾗ"), 2);
+    EXPECT_EQ(LookupParticlePair(u"そうだろう"), 21);
+    EXPECT_EQ(LookupParticlePair(u"そうだ"), 23);
+    EXPECT_EQ(LookupParticlePair(u"れる"), 121);
+    EXPECT_EQ(LookupParticlePair(u"の"), 0);
+
+    const char16_t* reading = nullptr;
+    EXPECT_EQ(LookupPostParticlePair(u"もっと", &reading), 2u);
+    EXPECT_EQ(std::u16string(reading), u"ﾓ ｯ");  // half-width: a reading holds no hiragana
+    EXPECT_EQ(LookupPostParticlePair(u"もう少し", &reading), 2u);
+    EXPECT_EQ(std::u16string(reading), u"ﾓ ｰ");
+    EXPECT_EQ(LookupPostParticlePair(u"わけ", &reading), 2u);
+    EXPECT_EQ(LookupPostParticlePair(u"ﾓ ｰ", &reading), 0u);
+    EXPECT_EQ(LookupPostParticlePair(u"も", &reading), 0u);
+
+    EXPECT_TRUE(IsAdjectiveStemKanji(u'青'));
+    EXPECT_TRUE(IsAdjectiveStemKanji(u'酷'));
+    EXPECT_FALSE(IsAdjectiveStemKanji(u'山'));
+    EXPECT_FALSE(IsAdjectiveStemKanji(0));
+}
+
 TEST(NormalizeRadicals, RadicalsBecomeIdeographs) {
     std::u16string text = u"\u2F00\u2FD5\u2F2A\u2E80あ";
     NormalizeRadicals(text);

@@ -112,6 +112,45 @@ TEST_F(ReadTextTest, StaysInsideItsCapacity) {
     EXPECT_EQ(reading.size(), map.size());
 }
 
+// Names and their titles, a headword cut so that its last character begins
+// the next word, and the short words that begin a braille word after a
+// particle.
+TEST(ReadTextWords, NamesShorteningAndWordsAfterParticles) {
+    Fixture f = SmallDictionaries();
+    f.kanji.insert(f.kanji.end(), {
+        {u"大学生", u"ﾀﾞｲ ｶﾞｸ ｾｲ", u'a', u'%'},
+        {u"大学", u"ﾀﾞｲ ｶﾞｸ", u'a', u'%'},
+        {u"生活", u"ｾｲ ｶﾂ", u'a', u'%'},
+        {u"森", u"ﾓﾘ", u'a', u'#'},
+        {u"森", u"ﾓﾘ", u'a', u'%'},
+        {u"森田", u"ﾓﾘ ﾀ", u'a', u'#'},
+        {u"花子", u"ﾊﾅ ｺ", u'a', u'!'},
+        {u"生協", u"ｾｲ ｷｮｰ", u'a', u'%'},
+    });
+    f.suffixes.push_back({u"君", u"ｸﾝ", u'a', u'!'});
+    CReadingEngine engine;
+    ASSERT_EQ(engine.LoadDictionaries(ravkel_test::WriteFixture("read_words", f)), 0);
+    struct Case { const char16_t* text; const char16_t* reading; };
+    const Case cases[] = {
+        {u"大学生活", u"ﾀﾞｲｶﾞｸ ｾｲｶﾂ"},     // 活 begins nothing: 大学生 is cut
+        {u"大学生です", u"ﾀﾞｲｶﾞｸｾｲﾃﾞｽ"},    // no kanji after it: kept whole
+        {u"森田さん", u"ﾓﾘﾀ ｻﾝ"},          // a title after a surname stands apart
+        {u"森田ちゃん", u"ﾓﾘﾀﾁｬﾝ"},        // ちゃん joins
+        {u"森田家", u"ﾓﾘﾀｹ"},              // so does 家
+        {u"森田花子さん", u"ﾓﾘﾀ ﾊﾅｺ ｻﾝ"},  // a given name after a surname
+        {u"花子", u"\u2824\u2824\u2824\u2824"},  // a given name alone is no word
+        {u"学校にいい", u"ｶﾞｯｺｰﾆ ｲｲ"},     // いい after a particle begins a word
+        {u"学校にもっと", u"ｶﾞｯｺｰﾆ ﾓｯﾄ"},
+        {u"学校に君さま", u"ｶﾞｯｺｰﾆ ｸﾝ ｻﾏ"},  // a title after a particle, before an honorific
+    };
+    std::u16string reading, map;
+    for (const Case& c : cases) {
+        engine.ReadText(c.text, reading, map, 9600);
+        EXPECT_EQ(reading, c.reading);
+        EXPECT_EQ(reading.size(), map.size());
+    }
+}
+
 TEST(ReadTextUser, UserDictionaryComesFirstInFileOrder) {
     Fixture f = SmallDictionaries();
     f.userdic = u"学,ﾏﾅ\n学校,ｶﾞｯｺｰ ｺｰ\n";

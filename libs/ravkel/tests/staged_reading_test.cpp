@@ -92,7 +92,7 @@ TEST_F(StagedReading, EverydaySentences) {
         {u"窓を開けてください。", u"ﾏﾄﾞｦ ｱｹﾃ ｸﾀﾞｻｲ｡"},
         {u"冷たい水が飲みたい。", u"ﾂﾒﾀｲ ﾐｽﾞｶﾞ ﾉﾐﾀｲ｡"},
         {u"彼女は日本語を勉強しています。", u"ｶﾉｼﾞｮﾜ ﾆﾎﾝｺﾞｦ ﾍﾞﾝｷｮｰｼﾃ ｲﾏｽ｡"},
-        {u"山田さんは東京に住んでいます。", u"ﾔﾏﾀﾞｻﾝﾜ ﾄｰｷｮｰﾆ ｽﾝﾃﾞ ｲﾏｽ｡"},
+        {u"山田さんは東京に住んでいます。", u"ﾔﾏﾀﾞ ｻﾝﾜ ﾄｰｷｮｰﾆ ｽﾝﾃﾞ ｲﾏｽ｡"},
         {u"新しい車を買いました。", u"ｱﾀﾗｼｲ ｸﾙﾏｦ ｶｲﾏｼﾀ｡"},
         {u"夏休みに海へ行きたい。", u"ﾅﾂﾔｽﾐﾆ ｳﾐｴ ｲｷﾀｲ｡"},
         {u"猫が好きです。", u"ﾈｺｶﾞ ｽｷﾃﾞｽ｡"},
@@ -155,6 +155,36 @@ TEST_F(StagedReading, PlaceNames) {
         {u"横浜市に住んでいる。", u"ﾖｺﾊﾏｼﾆ ｽﾝﾃﾞ ｲﾙ｡"},
         {u"富士山に登りたい。", u"ﾌｼﾞｻﾝﾆ ﾉﾎﾞﾘﾀｲ｡"},
         {u"京都の寺を見学した。", u"ｷｮｰﾄﾉ ﾃﾗｦ ｹﾝｶﾞｸｼﾀ｡"},
+    };
+    Check(cases, std::size(cases));
+}
+
+// Names: surname and given name are two braille words, and a title after
+// a name is a word of its own, except ちゃん and the family's 家. Compounds of
+// two words are divided between them.
+TEST_F(StagedReading, NamesTitlesAndCompounds) {
+    const Case cases[] = {
+        {u"田中さんに会った。", u"ﾀﾅｶ ｻﾝﾆ ｱｯﾀ｡"},
+        {u"佐藤花子さんと話す。", u"ｻﾄｰ ﾊﾅｺ ｻﾝﾄ ﾊﾅｽ｡"},
+        {u"中村君が来た。", u"ﾅｶﾑﾗ ｸﾝｶﾞ ｷﾀ｡"},
+        {u"佐藤様へ", u"ｻﾄｰ ｻﾏｴ"},
+        {u"花子ちゃん", u"ﾊﾅｺﾁｬﾝ"},
+        {u"徳川家", u"ﾄｸｶﾞﾜｹ"},
+        {u"山田が来た。", u"ﾔﾏﾀﾞｶﾞ ｷﾀ｡"},
+        {u"大学生活", u"ﾀﾞｲｶﾞｸ ｾｲｶﾂ"},
+        {u"高校生活を楽しむ。", u"ｺｰｺｰ ｾｲｶﾂｦ ﾀﾉｼﾑ｡"},
+        {u"それはもう終わった。", u"ｿﾚﾜ ﾓｰ ｵﾜｯﾀ｡"},
+    };
+    Check(cases, std::size(cases));
+}
+
+// A kanji that no word covers: its own reading before a verb's stem or an
+// adjective's ending, and the fixed readings of idioms.
+TEST_F(StagedReading, SingleKanjiReadings) {
+    const Case cases[] = {
+        {u"業を煮やす。", u"ｺﾞｰｦ ﾆﾔｽ｡"},
+        {u"山歩きが好きだ。", u"ﾔﾏｱﾙｷｶﾞ ｽｷﾀﾞ｡"},
+        {u"熱いお茶", u"ｱﾂｲ ｵﾁｬ"},
     };
     Check(cases, std::size(cases));
 }
