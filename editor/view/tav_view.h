@@ -319,7 +319,6 @@ public:
     void PostKey(UINT vk);
     // ==== mode keys (view_keys.cpp) ====
     void OnChangeDispChar();
-    void OnVoiceSpeedDlg();
     // ==== read-out commands and continuous reading (view_readout.cpp) ====
     void OnReadCur();
     void OnReadEditMode();

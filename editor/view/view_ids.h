@@ -71,7 +71,6 @@ inline constexpr UINT kIdModeCurUnder = 32824;
 // Speech and display modes.
 inline constexpr UINT kIdEnvVoice = 32886;
 inline constexpr UINT kIdEnvPindisplay = 32887;
-inline constexpr UINT kIdVoiceSpeedDlg = 32925;
 inline constexpr UINT kIdVoicePitchDlg = 32915;
 inline constexpr UINT kIdVoiceVolumeDlg = 32916;
 inline constexpr UINT kIdVoiceOn = 32833;

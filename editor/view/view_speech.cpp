@@ -11,7 +11,6 @@
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
 #include "editor/view/tav_view.h"
-#include "editor/view/voice_level.h"
 #include "platform/win/clock.h"
 
 namespace {
@@ -329,27 +328,3 @@ LRESULT CTavView::OnVoiceCharPut(WPARAM wParam, LPARAM) {
     return 0;
 }
 
-// ---- the voice speed dialog ---------------------------------------------------
-
-namespace {
-VoiceLevelDialogRunner g_voiceLevelDialog = nullptr;
-}  // namespace
-
-VoiceLevelDialogRunner SetVoiceLevelDialog(VoiceLevelDialogRunner runner) {
-    VoiceLevelDialogRunner old = g_voiceLevelDialog;
-    g_voiceLevelDialog = runner;
-    return old;
-}
-
-void CTavView::OnVoiceSpeedDlg() {
-    Trace("CTavView::OnVoiceSpeedDlg() Start");
-    // Without the dialog the command cannot do anything: say so with the
-    // error beep rather than nothing at all.
-    if (!g_voiceLevelDialog) {
-        Refuse();
-        Trace("CTavView::OnVoiceSpeedDlg() No Dialog");
-        return;
-    }
-    g_voiceLevelDialog(0);
-    Trace("CTavView::OnVoiceSpeedDlg() End");
-}

@@ -4,7 +4,6 @@
 #include "editor/view/tests/view_fixture.h"
 
 #include "editor/doc/key_translator.h"
-#include "editor/view/voice_level.h"
 #include "platform/fakes/outside_programs.h"
 #include "platform/win/constants.h"
 
@@ -200,21 +199,6 @@ TEST_F(ModeKeys, BrailleKeyCommands) {
     // A code with no command beeps.
     Ui([&] { view_->PostMessage(WM_TENJI_KEY_COMMAND, 34, 0); });
     EXPECT_EQ(ErrorBeeps(), 1);
-}
-
-// The voice speed command opens the voice level dialog in its speed mode;
-// without a dialog to open it beeps.
-int g_levelMode = -1;
-TEST_F(ModeKeys, VoiceSpeedCommandRunsTheLevelDialog) {
-    Ui([&] { Frame()->PostMessage(WM_COMMAND, 32925, 0); });
-    EXPECT_EQ(ErrorBeeps(), 1);
-    g_levelMode = -1;
-    VoiceLevelDialogRunner old = nullptr;
-    Ui([&] { old = SetVoiceLevelDialog([](int mode) { g_levelMode = mode; }); });
-    Ui([&] { Frame()->PostMessage(WM_COMMAND, 32925, 0); });
-    EXPECT_EQ(g_levelMode, 0);
-    EXPECT_EQ(ErrorBeeps(), 0);
-    Ui([&] { SetVoiceLevelDialog(old); });
 }
 
 }  // namespace
