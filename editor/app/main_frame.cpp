@@ -76,6 +76,8 @@ CMainFrame::~CMainFrame() = default;
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) { return CMDIFrameWnd::PreCreateWindow(cs) ? 1 : 0; }
 
+CWnd* CMainFrame::GetTalkerCtrl() { return m_pTalkerHost ? &m_pTalkerHost->m_Ctrl : nullptr; }
+
 int CMainFrame::OnCreate(CREATESTRUCT* cs) {
     Trace("CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) Start");
     if (CMDIFrameWnd::OnCreate(cs) == -1) {
@@ -164,8 +166,10 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
         Trace("CMainFrame::OnCreate(...) MessageWindow err");
         return -1;
     }
-    // The Document Talker control is not installed on this system.
-    m_bTalker = 0;
+    // The Document Talker's control lives in a hidden dialog of the frame
+    // when the talker is installed.
+    m_pTalkerHost = MakeTalkerHost(this);
+    m_bTalker = m_pTalkerHost ? 1 : 0;
     m_nTimer = SetTimer(kIdTimerFrame, 100);
     theApp.m_pFrameVoicing = this;
     m_bAppOpen = 1;
@@ -191,6 +195,10 @@ void CMainFrame::OnDestroy() {
         const bool keep = wp.showCmd != SW_SHOWMINIMIZED && wp.showCmd != SW_SHOWMAXIMIZED && !IsZoomed() &&
                           !IsIconic() && r.left >= 0 && r.top >= 0 && r.right <= screenW && r.bottom <= screenH;
         theApp.m_rcFrame = keep ? std::array<int, 4>{r.left, r.top, r.right, r.bottom} : std::array<int, 4>{};
+    }
+    if (m_pTalkerHost) {
+        theApp.m_Speech.SetTalkerControl(nullptr);
+        m_pTalkerHost.reset();
     }
     CMDIFrameWnd::OnDestroy();
     if (theApp.m_pFrameVoicing == this) theApp.m_pFrameVoicing = nullptr;

@@ -3,6 +3,10 @@
 // the message window, the 100 ms timer, and the walks over all child frames.
 #pragma once
 
+#include <memory>
+
+#include "editor/app/talker_host_dlg.h"
+
 #include <array>
 #include <string>
 
@@ -75,6 +79,7 @@ public:
     int m_nSelEnd = -1;
     std::string m_strFocusText;
     int m_bTalker = 0;
+    std::unique_ptr<CTalkerHostDlg> m_pTalkerHost;  // the Document Talker's control, when installed
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void PostNcDestroy() override;
@@ -102,7 +107,7 @@ public:
     BOOL IsFunctionBarVisible();
     BOOL IsRulerBarVisible();
     void ShowDialogBarCombos(BOOL show);
-    CWnd* GetTalkerCtrl() { return nullptr; }
+    CWnd* GetTalkerCtrl();
     CView* GetTavView();
     void MDIUpdateAllView();
     void MDIUpdateRuler();

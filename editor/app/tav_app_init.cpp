@@ -193,7 +193,7 @@ BOOL CTavApp::InitInstance() {
     ParseCommandLine(cmd);
     WriteLog(std::string("CTavApp::InitInstance() FileName=") + cmd.m_strFileName);
     if (!ProcessShellCommand(cmd)) return FailStartup("CTavApp::InitInstance() ProsessShellCommand Err");
-    m_Speech.SetTalkerControl(nullptr);
+    m_Speech.SetTalkerControl(frame->GetTalkerCtrl());
 
     m_pMainWnd->ShowWindow(m_nCmdShow);
     m_pMainWnd->UpdateWindow();

@@ -506,6 +506,16 @@ void CDeviceSettingDlg::OnOK() {
 
 // ---- the commands' runners ------------------------------------------------------
 
+namespace {
+
+void RunVoiceLevelDialog(int mode) {
+    CVoiceLevelDlg dlg(nullptr);
+    dlg.m_nMode = mode;
+    dlg.DoModal();
+}
+
+}  // namespace
+
 void RegisterDeviceSettingDialogs() {
     SetDeviceSettingRunners(
         [](DeviceSettingRequest& r) {
@@ -527,9 +537,5 @@ void RegisterDeviceSettingDialogs() {
             r.speedIndex = dlg.m_nSpeedIndex < 0 ? 0 : dlg.m_nSpeedIndex;
             return IDOK;
         },
-        [](int mode) {
-            CVoiceLevelDlg dlg(nullptr);
-            dlg.m_nMode = mode;
-            dlg.DoModal();
-        });
+        RunVoiceLevelDialog);
 }

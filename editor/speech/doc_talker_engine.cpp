@@ -1,5 +1,8 @@
 #include "editor/speech/doc_talker_engine.h"
 
+#include <utility>
+#include <vector>
+
 #include <unistd.h>
 
 #include <cmath>
@@ -191,4 +194,46 @@ std::vector<std::string> CDocTalkerEngine::ListVoices(ISpeechConverter*) {
     if (!m_bInstalled) return names;
     for (int i = 0; i < m_nVoiceCount && i < kVoiceCount; ++i) names.emplace_back(m_VoiceNames[i]);
     return names;
+}
+
+namespace {
+
+std::vector<std::pair<CWnd*, ITalkerControl*>>& TalkerControls() {
+    static std::vector<std::pair<CWnd*, ITalkerControl*>> controls;
+    return controls;
+}
+
+}  // namespace
+
+void RegisterTalkerControl(CWnd* window, ITalkerControl* talker) {
+    UnregisterTalkerControl(window);
+    if (window && talker) TalkerControls().emplace_back(window, talker);
+}
+
+void UnregisterTalkerControl(CWnd* window) {
+    auto& all = TalkerControls();
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (it->first == window) {
+            all.erase(it);
+            return;
+        }
+    }
+}
+
+ITalkerControl* FindTalkerControl(CWnd* window) {
+    if (!window) return nullptr;
+    for (const auto& entry : TalkerControls()) {
+        if (entry.first == window) return entry.second;
+    }
+    return nullptr;
+}
+
+void CDocTalkerEngine::SetTalkerControl(CWnd* control) {
+    m_TalkerControl = control;
+    if (ITalkerControl* talker = FindTalkerControl(control)) {
+        if (m_Talker && m_Talker != talker) m_Talker->StopSpeech();
+        SetTalker(talker);
+        return;
+    }
+    SetTalker(m_OwnTalker.get());
 }

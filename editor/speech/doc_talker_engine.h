@@ -24,6 +24,12 @@ public:
     virtual void StopSpeech() = 0;
 };
 
+// The talker control a window of the program holds (the main frame's host
+// dialog), found by that window when it is handed to the engine.
+void RegisterTalkerControl(CWnd* window, ITalkerControl* talker);
+void UnregisterTalkerControl(CWnd* window);
+ITalkerControl* FindTalkerControl(CWnd* window);
+
 // The control on Open JTalk: each text is rendered to a private wave file and
 // played on the sound device.
 class COpenJTalkTalker : public ITalkerControl {
@@ -59,6 +65,9 @@ public:
     void Stop() override;
     BOOL IsSpeaking() override;
     void SuppressReader(BOOL on) override;
+    // The host's control window; its talker replaces the engine's own one.
+    // Null (no host) goes back to the engine's own talker, if it has one.
+    void SetTalkerControl(CWnd* control) override;
     // The talker the host holds; null forgets it. The voice chosen by Open
     // reaches it here.
     void SetTalker(ITalkerControl* talker);
