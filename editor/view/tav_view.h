@@ -248,6 +248,48 @@ public:
     void StopContinuousReading();
     // ==== end of line editing and typed input ====
 
+    // ==== Range commands (range files) ====
+    // Starting a range: the prompt is shown, the range waits for its end.
+    void OnInsSlimLine();
+    void OnInsBoldLine();
+    void OnInsKotaLine();
+    void OnEditCopy();
+    void OnEditMove();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditRepageNo();
+    void OnFileSubtitol();
+    void OnDelAll();
+    void OnDelLineRange();
+    void OnDelColRange();
+    void OnDelPageRange();
+    void OnDelNextSepP();
+    void OnDelNextSepC();
+    void OnDelBlock();
+    void OnEditExchangeBraille();
+    void OnEditExchangeKana();
+    void OnEditExchangeEigo();
+    void OnEditMakeToc();
+    // Enter and Esc while a range is pending, and what they run.
+    void OnDoRange();
+    void OnCancelRange();
+    BOOL OnEditRange();
+    BOOL OnDrawCLine();
+    void OnWordAddRange();
+    void OnStrAddRange();
+    void OnUpdateRangeCommand(CCmdUI* ui);
+    void OnUpdateEditPaste(CCmdUI* ui);
+    void OnUpdateEditRepageNo(CCmdUI* ui);
+    void OnUpdateEditMakeToc(CCmdUI* ui);
+    void OnUpdateCommand(CCmdUI* ui);
+    // What a move took out of the document, kept until it is pasted again:
+    // line records for a line or page move, cells for a text move.
+    std::string m_strMoveKeep;
+    // Shows the prompt and sets the pending range; false (no range) when the
+    // prompt cannot be shown.
+    bool StartRange(const char* name, int operation, int unit, int kind, const char* text, const char* spoken);
+    bool StepToNextSep(int kind);
+    // ==== end of range commands ====
     // ==== punctuation and paragraph moves, typed positions (view_sections.cpp) ====
     void OnCurNextSep();
     void OnCurNextSepc();
@@ -423,6 +465,12 @@ private:
     void SetCursorStyle(int style);
     void SetCaretShape(int mode);
     void VoiceCommand(BYTE voice);
+    // Range command steps (range files).
+    void ReturnToRangeStart(bool pageLineStep);
+    void PlaceCaretAfterRange();
+    void RemoveAppendedLines();
+    bool PutMovedBack();
+    void StartExchange(int type);
     void Notice(int code);
 
     DECLARE_MESSAGE_MAP()

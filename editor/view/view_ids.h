@@ -149,3 +149,18 @@ inline constexpr UINT kIdPostShiftCtrlC = 32931;
 // Line insertion commands (the "挿入" menu).
 inline constexpr UINT kIdInsLine = 32811;
 inline constexpr UINT kIdInsPage = 32812;
+
+// Range commands of the edit and insert menus.
+inline constexpr UINT kIdFileSubtitol = 32795;
+inline constexpr UINT kIdInsSlimLine = 32813;
+inline constexpr UINT kIdInsBoldLine = 32814;
+inline constexpr UINT kIdInsKotaLine = 32815;
+inline constexpr UINT kIdEditCopy = 57634;
+inline constexpr UINT kIdEditMove = 32799;
+inline constexpr UINT kIdEditCut = 57635;
+inline constexpr UINT kIdEditPaste = 57637;
+inline constexpr UINT kIdEditRepageNo = 32806;
+inline constexpr UINT kIdEditExchangeBraille = 32803;
+inline constexpr UINT kIdEditExchangeKana = 32804;
+inline constexpr UINT kIdEditExchangeEigo = 32805;
+inline constexpr UINT kIdEditMakeToc = 32807;

@@ -157,7 +157,7 @@ TEST_F(MenuVoicing, BrailleChordsChooseMenuItemsByAccessLetter) {
     EXPECT_EQ(MenuPath(), "編集(&E)");
     EXPECT_TRUE(Contains(Heard(), "ﾍﾝｼｭｰ  e"));
     desk_->Press(0x39);  // Space alone: Down, to the second item
-    EXPECT_TRUE(Contains(Heard(), "ｲﾄﾞｳ  m ｼﾖｰ ﾌﾉｰ"));  // nothing to move: disabled
+    EXPECT_TRUE(Contains(Heard(), "ｲﾄﾞｳ  m"));  // the move command, enabled with no range pending
     desk_->Press(kScanEsc);
     desk_->Press(kScanEsc);
     EXPECT_EQ(MenuPath(), "");
