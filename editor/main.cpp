@@ -59,11 +59,9 @@ int main(int argc, char** argv) {
         app.ExitInstance();
         return 1;
     }
-    // Every wait of the thread for messages (the application's loop, modal
-    // dialogs, menus) shows the window and takes its events.
-    if (!headless) plat::SetMessageWaitHook([&frontend](DWORD ms) { frontend.Pump(ms); });
+    // The front end has taken over the thread's waits for messages: the
+    // application's loop, modal dialogs and menus show the window.
     const int code = app.Run();
-    plat::SetMessageWaitHook({});
     frontend.Close();
     return code;
 }

@@ -16,6 +16,7 @@ tav_packages=(
   libespeak-ng-dev espeak-ng-data
   open-jtalk open-jtalk-mecab-naist-jdic
   libbrlapi-dev brltty
+  libcups2-dev
 )
 
 tav_install_deps() {

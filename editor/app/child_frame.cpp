@@ -7,7 +7,9 @@
 #include "editor/app/resources.h"
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
+#include "editor/view/tav_view.h"
 #include "platform/afx/doc.h"
+#include "platform/afx/menu.h"
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
 
@@ -40,6 +42,8 @@ BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
     ON_BN_CLICKED(kIdNextPageButton, OnNextPageButton)
     ON_UPDATE_COMMAND_UI_RANGE(kIdTopButton, kIdNextPageButton, OnUpdatePageButton)
     ON_WM_DESTROY()
+    ON_WM_MENUSELECT()
+    ON_WM_INITMENU()
 END_MESSAGE_MAP()
 
 namespace {
@@ -409,15 +413,16 @@ void CChildFrame::RedrawRuler() {
     m_wndRuler.UpdateWindow();
 }
 
-void CChildFrame::OnVScrollBar(UINT code, UINT) {
+void CChildFrame::OnVScrollBar(UINT code, UINT position) {
     static const char* const kTraces[] = {
         "CChildFrame::OnVScrollBar(...) LineUp",   "CChildFrame::OnVScrollBar(...) LineDown",
         "CChildFrame::OnVScrollBar(...) PageUp",   "CChildFrame::OnVScrollBar(...) PageDown",
         "CChildFrame::OnVScrollBar(...) Pos",      "CChildFrame::OnVScrollBar(...) Drag",
         "CChildFrame::OnVScrollBar(...) TopDoc",   "CChildFrame::OnVScrollBar(...) EndDoc",
         "CChildFrame::OnVScrollBar(...) EndScroll"};
-    if (!GetActiveView()) return;
-    // The view's scrolling belongs to its scrolling commands; the frame only
-    // names the case.
+    CView* view = GetActiveView();
+    if (!view) return;
     if (code < std::size(kTraces)) Trace(kTraces[code]);
+    // The view's scrolling commands move the view and the cursor with it.
+    if (auto* tav = dynamic_cast<CTavView*>(view)) tav->OnScrollBar(code, static_cast<int>(static_cast<short>(position)));
 }

@@ -75,6 +75,9 @@ public:
     void OnUpdateRulerShow();
     void RedrawRuler();
     void OnVScrollBar(UINT code, UINT position);
+    // The document window's own system menu, voiced.
+    void OnMenuSelect(UINT item, UINT flags, HMENU menu);
+    void OnInitMenu(CMenu* menu);
 
 private:
     void PageButton(UINT buttonId, UINT command);

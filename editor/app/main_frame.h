@@ -52,6 +52,8 @@ public:
     int m_nSavedCharMode = 0;
     int m_nSavedInputMethod = 0;
     int m_nSavedTenkeyMode = 0;
+    // Adds the shortcut after a menu text's tab to the braille, spelled out.
+    static void AppendShortcut(const std::string& name, std::string& braille);
     int m_bPreviewPrint = 0;
     HWND m_hFocusWnd = nullptr;
     int m_bDocSwitch = 0;
@@ -188,7 +190,6 @@ private:
     void VoiceMessageBoxFocus();
     bool OwnedByMainWindow(HWND active) const;
     int MenuPathOf(HMENU menu);
-    static void AppendShortcut(const std::string& name, std::string& braille);
 
     enum class Walk { AllViews, Ruler, FontSize };
     void WalkChildFrames(Walk what);

@@ -599,3 +599,89 @@ void CMainFrame::AppendShortcut(const std::string& name, std::string& braille) {
     }
     braille += "  " + keys;
 }
+
+// ---- the document window's system menu --------------------------------------
+
+void CChildFrame::OnInitMenu(CMenu* menu) {
+    theApp.m_Speech.SuppressReader(1);
+    CMDIChildWnd::OnInitMenu(menu);
+}
+
+// As the main frame's menu voicing, on the main frame's saved modes; only the
+// system menu's popup and its command items are voiced, without check marks.
+void CChildFrame::OnMenuSelect(UINT item, UINT flags, HMENU menu) {
+    auto* frame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+    if (!frame) return;
+    std::string reading;
+    std::string braille;
+    bool closed = false;
+    bool cancelled = false;
+    if ((flags == 0xFFFF && !menu) || (menu && ::GetMenuItemCount(menu) < 0)) {
+        closed = true;
+        const bool usable = flags == 0xFFFF && !menu;
+        if (usable) {
+            if (theApp.m_strMenuPath.find('\\') == std::string::npos &&
+                (theApp.m_nMenuKey == 27 || theApp.m_nMenuKey == 18)) {
+                cancelled = true;
+                theApp.m_nMenuKey = 0;
+            }
+            theApp.m_strMenuPath.clear();
+            frame->SetInputMethod(frame->m_nSavedInputMethod, 0, 1);
+            theApp.m_nTenKeyMode = frame->m_nSavedTenkeyMode;
+            SetCharModeState(theApp.m_Tenji, frame->m_nSavedCharMode);
+            theApp.m_Tenji.m_Mode &= ~0x20u;
+            theApp.m_Speech.Stop();
+        } else {
+            theApp.m_strMenuPath.clear();
+        }
+        reading = "ﾒﾆｭｰ ｸﾛｰｽﾞ";
+    } else {
+        if (theApp.m_strMenuPath.empty()) {
+            frame->m_nSavedInputMethod = theApp.m_nInputMode;
+            frame->m_nSavedTenkeyMode = theApp.m_nTenKeyMode;
+            frame->m_nSavedCharMode = theApp.m_Tenji.KanaState();
+            const int method = theApp.m_nInputMode;
+            if ((theApp.m_nInputCommandMode == 1 && method < 6) || method == 7) {
+                frame->SetInputMethod(6, 0, 1);
+                theApp.m_Speech.Stop();
+            }
+            if (theApp.m_nTenKeyMode != 3) theApp.m_nTenKeyMode = 0;
+        }
+        if ((flags & MF_POPUP) && (flags & MF_SYSMENU)) {
+            const std::string name = "ｼｽﾃﾑ ﾒﾆｭｰ";
+            theApp.m_strMenuPath = name;
+            reading = MenuReading(name);
+            braille = reading;
+        } else if (!(flags & MF_POPUP)) {
+            char buf[260] = {};
+            ::GetMenuString(menu, item, buf, sizeof buf, MF_BYCOMMAND);
+            const std::string name = buf;
+            if (!name.empty()) {
+                braille = WithoutAccessLetter(MenuReading(theApp.m_strMenuPath));
+                if (name[0] != '&') {
+                    reading = MenuReading(theApp.m_strMenuPath + "\\" + name);
+                } else {
+                    reading = name.substr(1);
+                }
+                if (!reading.empty()) {
+                    braille += "  " + reading;
+                    CMainFrame::AppendShortcut(name, braille);
+                    if (flags & (MF_GRAYED | MF_DISABLED)) reading += " ｼﾖｰ ﾌﾉｰ";
+                }
+            }
+        }
+    }
+    if (!reading.empty() && theApp.IsDialogDoVoice(0)) {
+        if (theApp.m_Speech.IsSpeaking()) theApp.m_Speech.Stop();
+        theApp.m_Speech.Speak(reading.c_str(), 1);
+        if (closed) {
+            theApp.m_Speech.SuppressReader(0);
+            theApp.m_Speech.Stop();
+        }
+    }
+    if (!braille.empty()) theApp.m_Pin.ShowText(braille, 0, 0, 0);
+    if (cancelled) {
+        MSG msg;
+        if (!::PeekMessage(&msg, nullptr, WM_SYSKEYUP, WM_SYSKEYUP, PM_NOREMOVE)) frame->RefreshDisplayLine(1, 0);
+    }
+}

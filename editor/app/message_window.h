@@ -32,6 +32,8 @@ public:
     void OnClose();
     void OnAbort();
     void OnMove(int x, int y);
+    // The whole window is its caption: it is dragged by any point of it.
+    LRESULT OnNcHitTest(POINT) { return HTCAPTION; }
     void OnPaint();
     LRESULT OnCtlColor(WPARAM dc, LPARAM control);
 
@@ -46,6 +48,7 @@ public:
     void OnCancel();
     void OnClose() {}
     void OnMove(int x, int y);
+    LRESULT OnNcHitTest(POINT) { return HTCAPTION; }
 
     DECLARE_MESSAGE_MAP()
 };

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/afx/winapp.h"
 #include <memory>
 #include "platform/core/types.h"
+#include "platform/sys/printers.h"
 #include "platform/sys/module.h"
 #include "platform/sys/os_version.h"
 #include "platform/win/types.h"
@@ -166,6 +168,12 @@ public:
     void OnAppAbout();
     void OnFileOpen();
     void OnFileLoad();
+    // Chooses the ink printer (the printer choice dialog) into
+    // `m_strPrintDevice`.
+    void OnFilePrintSetup();
+    // Start-up: the default printer's set-up (A4 portrait), when there is a
+    // default printer.
+    void SetPrinterDefaults();
     // Single steps, in the order start-up runs them.
     void ProbeKeyboardFamily();
     static int IsPc98Keyboard(WORD spaceScan);
@@ -253,6 +261,8 @@ public:
     std::string m_strDocumentPath;
     int m_bTenjiKeyCallWord = 0;
     std::string m_strPrintDevice;
+    // The ink printer's set-up; none until a default printer was found.
+    std::optional<plat::PrinterSetup> m_PrintSetup;
     std::string m_szTPrinterName;  // at most 255 bytes
     int m_bAppActive = 0;
     int m_bQuietFocus = 1;

@@ -181,10 +181,7 @@ BOOL CTavApp::InitInstance() {
     WriteLog("CTavApp::InitInstance() OK PinFlush()");
     m_Imm.GetContext(m_hMainWnd);
     WriteLog("CTavApp::InitInstance() OK IMEATTACH");
-    // No printer is known to the editor on this system: the device handles
-    // stay empty and nothing is changed.
-    WriteLog("CTavApp::InitInstance() OK SET A4");
-    WriteLog("CTavApp::InitInstance() OK SET A42");
+    SetPrinterDefaults();
     LoadUniTable();
     m_nSysDic = RefreshSystemDic();
     if (m_rcFrame[0] == 0 && m_rcFrame[1] == 0 && m_rcFrame[2] == 0 && m_rcFrame[3] == 0) m_nCmdShow = SW_SHOWMAXIMIZED;

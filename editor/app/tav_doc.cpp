@@ -9,6 +9,7 @@
 #include "editor/app/doc_texts.h"
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
+#include "editor/dialogs/command_menu_dlg.h"
 #include "editor/speech/pin_messages.h"
 #include "platform/afx/msgbox.h"
 #include "platform/sys/drives.h"
@@ -20,11 +21,23 @@ BEGIN_MESSAGE_MAP(CTavDoc, CDocument)
     ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
 END_MESSAGE_MAP()
 
-int (*CTavDoc::s_pfnAskFormat)(bool) = nullptr;
-
 namespace {
 
 constexpr int kFormatKanjiText = 14;
+
+// The spoken format menu's items in menu order; the last (the kanji-kana text
+// import) only when it is offered.
+struct FormatChoice {
+    const char* label;
+    const char* speech;
+    int format;
+};
+constexpr FormatChoice kFormatChoices[] = {
+    {"&1:かなテキスト", "1  ｶﾅ ﾃｷｽﾄ", 9},
+    {"&2:書式付きNABCC", "2  ｼｮｼｷﾂｷ NABCC", 7},
+    {"&3:NABCC", "3  NABCC", 8},
+    {"&4:漢字かなテキスト", "4  ｶﾝｼﾞ ｶﾅ ﾃｷｽﾄ", kFormatKanjiText},
+};
 
 bool DisplayInUse() { return theApp.m_Pin.m_nCells != 0; }
 
@@ -98,9 +111,20 @@ void CTavDoc::PostPinRefresh() {
 
 int CTavDoc::AskFormat(bool opening) {
     theApp.m_bMenuOpen = 1;
-    const int format = s_pfnAskFormat ? s_pfnAskFormat(opening && theApp.m_nSysDic == 1) : -1;
+    const int count = opening && theApp.m_nSysDic == 1 ? 4 : 3;
+    CommandMenuItem items[4];
+    for (int i = 0; i < count; ++i) SetCommandMenuItem(items[i], i, kFormatChoices[i].label, kFormatChoices[i].speech);
+    CCommandMenuDlg menu(nullptr);
+    menu.m_strCaption = "ファイル書式";
+    menu.m_strTitleReading = "ﾌｧｲﾙ ｼｮｼｷ";
+    menu.m_pItems = items;
+    menu.m_iItems = count;
+    menu.m_iRows = 1;
+    menu.m_iCols = count;
+    menu.m_iSelect = 0;
+    const bool chosen = menu.DoModal() == IDOK && menu.m_iSelect >= 0 && menu.m_iSelect < count;
     theApp.m_bMenuOpen = 0;
-    return format;
+    return chosen ? kFormatChoices[menu.m_iSelect].format : -1;
 }
 
 BOOL CTavDoc::OnOpenDocument(const char* pathIn) {

@@ -34,17 +34,16 @@ public:
 
     CTenjiBuffer m_Buffer;
 
-    // The format chosen in the spoken format menu for a file whose extension
-    // names none; -1 when the menu is closed without a choice. `opening`
-    // offers the kanji-kana text import too.
-    static int (*s_pfnAskFormat)(bool opening);
-
 private:
     BOOL AttachBuffer();
     void CopySettings(bool withInputModes);
     void ShowFileError(DWORD code, const std::string& path, bool opening, bool retry, int* answer);
     void SpeakProgress(const char* text);
     void SpeakSaved(const std::string& path);
+    // The format chosen in the spoken format menu for a file whose extension
+    // names none; -1 when the menu is closed without a choice. `opening`
+    // offers the kanji-kana text import too (only while the converter is
+    // installed).
     int AskFormat(bool opening);
     void PostPinRefresh();
 

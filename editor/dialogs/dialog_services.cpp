@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "editor/app/input_mode_dlg.h"
+#include "editor/dialogs/ime_voicing.h"
 #include "editor/app/tav_app.h"
 #include "editor/doc/kana_conv.h"
 #include "editor/doc/key_tables.h"
@@ -10,6 +12,32 @@ namespace {
 
 CDialogServices g_Default;
 CDialogServices* g_pServices = nullptr;
+
+// The editor's input-mode window as the dialogs' bar.
+class CInputModeBar : public CDialogModeBar {
+public:
+    bool Create(CWnd* dialog) override {
+        m_Window.m_bCharsEnabled = m_bInputCharsFollow;
+        m_Window.m_bCharModeEnabled = m_bCharModeFollow;
+        return m_Window.CreateFor(dialog) != 0;
+    }
+    void Destroy() override {
+        if (m_Window.m_hWnd) m_Window.DestroyWindow();
+    }
+    void SetInputMethod(int method) override {
+        if (m_Window.m_hWnd) m_Window.SetInputMethod(method);
+    }
+    void SetInputChars(int index) override {
+        if (m_Window.m_hWnd) m_Window.SetInputChars(index);
+    }
+    void SetCharMode(int code) override {
+        if (m_Window.m_hWnd) m_Window.SetCharMode(code);
+    }
+    HWND Window() const override { return m_Window.m_hWnd; }
+
+private:
+    CInputModeDlg m_Window;
+};
 
 const char* const kCharModeNames[6] = {"ｶﾅ", "ｽｰｼﾞ", "", "", "ｴｲｼｮｰ", "ｴｲﾀﾞｲ"};
 const char* const kInputCharNames[3] = {"ﾃﾝｼﾞ", "ｶﾅﾃﾝｼﾞ", "ｶﾅ"};
@@ -27,6 +55,11 @@ CDialogServices& DialogServices() { return g_pServices ? *g_pServices : g_Defaul
 void SetDialogServices(CDialogServices* services) { g_pServices = services; }
 
 void CDialogServices::Speak(const std::string& text, int mustHear) { theApp.m_Speech.Speak(text.c_str(), mustHear); }
+void CDialogServices::SpeakMixed(const std::string& text, int letterNames) {
+    theApp.m_Speech.SpeakMixed(text.c_str(), letterNames, 1, 0);
+}
+BYTE CDialogServices::GetPitch() { return theApp.m_Speech.GetPitch(); }
+void CDialogServices::SetPitch(BYTE pitch) { theApp.m_Speech.SetPitch(pitch); }
 void CDialogServices::SpeakChar(BYTE c) { theApp.m_Speech.SpeakChar(c); }
 void CDialogServices::SpeakMixed(const std::string& text) { theApp.m_Speech.SpeakMixed(text.c_str(), 0, 1, 0); }
 bool CDialogServices::SpeakCharDetail(BYTE c) {
@@ -99,7 +132,8 @@ void CDialogServices::SetInputChars(int index, int speak) {
     if (speak) DialogServices().Speak(kInputCharNames[index], 1);
 }
 
-std::unique_ptr<CDialogModeBar> CDialogServices::MakeModeBar() { return nullptr; }
+std::unique_ptr<CDialogModeBar> CDialogServices::MakeModeBar() { return std::make_unique<CInputModeBar>(); }
+std::unique_ptr<CImeReader> CDialogServices::MakeImeReader(HWND field) { return MakeImeBindingReader(field); }
 
 int CurrentCharMode() { return theApp.m_Tenji.KanaState(); }
 

@@ -12,6 +12,7 @@
 #include "platform/win/types.h"
 
 class CWnd;
+class CImeReader;
 
 // The input-mode bar a voiced dialog shows beside itself.
 class CDialogModeBar {
@@ -26,6 +27,8 @@ public:
     virtual void SetInputMethod(int method) = 0;
     virtual void SetInputChars(int index) = 0;
     virtual void SetCharMode(int code) = 0;
+    // The bar's window while it exists, else null.
+    virtual HWND Window() const { return nullptr; }
 };
 
 class CDialogServices {
@@ -34,6 +37,8 @@ public:
 
     // ---- speech (only called when the program voices dialogs)
     virtual void Speak(const std::string& text, int mustHear);
+    // Letters by name when asked, digit runs as whole numbers.
+    virtual void SpeakMixed(const std::string& text, int letterNames);
     virtual void SpeakChar(BYTE c);
     // A text of kana with letters and numbers in it (numbers read as values).
     virtual void SpeakMixed(const std::string& text);
@@ -45,6 +50,9 @@ public:
     virtual void SetBatch(int on);
     virtual void SuppressReader(BOOL on);
     virtual void PlayBeep(int index, int wait);
+    // The engine's pitch byte: pitch in the high four bits, volume in the low.
+    virtual BYTE GetPitch();
+    virtual void SetPitch(BYTE pitch);
 
     // ---- braille display
     virtual void ShowText(const std::string& text, int from, int to, int mode);
@@ -67,6 +75,8 @@ public:
 
     // ---- the input-mode bar; null when the program has none
     virtual std::unique_ptr<CDialogModeBar> MakeModeBar();
+    // The input method bound to a dialog's field (its own binding).
+    virtual std::unique_ptr<CImeReader> MakeImeReader(HWND field);
 };
 
 // The services in force; the default ones reach the application object.

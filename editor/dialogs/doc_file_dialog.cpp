@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "editor/app/tav_app.h"
+#include "editor/speech/pin_messages.h"
 #include "editor/dialogs/dialog_layouts.h"
 #include "platform/afx/winapp.h"
 #include "platform/controls/controls.h"
@@ -75,6 +76,23 @@ void SplitName(const std::string& text, std::string* folder, std::string* name) 
     }
 }
 
+// The list's sort direction, shared by every file dialog: set ascending by
+// each dialog, turned by each column click.
+bool g_bSortDescending = false;
+
+struct SortContext {
+    const std::vector<std::unique_ptr<DocListItem>>* items;
+    int column;
+    int mode;
+};
+
+int CompareRows(LPARAM a, LPARAM b, LPARAM data) {
+    const SortContext& c = *reinterpret_cast<const SortContext*>(data);
+    const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
+    if (ia >= c.items->size() || ib >= c.items->size()) return 0;
+    return CompareDocItems(*(*c.items)[ia], *(*c.items)[ib], c.column, c.mode, g_bSortDescending);
+}
+
 bool IsVisibleFolder(const fs::directory_entry& e) {
     std::error_code ec;
     const std::string name = e.path().filename().string();
@@ -88,6 +106,7 @@ BEGIN_MESSAGE_MAP(CDocFileVoicedDlg, CVoicedDialog)
     ON_CBN_SELCHANGE(IDC_DRIVE, OnSelchangeDrive)
     ON_BN_CLICKED(IDC_DELETE, OnDelete)
     ON_BN_CLICKED(IDC_BASE, OnRegisterBasePath)
+    ON_MESSAGE(WM_PIN_CHAR, OnPinCharRefresh)
 END_MESSAGE_MAP()
 
 CDocFileVoicedDlg::CDocFileVoicedDlg(CWnd* parent) : CVoicedDialog(IDD_DOC_FILE, parent) {
@@ -95,6 +114,9 @@ CDocFileVoicedDlg::CDocFileVoicedDlg(CWnd* parent) : CVoicedDialog(IDD_DOC_FILE,
     m_bFieldDialog = true;
     m_bSaveInsert = false;
     m_iFirstCharMode = -1;
+    // The file dialog makes its bar once its fields are set up.
+    m_bBarOnInit = true;
+    g_bSortDescending = false;
 }
 
 CDocFileVoicedDlg::~CDocFileVoicedDlg() = default;
@@ -118,6 +140,13 @@ void CDocFileVoicedDlg::SetUpDialog() {
     if (m_nMode != 3 && m_nMode != 4) {
         m_Controls.push_back({IDC_LIST, 'L', ""});
         m_Controls.push_back({IDC_DELETE, 'E', ""});
+    }
+    // The input method works in the name field only, through the dialog's own binding.
+    m_pIme = DialogServices().MakeImeReader(::GetDlgItem(m_hWnd, IDC_NAME));
+    if (m_pIme) {
+        m_pImeVoicing = std::make_unique<CImeVoicing>(*m_pIme, m_hWnd, [this](int method) {
+            if (m_InputModeBar) m_InputModeBar->SetInputMethod(method);
+        });
     }
     m_Types.SubclassDlgItem(IDC_TYPE, this);
     m_Drives.SubclassDlgItem(IDC_DRIVE, this);
@@ -301,7 +330,10 @@ void CDocFileVoicedDlg::FillDocList(const std::string& folder, const std::string
         if (m_nMode != 5) ReadDocHeader(folder, name, item.get());
         m_Items.push_back(std::move(item));
     }
-    std::sort(m_Items.begin(), m_Items.end(), [](const auto& a, const auto& b) { return strcasecmp(a->name.c_str(), b->name.c_str()) < 0; });
+    const int mode = m_nMode;
+    std::stable_sort(m_Items.begin(), m_Items.end(), [mode](const auto& a, const auto& b) {
+        return CompareDocItems(*a, *b, 0, mode, g_bSortDescending) < 0;
+    });
     for (std::size_t i = 0; i < m_Items.size(); ++i) {
         const DocListItem& d = *m_Items[i];
         const int row = m_List.InsertItem(static_cast<int>(i), d.name.c_str());
@@ -348,6 +380,12 @@ BOOL CDocFileVoicedDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) 
             FillFolderTree(item, path, path, false);
             m_bFilling = false;
         }
+    }
+    if (hdr && hdr->idFrom == IDC_LIST && hdr->code == LVN_COLUMNCLICK) {
+        const NMLISTVIEW* lv = reinterpret_cast<const NMLISTVIEW*>(lParam);
+        g_bSortDescending = !g_bSortDescending;
+        SortContext context{&m_Items, lv->iSubItem, m_nMode};
+        m_List.SortItems(CompareRows, reinterpret_cast<DWORD_PTR>(&context));
     }
     if (hdr && hdr->idFrom == IDC_LIST && hdr->code == NM_DBLCLK && SelectedItem()) {
         ::PostMessage(m_hWnd, WM_KEYDOWN, VK_RETURN, 1);
@@ -558,8 +596,44 @@ void CDocFileVoicedDlg::OnFocusChanged(HWND from, HWND to) {
     if (to == m_List.m_hWnd) m_nLastSelection = m_List.GetNextItem(-1, LVNI_SELECTED);
 }
 
+bool CDocFileVoicedDlg::ImeMessage(MSG* msg) {
+    switch (msg->message) {
+    case WM_IME_STARTCOMPOSITION: m_pImeVoicing->OnImeStartEnd(false); return true;
+    case WM_IME_ENDCOMPOSITION: m_pImeVoicing->OnImeStartEnd(true); return true;
+    case WM_IME_COMPOSITION: m_pImeVoicing->SpeakImeComposition(static_cast<DWORD>(msg->lParam)); return true;
+    case WM_IME_NOTIFY: m_pImeVoicing->SpeakImeNotify(static_cast<int>(msg->wParam & 0x0F)); return true;
+    default: break;
+    }
+    m_pImeVoicing->CheckOpenStatus(::IsWindowEnabled(m_hWnd) != 0);
+    return false;
+}
+
+LRESULT CDocFileVoicedDlg::OnPinCharRefresh(WPARAM wParam, LPARAM lParam) {
+    // The pair the input-method voicing posts only refreshes the display.
+    if (wParam == kImeRefreshPair && static_cast<WPARAM>(lParam) == kImeRefreshPair) {
+        SpeakFocus();
+        return 0;
+    }
+    return OnPinChar(wParam, lParam);
+}
+
+void CDocFileVoicedDlg::PostNcDestroy() {
+    if (m_pIme) m_pIme->Close();
+    m_pImeVoicing.reset();
+    m_pIme.reset();
+    CVoicedDialog::PostNcDestroy();
+}
+
 BOOL CDocFileVoicedDlg::PreTranslateMessage(MSG* msg) {
     HWND focus = ::GetFocus();
+    if (m_pImeVoicing && focus && focus == ::GetDlgItem(m_hWnd, IDC_NAME)) {
+        if (ImeMessage(msg)) return FALSE;
+        // While the input method is open its keys are its own: no method switch.
+        if ((msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) && msg->wParam == VK_TAB &&
+            (GetKeyState(VK_SHIFT) & 0x8000) && (GetKeyState(VK_CONTROL) & 0x8000) && m_pIme->OpenStatus())
+            return TRUE;
+    }
+    if (focus == m_Tree.m_hWnd && msg->message == WM_KEYDOWN && TreeKey(msg)) return TRUE;
     if ((msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) && msg->wParam == VK_F6 && m_nMode <= 4) {
         if (msg->message == WM_KEYUP && Voice()) DialogServices().Speak(SelectedFolder(), 1);
         return TRUE;
@@ -625,6 +699,32 @@ BOOL CDocFileVoicedDlg::PreTranslateMessage(MSG* msg) {
         return TRUE;
     }
     return CVoicedDialog::PreTranslateMessage(msg);
+}
+
+// Keys typed in the tree: Down stays within the selected folder's level and
+// its first sub-folder; Enter or Right opens a closed folder and steps into it.
+bool CDocFileVoicedDlg::TreeKey(MSG* msg) {
+    const bool modifiers = (GetKeyState(VK_SHIFT) & 0x8000) || (GetKeyState(VK_CONTROL) & 0x8000) ||
+                           (GetKeyState(VK_MENU) & 0x8000);
+    HTREEITEM item = m_Tree.GetSelectedItem();
+    if (modifiers || !item) return false;
+    if (msg->wParam == VK_DOWN && msg->lParam != 1 && item != m_Tree.GetRootItem()) {
+        HTREEITEM next = m_Tree.GetNextVisibleItem(item);
+        const bool within = next && (m_Tree.GetParentItem(next) == m_Tree.GetParentItem(item) ||
+                                     m_Tree.GetParentItem(next) == item);
+        if (!within) {
+            Beep();
+            return true;
+        }
+        return false;
+    }
+    if ((msg->wParam == VK_RETURN || msg->wParam == VK_RIGHT) && m_Tree.GetChildItem(item) &&
+        !(m_Tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED)) {
+        m_Tree.Expand(item, TVE_EXPAND);
+        ::PostMessage(m_Tree.m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+        return true;
+    }
+    return false;
 }
 
 void CDocFileVoicedDlg::StepDown(HWND focus) {

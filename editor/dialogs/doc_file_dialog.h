@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/dialogs/doc_list.h"
+#include "editor/dialogs/ime_voicing.h"
 #include "editor/dialogs/voiced_dialog.h"
 #include "platform/afx/afxctl.h"
 
@@ -43,6 +44,7 @@ protected:
     std::string FieldDisplay(const VoicedField& field, const std::string& value) override;
     void StoreField(const VoicedField& field, const std::string& text) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    void PostNcDestroy() override;
 
 private:
     void OnSelchangeType();
@@ -55,11 +57,16 @@ private:
     bool HasSubFolder(const std::string& folder) const;
     void BackToName();
     void StepDown(HWND focus);
+    bool TreeKey(MSG* msg);
     bool Box(const std::string& spoken, const std::string& braille, const std::string& text, const char* caption,
              UINT type, int* answer = nullptr);
     std::string Label() const;
     int TypeIndex() const;
     void SpeakMixed(const std::string& text);
+    // The input method's messages while the name field has the focus;
+    // true when the message was one of them.
+    bool ImeMessage(MSG* msg);
+    LRESULT OnPinCharRefresh(WPARAM wParam, LPARAM lParam);
 
     CComboBox m_Types;
     CComboBox m_Drives;
@@ -73,6 +80,9 @@ private:
     bool m_bAnnounceLabel = true;
     bool m_bFirstName = true;
     bool m_bFilling = false;
+    // The name field's own input method and the voicing of its steps.
+    std::unique_ptr<CImeReader> m_pIme;
+    std::unique_ptr<CImeVoicing> m_pImeVoicing;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -83,6 +83,42 @@ void SizeUnit(std::uint64_t size, long* value, int* unit) {
 
 const DocumentType& DocumentTypeOf(int index) { return kTypes[index >= 0 && index <= 13 ? index : 0]; }
 
+namespace {
+
+// Letters of single-byte characters compared in one case; the bytes of a
+// double-byte character as they are.
+int CompareNoCase(const std::string& a, const std::string& b) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size()) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        const bool lead = plat::IsSjisLeadByte(x);
+        const int fx = lead ? x : std::tolower(x), fy = plat::IsSjisLeadByte(y) ? y : std::tolower(y);
+        if (fx != fy) return fx < fy ? -1 : 1;
+        if (lead && i + 1 < a.size() && i + 1 < b.size() && a[i + 1] != b[i + 1])
+            return static_cast<unsigned char>(a[i + 1]) < static_cast<unsigned char>(b[i + 1]) ? -1 : 1;
+        i += lead ? 2 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+}  // namespace
+
+int CompareDocItems(const DocListItem& a, const DocListItem& b, int column, int mode, bool descending) {
+    int key = column;
+    if (mode == 5) key = column == 1 ? 3 : column == 2 ? 4 : column;
+    int order = 0;
+    switch (key) {
+    case 0: order = CompareNoCase(a.name, b.name); break;
+    case 1: order = a.pages < b.pages ? -1 : a.pages > b.pages ? 1 : 0; break;
+    case 2: order = CompareNoCase(a.remark, b.remark); break;
+    case 3: order = a.size < b.size ? -1 : a.size > b.size ? 1 : 0; break;
+    case 4: order = b.written < a.written ? -1 : b.written > a.written ? 1 : 0; break;
+    default: break;
+    }
+    return descending ? -order : order;
+}
+
 std::string CutText(const std::string& text, std::size_t limit) {
     std::size_t i = 0;
     while (i < text.size()) {

@@ -47,6 +47,11 @@ int FormatOfName(const std::string& name);
 bool IsTypeMatch(const std::string& name, std::uint64_t size, bool isFolder, int mode, int type,
                  const std::string& prefix);
 
+// Order of two listed files by a column of the list (in mode 5 the columns
+// are name, size and date): names and remarks without regard to case, later
+// files first by date; descending reverses every order.
+int CompareDocItems(const DocListItem& a, const DocListItem& b, int column, int mode, bool descending);
+
 // The texts of the size and date columns, the details spoken by F5, and the
 // list's display text.
 std::string SizeColumnText(std::uint64_t size);

@@ -115,6 +115,10 @@ std::string CKeyPositionDlg::EntryText(int entry) {
 void CKeyPositionDlg::DoDataExchange(CDataExchange* dx) {
     DDX_CBIndex(dx, IDC_FUNCTION, m_iFunction);
     DDX_Radio(dx, IDC_PERKINS, m_iScheme);
+    // A combo or radio group read with nothing chosen gives -1: the members
+    // index the tables, so they keep a valid value.
+    if (m_iFunction < 0 || m_iFunction >= kKeyFunctions) m_iFunction = 0;
+    if (m_iScheme < 0 || m_iScheme >= kLayouts) m_iScheme = 0;
 }
 
 BOOL CKeyPositionDlg::OnInitDialog() {

@@ -66,17 +66,23 @@ CVoicedDialog::~CVoicedDialog() = default;
 
 int CVoicedDialog::OnCreate(CREATESTRUCT* cs) {
     if (CWnd::OnCreate(cs) == -1) return -1;
-    m_InputModeBar = DialogServices().MakeModeBar();
-    if (m_InputModeBar) {
-        m_InputModeBar->m_bInputCharsFollow = 0;
-        if (m_bBarCharModeOff) m_InputModeBar->m_bCharModeFollow = 0;
-        if (!m_InputModeBar->Create(this)) {
-            m_InputModeBar.reset();
-            return -1;
-        }
-    }
-    return 0;
+    if (m_bBarOnInit) return 0;
+    return CreateModeBar() ? 0 : -1;
 }
+
+bool CVoicedDialog::CreateModeBar() {
+    m_InputModeBar = DialogServices().MakeModeBar();
+    if (!m_InputModeBar) return true;
+    m_InputModeBar->m_bInputCharsFollow = 0;
+    if (m_bBarCharModeOff) m_InputModeBar->m_bCharModeFollow = 0;
+    if (!m_InputModeBar->Create(this)) {
+        m_InputModeBar.reset();
+        return false;
+    }
+    return true;
+}
+
+HWND CVoicedDialog::ModeBarWindow() const { return m_InputModeBar ? m_InputModeBar->Window() : nullptr; }
 
 BOOL CVoicedDialog::OnInitDialog() {
     BOOL result = CDialog::OnInitDialog();
@@ -108,8 +114,18 @@ BOOL CVoicedDialog::OnInitDialog() {
     s.SetInputChars(2, 1);
     if (m_iFirstCharMode >= 0) theApp.m_Tenji.SetKanaState(m_iFirstCharMode);
     if (!m_bFieldDialog) SetDialogLetters(true);
-    if (m_InputModeBar) m_InputModeBar->SetInputMethod(theApp.m_nInputMode);
     m_bInited = true;
+    if (m_bBarOnInit && !CreateModeBar()) {
+        EndDialog(IDCANCEL);
+        return FALSE;
+    }
+    if (m_InputModeBar) {
+        m_InputModeBar->SetInputMethod(theApp.m_nInputMode);
+        // The bar was made before the modes were switched for the dialog:
+        // it shows the ones in force now.
+        m_InputModeBar->SetInputChars(theApp.m_nInputCharMode);
+        m_InputModeBar->SetCharMode(CurrentCharMode());
+    }
     if (CWnd* first = FirstFocus()) {
         GotoDlgCtrl(first);
         m_pFocus = first->m_hWnd;

@@ -50,6 +50,9 @@ public:
     virtual void SpeakGuide();
     virtual void SpeakFocus();
 
+    // The input-mode bar's window while the dialog shows it, else null.
+    HWND ModeBarWindow() const;
+
 protected:
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;
@@ -107,6 +110,7 @@ protected:
     int m_iFirstCharMode = 5;        // code in force after the set-up; -1 leaves it
     bool m_bCharModeSaved = false;   // SaveExtraModes saved the character mode
     bool m_bBarCharModeOff = false;  // the bar's character-mode list stays disabled too
+    bool m_bBarOnInit = false;       // the bar is made at the start, not on WM_CREATE
     bool m_bSelectFirstField = true; // the first field opens with its text selected
 
     std::unique_ptr<CDialogModeBar> m_InputModeBar;
@@ -127,6 +131,7 @@ private:
     bool ModeKeys(MSG* msg);
     bool BrailleKey(MSG* msg);
     void TypeIntoField(const VoicedField& field, const std::string& chars);
+    bool CreateModeBar();
     // Modes noted for the bar update.
     int m_nNoteMethod = 0, m_nNoteChars = 0, m_nNoteCharMode = 0;
 

@@ -524,7 +524,7 @@ void CWordCallDlg::OnLButtonDown(UINT flags, CPoint point) {
     const int row = (point.y - m_rctLabels.top) / m_iCellHeight;
     // Below the last slot (a list scrolled near its end) there is nothing to
     // select: the selection stays where it was.
-    if (m_iTop + row < kSlots) {
+    if (row >= 0 && row < m_iRows && m_iTop + row < kSlots) {
         m_iRow = row;
         m_iSlot = m_iTop + m_iRow;
         m_iShift = 0;

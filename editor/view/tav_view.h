@@ -250,6 +250,48 @@ public:
     void StopContinuousReading();
     // ==== end of line editing and typed input ====
 
+    // ==== Range commands (range files) ====
+    // Starting a range: the prompt is shown, the range waits for its end.
+    void OnInsSlimLine();
+    void OnInsBoldLine();
+    void OnInsKotaLine();
+    void OnEditCopy();
+    void OnEditMove();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditRepageNo();
+    void OnFileSubtitol();
+    void OnDelAll();
+    void OnDelLineRange();
+    void OnDelColRange();
+    void OnDelPageRange();
+    void OnDelNextSepP();
+    void OnDelNextSepC();
+    void OnDelBlock();
+    void OnEditExchangeBraille();
+    void OnEditExchangeKana();
+    void OnEditExchangeEigo();
+    void OnEditMakeToc();
+    // Enter and Esc while a range is pending, and what they run.
+    void OnDoRange();
+    void OnCancelRange();
+    BOOL OnEditRange();
+    BOOL OnDrawCLine();
+    void OnWordAddRange();
+    void OnStrAddRange();
+    void OnUpdateRangeCommand(CCmdUI* ui);
+    void OnUpdateEditPaste(CCmdUI* ui);
+    void OnUpdateEditRepageNo(CCmdUI* ui);
+    void OnUpdateEditMakeToc(CCmdUI* ui);
+    void OnUpdateCommand(CCmdUI* ui);
+    // What a move took out of the document, kept until it is pasted again:
+    // line records for a line or page move, cells for a text move.
+    std::string m_strMoveKeep;
+    // Shows the prompt and sets the pending range; false (no range) when the
+    // prompt cannot be shown.
+    bool StartRange(const char* name, int operation, int unit, int kind, const char* text, const char* spoken);
+    bool StepToNextSep(int kind);
+    // ==== end of range commands ====
     // ==== punctuation and paragraph moves, typed positions (view_sections.cpp) ====
     void OnCurNextSep();
     void OnCurNextSepc();
@@ -296,6 +338,81 @@ public:
     // One word group spoken (timer 10) or one line shown (timer 20).
     void AutoReadTick();
     void PinReadTick();
+    // ==== mode commands (view_modes.cpp) ====
+    void OnEditWordlapOn();
+    void OnEditWordlapOff();
+    void OnUpdateEditWordlap(CCmdUI* ui);
+    void OnModeDispTotumen();
+    void OnModeDispOumen();
+    void OnUpdateModeDisp(CCmdUI* ui);
+    void OnModeMouseClickJump();
+    void OnUpdateModeMouseClickJump(CCmdUI* ui);
+    void OnModeDispChar(UINT id);
+    void OnUpdateModeDispChar(CCmdUI* ui);
+    void OnInputKm(UINT id);
+    void OnUpdateInputKm(CCmdUI* ui);
+    void OnInputMethod(UINT id);
+    void OnUpdateInputMethod(CCmdUI* ui);
+    void OnInputShingleUse();
+    void OnInputShingleUnuse();
+    void OnUpdateInputShingle(CCmdUI* ui);
+    void OnInputBrailleCommand();
+    void OnInputBrailleCallword();
+    void OnUpdateInputBraille(CCmdUI* ui);
+    void OnInputCommand(UINT id);
+    void OnUpdateInputCommand(CCmdUI* ui);
+    void OnInputTen(UINT id);
+    void OnUpdateInputTen(CCmdUI* ui);
+    void SetWordLap(int on);
+    void SetSide(int side);
+    // ==== mouse and scrolling (view_mouse.cpp) ====
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    void OnLButtonDblClk(UINT flags, CPoint point);
+    void OnMouseMove(UINT flags, CPoint point);
+    // 1 when the cursor stands on the clicked cell afterwards.
+    int JumpToPoint(int x, int y);
+    int JumpToRowCell(int row, int column);
+    void OnVScrollUp();
+    void OnVScrollDown();
+    void OnVScrollPageUp();
+    void OnVScrollPageDown();
+    void OnVScrollMove(int index);
+    void OnVScrollDrag(int index);
+    // A scroll-bar code (line, page, thumb, top, bottom) from the child frame.
+    void OnScrollBar(UINT code, int position);
+    int RowPitch() const;
+    // ==== format commands (view_format.cpp) ====
+    void OnFormatMarkSet();
+    void OnFormatMarkDel();
+    void OnFormatMarkClear();
+    void OnFormatTocSet();
+    void OnFormatTocDel();
+    void OnFormatTocClear();
+    void OnFormatLineLeft();
+    void OnFormatLineCenter();
+    void OnFormatLineRight();
+    void OnFormatLineNomal();
+    void OnFormatIndentSet();
+    void OnFormatIndentDel();
+    void OnFormatIndentChange();
+    void OnFormatTab();
+    void OnFormatTabDel();
+    void OnFormatChange();
+    void OnUpdateFormatMark(CCmdUI* ui);
+    void OnUpdateFormatToc(CCmdUI* ui);
+    void OnUpdateFormatClear(CCmdUI* ui);
+    void OnUpdateFormatLine(CCmdUI* ui);
+    void OnUpdateFormatIndent(CCmdUI* ui);
+    void OnUpdateFormatTab(CCmdUI* ui);
+    void SetIndent(int count);
+    void OnRangeIndentChange();
+    void OnRulerSetTab(int mode, int cell);
+    void SetLineFlag(bool heading, int on, const char* reason);
+    void ClearLineFlags(int kind);
+    void AlignLine(int code, const char* reason);
+    void SetTabAtCursor(int on);
+    void MarkModified();
     // ==== end of the moves, braille-key commands and mode keys ====
     // ==== converted copy to the clipboard (view_copy.cpp) ====
     void OnClipCopy();
@@ -363,6 +480,12 @@ private:
     void SetCursorStyle(int style);
     void SetCaretShape(int mode);
     void VoiceCommand(BYTE voice);
+    // Range command steps (range files).
+    void ReturnToRangeStart(bool pageLineStep);
+    void PlaceCaretAfterRange();
+    void RemoveAppendedLines();
+    bool PutMovedBack();
+    void StartExchange(int type);
     void Notice(int code);
 
     DECLARE_MESSAGE_MAP()

@@ -49,6 +49,47 @@ inline constexpr UINT kIdCurUserPage = 32791;
 inline constexpr UINT kIdCurUserPos = 32792;
 inline constexpr UINT kIdVoiceSpeedDlg = 32925;
 
+// Mode commands.
+inline constexpr UINT kIdEditWordlapOn = 32859;
+inline constexpr UINT kIdEditWordlapOff = 32860;
+inline constexpr UINT kIdModeDispTotumen = 32819;
+inline constexpr UINT kIdModeDispOumen = 32821;
+inline constexpr UINT kIdModeMouseClickJump = 32940;
+inline constexpr UINT kIdModeDispCharBraille = 32816;
+inline constexpr UINT kIdModeDispCharKana = 32818;
+inline constexpr UINT kIdInputKmKana = 32890;
+inline constexpr UINT kIdInputKmHigh = 32893;
+inline constexpr UINT kIdInputFuruDirect = 32825;
+inline constexpr UINT kIdInputWriteLeft = 32832;
+inline constexpr UINT kIdInputShingleUse = 32820;
+inline constexpr UINT kIdInputShingleUnuse = 32841;
+inline constexpr UINT kIdInputBrailleCommand = 32896;
+inline constexpr UINT kIdInputBrailleCallword = 32897;
+inline constexpr UINT kIdInputCommandTenji = 32903;
+inline constexpr UINT kIdInputCommandFurueky = 32904;
+inline constexpr UINT kIdInputTenNum = 32842;
+inline constexpr UINT kIdInputTenMenu = 32854;
+inline constexpr UINT kIdInputTenCur = 32868;
+inline constexpr UINT kIdInputTenBraille = 32888;
+
+// Format commands.
+inline constexpr UINT kIdFormatMarkSet = 32869;
+inline constexpr UINT kIdFormatMarkDel = 32870;
+inline constexpr UINT kIdFormatMarkClear = 32871;
+inline constexpr UINT kIdFormatTocSet = 32872;
+inline constexpr UINT kIdFormatTocDel = 32873;
+inline constexpr UINT kIdFormatTocClear = 32874;
+inline constexpr UINT kIdFormatLineNomal = 32861;
+inline constexpr UINT kIdFormatLineLeft = 32862;
+inline constexpr UINT kIdFormatLineRight = 32863;
+inline constexpr UINT kIdFormatLineCenter = 32864;
+inline constexpr UINT kIdFormatTab = 32865;
+inline constexpr UINT kIdFormatIndentSet = 32866;
+inline constexpr UINT kIdFormatIndentDel = 32867;
+inline constexpr UINT kIdFormatChange = 32875;
+inline constexpr UINT kIdFormatIndentChange = 32906;
+inline constexpr UINT kIdFormatTabDel = 32913;
+
 // Read-out commands.
 inline constexpr UINT kIdReadCur = 32876;
 inline constexpr UINT kIdReadEditMode = 32877;
@@ -111,3 +152,18 @@ inline constexpr UINT kIdClipCopyKanaText = 32937;
 // Line insertion commands (the "挿入" menu).
 inline constexpr UINT kIdInsLine = 32811;
 inline constexpr UINT kIdInsPage = 32812;
+
+// Range commands of the edit and insert menus.
+inline constexpr UINT kIdFileSubtitol = 32795;
+inline constexpr UINT kIdInsSlimLine = 32813;
+inline constexpr UINT kIdInsBoldLine = 32814;
+inline constexpr UINT kIdInsKotaLine = 32815;
+inline constexpr UINT kIdEditCopy = 57634;
+inline constexpr UINT kIdEditMove = 32799;
+inline constexpr UINT kIdEditCut = 57635;
+inline constexpr UINT kIdEditPaste = 57637;
+inline constexpr UINT kIdEditRepageNo = 32806;
+inline constexpr UINT kIdEditExchangeBraille = 32803;
+inline constexpr UINT kIdEditExchangeKana = 32804;
+inline constexpr UINT kIdEditExchangeEigo = 32805;
+inline constexpr UINT kIdEditMakeToc = 32807;

@@ -305,8 +305,10 @@ CTavView::KeyOutcome CTavView::PlainKeys(KeyWork& k) {
         return KeyOutcome::kEnd;
     }
     case VK_RETURN:
-        // The range commands are not there yet: nothing waits for a range end.
-        if (RangeMode()) return KeyOutcome::kRefused;
+        if (RangeMode()) {
+            OnDoRange();
+            return KeyOutcome::kEnd;
+        }
         if (theApp.m_nInputMode <= 5 && theApp.m_Tenji.IsBrailleKey(static_cast<int>(k.scan))) return KeyOutcome::kPass;
         InCrPrNotify(kLineEnd);
         if (!OnCrLine()) return KeyOutcome::kRefused;
@@ -478,7 +480,7 @@ void CTavView::CharacterKeyDown(KeyWork& k) {
     const bool brailleKey = k.noModifier && theApp.m_nInputMode <= 5 && theApp.m_Tenji.IsBrailleKey(static_cast<int>(k.scan));
     if (k.key == VK_ESCAPE && k.noModifier && !brailleKey) {
         if (RangeMode()) {
-            if (CMainFrame* frame = MainFrame()) frame->StopMessageWindow();
+            OnCancelRange();
         } else {
             ::PostMessage(m_hWnd, WM_TENKEY_MENU, 0, 0);
         }

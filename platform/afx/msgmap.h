@@ -104,6 +104,8 @@ protected:                                          \
 #define ON_WM_TIMER() AFX_ROW(WM_TIMER, 0, 0, 0, AFX_THIS(t_)->OnTimer(static_cast<UINT_PTR>(c_.wParam)))
 #define ON_WM_SIZE() \
     AFX_ROW(WM_SIZE, 0, 0, 0, AFX_THIS(t_)->OnSize(static_cast<UINT>(c_.wParam), LOWORD(c_.lParam), HIWORD(c_.lParam)))
+#define ON_WM_NCHITTEST() \
+    AFX_ROW(WM_NCHITTEST, 0, 0, 0, c_.result = AFX_THIS(t_)->OnNcHitTest(POINT{static_cast<SHORT>(LOWORD(c_.lParam)), static_cast<SHORT>(HIWORD(c_.lParam))}))
 #define ON_WM_MOVE() \
     AFX_ROW(WM_MOVE, 0, 0, 0, AFX_THIS(t_)->OnMove(static_cast<SHORT>(LOWORD(c_.lParam)), static_cast<SHORT>(HIWORD(c_.lParam))))
 #define ON_WM_SETFOCUS() AFX_ROW(WM_SETFOCUS, 0, 0, 0, AFX_THIS(t_)->OnSetFocus(AFX_WND_ARG(c_.wParam)))

@@ -229,6 +229,10 @@ public:
         switch (msg) {
         case WM_GETDLGCODE:
             return DLGC_STATIC;
+        case WM_NCHITTEST:
+            // A text that takes no clicks lets the mouse through to its
+            // window (a window dragged by its face is dragged by its texts).
+            return HasStyle(h, SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
         case WM_LBUTTONDOWN:
             return 0;
         case WM_LBUTTONUP:

@@ -126,6 +126,7 @@ struct Frontend::Impl {
     POINT mouse;  // last pointer position, screen coordinates
     WPARAM buttons = 0;
     HWND pressed = nullptr;  // where the buttons went down: ups go there too
+    plat::CaptionDrag drag;  // a window dragged by its caption with the left button
     Uint32 lastPresent = 0;
     bool fed = false;  // input went in since the last wait
 
@@ -166,11 +167,16 @@ struct Frontend::Impl {
             HWND target = HitTest(frame, mouse);
             if (!target) return;
             HWND top = GetAncestor(target, GA_ROOT);
+            if (b.button == SDL_BUTTON_LEFT && IsWindowEnabled(top) && drag.Begin(target, mouse)) return;
             if (IsWindowEnabled(top) && GetActiveWindow() != top) SetActiveWindow(top);
             buttons |= bit;
             pressed = target;
             Mouse(b.clicks >= 2 ? msgDbl : msgDown, target);
         } else {
+            if (b.button == SDL_BUTTON_LEFT && drag.Window()) {
+                drag.End();
+                return;
+            }
             buttons &= ~bit;
             HWND target = pressed && IsWindow(pressed) ? pressed : HitTest(frame, mouse);
             if (buttons == 0) pressed = nullptr;
@@ -240,12 +246,18 @@ bool Frontend::Open(HWND frame, const Options& options, std::string* error) {
     plat::UseSdlSoundOutput();
     m.open = true;
     Present();
+    // Every wait of this thread for messages, in whatever loop, lets the
+    // window in.
+    plat::SetMessageWaitHook([this](DWORD timeoutMs) { Pump(timeoutMs); });
     return true;
 }
 
 void Frontend::Close() {
     Impl& m = *impl_;
-    if (m.window) SDL_DestroyWindow(m.window);
+    if (m.window) {
+        plat::SetMessageWaitHook(nullptr);
+        SDL_DestroyWindow(m.window);
+    }
     m.window = nullptr;
     if (m.sdl) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -272,6 +284,10 @@ void Frontend::Feed(const SDL_Event& e) {
         break;
     case SDL_MOUSEMOTION:
         m.mouse = m.ToScreen(e.motion.x, e.motion.y);
+        if (m.drag.Window()) {
+            m.drag.MoveTo(m.mouse);
+            break;
+        }
         m.Mouse(kMouseMove, m.pressed && IsWindow(m.pressed) ? m.pressed : HitTest(m.frame, m.mouse));
         break;
     case SDL_MOUSEWHEEL: {
@@ -369,18 +385,11 @@ int Run(HWND frame, const Options& options) {
         return 1;
     }
     MSG msg;
-    for (;;) {
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-        if (options.headless) {
-            WaitMessage();
-        } else {
-            fe.Pump(kMaxWaitMs);
-        }
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
     }
+    return static_cast<int>(msg.wParam);
 }
 
 }  // namespace plat::frontend

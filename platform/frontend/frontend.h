@@ -43,7 +43,9 @@ public:
     Frontend& operator=(const Frontend&) = delete;
 
     // Opens the window for `frame` on the calling (user-interface) thread and
-    // takes over its waits. False, with the reason, when no window can be
+    // takes over its waits for messages (plat::SetMessageWaitHook), so that
+    // the application's own loop, and every modal loop, shows the window and
+    // takes its events. False, with the reason, when no window can be
     // opened. In headless mode nothing is opened and this succeeds.
     bool Open(HWND frame, const Options& options, std::string* error);
     // Gives the thread's waits back and closes the window.

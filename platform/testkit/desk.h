@@ -83,6 +83,11 @@ public:
     // `x`, `y` >= 0 give the point in it) and runs until idle.
     void Click(HWND control, int x = -1, int y = -1);
     void DoubleClick(HWND control, int x, int y);
+    // Drags with the left button from the middle of `control` by (dx, dy)
+    // as the window front end does: a window that answers as its caption
+    // there is moved; otherwise the control gets the button and mouse
+    // messages. Runs until idle.
+    void Drag(HWND control, int dx, int dy);
     std::string Text(HWND control) const;
     int CheckState(HWND button) const;   // BST_*
     // The selected entry of a list box, combo box or report list; -1 none.

@@ -42,6 +42,31 @@ void Desk::Click(HWND control, int x, int y) {
     RunUntilIdle();
 }
 
+void Desk::Drag(HWND control, int dx, int dy) {
+    ASSERT_TRUE(IsWindow(control)) << "no such control to drag";
+    RECT r{};
+    GetWindowRect(control, &r);
+    POINT at{(r.right - r.left) / 2, (r.bottom - r.top) / 2};
+    POINT screen = at;
+    ClientToScreen(control, &screen);
+    bool dragged = false;
+    OnUi([&] {
+        plat::CaptionDrag drag;
+        if (!drag.Begin(control, screen)) return;
+        dragged = true;
+        drag.MoveTo(POINT{screen.x + dx / 2, screen.y + dy / 2});
+        drag.MoveTo(POINT{screen.x + dx, screen.y + dy});
+        drag.End();
+    });
+    if (!dragged) {
+        auto point = [](LONG x, LONG y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); };
+        PostMessage(control, WM_LBUTTONDOWN, 1, point(at.x, at.y));
+        PostMessage(control, WM_MOUSEMOVE, 1, point(at.x + dx, at.y + dy));
+        PostMessage(control, WM_LBUTTONUP, 0, point(at.x + dx, at.y + dy));
+    }
+    RunUntilIdle();
+}
+
 void Desk::DoubleClick(HWND control, int x, int y) {
     ASSERT_TRUE(IsWindow(control)) << "no such control to click";
     LPARAM at = PointIn(control, x, y);

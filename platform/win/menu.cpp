@@ -28,6 +28,7 @@ struct Menus {
     std::mutex mu;
     std::map<HMENU, Menu> menus;
     std::map<HWND, HMENU> bars;
+    std::map<HWND, HMENU> systemMenus;
     std::map<HACCEL, std::vector<ACCEL>> accels;
     std::uintptr_t last = 0x40000;
     plat::MenuLoopState loop;
@@ -357,7 +358,17 @@ MenuLoopState GetMenuLoopState() {
 std::vector<std::string> MenuHighlightPath() {
     MenuLoopState s = GetMenuLoopState();
     std::vector<std::string> path;
-    if (!s.active || s.barItem < 0) return path;
+    if (!s.active) return path;
+    if (s.barItem < 0) {
+        // The system menu: its popup is open from the start.
+        for (std::size_t i = 0; i < s.open.size(); ++i)
+            if (s.selected[i] >= 0) {
+                auto items = MenuItems(s.open[i]);
+                if (s.selected[i] < static_cast<int>(items.size()))
+                    path.push_back(items[static_cast<std::size_t>(s.selected[i])].text);
+            }
+        return path;
+    }
     HMENU bar = GetMenu(s.owner);
     auto text = [](HMENU m, int pos) {
         auto items = MenuItems(m);
@@ -377,6 +388,22 @@ class MenuLoop {
 public:
     MenuLoop(HWND owner, HMENU bar) : owner_(owner), bar_(bar) {}
 
+    // The system menu: one popup, open from the start; a choice is sent back
+    // as WM_SYSCOMMAND.
+    void RunSystem(HMENU menu) {
+        system_ = true;
+        SendMessage(owner_, WM_ENTERMENULOOP, FALSE, 0);
+        SendMessage(owner_, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+        SendMessage(owner_, WM_MENUSELECT, MAKEWPARAM(0, static_cast<WORD>(MF_POPUP | MF_SYSMENU | MF_HILITE)),
+                    reinterpret_cast<LPARAM>(menu));
+        SendMessage(owner_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, TRUE));
+        open_.push_back(Level{menu, -1});
+        Publish();
+        Move(+1);
+        Loop();
+        Finish();
+    }
+
     void Run(int letter) {
         SendMessage(owner_, WM_ENTERMENULOOP, FALSE, 0);
         SendMessage(owner_, WM_INITMENU, reinterpret_cast<WPARAM>(bar_), 0);
@@ -391,6 +418,12 @@ public:
         } else {
             SelectBar(0);
         }
+        Loop();
+        Finish();
+    }
+
+private:
+    void Loop() {
         while (!done_) {
             if (!IsWindow(owner_)) break;
             MSG msg;
@@ -420,10 +453,8 @@ public:
             }
             Publish();
         }
-        Finish();
     }
 
-private:
     struct Level {
         HMENU menu;
         int sel;
@@ -456,7 +487,7 @@ private:
         auto items = MenuItems(menu);
         if (pos < 0 || pos >= static_cast<int>(items.size())) return;
         const MenuItemInfo& it = items[static_cast<std::size_t>(pos)];
-        UINT flags = (it.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | MF_HILITE;
+        UINT flags = (it.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | MF_HILITE | (system_ ? MF_SYSMENU : 0);
         WORD item = static_cast<WORD>(it.id);
         if (it.popup) {
             flags |= MF_POPUP;
@@ -542,7 +573,7 @@ private:
             done_ = true;
             break;
         case VK_ESCAPE:
-            if (open_.empty()) {
+            if (open_.empty() || (system_ && open_.size() == 1)) {
                 done_ = true;
             } else {
                 open_.pop_back();
@@ -553,6 +584,7 @@ private:
             }
             break;
         case VK_LEFT:
+            if (system_ && open_.size() == 1) break;
             if (open_.size() > 1) {
                 open_.pop_back();
                 Select(open_.back().sel);
@@ -563,7 +595,7 @@ private:
         case VK_RIGHT: {
             if (!open_.empty() && GetSubMenu(Current(), CurrentSel())) {
                 OpenPopup();
-            } else {
+            } else if (!system_) {
                 MoveBar(+1);
             }
             break;
@@ -624,7 +656,10 @@ private:
         if (!IsWindow(owner_)) return;
         SendMessage(owner_, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
         SendMessage(owner_, WM_EXITMENULOOP, FALSE, 0);
-        if (hasChoice_) PostMessage(owner_, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen_), 0), 0);
+        if (hasChoice_ && system_)
+            PostMessage(owner_, WM_SYSCOMMAND, chosen_, 0);
+        else if (hasChoice_)
+            PostMessage(owner_, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen_), 0), 0);
     }
 
     HWND owner_;
@@ -634,6 +669,7 @@ private:
     bool done_ = false;
     bool altDown_ = false;
     bool hasChoice_ = false;
+    bool system_ = false;
     UINT chosen_ = 0;
 };
 
@@ -648,6 +684,88 @@ void TrackMenuBar(HWND hwnd, int letter) {
         M().loop.active = true;
     }
     MenuLoop(hwnd, bar).Run(letter);
+}
+
+}  // namespace plat
+
+namespace {
+
+HMENU BuildSystemMenu(bool documentWindow) {
+    HMENU m = CreatePopupMenu();
+    AppendMenu(m, MF_STRING, SC_RESTORE, "元のサイズに戻す(&R)");
+    AppendMenu(m, MF_STRING, SC_MOVE, "移動(&M)");
+    AppendMenu(m, MF_STRING, SC_SIZE, "サイズ変更(&S)");
+    AppendMenu(m, MF_STRING, SC_MINIMIZE, "最小化(&N)");
+    AppendMenu(m, MF_STRING, SC_MAXIMIZE, "最大化(&X)");
+    AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+    if (documentWindow) {
+        AppendMenu(m, MF_STRING, SC_CLOSE, "閉じる(&C)\tCtrl+F4");
+        AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+        AppendMenu(m, MF_STRING, SC_NEXTWINDOW, "次のウィンドウ(&T)\tCtrl+F6");
+    } else {
+        AppendMenu(m, MF_STRING, SC_CLOSE, "閉じる(&C)\tAlt+F4");
+    }
+    return m;
+}
+
+}  // namespace
+
+HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
+    const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    if (!IsWindow(hwnd) || !(style & WS_SYSMENU)) return nullptr;
+    // Menus of windows that are gone are dropped here: the window system
+    // keeps no record of them.
+    std::vector<std::pair<HWND, HMENU>> known;
+    {
+        std::lock_guard<std::mutex> lk(M().mu);
+        known.assign(M().systemMenus.begin(), M().systemMenus.end());
+    }
+    std::vector<HMENU> stale;
+    HMENU mine = nullptr;
+    for (const auto& [w, m] : known) {
+        if (w == hwnd && !revert)
+            mine = m;
+        else if (w == hwnd || !IsWindow(w))
+            stale.push_back(m);
+    }
+    {
+        std::lock_guard<std::mutex> lk(M().mu);
+        for (auto it = M().systemMenus.begin(); it != M().systemMenus.end();)
+            if (std::find(stale.begin(), stale.end(), it->second) != stale.end())
+                it = M().systemMenus.erase(it);
+            else
+                ++it;
+    }
+    for (HMENU m : stale) DestroyMenu(m);
+    if (mine && IsMenu(mine)) return mine;
+    HMENU made = BuildSystemMenu((style & WS_CHILD) != 0);
+    std::lock_guard<std::mutex> lk(M().mu);
+    M().systemMenus[hwnd] = made;
+    return made;
+}
+
+namespace plat {
+
+void TrackSystemMenu(HWND hwnd) {
+    HMENU menu = GetSystemMenu(hwnd, FALSE);
+    if (!menu) return;
+    // What can be done to the window as it is now; there is no moving or
+    // sizing by keys.
+    const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    const bool zoomed = (style & WS_MAXIMIZE) != 0, iconic = (style & WS_MINIMIZE) != 0;
+    EnableMenuItem(menu, SC_RESTORE, MF_BYCOMMAND | (zoomed || iconic ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(menu, SC_MOVE, MF_BYCOMMAND | MF_GRAYED);
+    EnableMenuItem(menu, SC_SIZE, MF_BYCOMMAND | MF_GRAYED);
+    // A document window is not minimised here: it is maximised or restored.
+    const bool child = (style & WS_CHILD) != 0;
+    EnableMenuItem(menu, SC_MINIMIZE, MF_BYCOMMAND | (iconic || child ? MF_GRAYED : MF_ENABLED));
+    EnableMenuItem(menu, SC_MAXIMIZE, MF_BYCOMMAND | (zoomed ? MF_GRAYED : MF_ENABLED));
+    {
+        std::lock_guard<std::mutex> lk(M().mu);
+        if (M().loop.active) return;
+        M().loop.active = true;
+    }
+    MenuLoop(hwnd, nullptr).RunSystem(menu);
 }
 
 }  // namespace plat

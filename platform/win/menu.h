@@ -95,6 +95,11 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
 // Checks `check` with a bullet and clears the others of first..last.
 BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);
 
+// The system menu of a window with WS_SYSMENU (restore, move, size,
+// minimise, maximise, close; a child window's adds the next window), made on
+// first use; `revert` makes it anew. Null for a window without one.
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);
+
 BOOL SetMenu(HWND hwnd, HMENU menu);
 HMENU GetMenu(HWND hwnd);
 BOOL DrawMenuBar(HWND hwnd);
@@ -113,6 +118,11 @@ namespace plat {
 // item of the bar, else opens the popup with that access letter. Returns
 // when the menu closes.
 void TrackMenuBar(HWND hwnd, int letter);
+// Runs the keyboard menu loop on the window's system menu (Alt+Space on a
+// top-level window, Alt+- on a document window): WM_INITMENU and
+// WM_INITMENUPOPUP (system flag) with the system menu, WM_MENUSELECT with
+// MF_SYSMENU, and a choice sent as WM_SYSCOMMAND.
+void TrackSystemMenu(HWND hwnd);
 
 // The state of the menu loop of the calling process, for tests.
 struct MenuLoopState {

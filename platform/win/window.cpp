@@ -157,6 +157,10 @@ BOOL IsWindow(HWND hwnd) {
     return Find(hwnd) != nullptr;
 }
 
+// The document-window area's requests for a child's window state.
+constexpr UINT kMdiRestore = 0x0223;
+constexpr UINT kMdiMaximize = 0x0225;
+
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_SETTEXT: {
@@ -196,8 +200,49 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             parent = w->parent;
             lastDown = Sys().lastKeyDown;
         }
+        // A document window (a child with a system menu) keeps its own
+        // system menu and the commands of its window state.
+        const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+        if (parent && (style & WS_SYSMENU)) {
+            if (msg == WM_SYSCHAR && wParam == '-')
+                return SendMessage(hwnd, WM_SYSCOMMAND, SC_KEYMENU, '-');
+            if (msg == WM_SYSCOMMAND) {
+                switch (wParam & 0xFFF0) {
+                case SC_KEYMENU:
+                    if (lParam == '-') {
+                        plat::TrackSystemMenu(hwnd);
+                        return 0;
+                    }
+                    break;
+                case SC_CLOSE:
+                    SendMessage(hwnd, WM_CLOSE, 0, 0);
+                    return 0;
+                case SC_MAXIMIZE:
+                    SendMessage(parent, kMdiMaximize, reinterpret_cast<WPARAM>(hwnd), 0);
+                    return 0;
+                case SC_RESTORE:
+                    SendMessage(parent, kMdiRestore, reinterpret_cast<WPARAM>(hwnd), 0);
+                    return 0;
+                case SC_NEXTWINDOW:
+                    SendMessage(parent, WM_MDINEXT, 0, 0);
+                    return 0;
+                default:
+                    break;
+                }
+            }
+        }
         if (parent) return SendMessage(parent, msg, wParam, lParam);
-        if (msg == WM_SYSKEYDOWN && wParam == VK_F10 && (lParam & KF_REPEAT_BIT) == 0)
+        if (msg == WM_SYSCHAR && wParam == ' ' && (style & WS_SYSMENU))
+            SendMessage(hwnd, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        else if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU && lParam == ' ')
+            plat::TrackSystemMenu(hwnd);
+        else if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MAXIMIZE)
+            ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+        else if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MINIMIZE)
+            ShowWindow(hwnd, SW_MINIMIZE);
+        else if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_RESTORE)
+            ShowWindow(hwnd, SW_RESTORE);
+        else if (msg == WM_SYSKEYDOWN && wParam == VK_F10 && (lParam & KF_REPEAT_BIT) == 0)
             SendMessage(hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
         // Alt pressed and released with no key between opens the menu bar.
         else if (msg == WM_SYSKEYUP && wParam == VK_MENU && lastDown == VK_MENU)
@@ -482,8 +527,10 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
     Window* w = Find(hwnd);
     if (!w) return FALSE;
     bool resized = w->rect.right - w->rect.left != width || w->rect.bottom - w->rect.top != height;
+    const bool moved = w->rect.left != x || w->rect.top != y;
     w->rect = RECT{x, y, x + width, y + height};
     if (resized) InvalidateLocked(w, nullptr, true);
+    if (moved) SendLocked(lk, hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
     if (resized)
         SendLocked(lk, hwnd, WM_SIZE, 0,
                    MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
@@ -536,6 +583,37 @@ void SetScreenSize(int width, int height) {
     std::lock_guard<std::mutex> lk(Sys().mu);
     Sys().screenWidth = width;
     Sys().screenHeight = height;
+}
+
+}  // namespace plat
+
+namespace plat {
+
+bool CaptionDrag::Begin(HWND target, POINT screen) {
+    window_ = nullptr;
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y));
+    HWND h = target;
+    LRESULT hit = h ? SendMessage(h, WM_NCHITTEST, 0, at) : HTNOWHERE;
+    while (hit == HTTRANSPARENT && h) {
+        h = (GetWindowLong(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : nullptr;
+        hit = h ? SendMessage(h, WM_NCHITTEST, 0, at) : HTNOWHERE;
+    }
+    if (hit != HTCAPTION) return false;
+    HWND top = GetAncestor(h, GA_ROOT);
+    RECT r{};
+    if (!top || !GetWindowRect(top, &r)) return false;
+    window_ = top;
+    grab_ = POINT{screen.x - r.left, screen.y - r.top};
+    return true;
+}
+
+void CaptionDrag::MoveTo(POINT screen) {
+    RECT r{};
+    if (!window_ || !GetWindowRect(window_, &r)) {
+        window_ = nullptr;
+        return;
+    }
+    MoveWindow(window_, screen.x - grab_.x, screen.y - grab_.y, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
 }  // namespace plat

@@ -60,6 +60,25 @@ int GetSystemMetrics(int index);
 
 namespace plat {
 
+// Dragging a top-level window by its caption with the mouse: a left button
+// going down on `target` asks WM_NCHITTEST of it, and of its parent while the
+// answer is HTTRANSPARENT; HTCAPTION starts the drag of that window's
+// top-level window, and each mouse position moves it by as much as the mouse
+// moved (WM_MOVE). The front end and the test desk drive it alike.
+class CaptionDrag {
+public:
+    // True when the press starts a drag (the press is then the drag's, not
+    // the window's).
+    bool Begin(HWND target, POINT screen);
+    void MoveTo(POINT screen);
+    void End() { window_ = nullptr; }
+    HWND Window() const { return window_; }
+
+private:
+    HWND window_ = nullptr;
+    POINT grab_{};  // the mouse position relative to the window's corner
+};
+
 // The window's text and class as strings (empty for a dead handle).
 std::string WindowText(HWND hwnd);
 std::string WindowClass(HWND hwnd);

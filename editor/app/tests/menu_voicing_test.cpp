@@ -28,6 +28,11 @@ std::string Readings(const std::string& path) {
         {"ﾌｧｲﾙ(&F)\\閉じる(&C)", "ﾄｼﾞﾙ  c"},
         {"編集(&E)\\複写(&C)...\tCtrl+C", "ﾌｸｼｬ  c"},
         {"編集(&E)\\移動(&M)...\tCtrl+M", "ｲﾄﾞｳ  m"},
+        {"ｼｽﾃﾑ ﾒﾆｭｰ", "ｼｽﾃﾑ ﾒﾆｭｰ"},
+        {"ｼｽﾃﾑ ﾒﾆｭｰ\\元のサイズに戻す(&R)", "ﾓﾄﾉ ｻｲｽﾞﾆ ﾓﾄﾞｽ  r"},
+        {"ｼｽﾃﾑ ﾒﾆｭｰ\\移動(&M)", "ｲﾄﾞｰ  m"},
+        {"ｼｽﾃﾑ ﾒﾆｭｰ\\最大化(&X)", "ｻｲﾀﾞｲｶ  x"},
+        {"ｼｽﾃﾑ ﾒﾆｭｰ\\閉じる(&C)\tCtrl+F4", "ﾄｼﾞﾙ  c"},
     };
     auto it = kReadings.find(path);
     return it == kReadings.end() ? std::string() : it->second;
@@ -152,7 +157,7 @@ TEST_F(MenuVoicing, BrailleChordsChooseMenuItemsByAccessLetter) {
     EXPECT_EQ(MenuPath(), "編集(&E)");
     EXPECT_TRUE(Contains(Heard(), "ﾍﾝｼｭｰ  e"));
     desk_->Press(0x39);  // Space alone: Down, to the second item
-    EXPECT_TRUE(Contains(Heard(), "ｲﾄﾞｳ  m ｼﾖｰ ﾌﾉｰ"));  // nothing to move: disabled
+    EXPECT_TRUE(Contains(Heard(), "ｲﾄﾞｳ  m"));  // the move command, enabled with no range pending
     desk_->Press(kScanEsc);
     desk_->Press(kScanEsc);
     EXPECT_EQ(MenuPath(), "");
@@ -221,6 +226,56 @@ TEST_F(MenuVoicing, TheTimerFollowsTheModeWord) {
     HWND combo = nullptr;
     Ui([&] { combo = ::GetDlgItem(Frame()->m_wndDlgBar.m_hWnd, kIdComboCharMode); });
     EXPECT_EQ(desk_->Selection(combo), 2);
+}
+
+// Alt+- opens the document window's own system menu: its title and each item
+// are spoken from the readings under "ｼｽﾃﾑ ﾒﾆｭｰ" (a greyed item says so),
+// the six-key method gives way to full-key direct while it is open, Esc
+// closes it and the method comes back; choosing its close closes the
+// document window.
+TEST_F(MenuVoicing, TheDocumentWindowsSystemMenuIsVoiced) {
+    ASSERT_NO_FATAL_FAILURE(StartWithReadings(0, 1));
+    CMDIChildWnd* child = nullptr;
+    bool zoomed = false;
+    Ui([&] {
+        child = Frame()->MDIGetActive();
+        zoomed = child && child->IsZoomed();
+    });
+    ASSERT_NE(child, nullptr);
+    auto openSystemMenu = [&] {
+        desk_->KeyDown(kScanAlt);
+        desk_->Press(0x0C);  // the "-" key
+        desk_->KeyUp(kScanAlt);
+    };
+    openSystemMenu();
+    EXPECT_EQ(MenuPath(), "ｼｽﾃﾑ ﾒﾆｭｰ");
+    EXPECT_EQ(Method(), 6);
+    Strings said = Heard();
+    EXPECT_TRUE(Contains(said, "ｼｽﾃﾑ ﾒﾆｭｰ"));
+    // The first item restores the window: only a maximised one can be.
+    EXPECT_TRUE(Contains(said, zoomed ? "ﾓﾄﾉ ｻｲｽﾞﾆ ﾓﾄﾞｽ  r" : "ﾓﾄﾉ ｻｲｽﾞﾆ ﾓﾄﾞｽ  r ｼﾖｰ ﾌﾉｰ"));
+    desk_->Press(kScanDown, true);
+    EXPECT_TRUE(Contains(Heard(), "ｲﾄﾞｰ  m ｼﾖｰ ﾌﾉｰ"));  // no moving by keys
+    desk_->Press(kScanDown, true);
+    desk_->Press(kScanDown, true);
+    desk_->Press(kScanDown, true);
+    EXPECT_TRUE(Contains(Heard(), zoomed ? "ｻｲﾀﾞｲｶ  x ｼﾖｰ ﾌﾉｰ" : "ｻｲﾀﾞｲｶ  x"));
+    desk_->Press(kScanDown, true);  // over the separator
+    EXPECT_TRUE(Contains(Heard(), "ﾄｼﾞﾙ  c"));
+    desk_->Press(kScanEsc);
+    EXPECT_EQ(MenuPath(), "");
+    EXPECT_TRUE(Contains(Heard(), "ﾒﾆｭｰ ｸﾛｰｽﾞ"));
+    EXPECT_EQ(Method(), 0);
+    bool open = false;
+    Ui([&] { open = Frame()->MDIGetActive() == child; });
+    EXPECT_TRUE(open);
+
+    openSystemMenu();
+    desk_->Press(0x2E);  // C: close
+    desk_->RunUntilIdle();
+    Ui([&] { open = Frame()->MDIGetActive() == child; });
+    EXPECT_FALSE(open);
+    EXPECT_EQ(MenuPath(), "");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "editor/app/about_dlg.h"
 #include "editor/app/child_frame.h"
 #include "editor/app/main_frame.h"
+#include "editor/app/message_window.h"
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
 #include "editor/app/tests/app_fixture.h"
@@ -395,6 +396,46 @@ TEST_F(EditorDesk, MessageWindowDisablesTheOtherDocumentsInModeOne) {
     int mode = -1;
     desk_->OnUi([&] { mode = Frame()->GetMessageWindowMode(); });
     EXPECT_EQ(mode, 0);
+}
+
+// The message window is dragged by any point of its face, its prompt text
+// included; its abort button still takes clicks. A move gives the keyboard
+// back to the frame (and so to the document).
+TEST_F(EditorDesk, TheMessageWindowIsDraggedByItsFace) {
+    StartEditor();
+    HWND message = nullptr, text = nullptr, abort = nullptr;
+    RECT before{};
+    desk_->OnUi([&] {
+        Frame()->DoMessageWindow("範囲の終わりを指定してください", "ﾊﾝｲ", 2);
+        message = Frame()->m_wndMessage.m_hWnd;
+        text = ::GetDlgItem(message, kIdMsgText);
+        abort = ::GetDlgItem(message, kIdMsgAbort);
+        ::GetWindowRect(message, &before);
+        ::SetFocus(message);
+    });
+    ASSERT_NE(text, nullptr);
+    desk_->Drag(text, 40, -25);
+    RECT after{};
+    HWND focus = nullptr, frame = nullptr;
+    desk_->OnUi([&] {
+        ::GetWindowRect(message, &after);
+        focus = ::GetFocus();
+        frame = Frame()->m_hWnd;
+    });
+    EXPECT_EQ(after.left - before.left, 40);
+    EXPECT_EQ(after.top - before.top, -25);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_TRUE(focus == frame || ::IsChild(frame, focus));
+    EXPECT_FALSE(::IsChild(message, focus));
+
+    // Dragging on the face itself moves it too; the button is no caption.
+    desk_->Drag(message, -40, 25);
+    desk_->OnUi([&] { ::GetWindowRect(message, &after); });
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    desk_->Drag(abort, 30, 30);
+    desk_->OnUi([&] { ::GetWindowRect(message, &after); });
+    EXPECT_EQ(after.left, before.left);
 }
 
 }  // namespace

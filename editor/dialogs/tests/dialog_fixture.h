@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/app/tav_app.h"
 #include "editor/dialogs/dialog_services.h"
+#include "editor/dialogs/ime_voicing.h"
 #include "platform/core/files.h"
 #include "platform/win/win.h"
 
@@ -23,6 +26,14 @@ public:
     void Speak(const std::string& text, int) override { Log("say " + text); }
     void SpeakMixed(const std::string& text) override { Log("say " + text); }
     void SpeakChar(BYTE c) override { Log("char " + Hex(c)); }
+    void SpeakMixed(const std::string& text, int) override { Log("mixed " + text); }
+    BYTE GetPitch() override { return pitch; }
+    void SetPitch(BYTE p) override {
+        pitch = p;
+        Log("pitch " + Hex(p));
+    }
+    // No input method unless a test scripts one.
+    std::unique_ptr<CImeReader> MakeImeReader(HWND) override { return makeIme ? makeIme() : nullptr; }
     bool SpeakCharDetail(BYTE c) override {
         Log("detail " + Hex(c));
         return false;
@@ -71,6 +82,8 @@ public:
     HWND client = nullptr;
     int clients = 0;
     int imeOff = 0;
+    BYTE pitch = 0x55;
+    std::function<std::unique_ptr<CImeReader>()> makeIme;
 };
 
 // Hex of a byte string, for readable failures.

@@ -311,4 +311,93 @@ TEST_F(DocFileTest, DeleteAsksFirst) {
     desk().PressKey(VK_ESCAPE);
 }
 
+// Each click on a column header turns the shared direction and sorts by that
+// column: the size column first descending, then ascending; then by name.
+TEST_F(DocFileTest, ColumnClicksSortTheList) {
+    WriteFile(folder_ / "a.kq", 100, 0, "x");
+    WriteFile(folder_ / "b.kq", 300, 0, "x");
+    WriteFile(folder_ / "C.kq", 200, 0, "x");
+    OpenFile(0);
+    EXPECT_EQ(ListColumn(0), (std::vector<std::string>{"a.kq", "b.kq", "C.kq"}));
+    auto click = [this](int column) {
+        desk().OnUi([&] {
+            NMLISTVIEW nm;
+            nm.hdr.hwndFrom = Item(IDC_LIST);
+            nm.hdr.idFrom = IDC_LIST;
+            nm.hdr.code = LVN_COLUMNCLICK;
+            nm.iSubItem = column;
+            SendMessage(hwnd, WM_NOTIFY, IDC_LIST, reinterpret_cast<LPARAM>(&nm));
+        });
+        desk().RunUntilIdle();
+    };
+    click(3);
+    EXPECT_EQ(ListColumn(0), (std::vector<std::string>{"b.kq", "C.kq", "a.kq"}));
+    click(3);
+    EXPECT_EQ(ListColumn(0), (std::vector<std::string>{"a.kq", "C.kq", "b.kq"}));
+    click(0);
+    EXPECT_EQ(ListColumn(0), (std::vector<std::string>{"C.kq", "b.kq", "a.kq"}));
+    // The list's own records follow the rows: the size column still matches.
+    EXPECT_EQ(ListColumn(3), (std::vector<std::string>{"200ﾊﾞｲﾄ", "300ﾊﾞｲﾄ", "100ﾊﾞｲﾄ"}));
+    desk().PressKey(VK_ESCAPE);
+}
+
+TEST(DocListOrder, ColumnsCompareByTheirKind) {
+    DocListItem a, b;
+    a.name = "abc.kq";
+    b.name = "ABD.kq";
+    a.pages = 3;
+    b.pages = 12;
+    a.remark = "ｱ";
+    b.remark = "ｲ";
+    a.size = 5000;
+    b.size = 20;
+    a.written = 2000;
+    b.written = 1000;
+    struct Case {
+        int column, mode;
+        int order;  // of a before b, ascending
+    };
+    const Case cases[] = {
+        {0, 0, -1},  // names without regard to case
+        {1, 0, -1},  // pages by number, not by text
+        {2, 0, -1},
+        {3, 0, 1},   // size
+        {4, 0, -1},  // the later file first
+        {1, 5, 1},   // mode 5: size in column 1
+        {2, 5, -1},  // and the date in column 2
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CompareDocItems(a, b, c.column, c.mode, false), c.order) << c.column << " " << c.mode;
+        EXPECT_EQ(CompareDocItems(a, b, c.column, c.mode, true), -c.order) << c.column << " " << c.mode;
+    }
+    EXPECT_EQ(CompareDocItems(a, a, 0, 0, true), 0);
+}
+
+// In the tree Right opens a closed folder and steps into it; Down stays
+// within the folder's level and its first sub-folder.
+TEST_F(DocFileTest, TreeKeysStayWithinTheFolder) {
+    fs::create_directories(folder_ / "a" / "a1");
+    fs::create_directories(folder_ / "b");
+    OpenFile(0);
+    ASSERT_EQ(Dlg().SelectedFolder(), folder_.string());
+    desk().OnUi([&] { SetFocus(Item(1124)); });
+    desk().RunUntilIdle();
+    rec.Take();
+    desk().PressKey(VK_RIGHT);
+    EXPECT_EQ(Dlg().SelectedFolder(), (folder_ / "a").string());
+    desk().PressKey(VK_RIGHT);  // its sub-folder is read when it opens
+    EXPECT_EQ(Dlg().SelectedFolder(), (folder_ / "a" / "a1").string());
+    rec.Take();
+    desk().PressKey(VK_DOWN);  // b is not within a1's level
+    EXPECT_EQ(Dlg().SelectedFolder(), (folder_ / "a" / "a1").string());
+    EXPECT_EQ(rec.Take("beep"), std::vector<std::string>{"beep 1"});
+    desk().PressKey(VK_UP);
+    desk().PressKey(VK_DOWN);  // into a's first sub-folder
+    EXPECT_EQ(Dlg().SelectedFolder(), (folder_ / "a" / "a1").string());
+    desk().PressKey(VK_UP);
+    desk().PressKey(VK_RETURN);  // an open folder: Enter is OK, with no name a beep
+    EXPECT_TRUE(Open());
+    desk().PressKey(VK_ESCAPE);
+}
+
 }  // namespace

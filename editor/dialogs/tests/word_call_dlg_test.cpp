@@ -162,6 +162,15 @@ TEST_F(WordCallTest, KanaLetterChoosesItsSlot) {
     EXPECT_EQ(List().m_iSlot, 1);
     EXPECT_EQ(List().m_strWord, kNeko);
     EXPECT_EQ(rec.Take("char"), (Lines{"char B2"}));
+
+    // Romaji full key: "ka" completes ｶ.
+    theApp.SetInputMode(7);
+    OpenList(0, 0);
+    desk().PressKey('K');
+    EXPECT_TRUE(Open());
+    desk().PressKey('A');
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(List().m_iSlot, 5);
 }
 
 // Outside the list: the access letters (W the list, a digit a page button,

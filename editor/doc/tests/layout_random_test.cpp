@@ -1,5 +1,5 @@
-// Thousands of random edits on documents with page-number lines, headings and
-// fold lines; after each, the layout rules must hold and no cell may be lost
+// Thousands of random edits (typing, range deletion, copy, move and replace)
+// on documents with page-number lines, headings and fold lines; after each, the layout rules must hold and no cell may be lost
 // or doubled.
 #include <random>
 
@@ -43,6 +43,36 @@ protected:
         buf.ReadCursorLine();
         ASSERT_TRUE(buf.GetPageLineOf(n, &buf.m_nPage, &buf.m_nLine));
         buf.m_nCell = cell;
+    }
+
+    // The text line and cell of a stream offset (the end of the stream is
+    // the end of the last text line).
+    std::pair<int, int> PositionOf(int offset) {
+        auto lines = Lines();
+        int last = -1;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (!IsText(lines[i])) continue;
+            last = static_cast<int>(i);
+            if (offset < Used(lines[i])) return {last, offset};
+            offset -= Used(lines[i]);
+        }
+        return {last, LineLength(lines[static_cast<std::size_t>(last)])};
+    }
+
+    // A random character range over filled text lines, as stream offsets.
+    struct Pick {
+        TenjiRange range;
+        int first, startCell, from, to;
+    };
+    Pick PickRange(std::mt19937& rng, const std::vector<int>& filled) {
+        auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        int a = uniform(0, static_cast<int>(filled.size()) - 1);
+        int b = std::min(a + uniform(0, 1) * uniform(0, 12), static_cast<int>(filled.size()) - 1);
+        int first = filled[a], last = filled[b];
+        int startCell = uniform(0, Used(Lines()[first]) - 1);
+        int endCell = uniform(first == last ? startCell : 0, Used(Lines()[last]) - 1);
+        TenjiRange r{NodeAt(first)->prev, 0, 0, startCell, NodeAt(last), 0, 0, endCell};
+        return {r, first, startCell, OffsetOf(first, startCell), OffsetOf(last, endCell)};
     }
 
     // Indices of text lines; with `filled`, only lines with bytes.
@@ -128,7 +158,7 @@ protected:
             const char* name = "";
             std::vector<int> text = TextLines(false);
             std::vector<int> filled = TextLines(true);
-            if (op < 35 || filled.empty()) {
+            if (op < 30 || filled.empty()) {
                 name = "insert";
                 int index = text[uniform(0, static_cast<int>(text.size()) - 1)];
                 int cell = uniform(0, LineLength(Lines()[index]));
@@ -137,7 +167,56 @@ protected:
                 Cursor(index, cell);
                 buf.InsertString(cell, reinterpret_cast<const BYTE*>(t.c_str()));
                 expected.insert(offset, t);
-            } else if (op < 65) {
+            } else if (op < 42 && !filled.empty()) {
+                name = "text copy";
+                Pick p = PickRange(rng, filled);
+                Cursor(p.first, p.startCell);
+                RangeState().unit = kRangeText;
+                ASSERT_TRUE(buf.CopyTextToClip(p.range));
+                std::string copied = expected.substr(p.from, p.to - p.from + 1);
+                std::vector<int> targets = TextLines(false);
+                int index = targets[uniform(0, static_cast<int>(targets.size()) - 1)];
+                int cell = uniform(0, LineLength(Lines()[index]));
+                int offset = OffsetOf(index, cell);
+                Cursor(index, cell);
+                ASSERT_TRUE(buf.PasteTextFromClip());
+                expected.insert(offset, copied);
+            } else if (op < 48 && !filled.empty()) {
+                // What a replace does with each match: the match goes, the
+                // new text goes in where it began.
+                name = "replace";
+                Pick p = PickRange(rng, filled);
+                Cursor(p.first, p.startCell);
+                buf.DeleteRange(&p.range);
+                expected.erase(p.from, p.to - p.from + 1);
+                std::string t = RandomText(rng, 12);
+                auto [index, cell] = PositionOf(p.from);
+                Cursor(index, cell);
+                buf.InsertString(cell, reinterpret_cast<const BYTE*>(t.c_str()));
+                expected.insert(p.from, t);
+            } else if (op < 54 && text.size() >= 2) {
+                name = "line copy";
+                int a = uniform(0, static_cast<int>(text.size()) - 1);
+                int b = std::min(a + uniform(0, 8), static_cast<int>(text.size()) - 1);
+                int first = text[a], last = text[b];
+                TenjiRange r{NodeAt(first)->prev, 0, 0, 0, NodeAt(last), 0, 0, 0};
+                RangeState().unit = kRangeLines;
+                ASSERT_TRUE(buf.CopyLinesToClip(r));
+                std::string copied;
+                bool lastHasEnd = true;
+                auto lines = Lines();
+                for (int i = first; i <= last; ++i) {
+                    if (!IsText(lines[i])) continue;
+                    copied += TextOf(lines[i]);
+                    lastHasEnd = (ScanLineEnd(lines[i]) >> 8) != 0;
+                }
+                if (!lastHasEnd) copied += "\r";  // the paste ends its last line
+                int index = text[uniform(0, static_cast<int>(text.size()) - 1)];
+                int offset = OffsetOf(index, 0);
+                Cursor(index, 0);
+                ASSERT_TRUE(buf.PasteLinesFromClip());
+                expected.insert(offset, copied);
+            } else if (op < 68) {
                 name = "delete";
                 int a = uniform(0, static_cast<int>(filled.size()) - 1);
                 int b = std::min(a + uniform(0, 1) * uniform(0, 12), static_cast<int>(filled.size()) - 1);

@@ -176,4 +176,51 @@ TEST_F(WindowTest, ReplacedProcedurePassesOnToTheOldOne) {
     EXPECT_FALSE(plat::SetWindowProc(w, nullptr));
 }
 
+// A press where the window answers as its caption drags the top-level
+// window; a child that answers transparent hands the question to its
+// parent; a child that takes clicks is no caption, and transparency does not
+// reach past a top-level window to its owner.
+TEST_F(WindowTest, CaptionDragMovesTheWindowByTheMouse) {
+    auto answer = [](LRESULT hit) {
+        return [hit](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+            if (m != WM_NCHITTEST) return false;
+            *r = hit;
+            return true;
+        };
+    };
+    HWND owner = Make("Frame", "frame", WS_OVERLAPPEDWINDOW, nullptr, 0, answer(HTCAPTION));
+    int moves = 0;
+    HWND popup = Make("Popup", "popup", WS_POPUP, owner, 0, [&moves](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+        if (m == WM_MOVE) ++moves;
+        if (m != WM_NCHITTEST) return false;
+        *r = HTCAPTION;
+        return true;
+    });
+    MoveWindow(popup, 100, 50, 200, 80, TRUE);
+    moves = 0;
+    HWND text = Make("Text", "text", WS_CHILD, popup, 1, answer(HTTRANSPARENT));
+    HWND button = Make("Button", "abort", WS_CHILD, popup, 2, answer(HTCLIENT));
+    HWND plain = Make("Plain", "plain", WS_POPUP, owner, 0, answer(HTTRANSPARENT));
+
+    plat::CaptionDrag drag;
+    ASSERT_TRUE(drag.Begin(text, POINT{130, 60}));
+    EXPECT_EQ(drag.Window(), popup);
+    drag.MoveTo(POINT{150, 40});
+    RECT r{};
+    GetWindowRect(popup, &r);
+    EXPECT_EQ(r.left, 120);
+    EXPECT_EQ(r.top, 30);
+    EXPECT_EQ(r.right - r.left, 200);
+    EXPECT_EQ(r.bottom - r.top, 80);
+    EXPECT_EQ(moves, 1);
+    drag.MoveTo(POINT{150, 40});  // no move, no message
+    EXPECT_EQ(moves, 1);
+    drag.End();
+    EXPECT_EQ(drag.Window(), nullptr);
+
+    EXPECT_FALSE(drag.Begin(button, POINT{130, 60}));
+    EXPECT_FALSE(drag.Begin(plain, POINT{5, 5}));
+    EXPECT_EQ(drag.Window(), nullptr);
+}
+
 }  // namespace
