@@ -186,8 +186,18 @@ public:
     ~PrivateDispatcher() {
         if (dir_.empty()) return;
         if (pid_ > 0) {
+            // A server still starting its modules may not act on SIGTERM at
+            // once, or at all: wait a little, then stop it for good.
             kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
+            bool ended = false;
+            for (int i = 0; i < 100 && !ended; ++i) {
+                ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
+                if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (!ended) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+            }
         }
         std::filesystem::remove_all(dir_);
     }
