@@ -206,6 +206,7 @@ BEGIN_MESSAGE_MAP(CTavView, CView)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_LBUTTONDBLCLK()
+    ON_WM_MOUSEWHEEL()
     ON_WM_MOUSEMOVE()
     // Format commands.
     ON_COMMAND(kIdFormatMarkSet, OnFormatMarkSet)

@@ -370,6 +370,7 @@ public:
     void OnLButtonUp(UINT flags, CPoint point);
     void OnLButtonDblClk(UINT flags, CPoint point);
     void OnMouseMove(UINT flags, CPoint point);
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
     // 1 when the cursor stands on the clicked cell afterwards.
     int JumpToPoint(int x, int y);
     int JumpToRowCell(int row, int column);

@@ -2,6 +2,7 @@
 // click jump is on; the scroll bar and the wheel move the view, and the
 // cursor with it so that its line never leaves the visible rows.
 #include <algorithm>
+#include <cstdlib>
 
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
@@ -226,6 +227,19 @@ void CTavView::OnVScrollDrag(int index) {
     MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
     RedrawAll();
     CurSw(1);
+}
+
+// Each notch of the wheel is a line up (away from the user) or a line down,
+// as the scroll bar's arrows; a part notch still counts as one.
+BOOL CTavView::OnMouseWheel(UINT, short delta, CPoint) {
+    const int notches = std::max(1, std::abs(static_cast<int>(delta)) / 120);
+    for (int i = 0; i < notches; ++i) {
+        if (delta > 0)
+            OnVScrollUp();
+        else if (delta < 0)
+            OnVScrollDown();
+    }
+    return TRUE;
 }
 
 // The scroll bar's codes: line up and down, page up and down, thumb

@@ -63,6 +63,7 @@ constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_MOUSELAST = 0x0209;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_MDINEXT = 0x0224;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;

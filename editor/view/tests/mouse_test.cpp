@@ -99,6 +99,26 @@ TEST_F(MouseDesk, LineScrolling) {
     EXPECT_EQ(Where(), (Pos{1, bottom.line - 1, 0}));
 }
 
+// The wheel as the frontend delivers it: a notch towards the user is a line
+// down, two notches away two lines up, at the document's start nothing.
+TEST_F(MouseDesk, WheelScrollsByLines) {
+    LoadLong();
+    auto wheel = [&](int notches) {
+        Ui([&] {
+            SendMessage(view_->m_hWnd, WM_MOUSEWHEEL,
+                        MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(notches * 120))), 0);
+        });
+    };
+    wheel(-1);
+    EXPECT_EQ(Top(), 1);
+    wheel(-2);
+    EXPECT_EQ(Top(), 3);
+    wheel(2);
+    EXPECT_EQ(Top(), 1);
+    wheel(3);
+    EXPECT_EQ(Top(), 0);
+}
+
 // Dragging the thumb shows other lines without moving the cursor; the thumb
 // released puts the cursor on the line shown at the top; top and bottom go
 // to the document's ends.
