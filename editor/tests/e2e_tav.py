@@ -18,7 +18,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import SKIP, exit_editor, fail, fresh_env, missing_tools, start_editor, start_xvfb, xdotool  # noqa: E402
+from xsession import SKIP, close_session, exit_editor, fail, open_session, start_editor, xdotool  # noqa: E402
 
 def xwd_to_png(xwd, png):
     """Converts a ZPixmap XWD dump of 24 or 32 bits a pixel into an RGB PNG."""
@@ -56,16 +56,10 @@ def xwd_to_png(xwd, png):
 def main():
     build = os.path.abspath(sys.argv[1])
     tav = os.path.join(build, "stage", "tav")
-    tool = missing_tools()
-    if tool:
-        print("skipped: %s is not installed" % tool)
+    session = open_session("tav-e2e-")
+    if not session:
         return SKIP
-    work, env = fresh_env("tav-e2e-")
-    xvfb = start_xvfb(env)
-    if not xvfb:
-        shutil.rmtree(work, ignore_errors=True)
-        print("skipped: Xvfb cannot start")
-        return SKIP
+    work, env, xvfb = session
     editor = None
     try:
         editor, window = start_editor(tav, env, work)
@@ -150,11 +144,7 @@ def main():
         print("ok: saved %s (%d bytes), reopened it and saved it as %s, settings written" % (doc, len(data), doc2))
         return 0
     finally:
-        if editor and editor.poll() is None:
-            editor.kill()
-        if xvfb:
-            xvfb.kill()
-        shutil.rmtree(work, ignore_errors=True)
+        close_session(editor, xvfb, work)
 
 
 if __name__ == "__main__":

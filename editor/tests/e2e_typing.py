@@ -13,13 +13,12 @@ Exit code 77 (skipped) when Xvfb or xdotool is missing.
 """
 import os
 import re
-import shutil
 import struct
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import SKIP, exit_editor, fail, fresh_env, missing_tools, start_editor, start_xvfb, xdotool  # noqa: E402
+from xsession import SKIP, close_session, exit_editor, fail, open_session, start_editor, xdotool  # noqa: E402
 
 DOT_KEYS = {1: "f", 2: "d", 3: "s", 4: "j", 5: "k", 6: "l"}
 
@@ -85,17 +84,11 @@ def read_lines(path):
 def main():
     build = os.path.abspath(sys.argv[1])
     tav = os.path.join(build, "stage", "tav")
-    tool = missing_tools()
-    if tool:
-        print("skipped: %s is not installed" % tool)
+    session = open_session("tav-e2e-typing-")
+    if not session:
         return SKIP
-    work, env = fresh_env("tav-e2e-typing-")
+    work, env, xvfb = session
     os.makedirs(os.path.join(env["XDG_DATA_HOME"], "qor", "tav"))
-    xvfb = start_xvfb(env)
-    if not xvfb:
-        shutil.rmtree(work, ignore_errors=True)
-        print("skipped: Xvfb cannot start")
-        return SKIP
     editor = None
     try:
         # A first run writes the settings file; the input characters in it
@@ -141,11 +134,7 @@ def main():
         print("ok: typed and saved %s" % [bytes(l).hex() for l in want])
         return 0
     finally:
-        if editor and editor.poll() is None:
-            editor.kill()
-        if xvfb:
-            xvfb.kill()
-        shutil.rmtree(work, ignore_errors=True)
+        close_session(editor, xvfb, work)
 
 
 if __name__ == "__main__":

@@ -110,3 +110,28 @@ def exit_editor(env, editor):
         fail("the editor did not end after File, Exit")
     if code != 0:
         fail("the editor ended with %d: %s" % (code, editor.stdout.read().decode("utf-8", "replace")))
+
+
+def open_session(prefix):
+    """A fresh work folder, environment and X server: (work, env, xvfb), or
+    None after saying why the test is skipped."""
+    tool = missing_tools()
+    if tool:
+        print("skipped: %s is not installed" % tool)
+        return None
+    work, env = fresh_env(prefix)
+    xvfb = start_xvfb(env)
+    if not xvfb:
+        shutil.rmtree(work, ignore_errors=True)
+        print("skipped: Xvfb cannot start")
+        return None
+    return work, env, xvfb
+
+
+def close_session(editor, xvfb, work):
+    """Ends whatever the test left running and removes its work folder."""
+    if editor and editor.poll() is None:
+        editor.kill()
+    if xvfb:
+        xvfb.kill()
+    shutil.rmtree(work, ignore_errors=True)
