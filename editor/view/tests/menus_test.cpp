@@ -353,5 +353,190 @@ TEST_F(SpokenMenus, KeysOpenTheirMenusAndEscapeLeavesEverythingAsItWas) {
     Ui([] { theApp.m_nTenKeyMode = 1; });
 }
 
+
+// What the menu message takes depends on the keypad mode and on a waiting
+// range: a keypad code outside the menu mode is ignored without a sound;
+// while a range waits only the cursor menu and find (which help to reach its
+// end) are open, everything else is refused with the error beep.
+TEST_F(SpokenMenus, TheMenuMessageTakesOnlyWhatTheStateAllows) {
+    struct Case {
+        const char* how;
+        int tenKeyMode;
+        bool range;
+        WPARAM code;
+        LPARAM flags;
+        const char* opens;  // the caption of the menu shown, "" none
+        int nested;         // the nested-dialog flag while it is shown
+        std::vector<UINT> posted;
+        int beeps;
+    } cases[] = {
+        {"keypad 7 outside the menu mode", 0, false, 103, 0, "", 0, {}, 0},
+        {"keypad 7 in the menu mode", 1, false, 103, 0, "複写", 0, {}, 0},
+        {"letter T in any keypad mode", 0, false, 'T', 1, "ファイル", 0, {}, 0},
+        {"letter Z, no menu of its own", 1, false, 'Z', 1, "", 0, {}, 1},
+        {"keypad 0: page format", 1, false, 96, 0, "", 0, {32875}, 0},
+        {"keypad 3: ink print", 1, false, 99, 0, "", 0, {57607}, 0},
+        {"keypad 4: find", 1, false, 100, 0, "", 0, {57636}, 0},
+        {"keypad +: replace", 1, false, 107, 0, "", 0, {57641}, 0},
+        {"keypad .: braille print", 1, false, 110, 0, "", 0, {32796}, 0},
+        {"keypad 6: tab", 1, false, 102, 0, "タブ", 0, {}, 0},
+        {"keypad 1: dotted lines", 1, false, 97, 0, "点線", 0, {}, 0},
+        {"keypad *: indent", 1, false, 106, 0, "インデント", 0, {}, 0},
+        {"keypad 5: cursor menu as a nested step", 1, false, 101, 0, "カーソル移動", 1, {}, 0},
+        {"range: J", 1, true, 'J', 1, "カーソル移動", 0, {}, 0},
+        {"range: keypad 4", 1, true, 100, 0, "", 0, {57636}, 0},
+        {"range: keypad 5", 1, true, 101, 0, "カーソル移動", 1, {}, 0},
+        {"range: keypad 7", 1, true, 103, 0, "", 0, {}, 1},
+        {"range: letter T", 1, true, 'T', 1, "", 0, {}, 1},
+        {"range: keypad 0", 1, true, 96, 0, "", 0, {}, 1},
+    };
+    for (const Case& c : cases) {
+        Ui([&] {
+            theApp.m_nTenKeyMode = c.tenKeyMode;
+            if (c.range) Buf().SetRange(2, 1, kRangeLines, 0);
+        });
+        Answer({});
+        Forget();
+        const std::vector<UINT> posted = Posted([&] { view_->SendMessage(WM_TENKEY_MENU, c.code, c.flags); });
+        EXPECT_EQ(posted, c.posted) << c.how;
+        EXPECT_EQ(ErrorBeeps(), c.beeps) << c.how;
+        if (*c.opens) {
+            ASSERT_EQ(shown_.size(), 1u) << c.how;
+            EXPECT_EQ(shown_[0].caption, c.opens) << c.how;
+            EXPECT_EQ(shown_[0].nested, c.nested) << c.how;
+        } else {
+            EXPECT_TRUE(shown_.empty()) << c.how;
+        }
+        int nested = -1, active = -1;
+        Ui([&] {
+            nested = theApp.m_bNestDialog;
+            active = RangeState().active;
+            ResetRangeState();
+        });
+        EXPECT_EQ(nested, 0) << c.how;
+        // The refusals leave the range waiting.
+        EXPECT_EQ(active, c.range ? 1 : 0) << c.how;
+    }
+    Ui([] { theApp.m_nTenKeyMode = 1; });
+}
+
+class MenuNotices : public SpokenMenus {
+protected:
+    void SetUp() override {
+        SpokenMenus::SetUp();
+        Ui([&] {
+            driver_ = std::make_unique<fakes::FakeTammok>();
+            ASSERT_TRUE(driver_->Run());
+            ASSERT_TRUE(theApp.m_Pin.Init(theApp.m_pMainWnd->m_hWnd, 9, 0, 1, 9600));
+            theApp.SetPinInfo(static_cast<BYTE>(theApp.GetPinInfo() | 0x40));
+        });
+        Blocks();
+        Heard();
+    }
+    void TearDown() override {
+        if (desk_ && desk_->Running())
+            Ui([&] {
+                theApp.m_Pin.Term();
+                driver_.reset();
+            });
+        SpokenMenus::TearDown();
+    }
+    // How many lines went to the display since the last call.
+    std::size_t Blocks() {
+        std::size_t n = 0;
+        Ui([&] {
+            n = driver_->blocks.size();
+            driver_->blocks.clear();
+        });
+        return n;
+    }
+    // Posts the notices in one go, as a busy command does, then lets them run.
+    void Post(const std::vector<std::pair<WPARAM, LPARAM>>& notices) {
+        Ui([&] {
+            for (const auto& [code, flags] : notices) view_->PostMessage(WM_TENKEY_MENU, code, flags);
+        });
+    }
+    std::unique_ptr<fakes::FakeTammok> driver_;
+};
+
+// A burst of notices is carried out once: each earlier one sees the same
+// code waiting first and is dropped. A notice of another code waiting first
+// does not drop it.
+TEST_F(MenuNotices, ABurstIsCarriedOutOnceAndOtherCodesEachRun) {
+    Post({{kNoticeRefresh, 3}});
+    const std::size_t one = Blocks();
+    ASSERT_GE(one, 1u);
+    EXPECT_TRUE(Heard().empty());
+
+    Post(std::vector<std::pair<WPARAM, LPARAM>>(10, {kNoticeRefresh, 3}));
+    EXPECT_EQ(Blocks(), one);
+    Post(std::vector<std::pair<WPARAM, LPARAM>>(10, {kNoticeSpeak, 3}));
+    EXPECT_EQ(Heard(), std::vector<std::string>{Reading(0x81)});
+    EXPECT_EQ(Blocks(), one);
+
+    // 257 with 256 behind it: both run, the cell is spoken once.
+    Post({{kNoticeRefresh, 3}, {kNoticeSpeak, 3}});
+    EXPECT_EQ(Blocks(), 2 * one);
+    EXPECT_EQ(Heard(), std::vector<std::string>{Reading(0x81)});
+}
+
+// What a speaking notice says, and whether it refreshes the display.
+TEST_F(MenuNotices, TheNoticeSaysWhatItsFlagsAsk) {
+    const std::string cell = Reading(0x81);
+    struct Case {
+        LPARAM flags;
+        std::vector<std::string> heard;
+        bool display;
+    } cases[] = {
+        {3, {cell}, true},
+        {2, {"ｷｬﾝｾﾙ  " + cell}, true},
+        {6, {"ｶﾝﾘｮｰ  " + cell}, true},
+        {0x1002, {"ｷｬﾝｾﾙ  " + cell}, false},
+        {0x1000, {cell}, false},
+        {0, {}, true},
+    };
+    for (const Case& c : cases) {
+        Post({{kNoticeSpeak, c.flags}});
+        EXPECT_EQ(Heard(), c.heard) << std::hex << c.flags;
+        EXPECT_EQ(Blocks() > 0, c.display) << std::hex << c.flags;
+    }
+}
+
+// The message window purges: with a notice of its code waiting first every
+// waiting menu message goes, a menu key behind it too; with none waiting it
+// does nothing. Both answer 1.
+TEST_F(MenuNotices, APurgeEmptiesTheQueueOfMenuMessages) {
+    Answer({});
+    LRESULT answer = 0;
+    bool left = true;
+    Ui([&] {
+        view_->PostMessage(WM_TENKEY_MENU, kNoticeSpeak, 3);
+        view_->PostMessage(WM_TENKEY_MENU, 'T', 1);
+        view_->PostMessage(WM_TENKEY_MENU, kNoticeRefresh, 3);
+        answer = view_->SendMessage(WM_TENKEY_MENU, kNoticeSpeak, 4);
+        MSG m;
+        left = ::PeekMessage(&m, view_->m_hWnd, WM_TENKEY_MENU, WM_TENKEY_MENU, PM_NOREMOVE);
+    });
+    EXPECT_EQ(answer, 1);
+    EXPECT_FALSE(left);
+    EXPECT_TRUE(shown_.empty());
+    EXPECT_TRUE(Heard().empty());
+    EXPECT_EQ(Blocks(), 0u);
+
+    // A menu key waiting first is not a notice of the same code: it stays.
+    Ui([&] {
+        view_->PostMessage(WM_TENKEY_MENU, 'T', 1);
+        answer = view_->SendMessage(WM_TENKEY_MENU, kNoticeSpeak, 4);
+    });
+    EXPECT_EQ(answer, 1);
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].caption, std::string("ファイル"));
+
+    Ui([&] { answer = view_->SendMessage(WM_TENKEY_MENU, kNoticeSpeak, 4); });
+    EXPECT_EQ(answer, 1);
+    EXPECT_TRUE(Heard().empty());
+    EXPECT_EQ(Blocks(), 0u);
+}
+
 }  // namespace
 }  // namespace view_test
