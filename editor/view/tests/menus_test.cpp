@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 
+#include "editor/app/message_window.h"
 #include "editor/dialogs/command_menu_dlg.h"
+#include "editor/speech/pin_messages.h"
 #include "editor/view/spoken_menu.h"
 #include "editor/view/tests/view_fixture.h"
 #include "platform/fakes/outside_programs.h"
@@ -536,6 +538,185 @@ TEST_F(MenuNotices, APurgeEmptiesTheQueueOfMenuMessages) {
     EXPECT_EQ(answer, 1);
     EXPECT_TRUE(Heard().empty());
     EXPECT_EQ(Blocks(), 0u);
+}
+
+
+// The message window's prompt, when it is up.
+std::string PromptOf(plat::testkit::Desk& desk) {
+    std::string text;
+    desk.OnUi([&] {
+        auto* frame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+        if (frame && frame->m_wndMessage.IsWindowVisible())
+            text = desk.Text(desk.Control(frame->m_wndMessage.m_hWnd, kIdMsgText));
+    });
+    return text;
+}
+
+// The unit items of the copy, move and delete menus start their range with
+// the prompt of the edit menu's commands, from the cursor.
+TEST_F(SpokenMenus, UnitItemsStartTheirRangeFromTheCursor) {
+    struct Case {
+        WPARAM key;  // keypad 7 copy, 8 move, 9 delete
+        int item;
+        const char* prompt;
+        int operation, unit;
+    } cases[] = {
+        {103, 0, "複写(行単位)どこまで？\n開始位置:1頁2行", 2, kRangeLines},
+        {103, 1, "複写(頁単位)どこまで？\n開始位置:1頁", 2, kRangePages},
+        {103, 2, "複写(文字単位)どこまで？\n開始位置:1頁2行2ﾏｽ", 2, kRangeText},
+        {104, 0, "移動(行単位)どこまで？\n開始位置:1頁2行", 3, kRangeLines},
+        {104, 1, "移動(頁単位)どこまで？\n開始位置:1頁", 3, kRangePages},
+        {104, 2, "移動(文字単位)どこまで？\n開始位置:1頁2行2ﾏｽ", 3, kRangeText},
+        {105, 0, "行削除どこまで？\n開始位置:1頁2行", 4, kRangeLines},
+        {105, 5, "範囲削除どこまで？\n開始位置:1頁2行2ﾏｽ", 4, kRangeText},
+        {105, 6, "頁削除どこまで？\n開始位置:1頁", 4, kRangePages},
+    };
+    Load({Para(u8"⠁⠃"), Para(u8"⠉⠙"), Para(u8"⠑")}, 32, 22, false);
+    for (const Case& c : cases) {
+        MoveTo({1, 2, 1});
+        Answer({c.item});
+        PostMenuKey(c.key, 1);
+        EXPECT_EQ(PromptOf(*desk_), c.prompt);
+        int active = 0, operation = 0, unit = 0;
+        Ui([&] {
+            active = RangeState().active;
+            operation = RangeState().operation;
+            unit = RangeState().unit;
+        });
+        EXPECT_EQ(active, 1) << c.prompt;
+        EXPECT_EQ(operation, c.operation) << c.prompt;
+        EXPECT_EQ(unit, c.unit) << c.prompt;
+        Ui([&] { view_->OnCancelRange(); });
+        EXPECT_EQ(PromptOf(*desk_), "");
+    }
+}
+
+// The deletions the delete menu runs at once, and the whole-text deletion
+// that asks first; the memory copy with no internal clipboard file and the
+// word move that cannot be done change nothing.
+TEST_F(SpokenMenus, EditingItemsRunTheirEditOrChangeNothing) {
+    // ⠁⠃ with the cursor on ⠃: deleting to the line end takes ⠃ away.
+    for (int item : {1, 8}) {
+        Load({Para(u8"⠁⠃"), Para(u8"⠉")}, 32, 22, false);
+        MoveTo({1, 1, 1});
+        Answer({item});
+        PostMenuKey(105, 1);
+        const std::string line = CursorLine(), a = Cells(u8"⠁"), b = Cells(u8"⠃");
+        EXPECT_EQ(line.substr(0, 1), a) << item;
+        EXPECT_EQ(line.find(b), std::string::npos) << item;
+        EXPECT_EQ(Where(), (Pos{1, 1, 1})) << item;
+    }
+
+    Load({Para(u8"⠁⠃"), Para(u8"⠉")}, 32, 22, false);
+    Answer({7});
+    PostMenuKey(105, 1);
+    auto box = desk_->MessageBoxShown();
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->text, "本当に削除してもよろしいですか？");
+    desk_->Delivered();
+    desk_->AnswerMessageBox(IDNO);
+    EXPECT_EQ(CursorLine(), firstLine_);
+
+    // No internal clipboard file (the deletions above kept what they took
+    // in one): the posted paste is disabled.
+    fs::remove(CTenjiBuffer::ClipFilePath(false));
+    fs::remove(CTenjiBuffer::ClipFilePath(true));
+    HWND frame = nullptr;
+    Ui([&] { frame = Frame()->m_hWnd; });
+    desk_->Delivered();
+    Answer({3});
+    PostMenuKey(103, 1);
+    std::vector<WPARAM> commands;
+    for (const auto& d : desk_->Delivered(WM_COMMAND, frame)) commands.push_back(d.wParam);
+    EXPECT_EQ(commands, std::vector<WPARAM>{57637});
+    EXPECT_EQ(CursorLine(), firstLine_);
+    EXPECT_EQ(Where(), (Pos{1, 1, 0}));
+
+    // The first line has no line before it to take its word.
+    Forget();
+    Answer({3});
+    PostMenuKey(104, 1);
+    EXPECT_EQ(ErrorBeeps(), 1);
+    EXPECT_EQ(CursorLine(), firstLine_);
+}
+
+// The cursor menu: shown quietly, its command posted, then the display
+// refresh and the spoken position, in that order and after the move.
+TEST_F(SpokenMenus, TheCursorMenuSpeaksThePositionAfterTheMove) {
+    MoveTo({1, 2, 0});
+    HWND frame = nullptr;
+    Ui([&] { frame = Frame()->m_hWnd; });
+    Answer({15});  // "&/:文書頭"
+    desk_->Delivered();
+    PostMenuKey('J', 1);
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].focusQuiet, 1);
+    int quiet = -1;
+    Ui([&] { quiet = view_->m_bFocusQuiet; });
+    EXPECT_EQ(quiet, 0);
+    EXPECT_EQ(Where(), (Pos{1, 1, 0}));
+    std::vector<std::string> order;
+    for (const auto& d : desk_->Delivered()) {
+        if (d.hwnd == frame && d.message == WM_COMMAND && d.wParam == 32785) order.push_back("top");
+        if (d.hwnd == frame && d.message == WM_PIN_CHAR && d.wParam == 0) order.push_back("refresh");
+        if (d.message == WM_VOICE_CHAR_PUT) order.push_back("speak");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"top", "refresh", "speak"}));
+    // The position spoken is that of ⠁, where the cursor went.
+    const std::vector<std::string> said = Said();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), Reading(0x81));
+}
+
+// The line-format menu opens on the cursor line's own alignment.
+TEST_F(SpokenMenus, TheLineFormatMenuFocusesTheLinesAlignment) {
+    struct Case {
+        int align;  // as the line is set: -1 left as loaded
+        int focus;
+    } cases[] = {{-1, 0}, {1, 2}, {2, 1}, {4, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        Load({Para(u8"⠁⠃")}, 32, 22, false);
+        if (c.align >= 0) Ui([&] { Buf().SetLineFormat(c.align); });
+        Answer({});
+        EXPECT_TRUE(Posted([&] { view_->OnDoFormatLineMenu(); }).empty());
+        ASSERT_EQ(shown_.size(), 1u);
+        EXPECT_EQ(shown_[0].focus, c.focus) << c.align;
+    }
+}
+
+// The cursor-line menu opens on the style in use; another style is taken
+// and the line redrawn, the same one or Escape change nothing.
+TEST_F(SpokenMenus, TheCursorLineMenuTakesANewStyle) {
+    struct Case {
+        int before;
+        int choice;
+        int after;
+    } cases[] = {{0, 1, 1}, {1, 2, 2}, {2, 2, 2}, {2, -1, 2}, {2, 0, 0}};
+    for (const Case& c : cases) {
+        Ui([&] { theApp.m_nCursorStyle = c.before; });
+        Answer({c.choice});
+        Posted([&] { view_->OnDoCursorModeMenu(); });
+        ASSERT_EQ(shown_.size(), 1u);
+        EXPECT_EQ(shown_[0].focus, c.before);
+        int style = -1;
+        Ui([&] { style = theApp.m_nCursorStyle; });
+        EXPECT_EQ(style, c.after) << c.before << " " << c.choice;
+    }
+    Ui([] { theApp.m_nCursorStyle = 0; });
+}
+
+// "&9:ウィンドウ" opens the menu bar's window menu instead of a spoken menu.
+TEST_F(SpokenMenus, TheWindowItemOpensTheMenuBarsWindowMenu) {
+    Answer({8});
+    PostMenuKey('T', 1);
+    std::string path;
+    Ui([&] { path = theApp.m_strMenuPath; });
+    EXPECT_EQ(path, "ｳｨﾝﾄﾞｳ(&W)");
+    EXPECT_EQ(shown_.size(), 1u);
+    desk_->PressKey(VK_ESCAPE);
+    desk_->PressKey(VK_ESCAPE);
+    Ui([&] { path = theApp.m_strMenuPath; });
+    EXPECT_EQ(path, "");
 }
 
 }  // namespace
