@@ -719,5 +719,178 @@ TEST_F(SpokenMenus, TheWindowItemOpensTheMenuBarsWindowMenu) {
     EXPECT_EQ(path, "");
 }
 
+
+// The word and short-sentence menu over a dictionary of the test's own.
+class WordMenu : public SpokenMenus {
+protected:
+    static constexpr WORD kDot1 = 0x21, kDot2 = 0x20, kDot4 = 0x24;  // F, D, J
+    void SetUp() override {
+        SpokenMenus::SetUp();
+        Load({Para(u8"⠉⠙")}, 32, 22, false);
+        Ui([&] {
+            theApp.m_strUserDic = root_ + "/words.dic";
+            ASSERT_TRUE(theApp.m_WordDic.Create(theApp.m_strUserDic));
+        });
+        Forget();
+        Heard();
+    }
+    void TearDown() override {
+        if (desk_ && desk_->Running())
+            Ui([] {
+                theApp.m_WordDic.Close();
+                theApp.m_strUserDic.clear();
+            });
+        SpokenMenus::TearDown();
+    }
+    std::string Word(int page, int slot) {
+        std::string w;
+        Ui([&] { w = theApp.m_WordDic.GetWord(page, slot); });
+        return w;
+    }
+    // Opens the menu with the letter key and chooses `id`; the call dialog
+    // comes up for real.
+    HWND Choose(int id) {
+        Answer({id});
+        PostMenuKey('A', 1);
+        return desk_->ActiveWindow();
+    }
+    const std::string ab_ = Cells(u8"⠁⠃");
+    const std::string cd_ = Cells(u8"⠉⠙");
+};
+
+// Without a dictionary file the menu is not even shown: the key only beeps.
+TEST_F(WordMenu, WithoutADictionaryOnlyTheBeepSounds) {
+    Ui([] {
+        theApp.m_WordDic.Close();
+        theApp.m_nTenKeyMode = 1;
+    });
+    for (WPARAM code : {WPARAM('A'), WPARAM(108)}) {
+        Answer({0});
+        Forget();
+        PostMenuKey(code, code == 'A' ? 1 : 0);
+        EXPECT_TRUE(shown_.empty()) << code;
+        EXPECT_EQ(ErrorBeeps(), 1) << code;
+    }
+    Ui([] { theApp.m_strUserDic.clear(); });
+    Answer({16});  // through the main menu
+    Forget();
+    Posted([&] { view_->OnDoMenu(); });
+    EXPECT_EQ(Captions(), std::vector<std::string>{"メニュー"});
+    EXPECT_EQ(ErrorBeeps(), 1);
+}
+
+// A called word is typed in at the cursor; a called empty slot inserts
+// nothing. The call dialog opens on the page of the item.
+TEST_F(WordMenu, CallingAWordTypesItInAndAnEmptySlotNothing) {
+    Ui([&] { ASSERT_TRUE(theApp.m_WordDic.SetWord(1, 1, ab_)); });
+    HWND call = Choose(1);  // "&2:単語呼出２"
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].caption, std::string("単語・短文"));
+    EXPECT_EQ(shown_[0].rows, 4);
+    EXPECT_EQ(shown_[0].cols, 4);
+    EXPECT_EQ(desk_->Text(call), "単語呼び出し");
+    desk_->PressKey(VK_DOWN);  // slot ｲ of page 2
+    desk_->PressKey(VK_RETURN);
+    EXPECT_EQ(CursorLine(), ab_ + cd_ + "\r");
+    EXPECT_EQ(Where(), (Pos{1, 1, 2}));
+
+    call = Choose(2);  // page 3 is empty
+    EXPECT_EQ(desk_->Text(call), "単語呼び出し");
+    desk_->PressKey(VK_RETURN);
+    EXPECT_EQ(CursorLine(), ab_ + cd_ + "\r");
+    EXPECT_EQ(Where(), (Pos{1, 1, 2}));
+}
+
+// A called short sentence goes into the document at the cursor.
+TEST_F(WordMenu, CallingAShortSentenceInsertsIt) {
+    Ui([&] { ASSERT_TRUE(theApp.m_WordDic.SetSentence(1, 0, ab_)); });
+    HWND call = Choose(13);  // "&*:短文呼出２"
+    EXPECT_EQ(desk_->Text(call), "短文呼び出し");
+    desk_->PressKey(VK_RETURN);
+    EXPECT_EQ(CursorLine().substr(0, 4), ab_ + cd_);
+}
+
+// Registering a typed word writes the chosen slot of the item's page and
+// leaves the document alone.
+TEST_F(WordMenu, ATypedWordIsRegisteredInTheChosenSlot) {
+    HWND call = Choose(9);  // "&0:単語登録４"
+    EXPECT_EQ(desk_->Text(call), "単語登録");
+    desk_->PressKey(VK_DOWN);
+    desk_->PressKey(VK_RETURN);  // slot ｲ
+    HWND add = desk_->ActiveWindow();
+    ASSERT_NE(add, call);
+    desk_->Chord({kDot1});        // ⠁
+    desk_->Chord({kDot1, kDot2});  // ⠃
+    desk_->PressKey(VK_RETURN);
+    // Typed as kana braille: ⠁ is ア, ⠃ is イ.
+    EXPECT_EQ(Word(3, 1), "ｱｲ");
+    EXPECT_EQ(Word(3, 0), "");
+    EXPECT_EQ(CursorLine(), cd_ + "\r");
+    int active = -1;
+    Ui([&] { active = RangeState().active; });
+    EXPECT_EQ(active, 0);
+}
+
+// "参照" registers a range instead: the range waits with its prompt, and
+// Enter at its end writes the word into the chosen slot of the page.
+TEST_F(WordMenu, AWordFromARangeIsWrittenWhenTheRangeEnds) {
+    Choose(9);
+    desk_->PressKey(VK_DOWN);
+    desk_->PressKey(VK_RETURN);
+    HWND add = desk_->ActiveWindow();
+    desk_->Click(desk_->ControlByText(add, "参照(R)"));
+    EXPECT_EQ(PromptOf(*desk_), "単語登録どこまで？\n開始位置:1頁1行1ﾏｽ");
+    int active = 0, operation = 0, page = -1, slot = -1;
+    Ui([&] {
+        active = RangeState().active;
+        operation = RangeState().operation;
+        page = Buf().m_nRegPage;
+        slot = Buf().m_nRegSlot;
+    });
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(operation, 13);
+    EXPECT_EQ(page, 3);
+    EXPECT_EQ(slot, 1);
+    desk_->PressKey(VK_RIGHT);
+    desk_->PressKey(VK_RETURN);
+    EXPECT_EQ(Word(3, 1), cd_);
+}
+
+// A short sentence is registered only from a range: the slot choice leads
+// straight to the prompt.
+TEST_F(WordMenu, AShortSentenceRegistrationGoesStraightToTheRange) {
+    HWND call = Choose(14);  // "&+:短文登録１"
+    EXPECT_EQ(desk_->Text(call), "短文登録");
+    desk_->PressKey(VK_RETURN);
+    EXPECT_EQ(PromptOf(*desk_), "短文登録どこまで？\n開始位置:1頁1行1ﾏｽ");
+    int operation = 0, page = -1, slot = -1;
+    Ui([&] {
+        operation = RangeState().operation;
+        page = Buf().m_nRegPage;
+        slot = Buf().m_nRegSlot;
+    });
+    EXPECT_EQ(operation, 14);
+    EXPECT_EQ(page, 0);
+    EXPECT_EQ(slot, 0);
+    Ui([&] { view_->OnCancelRange(); });
+}
+
+// Escape in the call dialog or the registration dialog changes nothing.
+TEST_F(WordMenu, EscapeOnTheWayChangesNothing) {
+    Choose(0);
+    desk_->PressKey(VK_ESCAPE);
+    Choose(6);
+    desk_->PressKey(VK_RETURN);
+    desk_->PressKey(VK_ESCAPE);
+    EXPECT_EQ(Word(0, 0), "");
+    EXPECT_EQ(CursorLine(), cd_ + "\r");
+    int active = -1;
+    Ui([&] { active = RangeState().active; });
+    EXPECT_EQ(active, 0);
+    HWND frame = nullptr;
+    Ui([&] { frame = Frame()->m_hWnd; });
+    EXPECT_EQ(desk_->ActiveWindow(), frame);
+}
+
 }  // namespace
 }  // namespace view_test
