@@ -728,6 +728,10 @@ protected:
         SpokenMenus::SetUp();
         Load({Para(u8"⠉⠙")}, 32, 22, false);
         Ui([&] {
+            // The words are typed as kana braille with the six keys, whatever
+            // an earlier test in this process left set.
+            theApp.m_nInputCharMode = 1;
+            theApp.SetInputMode(0);
             theApp.m_strUserDic = root_ + "/words.dic";
             ASSERT_TRUE(theApp.m_WordDic.Create(theApp.m_strUserDic));
         });
