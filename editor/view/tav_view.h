@@ -428,6 +428,16 @@ public:
     bool HasDurvinUjbcc();
     void ShowClipCopyError(const char* text, const char* caption);
     // ==== end of the converted copy ====
+    // ==== file insert, range write and paths (view_file_insert.cpp) ====
+    void OnFileInsert();
+    void OnFileSaveRange();
+    void OnEnvDocPath();
+    void OnEnvDicPath();
+    // Range operation 1: the pending range into m_strRangePath.
+    void DoRangeWrite();
+    // The view's top line and the caret row kept around the cursor line.
+    void PlaceViewAroundCursor();
+    // ==== end of file insert ====
 
 private:
     // The off-screen image the rows are painted into, kept from one paint
