@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "editor/app/frame_view.h"
 #include "editor/view/view_ids.h"
 #include "libs/fensil/braille_settings.h"
 #include "platform/afx/doc.h"
@@ -29,7 +30,7 @@ struct ViewSavedPos {
     int column = 0;
 };
 
-class CTavView : public CView {
+class CTavView : public CView, public CViewMenus {
     DECLARE_DYNCREATE(CTavView)
 public:
     CTavView();
@@ -451,6 +452,33 @@ public:
     void PreparePasteSettings();
     void ShowPasteError(const char* text, const char* caption, const char* spoken);
     // ==== end of the converted paste ====
+    // ==== spoken menus (view_menus.cpp, view_word_menu.cpp) ====
+    void OnDoMenu();
+    void OnDoFileMenu();
+    void OnDoCopyMenu();
+    void OnDoMoveMenu();
+    void OnDoDelMenu();
+    void OnDoInsMenu();
+    void OnDoCurMenu();
+    void OnDoAttrMenu();
+    void OnDoMarkMenu();
+    void OnDoTocMenu();
+    void OnDoFormatLineMenu() override;
+    void OnDoIndentMenu();
+    void OnDoCLineMenu();
+    void OnDoTabMarkMenu();
+    void OnDoToolMenu();
+    void OnDoExchangeMenu() override;
+    void OnDoPinVoiceMenu();
+    void OnDoCursorModeMenu() override;
+    void OnDoWordMenu();
+    // Starts the copy (or move) range of the menu's item 0 lines, 1 pages,
+    // 2 characters; false when its prompt could not be shown.
+    bool StartCopyMoveRange(bool move, int item);
+    // Inserts a text at the cursor as if it were typed, in insert mode; 0x0D
+    // and 0x0C break the line and the page. Not spoken.
+    void InsertString(const char* text);
+    // ==== end of the spoken menus ====
 
 private:
     // The off-screen image the rows are painted into, kept from one paint
