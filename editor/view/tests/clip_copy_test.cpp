@@ -1,6 +1,7 @@
 // The converted copy through the real braille-to-kana library: a range of the
 // document becomes kana text on the clipboard, paragraph by paragraph.
 #include <atomic>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -82,7 +83,10 @@ protected:
             });
             done = true;
         });
-        for (int i = 0; i < 2000 && !done; ++i) {
+        // Until the work is done, however long a loaded machine takes to
+        // load the libraries; a box left open would block the join below.
+        const std::time_t deadline = std::time(nullptr) + 120;
+        while (!done && std::time(nullptr) < deadline) {
             desk_->RunUntilIdle();
             if (auto b = desk_->MessageBoxShown()) {
                 box_ = b;

@@ -2,6 +2,7 @@
 // libraries: the clipboard's text becomes braille lines in front of the
 // cursor line; and the menu states of both clipboard conversions.
 #include <atomic>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -104,7 +105,10 @@ protected:
             });
             done = true;
         });
-        for (int i = 0; i < 4000 && !done; ++i) {
+        // Until the work is done, however long a loaded machine takes to
+        // load the libraries; a box left open would block the join below.
+        const std::time_t deadline = std::time(nullptr) + 120;
+        while (!done && std::time(nullptr) < deadline) {
             desk_->RunUntilIdle();
             if (auto b = desk_->MessageBoxShown()) {
                 box_ = b;
