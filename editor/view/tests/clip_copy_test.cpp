@@ -1,7 +1,6 @@
 // The converted copy through the real braille-to-kana library: a range of the
 // document becomes kana text on the clipboard, paragraph by paragraph.
 #include <atomic>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -83,10 +82,9 @@ protected:
             });
             done = true;
         });
-        // Until the work is done, however long a loaded machine takes to
-        // load the libraries; a box left open would block the join below.
-        const std::time_t deadline = std::time(nullptr) + 120;
-        while (!done && std::time(nullptr) < deadline) {
+        // Until the work is done, however slow a loaded machine is: leaving
+        // early would leave a box nobody answers and the join would wait for good.
+        while (!done) {
             desk_->RunUntilIdle();
             if (auto b = desk_->MessageBoxShown()) {
                 box_ = b;
