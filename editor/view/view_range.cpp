@@ -761,7 +761,7 @@ void CTavView::OnUpdateRangeCommand(CCmdUI* ui) {
     CTenjiBuffer* b = Buffer();
     const bool pageLine = b && b->HasLines() && (b->m_Lines.GetCursor()->flags & 0xF0) == kKindPageNumber;
     // The converted copy needs the conversion libraries the converter brings.
-    const bool libraries = ui->m_nID != kIdPostShiftCtrlC || theApp.m_nSysDic == 1;
+    const bool libraries = ui->m_nID != kIdPostShiftCtrlC || ConvAvailable();
     ui->Enable(b && !RangeState().active && !pageLine && libraries);
 }
 
