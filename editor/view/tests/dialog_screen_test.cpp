@@ -29,7 +29,9 @@ TEST_F(DialogScreen, ThePageDialogOfF3LiesInsideTheFrameImage) {
     plat::gdi::Image img = desk_->Screenshot(frame);
     ASSERT_GT(r.right - r.left, 0);
     EXPECT_GE(r.left, 0);
-    EXPECT_GE(r.top, 0);
+    // Placed from the corner of the frame's client area: the menu bar stays
+    // in sight above it.
+    EXPECT_GE(r.top, plat::kMenuBarHeight);
     EXPECT_LE(r.right, img.width);
     EXPECT_LE(r.bottom, img.height);
     // Its face shows where it lies, and the screen changed there.

@@ -63,10 +63,6 @@ TEST_F(MenuScreenTest, TheBarTakesItsBandAboveTheClientArea) {
     ClientToScreen(frame_, &origin);
     EXPECT_EQ(origin.y, wr.top + plat::kMenuBarHeight);
     EXPECT_EQ(origin.x, wr.left);
-    // The client area and the layout inside it start below the bar.
-    RECT mdi{};
-    desk.OnUi([&] { ::GetWindowRect(main_->m_hWndMDIClient, &mdi); });
-    EXPECT_GE(mdi.top, 0);
 
     // Each bar item is as wide as its text (8 pixels a character, '&' not
     // counted) plus its margins, the next one starting where it ends.
