@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "editor/app/frame_view.h"
 #include "editor/view/view_ids.h"
 #include "libs/fensil/braille_settings.h"
 #include "platform/afx/doc.h"
@@ -29,7 +30,7 @@ struct ViewSavedPos {
     int column = 0;
 };
 
-class CTavView : public CView {
+class CTavView : public CView, public CViewMenus {
     DECLARE_DYNCREATE(CTavView)
 public:
     CTavView();
@@ -72,6 +73,16 @@ public:
     void OnUpdateModeCurNomal(CCmdUI* ui);
     void OnUpdateModeCurRev(CCmdUI* ui);
     void OnUpdateModeCurUnder(CCmdUI* ui);
+
+    // Colour commands: the text colour of each line kind, the background
+    // and the grid guide, each through the colour dialog.
+    void OnViewCharColor();
+    void OnViewPageColor();
+    void OnViewTocColor();
+    void OnViewRevColor();
+    void OnViewBgColor();
+    void OnViewGridGuideColor();
+    void ChooseColor(DWORD& setting, const char* title, const char* reading);
 
     // The cursor announcement: the rest of the line (with line reading on),
     // the cursor cell and the display refresh.
@@ -428,6 +439,33 @@ public:
     bool HasDurvinUjbcc();
     void ShowClipCopyError(const char* text, const char* caption);
     // ==== end of the converted copy ====
+    // ==== spoken menus (view_menus.cpp, view_word_menu.cpp) ====
+    void OnDoMenu();
+    void OnDoFileMenu();
+    void OnDoCopyMenu();
+    void OnDoMoveMenu();
+    void OnDoDelMenu();
+    void OnDoInsMenu();
+    void OnDoCurMenu();
+    void OnDoAttrMenu();
+    void OnDoMarkMenu();
+    void OnDoTocMenu();
+    void OnDoFormatLineMenu() override;
+    void OnDoIndentMenu();
+    void OnDoCLineMenu();
+    void OnDoTabMarkMenu();
+    void OnDoToolMenu();
+    void OnDoExchangeMenu() override;
+    void OnDoPinVoiceMenu();
+    void OnDoCursorModeMenu() override;
+    void OnDoWordMenu();
+    // Starts the copy (or move) range of the menu's item 0 lines, 1 pages,
+    // 2 characters; false when its prompt could not be shown.
+    bool StartCopyMoveRange(bool move, int item);
+    // Inserts a text at the cursor as if it were typed, in insert mode; 0x0D
+    // and 0x0C break the line and the page. Not spoken.
+    void InsertString(const char* text);
+    // ==== end of the spoken menus ====
 
 private:
     // The off-screen image the rows are painted into, kept from one paint
@@ -449,6 +487,9 @@ private:
     void CarryIndent(int oldIndent);
     void Clamp();
     bool Drawing();
+    // Page bottom while a ruled line is drawn: fills the rest of the page
+    // with empty lines after the document's last line; true when it did.
+    bool FillPageForDrawing();
     bool HasPrevLine();
     bool HasNextLine();
     void RedrawAll();
