@@ -73,13 +73,22 @@ def screenshot(env, work, png=None):
     return shot
 
 
-def geometry(env, window):
-    """The window's place on the screen: (x, y, width, height)."""
-    values = {}
-    for line in xdotool(env, "getwindowgeometry", "--shell", window).splitlines():
-        key, _, value = line.partition("=")
-        values[key] = int(value) if value.isdigit() else value
-    return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
+def geometry(env, editor):
+    """The place of the editor's window on the screen: (x, y, width,
+    height). The window is looked up afresh: the one found at the start may
+    have been a passing one."""
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        for window in xdotool(env, "search", "--onlyvisible", "--pid", str(editor.pid), check=False).split():
+            out = xdotool(env, "getwindowgeometry", "--shell", window, check=False)
+            values = {}
+            for line in out.splitlines():
+                key, _, value = line.partition("=")
+                values[key] = int(value) if value.isdigit() else value
+            if all(k in values for k in ("X", "Y", "WIDTH", "HEIGHT")):
+                return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
+        time.sleep(0.2)
+    fail("the editor's window has no place on the screen")
 
 
 def count_colour(shot, box, rgb):
@@ -115,7 +124,7 @@ def main():
         editor, window = start_editor(tav, env, work)
 
         if shutil.which("xwd"):
-            x, y, width, height = geometry(env, window)
+            x, y, width, height = geometry(env, editor)
             frame = (x, y, x + width, y + height)
             # A range prompt: Shift held long enough for the frame's timer
             # to see it, then F4 (the pages to delete); the message window
@@ -125,6 +134,12 @@ def main():
             xdotool(env, "key", "F4")
             xdotool(env, "keyup", "shift")
             time.sleep(1.0)
+            shot = screenshot(env, work)
+            if count_colour(shot, frame, (255, 255, 128)) < 500:
+                # Where that only beeps, the thin ruled line of the Insert
+                # menu (Alt+I, G, S) asks for its range the same way.
+                xdotool(env, "key", "--delay", "150", "alt+i", "g", "s")
+                time.sleep(1.0)
             shot = screenshot(env, work, os.path.join(build, "tav-screenshot.png"))
             if count_colour(shot, frame, (255, 255, 128)) < 500:
                 fail("the range prompt's message window is not on the screen")
