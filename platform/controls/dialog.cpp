@@ -367,14 +367,11 @@ INT_PTR RunModalLoop(HWND dlg, const std::function<bool(MSG*)>& filter) {
 }
 
 HWND CreateDialogWindow(const DialogTemplate& tmpl, HWND owner, WindowProc proc, void* createParam) {
+    // A layout's place is taken from the corner of its owner's client area,
+    // below the owner's menu bar, so that the bar stays in sight.
     RECT r = tmpl.rect;
-    RECT base;
-    if (owner && GetWindowRect(GetAncestor(owner, GA_ROOT), &base)) {
-        r.left += base.left;
-        r.top += base.top;
-        r.right += base.left;
-        r.bottom += base.top;
-    }
+    POINT base{0, 0};
+    if (owner && ClientToScreen(GetAncestor(owner, GA_ROOT), &base)) OffsetRect(&r, base.x, base.y);
     DWORD style = (tmpl.style & ~WS_CHILD) | WS_POPUP;
     HWND dlg = CreateWindowEx(0, WC_DIALOG, tmpl.caption, style & ~WS_VISIBLE, r.left, r.top,
                               r.right - r.left, r.bottom - r.top,

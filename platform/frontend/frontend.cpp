@@ -42,43 +42,10 @@ constexpr int kWheelDelta = 120;
 constexpr Uint32 kMaxWaitMs = 10;
 constexpr Uint32 kPresentEveryMs = 30;
 
-bool Contains(HWND w, POINT screen) {
-    RECT r;
-    if (!GetClientRect(w, &r)) return false;
-    POINT o{0, 0};
-    ClientToScreen(w, &o);
-    OffsetRect(&r, o.x, o.y);
-    return PtInRect(&r, screen) != FALSE;
-}
-
-bool Shown(HWND w) { return (GetWindowLong(w, GWL_STYLE) & WS_VISIBLE) != 0; }
-
-// The deepest visible, enabled window under the point, from `w` down; the
-// first child is the topmost.
-HWND Descend(HWND w, POINT screen) {
-    for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        if (!Shown(c) || !IsWindowEnabled(c) || !Contains(c, screen)) continue;
-        return Descend(c, screen);
-    }
-    return w;
-}
-
-bool OwnedBy(HWND w, HWND root) {
-    for (HWND o = GetWindow(w, GW_OWNER); o; o = GetWindow(o, GW_OWNER))
-        if (o == root) return true;
-    return false;
-}
-
 // The window a click at the point goes to: the dialogs and popups the frame
 // owns lie over it, the newest on top.
-HWND HitTest(HWND frame, POINT screen) {
-    std::vector<HWND> popups;
-    for (HWND w = FindWindowEx(nullptr, nullptr, nullptr, nullptr); w;
-         w = FindWindowEx(nullptr, w, nullptr, nullptr))
-        if (w != frame && IsWindowVisible(w) && OwnedBy(w, frame)) popups.push_back(w);
-    for (auto it = popups.rbegin(); it != popups.rend(); ++it)
-        if (Contains(*it, screen)) return Descend(*it, screen);
-    return Contains(frame, screen) ? Descend(frame, screen) : nullptr;
+HWND HitTest(HWND frame, POINT screen, bool* menuBar = nullptr) {
+    return plat::WindowAtPoint(frame, screen, menuBar);
 }
 
 std::string ToUtf8(const std::string& sjis) {
@@ -130,6 +97,7 @@ struct Frontend::Impl {
     WPARAM buttons = 0;
     HWND pressed = nullptr;  // where the buttons went down: ups go there too
     plat::CaptionDrag drag;  // a window dragged by its caption with the left button
+    bool barPress = false;   // the left button went down on the menu bar
     Uint32 lastPresent = 0;
     bool fed = false;  // input went in since the last wait
     std::string desktopText;  // the desktop clipboard's text last seen or given, UTF-8
@@ -183,17 +151,34 @@ struct Frontend::Impl {
         default: return;
         }
         if (down) {
-            HWND target = HitTest(frame, mouse);
+            bool onBar = false;
+            HWND target = HitTest(frame, mouse, &onBar);
             if (!target) return;
             HWND top = GetAncestor(target, GA_ROOT);
+            if (onBar) {
+                // The menu bar lies outside the client area: the frame hears
+                // of it as a press there, and the release is the menu's.
+                if (b.button == SDL_BUTTON_LEFT && IsWindowEnabled(top)) {
+                    barPress = true;
+                    PostMessage(frame, WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTMENU),
+                                MAKELPARAM(static_cast<WORD>(mouse.x), static_cast<WORD>(mouse.y)));
+                }
+                return;
+            }
             if (b.button == SDL_BUTTON_LEFT && IsWindowEnabled(top) && drag.Begin(target, mouse)) return;
-            if (IsWindowEnabled(top) && GetActiveWindow() != top) SetActiveWindow(top);
+            // An open menu never takes the activation from its window.
+            if (IsWindowEnabled(top) && GetActiveWindow() != top && !plat::IsMenuWindow(top))
+                SetActiveWindow(top);
             buttons |= bit;
             pressed = target;
             Mouse(b.clicks >= 2 ? msgDbl : msgDown, target);
         } else {
             if (b.button == SDL_BUTTON_LEFT && drag.Window()) {
                 drag.End();
+                return;
+            }
+            if (b.button == SDL_BUTTON_LEFT && barPress) {
+                barPress = false;
                 return;
             }
             buttons &= ~bit;
@@ -247,9 +232,10 @@ bool Frontend::Open(HWND frame, const Options& options, std::string* error) {
         return false;
     }
     m.sdl = true;
+    // The whole frame shows, its menu bar too.
     RECT r{};
-    GetClientRect(frame, &r);
-    int w = std::max<int>(r.right, 64), h = std::max<int>(r.bottom, 48);
+    GetWindowRect(frame, &r);
+    int w = std::max<int>(r.right - r.left, 64), h = std::max<int>(r.bottom - r.top, 48);
     m.title = options.title.empty() ? ToUtf8(plat::WindowText(frame)) : options.title;
     m.window = SDL_CreateWindow(m.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);

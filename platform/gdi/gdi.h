@@ -6,9 +6,9 @@
 // Every window has its own image of its client area; a window's DC (GetDC,
 // BeginPaint) draws into it, and RenderWindow lays the images of a top-level
 // window and its visible children over each other, children on top, with the
-// caret. Everything drawn is also recorded (text runs with font and colours,
-// fills, lines, rectangles, blits) so that tests can read back what a window
-// shows without looking at pixels.
+// caret, the menu bar and the open menus. Everything drawn is also recorded
+// (text runs with font and colours, fills, lines, rectangles, blits) so that
+// tests can read back what a window shows without looking at pixels.
 #pragma once
 
 #include <cstdint>
@@ -339,9 +339,11 @@ void SetWindowBackground(HWND hwnd, HBRUSH brush);
 // The window's own client image as painted so far.
 Image WindowImage(HWND hwnd);
 // A top-level window with its visible children over it and the caret.
+// The image covers the whole window: its menu bar along the top, when it
+// has one, and its client area below.
 Image RenderWindow(HWND hwnd);
-// The same with the visible top-level windows it owns (dialogs, popups)
-// laid over it at their places.
+// The same with the visible top-level windows it owns (dialogs, the popups
+// of an open menu) laid over it at their places.
 Image RenderWithPopups(HWND hwnd);
 // The image of a memory DC's bitmap.
 Image DcImage(HDC hdc);

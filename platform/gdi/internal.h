@@ -103,6 +103,12 @@ struct TextChar {
 std::vector<TextChar> SplitSjis(const char* text, int length);
 std::vector<TextChar> SplitWide(const char16_t* text, int length);
 
+// Menus: a popup window of the menu loop painted as its menu stands now,
+// and a window's menu bar laid into `out` with the window's corner at
+// (ox, oy), within `clip`.
+void PaintMenuWindow(HWND hwnd);
+void DrawMenuBand(plat::gdi::Image& out, HWND hwnd, int ox, int oy, const RECT& clip);
+
 // Pixels.
 void FillPx(Surface& s, const RECT& clip, RECT r, std::uint32_t color);
 void InvertPx(Surface& s, const RECT& clip, RECT r);

@@ -38,13 +38,26 @@ struct Shape {
     bool Covers(int x, int y) const { return !region || InRegion(*region, x - ox, y - oy); }
 };
 
-// Copies the window's own image (or its background when it never painted)
-// into `out` at (ox, oy), within `clip`, then its visible children over it:
-// the first child is the topmost, so the last is laid first.
+// The height of the window's menu bar band above its client area.
+int Band(HWND hwnd) {
+    RECT wr{}, rc{};
+    if (!GetWindowRect(hwnd, &wr) || !GetClientRect(hwnd, &rc)) return 0;
+    return std::max<int>(wr.bottom - wr.top - rc.bottom, 0);
+}
+
+// Copies the window's menu bar and its own image (or its background when it
+// never painted) into `out` with its corner at (ox, oy), within `clip`, then
+// its visible children over it: the first child is the topmost, so the last
+// is laid first.
 void Compose(plat::gdi::Image& out, HWND hwnd, int ox, int oy, RECT clip, Shape shape = {}) {
     if (!shape.region) {
         auto it = St().shapes.find(hwnd);
         if (it != St().shapes.end()) shape = Shape{it->second.get(), ox, oy};
+    }
+    if (plat::IsMenuWindow(hwnd)) PaintMenuWindow(hwnd);
+    if (const int band = Band(hwnd)) {
+        DrawMenuBand(out, hwnd, ox, oy, clip);
+        oy += band;
     }
     RECT rc;
     GetClientRect(hwnd, &rc);
@@ -77,9 +90,11 @@ void DrawCaret(plat::gdi::Image& out, HWND root, int ox, int oy) {
     plat::CaretState caret = plat::GetCaretState();
     if (!caret.visible || !caret.owner || !IsWindowVisible(caret.owner)) return;
     if (caret.owner != root && !IsChild(root, caret.owner)) return;
+    // (ox, oy) is where the root's corner lies, above its menu bar.
     POINT o{0, 0}, r{0, 0};
     ClientToScreen(caret.owner, &o);
     ClientToScreen(root, &r);
+    r.y -= Band(root);
     int x = ox + o.x - r.x + caret.pos.x;
     int y = oy + o.y - r.y + caret.pos.y;
     int w = std::max(1, caret.width);
@@ -194,7 +209,7 @@ Image RenderWindow(HWND hwnd) {
     Lock lk(St().mu);
     RECT rc;
     if (!GetClientRect(hwnd, &rc)) return Image{};
-    Image img = Blank(rc.right, rc.bottom, Background(hwnd));
+    Image img = Blank(rc.right, rc.bottom + Band(hwnd), Background(hwnd));
     Compose(img, hwnd, 0, 0, RECT{0, 0, img.width, img.height});
     DrawCaret(img, hwnd, 0, 0);
     return img;

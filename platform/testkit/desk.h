@@ -83,6 +83,12 @@ public:
     // `x`, `y` >= 0 give the point in it) and runs until idle.
     void Click(HWND control, int x = -1, int y = -1);
     void DoubleClick(HWND control, int x, int y);
+    // Clicks at (x, y) of the image of the top-level window `frame` (its
+    // corner, above its menu bar, is 0, 0) as the window front end does: the
+    // press and release go to the window shown there; a press on the menu
+    // bar goes to the frame as a press outside its client area. Runs until
+    // idle.
+    void ClickAt(HWND frame, int x, int y);
     // Drags with the left button from the middle of `control` by (dx, dy)
     // as the window front end does: a window that answers as its caption
     // there is moved; otherwise the control gets the button and mouse

@@ -42,6 +42,29 @@ void Desk::Click(HWND control, int x, int y) {
     RunUntilIdle();
 }
 
+void Desk::ClickAt(HWND frame, int x, int y) {
+    RECT wr{};
+    ASSERT_TRUE(GetWindowRect(frame, &wr)) << "no such window to click on";
+    const POINT screen{wr.left + x, wr.top + y};
+    bool onBar = false;
+    HWND target = plat::WindowAtPoint(frame, screen, &onBar);
+    if (!target || !IsWindowEnabled(GetAncestor(target, GA_ROOT))) {
+        RunUntilIdle();
+        return;
+    }
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y));
+    if (onBar) {
+        PostMessage(frame, WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTMENU), at);
+    } else {
+        POINT c = screen;
+        ScreenToClient(target, &c);
+        const LPARAM local = MAKELPARAM(static_cast<WORD>(c.x), static_cast<WORD>(c.y));
+        PostMessage(target, WM_LBUTTONDOWN, 1, local);
+        PostMessage(target, WM_LBUTTONUP, 0, local);
+    }
+    RunUntilIdle();
+}
+
 void Desk::Drag(HWND control, int dx, int dy) {
     ASSERT_TRUE(IsWindow(control)) << "no such control to drag";
     RECT r{};

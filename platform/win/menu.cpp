@@ -9,6 +9,8 @@
 #include "platform/core/sjis.h"
 #include "platform/win/input.h"
 #include "platform/win/message.h"
+#include "platform/win/paint.h"
+#include "platform/win/system.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -32,6 +34,8 @@ struct Menus {
     std::map<HACCEL, std::vector<ACCEL>> accels;
     std::uintptr_t last = 0x40000;
     plat::MenuLoopState loop;
+    // The windows of the open popups: their menu and selected position.
+    std::map<HWND, std::pair<HMENU, int>> windows;
 };
 
 Menus& M() {
@@ -264,9 +268,13 @@ BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flag
 
 BOOL SetMenu(HWND hwnd, HMENU menu) {
     if (!IsWindow(hwnd)) return FALSE;
-    std::lock_guard<std::mutex> lk(M().mu);
-    if (menu && !FindMenu(menu)) return FALSE;
-    M().bars[hwnd] = menu;
+    {
+        std::lock_guard<std::mutex> lk(M().mu);
+        if (menu && !FindMenu(menu)) return FALSE;
+        M().bars[hwnd] = menu;
+    }
+    // The bar takes its band off the top of the window's client area.
+    plat::win_internal::SetMenuBand(hwnd, menu ? plat::kMenuBarHeight : 0);
     return TRUE;
 }
 
@@ -383,6 +391,103 @@ std::vector<std::string> MenuHighlightPath() {
 
 namespace {
 
+// The text before the tab and the accelerator after it.
+std::pair<std::string, std::string> SplitAtTab(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsSjisLeadByte(static_cast<unsigned char>(text[i]))) {
+            ++i;
+            continue;
+        }
+        if (text[i] == '\t') return {text.substr(0, i), text.substr(i + 1)};
+    }
+    return {text, std::string()};
+}
+
+int ItemHeight(const MenuItemInfo& it) {
+    return (it.state & MF_SEPARATOR) ? kMenuSeparatorHeight : kMenuItemHeight;
+}
+
+}  // namespace
+
+int MenuTextWidth(const std::string& text) {
+    const std::string shown = SplitAtTab(text).first;
+    int width = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(shown[i]);
+        if (IsSjisLeadByte(c) && i + 1 < shown.size()) {
+            width += 2 * kMenuCharWidth;
+            ++i;
+            continue;
+        }
+        // "&x" marks x; "&&" is one '&'.
+        if (c == '&' && i + 1 < shown.size()) ++i;
+        width += kMenuCharWidth;
+    }
+    return width;
+}
+
+std::vector<RECT> MenuBarItemRects(HWND hwnd) {
+    std::vector<RECT> out;
+    HMENU bar = GetMenu(hwnd);
+    if (!bar) return out;
+    int x = 0;
+    for (const MenuItemInfo& it : MenuItems(bar)) {
+        const int w = MenuTextWidth(it.text) + 2 * kMenuBarPad;
+        out.push_back(RECT{x, 0, x + w, kMenuBarHeight});
+        x += w;
+    }
+    return out;
+}
+
+int MenuBarItemAt(HWND hwnd, POINT screen) {
+    RECT wr{};
+    if (!GetWindowRect(hwnd, &wr)) return -1;
+    POINT at{screen.x - wr.left, screen.y - wr.top};
+    auto rects = MenuBarItemRects(hwnd);
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        if (PtInRect(&rects[i], at)) return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<RECT> MenuPopupItemRects(HMENU menu) {
+    std::vector<RECT> out;
+    const RECT size = MenuPopupRect(menu);
+    int y = kMenuBorder;
+    for (const MenuItemInfo& it : MenuItems(menu)) {
+        out.push_back(RECT{kMenuBorder, y, size.right - kMenuBorder, y + ItemHeight(it)});
+        y += ItemHeight(it);
+    }
+    return out;
+}
+
+RECT MenuPopupRect(HMENU menu) {
+    int text = 0, accel = 0, height = 0;
+    for (const MenuItemInfo& it : MenuItems(menu)) {
+        height += ItemHeight(it);
+        if (it.state & MF_SEPARATOR) continue;
+        text = std::max(text, MenuTextWidth(it.text));
+        accel = std::max(accel, MenuTextWidth(SplitAtTab(it.text).second));
+    }
+    const int width = kMenuGutter + text + (accel ? kMenuAccelGap + accel : 0) + kMenuGutter;
+    return RECT{0, 0, 2 * kMenuBorder + std::max(width, 4 * kMenuGutter),
+                2 * kMenuBorder + std::max(height, kMenuItemHeight)};
+}
+
+bool IsMenuWindow(HWND hwnd) { return hwnd && WindowClass(hwnd) == kMenuWindowClass; }
+
+HMENU MenuOfWindow(HWND hwnd, int* selected) {
+    std::lock_guard<std::mutex> lk(M().mu);
+    auto it = M().windows.find(hwnd);
+    if (it == M().windows.end()) {
+        if (selected) *selected = -1;
+        return nullptr;
+    }
+    if (selected) *selected = it->second.second;
+    return it->second.first;
+}
+
+namespace {
+
 // The keyboard menu loop over one window's menu bar.
 class MenuLoop {
 public:
@@ -397,17 +502,21 @@ public:
         SendMessage(owner_, WM_MENUSELECT, MAKEWPARAM(0, static_cast<WORD>(MF_POPUP | MF_SYSMENU | MF_HILITE)),
                     reinterpret_cast<LPARAM>(menu));
         SendMessage(owner_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, TRUE));
-        open_.push_back(Level{menu, -1});
+        Push(menu);
         Publish();
         Move(+1);
         Loop();
         Finish();
     }
 
-    void Run(int letter) {
+    // `at` >= 0: opened by the mouse on that bar item.
+    void Run(int letter, int at = -1) {
         SendMessage(owner_, WM_ENTERMENULOOP, FALSE, 0);
         SendMessage(owner_, WM_INITMENU, reinterpret_cast<WPARAM>(bar_), 0);
-        if (letter) {
+        if (at >= 0) {
+            SelectBar(at);
+            OpenPopup();
+        } else if (letter) {
             int at = Match(bar_, -1, letter);
             if (at < 0) {
                 done_ = true;
@@ -430,6 +539,10 @@ private:
             if (!GetMessage(&msg, nullptr, 0, 0)) {
                 PostQuitMessage(static_cast<int>(msg.wParam));
                 break;
+            }
+            if (Mouse(msg)) {
+                Publish();
+                continue;
             }
             switch (msg.message) {
             case WM_KEYDOWN:
@@ -458,7 +571,119 @@ private:
     struct Level {
         HMENU menu;
         int sel;
+        HWND window;  // where the popup shows
     };
+
+    // Opens a popup level with its window: below the bar item, beside the
+    // parent's selected item, or at the owner's corner for the system menu;
+    // kept inside the top-level window where it fits, as that is what a
+    // person sees.
+    void Push(HMENU menu) {
+        const RECT size = MenuPopupRect(menu);
+        HWND root = GetAncestor(owner_, GA_ROOT);
+        POINT at{0, 0};
+        if (!open_.empty()) {
+            const Level& parent = open_.back();
+            RECT pr{};
+            GetWindowRect(parent.window, &pr);
+            auto rects = MenuPopupItemRects(parent.menu);
+            const int top = parent.sel >= 0 && parent.sel < static_cast<int>(rects.size())
+                                ? rects[static_cast<std::size_t>(parent.sel)].top
+                                : 0;
+            at = POINT{pr.right - kMenuBorder, pr.top + top - kMenuBorder};
+        } else if (bar_) {
+            RECT wr{};
+            GetWindowRect(owner_, &wr);
+            auto rects = MenuBarItemRects(owner_);
+            const int left = barItem_ >= 0 && barItem_ < static_cast<int>(rects.size())
+                                 ? rects[static_cast<std::size_t>(barItem_)].left
+                                 : 0;
+            at = POINT{wr.left + left, wr.top + kMenuBarHeight};
+        } else {
+            ClientToScreen(owner_, &at);
+        }
+        RECT area{};
+        GetWindowRect(root, &area);
+        if (at.x + size.right > area.right) at.x = std::max<LONG>(area.left, area.right - size.right);
+        if (at.y + size.bottom > area.bottom) at.y = std::max<LONG>(area.top, area.bottom - size.bottom);
+        HWND window = CreateWindowEx(0, kMenuWindowClass, "", WS_POPUP, at.x, at.y, size.right, size.bottom,
+                                     root, 0, WindowProc(&DefWindowProc));
+        open_.push_back(Level{menu, -1, window});
+        if (window) {
+            {
+                std::lock_guard<std::mutex> lk(M().mu);
+                M().windows[window] = {menu, -1};
+            }
+            ShowWindow(window, SW_SHOWNOACTIVATE);
+        }
+    }
+
+    void Pop() {
+        HWND window = open_.back().window;
+        open_.pop_back();
+        {
+            std::lock_guard<std::mutex> lk(M().mu);
+            M().windows.erase(window);
+        }
+        if (window && IsWindow(window)) DestroyWindow(window);
+    }
+
+    void PopTo(std::size_t levels) {
+        while (open_.size() > levels) Pop();
+    }
+
+    // The item of a popup under a point of its window; -1 when none.
+    static int ItemAt(HMENU menu, POINT at) {
+        auto rects = MenuPopupItemRects(menu);
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            if (PtInRect(&rects[i], at)) return static_cast<int>(i);
+        return -1;
+    }
+
+    // The mouse while the menu is open: true when the message was the
+    // menu's (it is then not dispatched).
+    bool Mouse(const MSG& msg) {
+        const bool down = msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK ||
+                          msg.message == WM_RBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN;
+        const bool up = msg.message == WM_LBUTTONUP;
+        const bool move = msg.message == WM_MOUSEMOVE;
+        if (!down && !up && !move) return false;
+        for (std::size_t k = 0; k < open_.size(); ++k) {
+            if (!open_[k].window || open_[k].window != msg.hwnd) continue;
+            const HMENU menu = open_[k].menu;
+            const POINT at{static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam))};
+            const int pos = ItemAt(menu, at);
+            auto items = MenuItems(menu);
+            if (pos < 0 || !Selectable(items[static_cast<std::size_t>(pos)])) return true;
+            const bool submenu = items[static_cast<std::size_t>(pos)].popup != nullptr;
+            if (down || move) {
+                if (open_[k].sel != pos || open_.size() > k + 1) {
+                    PopTo(k + 1);
+                    Select(pos);
+                }
+                if (down && submenu && open_.size() == k + 1) OpenPopup();
+            } else if (!submenu && open_.size() == k + 1 && open_[k].sel == pos) {
+                Choose();
+            }
+            return true;
+        }
+        if (msg.message == WM_NCLBUTTONDOWN && msg.hwnd == owner_ && bar_ &&
+            msg.wParam == static_cast<WPARAM>(HTMENU)) {
+            const POINT at{static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam))};
+            const int item = MenuBarItemAt(owner_, at);
+            if (item < 0 || (item == barItem_ && !open_.empty())) {
+                done_ = true;
+            } else {
+                PopTo(0);
+                SelectBar(item);
+                OpenPopup();
+            }
+            return true;
+        }
+        // A press anywhere else closes the menu and goes nowhere.
+        if (down) done_ = true;
+        return down;
+    }
 
     static bool Selectable(const MenuItemInfo& i) { return !(i.state & MF_SEPARATOR); }
 
@@ -520,7 +745,7 @@ private:
         if (!popup) return;
         SendMessage(owner_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup),
                     MAKELPARAM(static_cast<WORD>(pos), 0));
-        open_.push_back(Level{popup, -1});
+        Push(popup);
         Publish();
         Move(+1);
     }
@@ -542,7 +767,7 @@ private:
 
     void MoveBar(int step) {
         bool reopen = !open_.empty();
-        open_.clear();
+        PopTo(0);
         int n = GetMenuItemCount(bar_);
         if (n <= 0) return;
         SelectBar((barItem_ + step + n) % n);
@@ -576,7 +801,7 @@ private:
             if (open_.empty() || (system_ && open_.size() == 1)) {
                 done_ = true;
             } else {
-                open_.pop_back();
+                Pop();
                 if (open_.empty())
                     SelectBar(barItem_);
                 else
@@ -586,7 +811,7 @@ private:
         case VK_LEFT:
             if (system_ && open_.size() == 1) break;
             if (open_.size() > 1) {
-                open_.pop_back();
+                Pop();
                 Select(open_.back().sel);
             } else {
                 MoveBar(-1);
@@ -643,12 +868,13 @@ private:
         for (const Level& l : open_) {
             s.open.push_back(l.menu);
             s.selected.push_back(l.sel);
+            if (l.window) M().windows[l.window] = {l.menu, l.sel};
         }
     }
 
     void Finish() {
         done_ = true;
-        open_.clear();
+        PopTo(0);
         {
             std::lock_guard<std::mutex> lk(M().mu);
             M().loop = MenuLoopState{};
@@ -684,6 +910,17 @@ void TrackMenuBar(HWND hwnd, int letter) {
         M().loop.active = true;
     }
     MenuLoop(hwnd, bar).Run(letter);
+}
+
+void TrackMenuBarFrom(HWND hwnd, int item) {
+    HMENU bar = GetMenu(hwnd);
+    if (!bar || item < 0 || item >= GetMenuItemCount(bar)) return;
+    {
+        std::lock_guard<std::mutex> lk(M().mu);
+        if (M().loop.active) return;
+        M().loop.active = true;
+    }
+    MenuLoop(hwnd, bar).Run(0, item);
 }
 
 }  // namespace plat

@@ -138,6 +138,44 @@ MenuLoopState GetMenuLoopState();
 // is open. For tests: {"ﾌｧｲﾙ(&F)", "開く(&O)...\tCtrl+O"}.
 std::vector<std::string> MenuHighlightPath();
 
+// A menu loop opened by a press on the menu bar: the popup of bar item
+// `item` open, as Alt and its letter would open it. Inside the loop, a
+// press on a popup's item highlights it (opening its submenu), its release
+// chooses it; a press on the bar moves to that item's popup, or closes the
+// menu on the item already open; a press anywhere else closes the menu.
+void TrackMenuBarFrom(HWND hwnd, int item);
+
+// Where menus lie and how big they are, for the window system (placing and
+// hit testing) and the drawing alike. Texts are measured in the cells of
+// the control font: 8 pixels a half-width character, 16 a full-width one.
+constexpr int kMenuBarHeight = 20;    // the band above a window's client area
+constexpr int kMenuCharWidth = 8;
+constexpr int kMenuBarPad = 8;        // each side of a bar item's text
+constexpr int kMenuItemHeight = 20;
+constexpr int kMenuSeparatorHeight = 8;
+constexpr int kMenuBorder = 2;        // a popup's raised edge
+constexpr int kMenuGutter = 20;       // the check column, and the submenu arrow's
+constexpr int kMenuAccelGap = 24;     // between an item's text and its accelerator
+
+// The width of a menu text up to its tab, without its '&' marks.
+int MenuTextWidth(const std::string& text);
+// The bar's items, in the window's own coordinates (the band is at its top,
+// from 0 to kMenuBarHeight); empty when it has no menu bar.
+std::vector<RECT> MenuBarItemRects(HWND hwnd);
+// The bar item under a screen point; -1 when none.
+int MenuBarItemAt(HWND hwnd, POINT screen);
+// A popup's items in its window's client coordinates, and the window's size
+// as {0, 0, width, height}.
+std::vector<RECT> MenuPopupItemRects(HMENU menu);
+RECT MenuPopupRect(HMENU menu);
+
+// The popups open in the menu loop are windows of this class, owned by the
+// window whose menu it is, so that what shows and hit-tests windows finds
+// them; the window of an open popup, its menu and the selected position.
+inline constexpr char kMenuWindowClass[] = "#32768";
+bool IsMenuWindow(HWND hwnd);
+HMENU MenuOfWindow(HWND hwnd, int* selected);
+
 // One item as text shows it, for tests and readers.
 struct MenuItemInfo {
     UINT id = 0;

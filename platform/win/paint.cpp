@@ -11,7 +11,7 @@ using namespace plat::win_internal;
 namespace {
 
 RECT ClientOf(const Window& w) {
-    return RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
+    return RECT{0, 0, w.rect.right - w.rect.left, std::max<LONG>(w.rect.bottom - w.rect.top - w.menuBand, 0)};
 }
 
 bool VisibleLocked(const Window* w) {
@@ -36,7 +36,7 @@ POINT ScreenOrigin(HWND h) {
     POINT p;
     for (Window* w = Find(h); w; w = w->parent ? Find(w->parent) : nullptr) {
         p.x += w->rect.left;
-        p.y += w->rect.top;
+        p.y += w->rect.top + w->menuBand;
     }
     return p;
 }

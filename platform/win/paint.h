@@ -8,8 +8,9 @@
 // a window procedure that does not paint has its area validated when the
 // message returns, so an unhandled WM_PAINT never comes back by itself.
 //
-// A window's client area is the whole window; child rectangles are in the
-// parent's client coordinates, top-level rectangles in screen coordinates.
+// A window's client area is the whole window but for the band of its menu
+// bar along its top, when it has one; child rectangles are in the parent's
+// client coordinates, top-level rectangles in screen coordinates.
 #pragma once
 
 #include "platform/win/types.h"

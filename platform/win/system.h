@@ -31,6 +31,9 @@ struct Window {
     HWND parent = nullptr;  // children only
     HWND owner = nullptr;   // top-level windows only
     RECT rect;
+    // The menu bar's band above the client area (0: no menu bar); the client
+    // area and every client coordinate start below it.
+    int menuBand = 0;
     WindowProc proc;
     LONG_PTR userData = 0;
     DWORD thread = 0;
@@ -177,6 +180,10 @@ void InvalidateTreeLocked(Window* w);
 // The first visible window of the thread (parents before children, in
 // creation order) with an invalid area that passes the filter; null if none.
 HWND FindPaintTarget(const ThreadState& t, HWND filter);
+
+// Gives the window a menu bar band of `height` above its client area (0:
+// none); a change resizes the client area (WM_SIZE) and repaints it.
+void SetMenuBand(HWND hwnd, int height);
 
 // Updates the thread's key state for a key message taken off the queue.
 void NoteKeyTaken(UINT message, BYTE vk, LPARAM keyData);

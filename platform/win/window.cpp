@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <unistd.h>
 
@@ -255,6 +256,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             SendMessage(hwnd, WM_CLOSE, 0, 0);
         return 0;
     }
+    case WM_NCLBUTTONDOWN:
+        // A press on the menu bar opens the menu of the item under it.
+        if (wParam == static_cast<WPARAM>(HTMENU)) {
+            POINT at{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+            int item = plat::MenuBarItemAt(hwnd, at);
+            if (item >= 0) plat::TrackMenuBarFrom(hwnd, item);
+        }
+        return 0;
     case WM_PAINT:
         ValidateRect(hwnd, nullptr);
         return 0;
@@ -531,11 +540,27 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
     w->rect = RECT{x, y, x + width, y + height};
     if (resized) InvalidateLocked(w, nullptr, true);
     if (moved) SendLocked(lk, hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+    // WM_SIZE gives the client area's size: the window's less its menu bar.
     if (resized)
         SendLocked(lk, hwnd, WM_SIZE, 0,
-                   MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
+                   MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(std::max(height - w->menuBand, 0))));
     return TRUE;
 }
+
+namespace plat::win_internal {
+
+void SetMenuBand(HWND hwnd, int height) {
+    std::unique_lock<std::mutex> lk(Sys().mu);
+    Window* w = Find(hwnd);
+    if (!w || (w->style & WS_CHILD) || w->menuBand == height) return;
+    w->menuBand = height;
+    InvalidateLocked(w, nullptr, true);
+    const int width = w->rect.right - w->rect.left;
+    const int client = std::max<int>(w->rect.bottom - w->rect.top - height, 0);
+    SendLocked(lk, hwnd, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(client)));
+}
+
+}  // namespace plat::win_internal
 
 int GetSystemMetrics(int index) {
     std::lock_guard<std::mutex> lk(Sys().mu);
@@ -551,6 +576,8 @@ int GetSystemMetrics(int index) {
         return s.screenHeight;
     case SM_CYFULLSCREEN:
         return s.screenHeight - kCaption - kTaskBar;
+    case SM_CYMENU:
+        return plat::kMenuBarHeight;
     default:
         return 0;
     }
@@ -587,7 +614,56 @@ void SetScreenSize(int width, int height) {
 
 }  // namespace plat
 
+namespace {
+
+bool ClientContains(HWND w, POINT screen) {
+    RECT r;
+    if (!GetClientRect(w, &r)) return false;
+    POINT o{0, 0};
+    ClientToScreen(w, &o);
+    OffsetRect(&r, o.x, o.y);
+    return PtInRect(&r, screen) != FALSE;
+}
+
+bool Shown(HWND w) { return (GetWindowLong(w, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+// The deepest visible, enabled window under the point, from `w` down; the
+// first child is the topmost.
+HWND Descend(HWND w, POINT screen) {
+    for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!Shown(c) || !IsWindowEnabled(c) || !ClientContains(c, screen)) continue;
+        return Descend(c, screen);
+    }
+    return w;
+}
+
+bool OwnedBy(HWND w, HWND root) {
+    for (HWND o = GetWindow(w, GW_OWNER); o; o = GetWindow(o, GW_OWNER))
+        if (o == root) return true;
+    return false;
+}
+
+}  // namespace
+
 namespace plat {
+
+HWND WindowAtPoint(HWND frame, POINT screen, bool* menuBar) {
+    if (menuBar) *menuBar = false;
+    std::vector<HWND> popups;
+    for (HWND w = FindWindowEx(nullptr, nullptr, nullptr, nullptr); w;
+         w = FindWindowEx(nullptr, w, nullptr, nullptr))
+        if (w != frame && IsWindowVisible(w) && OwnedBy(w, frame)) popups.push_back(w);
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it)
+        if (ClientContains(*it, screen)) return Descend(*it, screen);
+    if (ClientContains(frame, screen)) return Descend(frame, screen);
+    RECT wr{};
+    if (GetMenu(frame) && GetWindowRect(frame, &wr) && PtInRect(&wr, screen) &&
+        screen.y < wr.top + kMenuBarHeight) {
+        if (menuBar) *menuBar = true;
+        return frame;
+    }
+    return nullptr;
+}
 
 bool CaptionDrag::Begin(HWND target, POINT screen) {
     window_ = nullptr;

@@ -79,6 +79,13 @@ private:
     POINT grab_{};  // the mouse position relative to the window's corner
 };
 
+// Where a mouse press at a screen point lands among the windows shown for
+// the top-level window `frame`: the windows it owns (dialogs, open menus)
+// lie over it, the newest on top, and the deepest visible, enabled child
+// under the point takes it. A point on the frame's menu bar gives the frame
+// with `menuBar` set; null when the point is outside them all.
+HWND WindowAtPoint(HWND frame, POINT screen, bool* menuBar = nullptr);
+
 // The window's text and class as strings (empty for a dead handle).
 std::string WindowText(HWND hwnd);
 std::string WindowClass(HWND hwnd);

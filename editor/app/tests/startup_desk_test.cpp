@@ -308,10 +308,12 @@ TEST_F(EditorDesk, TheFrameShowsItsBarsAndTheDocumentWindow) {
     auto inFrame = [&](HWND h) {
         RECT r;
         ::GetClientRect(h, &r);
-        POINT o{0, 0}, base{0, 0};
+        // The image starts at the frame's corner, above its menu bar.
+        POINT o{0, 0};
         ClientToScreen(h, &o);
-        ClientToScreen(frame, &base);
-        OffsetRect(&r, o.x - base.x, o.y - base.y);
+        RECT base;
+        GetWindowRect(frame, &base);
+        OffsetRect(&r, o.x - base.left, o.y - base.top);
         return r;
     };
     // Every bar has a place, and something other than its face is drawn there.

@@ -180,6 +180,51 @@ TEST_F(FrontendTest, ClicksGoToTheWindowUnderThePointer) {
     (void)off;
 }
 
+TEST_F(FrontendTest, APressOnTheMenuBarGoesToTheFrameAndClientPointsStartBelowIt) {
+    Frontend fe;
+    HWND frame = OpenFrame(fe);
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 100, "&Open");
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "&Edit");
+    ASSERT_TRUE(SetMenu(frame, bar));
+    // Only what arrives is looked at here: no menu loop runs.
+    plat::SetWindowProc(frame, [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        return m == WM_NCLBUTTONDOWN ? 0 : DefWindowProc(h, m, w, l);
+    });
+    HWND view = Make("View", WS_CHILD | WS_VISIBLE, frame, RECT{0, 0, 400, 100});
+    Pump();
+    auto items = plat::MenuBarItemRects(frame);
+    ASSERT_EQ(items.size(), 2u);
+    // On Edit: the frame hears of a press on its menu bar, at the screen
+    // point; the release is the menu's and goes nowhere.
+    const int x = items[1].left + 3, y = plat::kMenuBarHeight / 2;
+    fe.Feed(ButtonEvent(true, SDL_BUTTON_LEFT, x, y));
+    fe.Feed(ButtonEvent(false, SDL_BUTTON_LEFT, x, y));
+    std::vector<MSG> got = Pump();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].hwnd, frame);
+    EXPECT_EQ(got[0].message, WM_NCLBUTTONDOWN);
+    EXPECT_EQ(static_cast<LRESULT>(got[0].wParam), HTMENU);
+    EXPECT_EQ(LOWORD(got[0].lParam), 100 + x);
+    EXPECT_EQ(HIWORD(got[0].lParam), 50 + y);
+    EXPECT_EQ(plat::MenuBarItemAt(frame, POINT{100 + x, 50 + y}), 1);
+    // Just below the bar is the view's first row.
+    fe.Feed(ButtonEvent(true, SDL_BUTTON_LEFT, 7, plat::kMenuBarHeight));
+    got = Pump();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].hwnd, view);
+    EXPECT_EQ(LOWORD(got[0].lParam), 7);
+    EXPECT_EQ(HIWORD(got[0].lParam), 0);
+    fe.Feed(ButtonEvent(false, SDL_BUTTON_LEFT, 7, plat::kMenuBarHeight));
+    Pump();
+    // The frame's image shows the bar over the client area.
+    plat::gdi::Image img = plat::gdi::RenderWindow(frame);
+    EXPECT_EQ(img.height, 300);
+    EXPECT_EQ(img.ColorAt(items[0].left + 1, 1), GetSysColor(COLOR_MENU));
+}
+
 TEST_F(FrontendTest, WheelResizeAndClose) {
     Frontend fe;
     HWND frame = OpenFrame(fe);
