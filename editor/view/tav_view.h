@@ -428,6 +428,31 @@ public:
     bool HasDurvinUjbcc();
     void ShowClipCopyError(const char* text, const char* caption);
     // ==== end of the converted copy ====
+    // ==== find and replace (view_find.cpp) ====
+    void OnEditFind();
+    void OnEditNextFind();
+    void OnEditBeforeFind();
+    void OnEditReplace();
+    void OnUpdateEditNextFind(CCmdUI* ui);
+    void OnUpdateEditBeforeFind(CCmdUI* ui);
+    // 1 found (the cursor on the match's first cell), 0 not found or refused.
+    // Quiet 1 (the replace loop): no speech, display refresh or error sound.
+    // Quiet 2: as 1, but from the cell after the cursor even at the start
+    // of the document.
+    int NextFind(int quiet);
+    int BeforeFind(int quiet);
+    // ==== end of find and replace ====
+    // ==== words and short sentences (view_words.cpp) ====
+    void OnInsWord();
+    void OnInsString();
+    void OnAddWord();
+    void OnAddString();
+    void OnUpdateWordCommands(CCmdUI* ui);
+    // Types a text in at the cursor in insert mode: 0x0D a new line, 0x0C a
+    // new page, other bytes as typed input. 1 all of it went in, 0 it
+    // stopped at a refused byte.
+    int InsertString(const std::string& text);
+    // ==== end of words and short sentences ====
 
 private:
     // The off-screen image the rows are painted into, kept from one paint
