@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "editor/app/frame_view.h"
 #include "editor/view/view_ids.h"
 #include "libs/fensil/braille_settings.h"
 #include "platform/afx/doc.h"
@@ -29,7 +30,7 @@ struct ViewSavedPos {
     int column = 0;
 };
 
-class CTavView : public CView {
+class CTavView : public CView, public CViewMenus {
     DECLARE_DYNCREATE(CTavView)
 public:
     CTavView();
@@ -448,11 +449,36 @@ public:
     void OnAddWord();
     void OnAddString();
     void OnUpdateWordCommands(CCmdUI* ui);
-    // Types a text in at the cursor in insert mode: 0x0D a new line, 0x0C a
-    // new page, other bytes as typed input. 1 all of it went in, 0 it
-    // stopped at a refused byte.
-    int InsertString(const std::string& text);
     // ==== end of words and short sentences ====
+    // ==== spoken menus (view_menus.cpp, view_word_menu.cpp) ====
+    void OnDoMenu();
+    void OnDoFileMenu();
+    void OnDoCopyMenu();
+    void OnDoMoveMenu();
+    void OnDoDelMenu();
+    void OnDoInsMenu();
+    void OnDoCurMenu();
+    void OnDoAttrMenu();
+    void OnDoMarkMenu();
+    void OnDoTocMenu();
+    void OnDoFormatLineMenu() override;
+    void OnDoIndentMenu();
+    void OnDoCLineMenu();
+    void OnDoTabMarkMenu();
+    void OnDoToolMenu();
+    void OnDoExchangeMenu() override;
+    void OnDoPinVoiceMenu();
+    void OnDoCursorModeMenu() override;
+    void OnDoWordMenu();
+    // Starts the copy (or move) range of the menu's item 0 lines, 1 pages,
+    // 2 characters; false when its prompt could not be shown.
+    bool StartCopyMoveRange(bool move, int item);
+    // Inserts a text at the cursor as if it were typed, in insert mode; 0x0D
+    // and 0x0C break the line and the page. Not spoken. 1 all of it went in;
+    // 0 it stopped at a line, page or cell that could not be put in (the
+    // error sound and the reason said), the rest left out.
+    int InsertString(const char* text);
+    // ==== end of the spoken menus ====
 
 private:
     // The off-screen image the rows are painted into, kept from one paint

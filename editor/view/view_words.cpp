@@ -61,46 +61,6 @@ std::string WordForSlot(const std::string& word) {
 
 }  // namespace
 
-// ---- typing a text in -----------------------------------------------------------
-
-int CTavView::InsertString(const std::string& text) {
-    CTenjiBuffer* b = Buffer();
-    if (!b) return 0;
-    const int savedInsert = b->m_nInsertMode;
-    b->m_nInsertMode = 1;
-    bool lines = false;
-    bool done = true;
-    int best = 0;
-    for (char ch : text) {
-        const BYTE byte = static_cast<BYTE>(ch);
-        if (byte == kLineEnd || byte == kPageEnd) {
-            // A line or page that cannot be put in ends the text there: the
-            // rest would land on the wrong line.
-            if (!(byte == kLineEnd ? OnCrLine() : OnCrPage())) {
-                done = false;
-                break;
-            }
-            InCrPrNotify(byte);
-            lines = true;
-            continue;
-        }
-        const int r = OnNomalInput(byte + 0x100);
-        if (r == 0) {
-            done = false;
-            break;
-        }
-        best = std::max(best, r);
-    }
-    b->m_nInsertMode = savedInsert;
-    if (lines || best == 2)
-        RedrawAll();
-    else
-        RedrawCursorLine();
-    if (!done) RefuseNoRoom("CTavView::InsertString() Refused");
-    PostPinRefresh();
-    return done ? 1 : 0;
-}
-
 // ---- the commands -----------------------------------------------------------------
 
 void CTavView::OnUpdateWordCommands(CCmdUI* ui) {
@@ -130,7 +90,7 @@ void CTavView::OnInsWord() {
     SetUpCall(dialog, *this, 0, 0);
     if (RunViewDialog(dialog) == IDOK && !dialog.m_strWord.empty()) {
         const std::string word = dialog.m_strWord;
-        InsertString(word);
+        InsertString(word.c_str());
         Log("CTavView::OnInsWord() End");
         return;
     }

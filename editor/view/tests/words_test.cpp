@@ -163,7 +163,7 @@ TEST_F(WordsDesk, TextStopsWhereALineCannotBePutIn) {
     // refused, and what follows it is not typed into the wrong line.
     Load({{A + CR}}, 0, 0);
     desk_->OnUi([&] { Buf().m_Lines.SetLineLimit(1); });
-    const int done = Run([](CTavView& v) { return v.InsertString(Dots({"16"}) + "\r" + Dots({"126"})); });
+    const int done = Run([](CTavView& v) { return v.InsertString((Dots({"16"}) + "\r" + Dots({"126"})).c_str()); });
     desk_->OnUi([&] { Buf().m_Lines.SetLineLimit(0); });
     EXPECT_EQ(done, 0);
     EXPECT_EQ(Texts(), std::vector<std::string>{KA + A + CR});
