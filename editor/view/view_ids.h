@@ -196,3 +196,8 @@ inline constexpr UINT kIdInsWord = 32881;
 inline constexpr UINT kIdInsString = 32882;
 inline constexpr UINT kIdAddWord = 32883;
 inline constexpr UINT kIdAddString = 32884;
+// File insert, range write and the path settings.
+inline constexpr UINT kIdFileSaveRange = 32793;
+inline constexpr UINT kIdFileInsert = 32794;
+inline constexpr UINT kIdEnvDicPath = 32889;
+inline constexpr UINT kIdEnvDocPath = 32895;
