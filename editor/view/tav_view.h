@@ -444,6 +444,27 @@ public:
     void OnUpdateClipCopyKanjiText(CCmdUI* ui);
     void OnUpdateClipCopyKanaText(CCmdUI* ui);
     // ==== end of the converted copy ====
+    // ==== find and replace (view_find.cpp) ====
+    void OnEditFind();
+    void OnEditNextFind();
+    void OnEditBeforeFind();
+    void OnEditReplace();
+    void OnUpdateEditNextFind(CCmdUI* ui);
+    void OnUpdateEditBeforeFind(CCmdUI* ui);
+    // 1 found (the cursor on the match's first cell), 0 not found or refused.
+    // Quiet 1 (the replace loop): no speech, display refresh or error sound.
+    // Quiet 2: as 1, but from the cell after the cursor even at the start
+    // of the document.
+    int NextFind(int quiet);
+    int BeforeFind(int quiet);
+    // ==== end of find and replace ====
+    // ==== words and short sentences (view_words.cpp) ====
+    void OnInsWord();
+    void OnInsString();
+    void OnAddWord();
+    void OnAddString();
+    void OnUpdateWordCommands(CCmdUI* ui);
+    // ==== end of words and short sentences ====
     // ==== file insert, range write and paths (view_file_insert.cpp) ====
     void OnFileInsert();
     void OnFileSaveRange();
@@ -496,8 +517,10 @@ public:
     // 2 characters; false when its prompt could not be shown.
     bool StartCopyMoveRange(bool move, int item);
     // Inserts a text at the cursor as if it were typed, in insert mode; 0x0D
-    // and 0x0C break the line and the page. Not spoken.
-    void InsertString(const char* text);
+    // and 0x0C break the line and the page. Not spoken. 1 all of it went in;
+    // 0 it stopped at a line, page or cell that could not be put in (the
+    // error sound and the reason said), the rest left out.
+    int InsertString(const char* text);
     // ==== end of the spoken menus ====
 
 private:

@@ -185,6 +185,17 @@ inline constexpr UINT kIdEditExchangeKana = 32804;
 inline constexpr UINT kIdEditExchangeEigo = 32805;
 inline constexpr UINT kIdEditMakeToc = 32807;
 
+// Find and replace (32800 and 32801 are also the commands the keys post).
+inline constexpr UINT kIdEditFind = 57636;
+inline constexpr UINT kIdEditNextFind = 32800;
+inline constexpr UINT kIdEditBeforeFind = 32801;
+inline constexpr UINT kIdEditReplace = 57641;
+
+// Word and short-sentence call-up and registration.
+inline constexpr UINT kIdInsWord = 32881;
+inline constexpr UINT kIdInsString = 32882;
+inline constexpr UINT kIdAddWord = 32883;
+inline constexpr UINT kIdAddString = 32884;
 // File insert, range write and the path settings.
 inline constexpr UINT kIdFileSaveRange = 32793;
 inline constexpr UINT kIdFileInsert = 32794;

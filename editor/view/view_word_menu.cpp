@@ -135,19 +135,31 @@ void CTavView::OnDoWordMenu() {
     Trace("CTavView::OnDoWordMenu() StrCall");
 }
 
-void CTavView::InsertString(const char* text) {
+int CTavView::InsertString(const char* text) {
     CTenjiBuffer* b = Buffer();
-    if (!b) return;
+    if (!b) return 0;
     const int savedMode = theApp.m_bInsertMode, savedDocMode = b->m_nInsertMode;
     theApp.m_bInsertMode = 1;
     b->m_nInsertMode = 1;
     int level = 0;
+    bool done = true;
     for (const char* p = text ? text : ""; *p; ++p) {
         const BYTE byte = static_cast<BYTE>(*p);
         if (byte == 0x0D || byte == 0x0C) {
-            if (byte == 0x0D ? OnCrLine() : OnCrPage()) level = 2;
+            // A line or page that cannot be put in ends the text there: the
+            // rest would land on the wrong line.
+            if (!(byte == 0x0D ? OnCrLine() : OnCrPage())) {
+                done = false;
+                break;
+            }
+            level = 2;
         } else {
-            level = std::max(level, OnNomalInput(byte + 0x200));
+            const int r = OnNomalInput(byte + 0x200);
+            if (r == 0) {
+                done = false;
+                break;
+            }
+            level = std::max(level, r);
         }
     }
     theApp.m_bInsertMode = savedMode;
@@ -157,5 +169,11 @@ void CTavView::InsertString(const char* text) {
     } else if (level == 1) {
         RedrawCursorLine();
     }
+    if (!done) {
+        theApp.PlayBeep(1, 1);
+        theApp.m_Speech.Speak("ｿｰﾆｭｰ ﾃﾞｷﾏｾﾝ", 1);
+        theApp.WriteLog("CTavView::InsertString() Refused");
+    }
     if (level > 0) PostPinRefresh();
+    return done ? 1 : 0;
 }

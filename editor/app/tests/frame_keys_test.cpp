@@ -108,6 +108,13 @@ TEST_F(FrameKeys, EachFunctionKeyPostsItsCommandOrChord) {
         EXPECT_EQ(e.commands, c.command ? std::vector<WPARAM>{c.command} : std::vector<WPARAM>{});
         EXPECT_EQ(e.chords, c.chord ? std::vector<WPARAM>{c.chord} : std::vector<WPARAM>{});
         if (c.beeps >= 0) EXPECT_EQ(e.beeps, c.beeps);
+        // The find command opens its dialog: closed again before the next key.
+        if (c.command == 57636) {
+            EXPECT_NE(desk_->ActiveWindow(), FrameWnd());
+            desk_->PressKey(VK_ESCAPE);
+            EXPECT_EQ(desk_->ActiveWindow(), FrameWnd());
+            desk_->Delivered();
+        }
     }
 }
 
