@@ -267,6 +267,7 @@ void CTavView::OnDoRange() {
     b.SetRangeEnd();
     bool endMessage = true;
     switch (op) {
+    case 1: DoRangeWrite(); break;
     case 2:
     case 3:
     case 4:
