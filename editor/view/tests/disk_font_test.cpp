@@ -1,6 +1,7 @@
 // The disk commands with the platform's dialogs stood in by fakes, the font
 // size shared by the views, and the insertion of a text at the cursor.
 #include "editor/view/tests/view_fixture.h"
+#include "editor/view/tests/settings_guard.h"
 
 #include <cstring>
 
@@ -35,6 +36,7 @@ class DiskFont : public ViewDesk {
 protected:
     void SetUp() override {
         ViewDesk::SetUp();
+        Ui([&] { settings_.Save(); });
         Load({Para(u8"⠁⠃⠉"), Para(u8"⠙⠑")}, 32, 22, false);
         g_calls = {};
         copyPath_ = plat::SystemFolder() + "/DiskCopy.DLL";
@@ -43,6 +45,10 @@ protected:
         plat::RegisterFakeModule(formatPath_, {{"SHFormatDrive", reinterpret_cast<void*>(&FakeFormat)}});
     }
     void TearDown() override {
+        if (desk_ && desk_->Running()) Ui([&] {
+            if (theApp.m_lFontSize != settings_.fontSize) view_->BuildSharedFonts(settings_.fontSize, false);
+            settings_.Restore();
+        });
         plat::UnregisterFakeModule(copyPath_);
         plat::UnregisterFakeModule(formatPath_);
         plat::ClearDrives();
@@ -54,6 +60,7 @@ protected:
     }
     std::string copyPath_;
     std::string formatPath_;
+    SettingsGuard settings_;
 };
 
 // Two removable drives: the copy works on A: alone ("0,0"); the format menu

@@ -1,6 +1,7 @@
 // The voice and display hot keys: each steps its setting within its limits
 // and confirms the new state by speech and on the braille display.
 #include "editor/view/tests/view_fixture.h"
+#include "editor/view/tests/settings_guard.h"
 
 namespace view_test {
 namespace {
@@ -9,8 +10,13 @@ class HotKeys : public ViewDesk {
 protected:
     void SetUp() override {
         ViewDesk::SetUp();
+        Ui([&] { settings_.Save(); });
         Load({Para(u8"⠁⠃⠉")}, 32, 22, false);
         Forget();
+    }
+    void TearDown() override {
+        if (desk_ && desk_->Running()) Ui([&] { settings_.Restore(); });
+        ViewDesk::TearDown();
     }
     void Command(UINT id) {
         Ui([&] { Frame()->PostMessage(WM_COMMAND, id, 0); });
@@ -32,6 +38,7 @@ protected:
         });
         Forget();
     }
+    SettingsGuard settings_;
 };
 
 // Speed (1-5), volume (1-10) and the cycles: the value after the key and

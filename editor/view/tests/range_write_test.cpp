@@ -1,6 +1,7 @@
 // The range write to a file of its own, its spoken progress and its error
 // box; the display line of the cursor with its status.
 #include "editor/view/tests/view_fixture.h"
+#include "editor/view/tests/settings_guard.h"
 
 #include <cctype>
 
@@ -14,10 +15,12 @@ class RangeWrite : public ViewDesk {
 protected:
     void SetUp() override {
         ViewDesk::SetUp();
+        Ui([&] { settings_.Save(); });
         // ⠁⠃⠉ / ⠙⠑ / ⠋⠛: the range is the first two lines.
         Load({Para(u8"⠁⠃⠉"), Para(u8"⠙⠑"), Para(u8"⠋⠛")}, 32, 22, false);
     }
     void TearDown() override {
+        if (desk_ && desk_->Running()) Ui([&] { settings_.Restore(); });
         if (driver_) Ui([&] {
             theApp.m_Pin.Term();
             driver_.reset();
@@ -60,6 +63,7 @@ protected:
         return blocks;
     }
     std::unique_ptr<fakes::FakeTammok> driver_;
+    SettingsGuard settings_;
 };
 
 // The range's lines reach the file; the document keeps its own file name
@@ -126,26 +130,26 @@ TEST_F(RangeWrite, NothingWithoutPathOrFormat) {
 }
 
 // The display line: a line that goes on to the next (no line end) shows its
-// cells and then the continuation mark; a line with its end shows a blank
-// there.
+// cells and then the continuation mark; a line with its end shows the end
+// mark there instead. Nothing of the line is given up for the mark.
 TEST_F(RangeWrite, DisplayLineMarksALineThatGoesOn) {
     AttachDisplay();
-    struct Case {
-        const char* what;
-        bool lineEnd;
-    } cases[] = {{"no line end", false}, {"line end", true}};
-    for (const Case& c : cases) {
-        Load({Row{Cells(u8"⠁⠃") + (c.lineEnd ? "\r" : ""), 0, 0}, Para(u8"⠉")}, 32, 22, false);
+    std::string third[2];
+    for (int withEnd = 0; withEnd < 2; ++withEnd) {
+        Load({Row{Cells(u8"⠁⠃") + (withEnd ? "\r" : ""), 0, 0}, Para(u8"⠉")}, 32, 22, false);
         Blocks();
         Ui([&] { view_->ShowLineOnPin(); });
         const std::vector<std::string> blocks = Blocks();
-        ASSERT_FALSE(blocks.empty()) << c.what;
+        ASSERT_FALSE(blocks.empty()) << withEnd;
         const std::string& b = blocks.back();
-        ASSERT_GT(b.size(), 7u) << c.what;
+        ASSERT_GT(b.size(), 8u) << withEnd;
         // ⠁ and ⠃ are dots 1 and 1-2: the patterns 1 and 3, both kept.
-        EXPECT_EQ(b.substr(4, 2), std::string({1, 3})) << c.what << " " << Hex(b);
-        EXPECT_EQ(b[6] != 0, !c.lineEnd) << c.what << " " << Hex(b);
+        EXPECT_EQ(b.substr(4, 2), std::string({1, 3})) << withEnd << " " << Hex(b);
+        EXPECT_NE(b[6], 0) << withEnd << " " << Hex(b);
+        EXPECT_EQ(b[7], 0) << withEnd << " " << Hex(b);
+        third[withEnd] = b.substr(6, 1);
     }
+    EXPECT_NE(third[0], third[1]);
 }
 
 // A line wider than 80 bytes with its indent reaches the display whole: the

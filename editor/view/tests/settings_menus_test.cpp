@@ -3,6 +3,7 @@
 // change only a different one, and the input-method sequence changes nothing
 // until its last answer.
 #include "editor/view/tests/view_fixture.h"
+#include "editor/view/tests/settings_guard.h"
 
 #include "editor/dialogs/command_menu_dlg.h"
 #include "editor/doc/key_translator.h"
@@ -14,10 +15,15 @@ class SettingsMenus : public ViewDesk {
 protected:
     void SetUp() override {
         ViewDesk::SetUp();
+        Ui([&] { settings_.Save(); });
         Load({Para(u8"⠁⠃⠉")}, 32, 22, false);
         // Full-key input: the menus take their access keys from the keyboard.
         Ui([] { Frame()->SetInputMethod(6, 1, 0); });
         Forget();
+    }
+    void TearDown() override {
+        if (desk_ && desk_->Running()) Ui([&] { settings_.Restore(); });
+        ViewDesk::TearDown();
     }
     // Opens the mode settings menu as the spoken-menu key G does.
     HWND OpenEnv() {
@@ -63,6 +69,7 @@ protected:
         for (const std::string& s : Said()) all += s + "|";
         return all;
     }
+    SettingsGuard settings_;
 };
 
 // Into the voice menu and out with Esc: the mode settings menu comes back
@@ -186,10 +193,11 @@ TEST_F(SettingsMenus, CursorLineAndKeypad) {
     EXPECT_EQ(Caption(keypad), "テンキー");
     EXPECT_EQ(Items(keypad).front(), "&1:数字キー");
     Pick('3');
+    // While a menu is open it has the keypad for itself: read after it.
+    Esc();
     int mode = -1;
     Ui([&] { mode = theApp.m_nTenKeyMode; });
     EXPECT_EQ(mode, 2);
-    Esc();
 }
 
 // Esc at the fourth step of the input-method sequence leaves the method and
@@ -229,8 +237,8 @@ TEST_F(SettingsMenus, InputMethodSequence) {
     Pick('2');  // no one/two-hand switching
     Pick('2');  // word calls
     Pick('2');  // commands by the full keyboard
-    EXPECT_EQ(snap(), (Snapshot{4, 1, 1, 1}));
     Esc();
+    EXPECT_EQ(snap(), (Snapshot{4, 1, 1, 1}));
 }
 
 // The character-mode menu sets the translator's state, and is silent under
@@ -240,7 +248,10 @@ TEST_F(SettingsMenus, CharacterModeOnlyUnderBrailleMethods) {
     HWND after = Pick(',');
     EXPECT_EQ(Caption(after), "モード設定");
     Esc();
-    Ui([] { Frame()->SetInputMethod(0, 1, 0); });
+    Ui([] {
+        Frame()->SetInputMethod(0, 1, 0);
+        theApp.m_nInputCommandMode = 0;  // commands by the braille keys
+    });
     Ui([&] {
         // Under a braille method the dialog keys are braille letters; open the
         // menu directly and answer it with Right and Enter.
@@ -253,7 +264,9 @@ TEST_F(SettingsMenus, CharacterModeOnlyUnderBrailleMethods) {
     ASSERT_EQ(Caption(chars), "文字モード");
     desk_->PressKey(VK_RIGHT);
     desk_->PressKey(VK_RIGHT);
+    EXPECT_EQ(Focused(), "&3:英小");
     Key(VK_RETURN);  // English lower case
+    Esc();
     int state = -1;
     DWORD mode = 0;
     Ui([&] {
@@ -262,7 +275,6 @@ TEST_F(SettingsMenus, CharacterModeOnlyUnderBrailleMethods) {
     });
     EXPECT_EQ(state, 4);
     EXPECT_EQ((mode >> 23) & 3, 1u);
-    Esc();
 }
 
 }  // namespace

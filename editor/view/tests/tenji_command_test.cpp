@@ -3,6 +3,7 @@
 // waits, the word-call chords, the display's panning keys and the keypad
 // mode cycle.
 #include "editor/view/tests/view_fixture.h"
+#include "editor/view/tests/settings_guard.h"
 
 #include "editor/doc/key_translator.h"
 #include "platform/win/constants.h"
@@ -14,10 +15,15 @@ class TenjiCommand : public ViewDesk {
 protected:
     void SetUp() override {
         ViewDesk::SetUp();
+        Ui([&] { settings_.Save(); });
         // ⠁⠃⠉ / ⠙⠑ / ⠋⠛⠓ : three paragraphs on one page.
         Load({Para(u8"⠁⠃⠉"), Para(u8"⠙⠑"), Para(u8"⠋⠛⠓")}, 32, 22, false);
         Ui([&] { theApp.m_bVoiceLineRead = 0; });
         Forget();
+    }
+    void TearDown() override {
+        if (desk_ && desk_->Running()) Ui([&] { settings_.Restore(); });
+        ViewDesk::TearDown();
     }
     void Code(int code, LPARAM lParam = 0) {
         Ui([&] { view_->PostMessage(WM_TENJI_KEY_COMMAND, code, lParam); });
@@ -29,6 +35,7 @@ protected:
         const std::string expected = SpokenAs(text);
         return !expected.empty() && heard.find(expected) != std::string::npos;
     }
+    SettingsGuard settings_;
 };
 
 // Commands that speak a word and move the cursor: the word, then the place.
@@ -168,11 +175,12 @@ TEST_F(TenjiCommand, InputCharactersCycleOnlyUnderBrailleMethods) {
     EXPECT_EQ(after, (before + 1) % 3);
     EXPECT_EQ(doc, after);
     Ui([] { Frame()->SetInputMethod(6, 1, 0); });
+    Ui([&] { before = theApp.m_nInputCharMode; });
     Forget();
     Code(35);
     EXPECT_EQ(ErrorBeeps(), 1);
-    Ui([&] { before = theApp.m_nInputCharMode; });
-    EXPECT_EQ(before, after);
+    Ui([&] { after = theApp.m_nInputCharMode; });
+    EXPECT_EQ(after, before);
 }
 
 // Alt+Home's keypad mode cycle: 0, 1, 2 under full key; 1, 2, 3 under the
@@ -226,6 +234,10 @@ TEST_F(TenjiCommand, DisplayPanningMovesBetweenLines) {
 // first group's entry is inserted at the cursor without a dialog.
 TEST_F(TenjiCommand, WordCallInsertsTheDictionaryWord) {
     MoveTo({1, 2, 0});
+    Ui([&] {
+        theApp.m_WordDic.Close();
+        theApp.m_strUserDic.clear();
+    });
     Ui([&] { view_->PostMessage(WM_TENJI_KEY_CALL_WORD, 1, 1); });
     EXPECT_EQ(ErrorBeeps(), 1);  // no dictionary
     const std::string path = root_ + "/kq.dic";
