@@ -176,6 +176,7 @@ BEGIN_MESSAGE_MAP(CTavView, CView)
     ON_COMMAND(kIdDiskFormat, OnDiskFormat)
     ON_COMMAND(kIdFontChange, OnFontChange)
     ON_COMMAND(kIdKeyPosition, OnKeyPosition)
+    ON_UPDATE_COMMAND_UI(kIdVoicePitchDlg, OnUpdateVoicePitchDlg)
     // Read-out commands and continuous reading.
     ON_COMMAND(kIdReadCur, OnReadCur)
     ON_COMMAND(kIdReadEditMode, OnReadEditMode)

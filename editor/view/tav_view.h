@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "editor/app/frame_view.h"
 #include "editor/view/view_ids.h"
 #include "libs/fensil/braille_settings.h"
 #include "platform/afx/doc.h"
@@ -29,7 +30,7 @@ struct ViewSavedPos {
     int column = 0;
 };
 
-class CTavView : public CView {
+class CTavView : public CView, public CViewMenus {
     DECLARE_DYNCREATE(CTavView)
 public:
     CTavView();
@@ -428,6 +429,33 @@ public:
     bool HasDurvinUjbcc();
     void ShowClipCopyError(const char* text, const char* caption);
     // ==== end of the converted copy ====
+    // ==== spoken menus (view_menus.cpp, view_word_menu.cpp) ====
+    void OnDoMenu();
+    void OnDoFileMenu();
+    void OnDoCopyMenu();
+    void OnDoMoveMenu();
+    void OnDoDelMenu();
+    void OnDoInsMenu();
+    void OnDoCurMenu();
+    void OnDoAttrMenu();
+    void OnDoMarkMenu();
+    void OnDoTocMenu();
+    void OnDoFormatLineMenu() override;
+    void OnDoIndentMenu();
+    void OnDoCLineMenu();
+    void OnDoTabMarkMenu();
+    void OnDoToolMenu();
+    void OnDoExchangeMenu() override;
+    void OnDoPinVoiceMenu();
+    void OnDoCursorModeMenu() override;
+    void OnDoWordMenu();
+    // Starts the copy (or move) range of the menu's item 0 lines, 1 pages,
+    // 2 characters; false when its prompt could not be shown.
+    bool StartCopyMoveRange(bool move, int item);
+    // Inserts a text at the cursor as if it were typed, in insert mode; 0x0D
+    // and 0x0C break the line and the page. Not spoken.
+    void InsertString(const char* text);
+    // ==== end of the spoken menus ====
 
     // ==== braille keys, hot keys, settings menus, disk and font, range write ====
     // (view_tenji_command.cpp, view_reading_cmds.cpp, view_settings_menus.cpp,
@@ -454,6 +482,7 @@ public:
     void OnVoiceVolumeDown();
     void OnVoiceToneUp();
     void OnVoiceToneDown();
+    void OnUpdateVoicePitchDlg(CCmdUI* ui);
     void OnDoEnvMenu();
     void OnDoVoiceMenu();
     void OnDoVoiceSpeedMenu();
@@ -470,7 +499,6 @@ public:
     void OnDoTenkeyModeMenu();
     void OnDoWordLapMenu();
     void OnDoDispModeMenu();
-    void OnDoCursorModeMenu();
     void OnDoLineColorMenu();
     void OnDoDispCharMenu();
     void OnDoInpCharMenu();
@@ -481,7 +509,6 @@ public:
     void OnKeyPosition();
     // Rebuilds the fonts every view shares for `size`; false leaves the old.
     bool BuildSharedFonts(long size, bool trace);
-    void InsertString(const std::string& text);
     void DoRangeWrite();
     bool HasDurvinRavkelInfo();
     // ==== end of braille keys, hot keys, settings menus, disk and font ====

@@ -189,32 +189,3 @@ void CTavView::OnKeyPosition() {
     dlg.DoModal();
     Trace("CTavView::OnKeyPosition() End");
 }
-
-void CTavView::InsertString(const std::string& text) {
-    CTenjiBuffer* buf = Buffer();
-    if (!buf) return;
-    const int savedApp = theApp.m_bInsertMode;
-    const int savedDoc = buf->m_nInsertMode;
-    theApp.m_bInsertMode = 1;
-    buf->m_nInsertMode = 1;
-    int level = 0;
-    for (const char c : text) {
-        const BYTE b = static_cast<BYTE>(c);
-        if (b == kLineEnd) {
-            OnCrLine();
-            level = 2;
-        } else if (b == kPageEnd) {
-            OnCrPage();
-            level = 2;
-        } else {
-            level = std::max(level, OnNomalInput(b | 0x200));
-        }
-    }
-    theApp.m_bInsertMode = savedApp;
-    buf->m_nInsertMode = savedDoc;
-    if (level == 2)
-        RedrawAll();
-    else if (level == 1)
-        RedrawCursorLine();
-    if (level > 0) PostPinRefresh();
-}

@@ -6,6 +6,7 @@
 
 #include "editor/app/tav_app.h"
 #include "editor/view/tav_view.h"
+#include "platform/afx/cmdtarget.h"
 
 namespace {
 
@@ -142,3 +143,6 @@ void CTavView::OnPinWaitChange() {
 // These two change exactly as their chords do.
 void CTavView::OnViceTenyomiChange() { ::PostMessage(m_hWnd, WM_TENJI_KEY_COMMAND, 14, 0); }
 void CTavView::OnPinCurChange() { ::PostMessage(m_hWnd, WM_TENJI_KEY_COMMAND, 25, 1); }
+
+// The pitch dialog only for the engines that have a pitch.
+void CTavView::OnUpdateVoicePitchDlg(CCmdUI* ui) { ui->Enable(EngineHasPitch() ? TRUE : FALSE); }

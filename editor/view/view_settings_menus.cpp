@@ -329,15 +329,6 @@ void CTavView::OnDoDispModeMenu() {
            [](int chosen) { SendToFrame(chosen == 0 ? kIdModeDispTotumen : kIdModeDispOumen); });
 }
 
-void CTavView::OnDoCursorModeMenu() {
-    Choice("OnDoCursorModeMenu", "カーソル行", "ｶｰｿﾙｷﾞｮｰ",
-           {{"&1:通常", "1  ﾂｰｼﾞｮｰ"}, {"&2:反転", "2  ﾊﾝﾃﾝ"}, {"&3:下線", "3  ｶｾﾝ"}}, 3, theApp.m_nCursorStyle,
-           [this](int chosen) {
-               theApp.m_nCursorStyle = chosen;
-               RedrawCursorLine();
-           });
-}
-
 void CTavView::OnDoDispCharMenu() {
     if (Family() == 2) return;
     CMainFrame* frame = Frame();

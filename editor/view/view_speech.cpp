@@ -285,31 +285,6 @@ void CTavView::ShowLineOnPin() {
     theApp.m_Pin.ShowTextWithTail(text, tail, at, at, 0);
 }
 
-LRESULT CTavView::OnTenkeyMenu(WPARAM wParam, LPARAM lParam) {
-    if (wParam == 71) {  // G: the mode settings
-        OnDoEnvMenu();
-        return 0;
-    }
-    if (wParam != kNoticeSpeak && wParam != kNoticeRefresh) return 0;
-    // A burst of notices is carried out once: the one waiting first in the
-    // queue with the same code stands for this one.
-    MSG waiting;
-    if (::PeekMessage(&waiting, m_hWnd, WM_TENKEY_MENU, WM_TENKEY_MENU, PM_NOREMOVE) && waiting.wParam == wParam)
-        return 0;
-    CTenjiBuffer* buf = Buffer();
-    if (!buf) return 0;
-    if (wParam == kNoticeSpeak) {
-        const int what = static_cast<int>(lParam & 0xFFF);
-        if (theApp.m_Speech.IsSpeaking()) theApp.m_Speech.Stop();
-        if (what == 2) theApp.m_Speech.Speak("ｷｬﾝｾﾙ  ", 1);
-        if (what == 6) theApp.m_Speech.Speak("ｶﾝﾘｮｰ  ", 1);
-        SpeakCell(buf->m_nCell, 0);
-        if (lParam & kNoticeNoRefresh) return 0;
-    }
-    ShowLineOnPin();
-    return 0;
-}
-
 LRESULT CTavView::OnVoiceCharPut(WPARAM wParam, LPARAM) {
     CTenjiBuffer* buf = Buffer();
     if (!buf) return 0;

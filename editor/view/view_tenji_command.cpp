@@ -10,7 +10,6 @@
 #include "editor/app/tav_app.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
-#include "editor/app/frame_view.h"
 #include "editor/app/input_modes.h"
 #include "editor/dialogs/word_call_dlg.h"
 #include "editor/doc/key_translator.h"
@@ -204,12 +203,6 @@ void CTavView::JumpToCell(int cell) {
 
 namespace {
 
-// Menus of the view that the copy, move and dotted-line chords open, by the
-// key code of the spoken-menu message that opens them.
-constexpr WPARAM kMenuKeyCLine = 75;
-constexpr WPARAM kMenuKeyCopy = 103;
-constexpr WPARAM kMenuKeyMove = 104;
-
 const char* const kPinCursorNames[3] = {"ｵﾌ", "ｱﾝﾀﾞｰﾗｲﾝ", "ｵｰﾙﾏｰｸ"};
 const char* const kInputCharsNames[3] = {"ﾃﾝｼﾞ", "ｶﾅﾃﾝｼﾞ", "ｶﾅ"};
 
@@ -255,11 +248,8 @@ bool CTavView::ChordAction(int code, bool range, bool prefixed) {
     case 11: theApp.OnChangeTenjiInpChar(); return true;
     case 12:
         if (range) return false;
-        if (auto* menus = dynamic_cast<CViewMenus*>(this)) {
-            menus->OnDoExchangeMenu();
-            return true;
-        }
-        return false;
+        OnDoExchangeMenu();
+        return true;
     case 13: {
         if (range) return false;
         const bool marked = buf->SetMark(-1) != 0;
@@ -317,10 +307,16 @@ bool CTavView::ChordAction(int code, bool range, bool prefixed) {
         AnnounceCell();
         return true;
     case 31:
+        if (range) return false;
+        OnDoMoveMenu();
+        return true;
     case 42:
+        if (range) return false;
+        OnDoCopyMenu();
+        return true;
     case 43:
         if (range) return false;
-        ::PostMessage(m_hWnd, WM_TENKEY_MENU, code == 31 ? kMenuKeyMove : code == 42 ? kMenuKeyCopy : kMenuKeyCLine, 1);
+        OnDoCLineMenu();
         return true;
     case 35: {
         if (((theApp.m_Tenji.m_Mode >> 6) & 3) == 2) return false;
@@ -370,7 +366,7 @@ LRESULT CTavView::OnTenjiKeyCallWord(WPARAM wParam, LPARAM lParam) {
         const std::string word = theApp.m_WordDic.GetWord(0, entry - 1);
         if (word.empty()) return 0;
         theApp.m_Speech.SpeakLine(reinterpret_cast<const BYTE*>(word.c_str()), 1);
-        InsertString(word);
+        InsertString(word.c_str());
         return 0;
     }
     CWordCallDlg dlg(nullptr);
@@ -383,7 +379,7 @@ LRESULT CTavView::OnTenjiKeyCallWord(WPARAM wParam, LPARAM lParam) {
         theApp.WriteLog("CTavView::OnTenjiKeyCallWord(...) Cansel");
         return 0;
     }
-    InsertString(dlg.m_strWord);
+    InsertString(dlg.m_strWord.c_str());
     return 0;
 }
 

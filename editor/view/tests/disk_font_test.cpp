@@ -154,17 +154,18 @@ TEST_F(DiskFont, InsertStringInsertsInAnyMode) {
     Ui([&] {
         theApp.m_bInsertMode = 0;
         Buf().m_nInsertMode = 0;
-        view_->InsertString(Cells(u8"⠅⠇") + "\r" + Cells(u8"⠍"));
+        const std::string text = Cells(u8"⠅⠇") + "\r" + Cells(u8"⠍");
+        view_->InsertString(text.c_str());
         mode = theApp.m_bInsertMode * 10 + Buf().m_nInsertMode;
     });
     EXPECT_EQ(mode, 0);
     // ⠁ ⠅⠇ | ⠍ ⠃⠉
     EXPECT_EQ(Where(), (Pos{1, 2, 1}));
-    const auto want1 = Cells(u8"⠍⠃⠉") + "\r";
-    EXPECT_EQ(CursorLine(), want1);
+    const auto second = Cells(u8"⠍⠃⠉") + "\r";
+    EXPECT_EQ(CursorLine(), second);
     Ui([&] { view_->OnCurBefore(); });
-    const auto want2 = Cells(u8"⠁⠅⠇") + "\r";
-    EXPECT_EQ(CursorLine(), want2);
+    const auto first = Cells(u8"⠁⠅⠇") + "\r";
+    EXPECT_EQ(CursorLine(), first);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The voice and display hot keys: each steps its setting within its limits
 // and confirms the new state by speech and on the braille display.
 #include "editor/view/tests/view_fixture.h"
+#include "editor/view/tests/command_state.h"
 #include "editor/view/tests/settings_guard.h"
 
 namespace view_test {
@@ -113,7 +114,13 @@ TEST_F(HotKeys, PitchOnlyWithASapiEngine) {
     Ui([&] { sub = theApp.m_byVoiceSub; });
     EXPECT_EQ(sub, 0x55);
 
+    bool pitchItem = true;
+    Ui([&] { pitchItem = UpdateOf(*view_, 32915).enabled; });
+    EXPECT_FALSE(pitchItem);
+
     UseEngine(kEngineSapi5);
+    Ui([&] { pitchItem = UpdateOf(*view_, 32915).enabled; });
+    EXPECT_TRUE(pitchItem);
     EXPECT_TRUE(Says(202, "ﾀｶｻ 4"));
     Ui([&] { theApp.SetVoiceSubInfo(0xB5); });
     Forget();
@@ -170,10 +177,10 @@ TEST_F(HotKeys, WordAtTheCursor) {
     Ui([&] { view_->PostMessage(WM_VOICE_CHAR_PUT, 1, 0); });
     std::string all;
     for (const std::string& s : Said()) all += s;
-    const auto want1 = Reading(Cells(u8"⠁")[0]);
-    EXPECT_NE(all.find(want1), std::string::npos);
-    const auto want2 = Reading(Cells(u8"⠙")[0]);
-    EXPECT_EQ(all.find(want2), std::string::npos);
+    const auto firstCell = Reading(Cells(u8"⠁")[0]);
+    EXPECT_NE(all.find(firstCell), std::string::npos);
+    const auto afterBlank = Reading(Cells(u8"⠙")[0]);
+    EXPECT_EQ(all.find(afterBlank), std::string::npos);
 }
 
 }  // namespace

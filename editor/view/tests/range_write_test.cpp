@@ -111,8 +111,8 @@ TEST_F(RangeWrite, BadPathShowsTheBox) {
     EXPECT_EQ(box->text, path + " は、無効なパス名です。");
     desk_->AnswerMessageBox(IDOK);
     EXPECT_FALSE(std::filesystem::exists(path));
-    const auto want1 = Cells(u8"⠁⠃");
-    EXPECT_EQ(CursorLine().substr(0, 2), want1);
+    const auto kept = Cells(u8"⠁⠃");
+    EXPECT_EQ(CursorLine().substr(0, 2), kept);
 }
 
 // A range write without a path or format does nothing.

@@ -102,8 +102,8 @@ TEST_F(TenjiCommand, EditingCommandsAndTheirRefusalInARange) {
     Code(27);  // ⠛ dots 1-2-4-5: erase to the end of the line
     EXPECT_TRUE(Heard("ｲﾚｰｽ"));
     // The logical line's end goes too: the next paragraph follows on.
-    const auto want1 = Cells(u8"⠁");
-    EXPECT_EQ(CursorLine(), want1);
+    const auto erased = Cells(u8"⠁");
+    EXPECT_EQ(CursorLine(), erased);
 
     MoveTo({1, 2, 0});
     Code(13);  // ⠍ dots 1-3-4: mark the line
@@ -251,13 +251,13 @@ TEST_F(TenjiCommand, WordCallInsertsTheDictionaryWord) {
         Ui([&] { view_->PostMessage(WM_TENJI_KEY_CALL_WORD, group, entry); });
         EXPECT_EQ(ErrorBeeps(), 1) << group << " " << entry;
     }
-    const auto want2 = Cells(u8"⠙⠑") + "\r";
-    EXPECT_EQ(CursorLine(), want2);
+    const auto untouched = Cells(u8"⠙⠑") + "\r";
+    EXPECT_EQ(CursorLine(), untouched);
     // Entry 3 of group 1 is slot 2 of the first page: ⠅⠇ before ⠙⠑.
     Ui([&] { view_->PostMessage(WM_TENJI_KEY_CALL_WORD, 1, 3); });
     EXPECT_EQ(ErrorBeeps(), 0);
-    const auto want3 = Cells(u8"⠅⠇⠙⠑") + "\r";
-    EXPECT_EQ(CursorLine(), want3);
+    const auto withWord = Cells(u8"⠅⠇⠙⠑") + "\r";
+    EXPECT_EQ(CursorLine(), withWord);
     EXPECT_EQ(Where(), (Pos{1, 2, 2}));
     // A word call while a range waits beeps.
     Ui([&] {
