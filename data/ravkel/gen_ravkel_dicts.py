@@ -393,6 +393,14 @@ def collect(ipadic, kanjidic):
             else:
                 kata.add(surface, Deferred(surface, reading, pron), context, letter, cost)
 
+    # The inflected forms of verbs that end in kana, with their readings: a
+    # rare noun spelt the same but read otherwise (着い ﾁｬｸｲ beside 着い ﾂｲ)
+    # would hide the verb in every sentence.
+    verb_forms = {}
+    for f in read_csv(ipadic, 'Verb.csv'):
+        if is_kanji(f[0][0]) and is_hiragana(f[0][-1]):
+            verb_forms.setdefault(f[0], set()).add(f[11])
+
     for name in sorted(os.listdir(ipadic)):
         if not name.endswith('.csv'):
             continue
@@ -402,6 +410,8 @@ def collect(ipadic, kanjidic):
             ctype, cform, base, reading, pron = f[8], f[9], f[10], f[11], f[12]
             if pos == '名詞':
                 if sub1 == '数':
+                    continue
+                if surface in verb_forms and reading not in verb_forms[surface]:
                     continue
                 if sub1 == '接尾':
                     if is_kanji(surface[0]):

@@ -196,6 +196,11 @@ int KeyCharacter(UINT key, bool shift) {
 }
 bool IsKeypadOperator(UINT key) { return key == 0x6A || key == 0x6B || key == 0x6D || key == 0x6F; }
 
+// Up and Down give the scan codes of keypad braille keys (Down is dot 6's
+// key, Up dot 4's): they belong to the dialog, which moves the focus, and
+// must never reach the chord translator, neither pressed nor released.
+bool IsDialogMoveKey(UINT key) { return key == VK_UP || key == VK_DOWN; }
+
 // Inserts what a chord or romaji typed, byte by byte; the largest result.
 int InsertTyped(const std::string& typed, std::string& text, int& caret, int braille) {
     SpeakTyped(typed);
@@ -529,6 +534,7 @@ int CTavApp::OnDialogKeyDown(UINT key, LPARAM keyData, std::string& text, int& c
         default: return 0;
         }
     }
+    if (IsDialogMoveKey(key)) return 0;
     switch (key) {
     case VK_TAB: return 0;
     case VK_BACK: {
@@ -663,7 +669,7 @@ int CTavApp::OnDialogKeyUp(UINT key, LPARAM keyData, std::string& text, int& car
         default: break;
         }
     }
-    if (key == VK_TAB) return 0;
+    if (key == VK_TAB || IsDialogMoveKey(key)) return 0;
     if (m_nDlgImeState == 2) return 0;
     if (m_nInputMode == 7 && ((key >= 'A' && key <= 'Z') || key == 0xBC || key == 0xBD || key == 0xBE)) return 0;
     if (m_bTenKey) {

@@ -203,9 +203,35 @@ void CDocFileVoicedDlg::SetUpDialog() {
     FillDriveList("/");
     if (m_nMode == 3 || m_nMode == 4) {
         for (int id : {IDC_LIST_LABEL, IDC_LIST, IDC_DELETE}) ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_HIDE);
+        Shorten();
     }
     ShowFolder(folder);
     UpdateData(FALSE);
+}
+
+// Without the list the dialog ends below the folder tree: its bottom edge,
+// and the OK and Cancel buttons with it, rise by the distance between the
+// bottom of the Delete button and the bottom of the tree.
+void CDocFileVoicedDlg::Shorten() {
+    CWnd* remove = GetDlgItem(IDC_DELETE);
+    CWnd* tree = GetDlgItem(IDC_TREE);
+    if (!remove || !tree) return;
+    RECT removeRect, treeRect;
+    remove->GetWindowRect(&removeRect);
+    tree->GetWindowRect(&treeRect);
+    const int rise = removeRect.bottom - treeRect.bottom;
+    if (rise <= 0) return;
+    for (int id : {IDOK, IDCANCEL}) {
+        CWnd* button = GetDlgItem(id);
+        if (!button) continue;
+        RECT r;
+        button->GetWindowRect(&r);
+        ScreenToClient(&r);
+        button->MoveWindow(r.left, r.top - rise, r.right - r.left, r.bottom - r.top);
+    }
+    RECT window;
+    GetWindowRect(&window);
+    MoveWindow(window.left, window.top, window.right - window.left, window.bottom - window.top - rise);
 }
 
 CWnd* CDocFileVoicedDlg::FirstFocus() { return GetDlgItem(IDC_NAME); }
@@ -503,6 +529,29 @@ std::string CDocFileVoicedDlg::FieldDisplay(const VoicedField&, const std::strin
 void CDocFileVoicedDlg::StoreField(const VoicedField& field, const std::string& text) {
     m_strFileName = text;
     CVoicedDialog::StoreField(field, text);
+}
+
+// The display shows the name in braille, where one character may take
+// several cells (a voiced kana, a number with its sign): a routing key picks
+// the character whose cells reach the pressed cell, the cell after the last
+// one the name's end.
+int CDocFileVoicedDlg::RoutedIndex(const VoicedField& field, const std::string& text, int cell) {
+    CBrStr& braille = theApp.m_BrStr;
+    if (!braille.HasTables() && !braille.Init()) return CVoicedDialog::RoutedIndex(field, text, cell);
+    const int at = cell - field.routingOffset;
+    if (at < 0) return -1;
+    const int size = static_cast<int>(text.size());
+    std::string cells;
+    int index = 0;
+    while (index < size) {
+        int next = index + (plat::IsSjisLeadByte(static_cast<unsigned char>(text[index])) && index + 1 < size ? 2 : 1);
+        // A half-width voiced or semi-voiced mark belongs to the kana before it.
+        while (next < size && (static_cast<BYTE>(text[next]) == 0xDE || static_cast<BYTE>(text[next]) == 0xDF)) ++next;
+        braille.KanaToBraille(std::string_view(text).substr(0, next), cells, 1, 0);
+        if (at < static_cast<int>(cells.size())) return index;
+        index = next;
+    }
+    return at == static_cast<int>(cells.size()) ? size : -1;
 }
 
 void CDocFileVoicedDlg::SpeakGuide() {

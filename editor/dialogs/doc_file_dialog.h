@@ -43,10 +43,12 @@ protected:
     std::string FieldGuide(const VoicedField& field, const std::string& value) override;
     std::string FieldDisplay(const VoicedField& field, const std::string& value) override;
     void StoreField(const VoicedField& field, const std::string& text) override;
+    int RoutedIndex(const VoicedField& field, const std::string& text, int cell) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void PostNcDestroy() override;
 
 private:
+    void Shorten();
     void OnSelchangeType();
     void OnSelchangeDrive();
     void OnDelete();

@@ -36,6 +36,7 @@ void CTenjiBuffer::SetRange(int operation, int active, int unit, int kind) {
     s.range.endPage = s.range.endLine = s.range.endCell = 0;
     s.viewTopAnchor = m_pViewTop ? m_pViewTop->prev : nullptr;
     s.viewNode = nullptr;
+    s.viewNodeLineEndKept = false;
 }
 
 void CTenjiBuffer::ClearRange() { ResetRangeState(); }

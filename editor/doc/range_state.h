@@ -20,7 +20,8 @@ struct TenjiRangeState {
     int operation = 0;  // the view's operation number
     TenjiRange range;
     LineNode* viewTopAnchor = nullptr;  // line before the first line shown when the range was set
-    LineNode* viewNode = nullptr;
+    LineNode* viewNode = nullptr;       // first line added while the range is marked
+    bool viewNodeLineEndKept = false;   // the line before it had its line end already
 };
 
 TenjiRangeState& RangeState();

@@ -74,6 +74,16 @@ public:
     void OnUpdateModeCurRev(CCmdUI* ui);
     void OnUpdateModeCurUnder(CCmdUI* ui);
 
+    // Colour commands: the text colour of each line kind, the background
+    // and the grid guide, each through the colour dialog.
+    void OnViewCharColor();
+    void OnViewPageColor();
+    void OnViewTocColor();
+    void OnViewRevColor();
+    void OnViewBgColor();
+    void OnViewGridGuideColor();
+    void ChooseColor(DWORD& setting, const char* title, const char* reading);
+
     // The cursor announcement: the rest of the line (with line reading on),
     // the cursor cell and the display refresh.
     void AnnounceCursor();
@@ -533,6 +543,9 @@ private:
     void CarryIndent(int oldIndent);
     void Clamp();
     bool Drawing();
+    // Page bottom while a ruled line is drawn: fills the rest of the page
+    // with empty lines after the document's last line; true when it did.
+    bool FillPageForDrawing();
     bool HasPrevLine();
     bool HasNextLine();
     void RedrawAll();

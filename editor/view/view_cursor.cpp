@@ -6,6 +6,7 @@
 
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
+#include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
 #include "editor/view/tav_view.h"
 
@@ -364,11 +365,51 @@ void CTavView::OnCurBottomPage() {
         buf->m_Lines.Next();
         ++buf->m_nLine;
     }
+    const bool filled = FillPageForDrawing();
     buf->ReadCursorLine();
     PlaceJump(buf->m_Lines.GetCursor(), buf->m_nPage, buf->m_nLine);
-    if (buf->m_pViewTop != oldTop) RedrawAll();
+    if (filled || buf->m_pViewTop != oldTop) RedrawAll();
     OnCurHome();
     CurSw(1);
+}
+
+bool CTavView::FillPageForDrawing() {
+    CTenjiBuffer* buf = Buffer();
+    const int lines = buf->LinesPerPage();
+    if (!Drawing() || HasNextLine() || buf->m_nLine >= lines || IsPageEndLine(buf->m_Lines.GetCursor()->flags))
+        return false;
+    // A ruled line may reach the page's last line of a document that ends
+    // above it: empty lines carry the page down, the last one open so that
+    // typing goes on there. Cancelling the drawing takes them out again.
+    buf->ReadCursorLine();
+    const WORD end = buf->ScanLineEnd();
+    const bool hadLineEnd = (end >> 8) != 0;
+    const int used = end & 0xFF;
+    // The last line's paragraph ends before the added lines, as when Right
+    // goes on past it; the cancel takes off only a line end added here.
+    const bool endAdded = !hadLineEnd && used < static_cast<int>(kLineTextSize) - 1;
+    if (endAdded) {
+        buf->m_Line.text[used] = kLineEnd;
+        buf->StoreCursorLine();
+    }
+    TenjiRangeState& range = RangeState();
+    bool added = false;
+    while (buf->m_nLine < lines) {
+        TenjiLine empty{};
+        if (buf->m_nLine + 1 < lines) empty.text[0] = kLineEnd;
+        if (!buf->m_Lines.InsertAfter(&empty)) break;  // the cursor stays on the last line there is
+        if (!range.viewNode) {
+            range.viewNode = buf->m_Lines.GetCursor();
+            range.viewNodeLineEndKept = !endAdded;
+        }
+        ++buf->m_nLine;
+        added = true;
+    }
+    if (!added && endAdded) {
+        buf->m_Line.text[used] = 0;
+        buf->StoreCursorLine();
+    }
+    return added;
 }
 
 void CTavView::OnCurPageEnd() {

@@ -109,6 +109,14 @@ inline constexpr UINT kIdModeCurNomal = 32822;
 inline constexpr UINT kIdModeCurRev = 32823;
 inline constexpr UINT kIdModeCurUnder = 32824;
 
+// View colours.
+inline constexpr UINT kIdViewCharColor = 32808;
+inline constexpr UINT kIdViewPageColor = 32910;
+inline constexpr UINT kIdViewTocColor = 32911;
+inline constexpr UINT kIdViewRevColor = 32912;
+inline constexpr UINT kIdViewBgColor = 32809;
+inline constexpr UINT kIdViewGridGuideColor = 32942;
+
 // Speech and display modes.
 inline constexpr UINT kIdEnvVoice = 32886;
 inline constexpr UINT kIdEnvPindisplay = 32887;

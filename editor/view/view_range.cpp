@@ -129,15 +129,19 @@ void CTavView::RemoveAppendedLines() {
     CTenjiBuffer& b = *Buffer();
     TenjiRangeState& s = RangeState();
     LineNode* added = s.viewNode;
+    const bool lineEndKept = s.viewNodeLineEndKept;
     s.viewNode = nullptr;
+    s.viewNodeLineEndKept = false;
     if (!added || added == b.m_Lines.LineStart() || !InList(b, added)) return;
     LineNode* before = added->prev;
-    if (before->IsData()) {
+    if (before->IsData() && !lineEndKept) {
         b.m_Lines.SetCursor(before);
         b.ReadCursorLine();
+        // The count of used bytes takes in the end mark: the mark is the last one.
         const WORD scan = b.ScanLineEnd();
-        if (scan >> 8) {
-            b.m_Line.text[scan & 0xFF] = 0;
+        const int used = scan & 0xFF;
+        if ((scan >> 8) && used > 0) {
+            b.m_Line.text[used - 1] = 0;
             b.StoreCursorLine();
         }
     }

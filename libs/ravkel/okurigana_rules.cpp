@@ -34,6 +34,14 @@ constexpr const char16_t* kFeelingBefore[] = {
     u"怨みを", u"優越感を", u"罪悪感を", u"警戒心を", u"兄弟愛を", u"気持ちを", u"危機感を",
     u"楽観論を", u"違和感を", u"不透明感を", nullptr};
 
+constexpr const char16_t* kGoingBefore[] = {u"去り", u"暮れ", u"消え", u"移り", u"過ぎ", u"散り",
+                                             u"老い", u"道", nullptr};
+constexpr const char16_t* kEnterBefore[] = {u"気に", u"恐れ", u"恥じ", u"痛み", u"寝", u"立ち", u"押し",
+                                            u"分け", u"聞き", u"見", u"消え", nullptr};
+constexpr const char16_t* kLieBefore[] = {u"嘘を", u"うそを", u"悪態を", u"溜息を", u"ため息を",
+                                          u"溜め息を", nullptr};
+constexpr const char16_t* kDrunkBefore[] = {u"酔っ", nullptr};
+
 constexpr char16_t kSaRow[] = u"さしすせそ";
 constexpr char16_t kKaRowI[] = u"いかきくけこ";
 
@@ -90,6 +98,70 @@ const OkuriganaRule kRules[] = {
     {u'空', u"か", u"なに", nullptr, nullptr, nullptr, After::None, u"ﾑﾅ"},
     // 行った and 行って are far more often "went" than "carried out".
     {u'行', u"っ", nullptr, nullptr, nullptr, nullptr, After::None, u"ｲ"},
+    // The literary ゆく: after a verb's stem, and in set words.
+    {u'行', u"かきくけこ", nullptr, nullptr, nullptr, kGoingBefore, After::None, u"ﾕ"},
+    {u'行', nullptr, nullptr, nullptr, u"く末", nullptr, After::None, u"ﾕ"},
+    {u'行', nullptr, nullptr, nullptr, u"く手", nullptr, After::None, u"ﾕ"},
+    {u'行', nullptr, nullptr, nullptr, u"く方", nullptr, After::None, u"ﾕ"},
+    // 気に入る, 恐れ入る: いる after these, not はいる.
+    {u'入', u"っらりるろ", nullptr, nullptr, nullptr, kEnterBefore, After::None, u"ｲ"},
+    {u'吐', kKaRowI, nullptr, nullptr, nullptr, kLieBefore, After::None, u"ﾂ"},
+    {u'払', u"いうえおっわ", nullptr, nullptr, nullptr, kDrunkBefore, After::None, u"ﾊﾟﾗ"},
+    {u'惚', u"れ", nullptr, u"見", nullptr, nullptr, After::None, u"ﾄ"},
+    {u'惚', u"け", nullptr, u"寝", nullptr, nullptr, After::None, u"ﾎﾞ"},
+    {u'映', u"え", nullptr, u"見夕", nullptr, nullptr, After::None, u"ﾊﾞ"},
+    // The second kana tells the verb from the adjective (強いる, 愛して).
+    {u'強', u"い", u"らるれろてた", nullptr, nullptr, nullptr, After::None, u"ｼ"},
+    {u'愛', u"し", u"てたまなあょろ", nullptr, nullptr, nullptr, After::None, u"ｱｲ"},
+    {u'楽', u"し", u"てた", nullptr, nullptr, nullptr, After::None, u"ﾗｸ"},
+    {u'楽', u"さすせ", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾗｸ"},
+    {u'欲', u"し", u"てた", nullptr, nullptr, nullptr, After::None, u"ﾎｯ"},
+    {u'滑', u"ら", u"か", nullptr, nullptr, nullptr, After::None, u"ﾅﾒ"},
+    // 汚す is よごす far more often than けがす.
+    {u'汚', u"さしすせそ", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾖｺﾞ"},
+    // The second part of a compound takes the voiced sound (手助け, 小遣い).
+    {u'伏', u"せ", nullptr, u"ち", nullptr, nullptr, After::None, u"ﾌﾞ"},
+    {u'切', u"り", nullptr, u"ん", nullptr, nullptr, After::None, u"ｷﾞ"},
+    {u'初', u"め", nullptr, u"き出", nullptr, nullptr, After::None, u"ｿﾞ"},
+    {u'助', u"け", nullptr, u"手", nullptr, nullptr, After::None, u"ﾀﾞｽ"},
+    {u'叩', u"き", nullptr, u"袋", nullptr, nullptr, After::None, u"ﾀﾞﾀ"},
+    {u'帰', u"り", nullptr, u"日朝里", nullptr, nullptr, After::None, u"ｶﾞｴ"},
+    {u'引', u"き", nullptr, u"値割", nullptr, nullptr, After::None, u"ﾋﾞ"},
+    {u'張', u"っらりるれろ", nullptr, u"欲頑威", nullptr, nullptr, After::None, u"ﾊﾞ"},
+    {u'張', u"っらりるれろ", nullptr, u"っ", nullptr, nullptr, After::None, u"ﾊﾟ"},
+    {u'振', u"り", nullptr, u"身素羽手し", nullptr, nullptr, After::None, u"ﾌﾞ"},
+    {u'敷', u"き", nullptr, u"下", nullptr, nullptr, After::None, u"ｼﾞ"},
+    {u'書', u"き", nullptr, u"下手落肩条え", nullptr, nullptr, After::None, u"ｶﾞ"},
+    {u'替', u"え", nullptr, u"両着", nullptr, nullptr, After::None, u"ｶﾞ"},
+    {u'止', u"め", nullptr, u"口歯足", nullptr, nullptr, After::None, u"ﾄﾞ"},
+    {u'減', u"り", nullptr, u"目", nullptr, nullptr, After::None, u"ﾍﾞ"},
+    {u'積', u"み", nullptr, u"下山", nullptr, nullptr, After::None, u"ﾂﾞ"},
+    {u'繰', u"り", nullptr, u"金", nullptr, nullptr, After::None, u"ｸﾞ"},
+    {u'詰', u"め", nullptr, u"缶箱瓶袋", nullptr, nullptr, After::None, u"ﾂﾞ"},
+    {u'説', kKaRowI, nullptr, u"口", nullptr, nullptr, After::None, u"ﾄﾞ"},
+    {u'走', u"っらりるれろ", nullptr, u"っ口", nullptr, nullptr, After::None, u"ﾊﾞｼ"},
+    {u'通', u"り", nullptr, u"素元定字示", nullptr, nullptr, After::None, u"ﾄﾞｵ"},
+    {u'造', u"り", nullptr, u"荷手", nullptr, nullptr, After::None, u"ﾂﾞｸ"},
+    {u'作', u"っらりるれろ", nullptr, u"手形", nullptr, nullptr, After::None, u"ﾂﾞｸ"},
+    {u'遣', u"いうえわっ", nullptr, u"小気心葉名駄", nullptr, nullptr, After::None, u"ﾂﾞｶ"},
+    {u'使', u"い", nullptr, u"駄", nullptr, nullptr, After::None, u"ﾂﾞｶ"},
+    {u'倒', u"れし", nullptr, u"共棋け", nullptr, nullptr, After::None, u"ﾀﾞｵ"},
+    {u'刷', u"り", nullptr, u"色", nullptr, nullptr, After::None, u"ｽﾞ"},
+    {u'差', u"しす", nullptr, u"目日眼", nullptr, nullptr, After::None, u"ｻﾞ"},
+    {u'指', u"しす", nullptr, u"目名", nullptr, nullptr, After::None, u"ｻﾞ"},
+    {u'放', kSaRow, nullptr, u"手野", nullptr, nullptr, After::None, u"ﾊﾞﾅ"},
+    {u'斬', u"り", nullptr, u"辻", nullptr, nullptr, After::None, u"ｷﾞ"},
+    {u'構', u"え", nullptr, u"心身面気", nullptr, nullptr, After::None, u"ｶﾞﾏ"},
+    {u'疲', u"れ", nullptr, u"気", nullptr, nullptr, After::None, u"ﾂﾞｶ"},
+    {u'遠', u"し", nullptr, u"ち", nullptr, nullptr, After::None, u"ﾄﾞｵ"},
+    {u'挽', u"き", nullptr, u"木", nullptr, nullptr, After::None, u"ﾋﾞ"},
+    // Stems known by the row of the ending after them.
+    {u'疼', nullptr, nullptr, nullptr, nullptr, nullptr, After::KaRow, u"ｳｽﾞ"},
+    {u'力', nullptr, nullptr, nullptr, nullptr, nullptr, After::MaRow, u"ﾘｷ"},
+    {u'弾', nullptr, nullptr, nullptr, nullptr, nullptr, After::MaRow, u"ﾊｽﾞ"},
+    {u'啀', nullptr, nullptr, nullptr, nullptr, nullptr, After::MaRow, u"ｲｶﾞ"},
+    {u'流', nullptr, nullptr, nullptr, nullptr, nullptr, After::SaRow, u"ﾅｶﾞ"},
+    {u'均', nullptr, nullptr, nullptr, nullptr, nullptr, After::AdjectiveEnding, u"ﾋﾄ"},
 };
 
 // The rest of each key's rules: the reading a kanji takes before each kana,

@@ -71,7 +71,7 @@ void CReadingEngine::ReadText(const std::u16string& text, std::u16string& readin
     m_Map = &map;
     m_State = kStartState;
     m_TokenClass = 0;
-    m_WordMarks = m_WordMarks2 = m_SuffixMarks2 = 0;
+    m_WordMarks = m_WordMarks2 = m_SuffixMarks2 = m_SuffixMarks = 0;
     std::size_t p = 0;
     // Each step adds at most a few hundred units; stop while the rest fits.
     while (p < m_Text.size() && reading.size() + 600 < capacity) {
@@ -181,7 +181,7 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
             WordUpdate();
             SetPrevClass(CharClass(At(p - 1)));
             m_WordMarks = 0;
-            m_SuffixMarks2 = 0;
+            m_SuffixMarks = m_SuffixMarks2 = 0;
             return true;
         }
     }
@@ -259,14 +259,16 @@ bool CReadingEngine::ReadPrefix(std::size_t& p, char16_t c) {
                     HasWordAt(p + 1, 0);
     if (!attaches) return false;
     std::u16string word;
-    if (!LookupPrefix(p, word)) return false;
+    std::size_t n = LookupPrefix(p, word);
+    if (!n) return false;
     if (!Has(kNoBlank)) Blank(p);
     EmitStored(word, p);
-    p += 1;
+    p += n;
     SetPrevClass(CharClass(c));
     Set(kAfterWord);
     Clear(kAfterParticle | kAfterToken | kAfterAscii);
-    if (m_SuffixMarks2 & 4) {
+    // A prefix of a name or a place stands apart from it.
+    if ((m_SuffixMarks2 & 4) || (m_SuffixMarks & 0x80) || (m_WordMarks & 0x7E)) {
         SetPrevClass(15);
         Set(kAfterToken);
         Clear(kNoBlank | kBoundary);
@@ -323,7 +325,10 @@ bool CReadingEngine::ReadHiragana(std::size_t& p) {
         }
         if (!n) continue;
         int prev = PrevClass();
-        if (prev == 5 || prev == 9 || Has(kAfterAscii)) Blank(p);
+        // A given name is a braille word of its own, apart from the surname.
+        bool givenName = m_NameState == 1 || m_NameState == 2;
+        if (prev == 5 || prev == 9 || Has(kAfterAscii) || (givenName && !Has(kNoBlank) && m_State != 0))
+            Blank(p);
         if ((Has(kNoBlank) || m_State == 0) && !word.empty() && word[0] == u'~') word.erase(0, 1);
         EmitStored(word, p);
         p += n;
@@ -344,7 +349,7 @@ bool CReadingEngine::ReadHiragana(std::size_t& p) {
             SetPrevClass(kClassHiragana);
             WordUpdate();
             m_WordMarks = 0;
-            m_SuffixMarks2 = 0;
+            m_SuffixMarks = m_SuffixMarks2 = 0;
             return true;
         }
     }

@@ -34,6 +34,9 @@ public:
     // A kanji word of the mode (0 any class, 1 given names, 2 surnames, 3 any
     // but given names) of at most maxLength characters starts at p.
     bool HasKanjiWordAt(std::size_t p, int mode, std::size_t maxLength = 9600);
+    // A hiragana (katakana) word starts at p; mode 1: a given name only.
+    bool HasHiraganaWordAt(std::size_t p, int mode);
+    bool HasKatakanaWordAt(std::size_t p, int mode);
     // A suffix of the mode (0 given-name class, 1 title class, 3 any other
     // class) starts at p (mode 2: one character later).
     bool HasSuffixAt(std::size_t p, int mode);
@@ -53,6 +56,11 @@ private:
     void AppendReading(const std::u16string& stored, std::u16string& out, char16_t low) const;
     void SetClassFromLetter(char16_t letter);
     bool ContextHolds(char16_t letter, std::size_t p) const;
+    bool KanjiContextHolds(char16_t letter, std::size_t p) const;
+    bool ImmediateChoice(const DictRecord& r, std::size_t p, bool& skip, bool& keepScanning);
+    bool HasScriptWordAt(DictionaryFile file, int slot, std::size_t p, int mode);
+    int NameState(const DictRecord& r, std::size_t after, bool given);
+    void MarkName(int state);
     bool InflectionHolds(char16_t letter, std::size_t after) const;
     bool OneCharacterEndingHolds(char16_t letter, std::size_t after) const;
     bool KanjiRecordPasses(const DictRecord& r, std::size_t p, bool endingTest) const;
@@ -93,6 +101,8 @@ private:
     std::uint8_t m_WordMarks = 0;     // bit 7: a name word was read
     std::uint8_t m_WordMarks2 = 0;    // bit 0: a given name; bit 1: a noun; bit 2: a title follows
     std::uint8_t m_SuffixMarks2 = 0;  // bit 1: a name suffix; bit 2: a blank goes before it
+    std::uint8_t m_SuffixMarks = 0;   // bit 7: a name prefix was just read
+    int m_NameState = 0;              // of the last kana word accepted (1-4: a name)
 };
 
 }  // namespace ravkel

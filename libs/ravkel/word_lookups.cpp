@@ -30,6 +30,21 @@ char16_t PlaceCharacter(char16_t l) {
     }
 }
 
+// The bit of the mark word a title or place class sets (-1: none).
+int MarkBit(char16_t cls) {
+    switch (cls) {
+    case u'"': return 0;
+    case u'&': return 1;
+    case u'(': return 2;
+    case u')': return 3;
+    case u'*': return 4;
+    case u'+': return 5;
+    case u'.': return 6;
+    case u'#': return 7;
+    default: return -1;
+    }
+}
+
 int WordClassOf(char16_t letter) {
     switch (letter) {
     case u'K': case u'G': case u'S': case u'T': case u'B': case u'M': case u'R': case u'W':
@@ -68,8 +83,8 @@ bool CReadingEngine::Matches(const std::u16string& headword, std::size_t p) cons
     return true;
 }
 
-// The context letter of a record: a test of the previous token or of the
-// character before the headword; letters without a test always hold.
+// The context letter of a hiragana record: a test of the previous token or
+// of the character before the headword; letters without a test always hold.
 bool CReadingEngine::ContextHolds(char16_t letter, std::size_t p) const {
     int prev = PrevClass();
     switch (letter) {
@@ -84,6 +99,55 @@ bool CReadingEngine::ContextHolds(char16_t letter, std::size_t p) const {
     case u'd': return !IsHiragana(Before(p));
     default: return true;
     }
+}
+
+// The context letters of a kanji record that decide it at once.
+bool CReadingEngine::KanjiContextHolds(char16_t letter, std::size_t p) const {
+    int prev = PrevClass();
+    switch (letter) {
+    case u'l': return prev == 40;
+    case u'd': return prev == 40 || prev == 41 || prev == 42 || prev == 43 || prev == 11 ||
+                      IsClosingPunctuation(Before(p));
+    case u'k': return prev == 40 || prev == 45 || prev == 11;
+    default: return ContextHolds(letter, p);
+    }
+}
+
+// Records that settle the lookup as soon as they pass: a title bound to the
+// place word before it, a word that follows a name or title, the verb forms
+// of classes 1 and 2, and words bound to the token before them. skip drops
+// the record; keepScanning makes it the first candidate without ending the
+// scan.
+bool CReadingEngine::ImmediateChoice(const DictRecord& r, std::size_t p, bool& skip,
+                                     bool& keepScanning) {
+    skip = keepScanning = false;
+    if (r.cls == u'"' && r.context == u'z') {
+        char16_t b = Before(p);
+        skip = !(b == u'市' || b == u'区' || b == u'町' || b == u'村');
+        return !skip;
+    }
+    if (r.context == u'x' && (m_WordMarks & 0x81)) return true;
+    if (r.cls == u'1') {
+        m_TokenClass = 30;
+        return true;
+    }
+    if (r.cls == u'2') {
+        m_TokenClass = 76;
+        if (r.context == u'l') {
+            if (PrevClass() != 40) {
+                keepScanning = true;
+                return false;
+            }
+            Set(0x200);
+        }
+        return true;
+    }
+    if (r.context == u'l' || r.context == u'd' || r.context == u'k') {
+        skip = !KanjiContextHolds(r.context, p);
+        if (!skip) Set(0x200);
+        return !skip;
+    }
+    return false;
 }
 
 void CReadingEngine::SetClassFromLetter(char16_t letter) {
@@ -125,6 +189,11 @@ bool CReadingEngine::KanjiRecordPasses(const DictRecord& r, std::size_t p, bool 
     if (IsVerbLetter(r.cls) && !InflectionHolds(r.cls, after)) return false;
     if (r.headword.size() == 1 && (endingTest || r.cls != u'I') && !OneCharacterEndingHolds(r.cls, after))
         return false;
+    // An adjective stem that ends in kana (愛し of 愛しい) is also a verb's
+    // form (愛して): only its own endings keep it.
+    if (r.cls == u'A' && r.headword.size() > 1 && IsHiragana(r.headword.back()) &&
+        !OneCharacterEndingHolds(r.cls, after))
+        return false;
     if ((r.context == u'h' || r.context == u'u' || r.context == u'q') && !ContextHolds(r.context, p))
         return false;
     return true;
@@ -162,29 +231,34 @@ bool CReadingEngine::ShouldShorten(std::size_t p, std::size_t length) {
 
 // A given name (of any script) starts at p.
 bool CReadingEngine::GivenNameAt(std::size_t p) {
-    if (HasKanjiWordAt(p, 1)) return true;
-    while (At(p) == u' ' || At(p) == 0x3000) ++p;
-    char16_t c = At(p);
-    DictionaryFile file;
-    int slot;
-    const char16_t key[3] = {c, At(p + 1), 0};
-    if (c >= 0x3042 && c <= 0x3093) {
-        file = kFileHiragana;
-        slot = HiraganaIndex(m_Text.substr(p, 2).c_str());
-    } else if (c >= 0x30A2 && c <= 0x30F4) {
-        file = kFileKatakana;
-        slot = KatakanaIndex(key);
-    } else {
-        return false;
-    }
+    return HasKanjiWordAt(p, 1) || HasHiraganaWordAt(p, 1) || HasKatakanaWordAt(p, 1);
+}
+
+bool CReadingEngine::HasScriptWordAt(DictionaryFile file, int slot, std::size_t p, int mode) {
     if (slot < 0) return false;
     std::vector<std::uint32_t> offsets;
     m_Dict.FindHeadwords(file, slot, m_Text.c_str() + p, m_Text.size() - p, offsets);
     DictRecord r;
     for (std::uint32_t offset : offsets)
-        if (m_Dict.Seek(file, offset) && m_Dict.ReadRecord(file, r) && Matches(r.headword, p) && r.cls == u'!')
+        if (m_Dict.Seek(file, offset) && m_Dict.ReadRecord(file, r) && Matches(r.headword, p) &&
+            (mode != 1 || r.cls == u'!'))
             return true;
     return false;
+}
+
+bool CReadingEngine::HasHiraganaWordAt(std::size_t p, int mode) {
+    while (At(p) == u' ' || At(p) == 0x3000) ++p;
+    char16_t c = At(p);
+    if (c < 0x3042 || c > 0x3093) return false;
+    return HasScriptWordAt(kFileHiragana, HiraganaIndex(m_Text.substr(p, 2).c_str()), p, mode);
+}
+
+bool CReadingEngine::HasKatakanaWordAt(std::size_t p, int mode) {
+    while (At(p) == u' ' || At(p) == 0x3000) ++p;
+    char16_t c = At(p);
+    if (c < 0x30A2 || c > 0x30F4) return false;
+    const char16_t key[3] = {c, At(p + 1), 0};
+    return HasScriptWordAt(kFileKatakana, KatakanaIndex(key), p, mode);
 }
 
 std::size_t CReadingEngine::LookupKanjiWord(std::size_t p, std::u16string& out) {
@@ -199,17 +273,32 @@ std::size_t CReadingEngine::LookupKanjiWord(std::size_t p, std::u16string& out) 
     DictRecord candidates[kMaxCandidates];
     std::size_t count = 0;
     std::size_t cap = 9600;
+    bool nameBefore = ((m_WordMarks | m_SuffixMarks) & 0x80) != 0;
     DictRecord r;
     for (std::size_t k = 0; k < offsets.size(); ++k) {
         if (!m_Dict.Seek(kFileKanji, offsets[k]) || !m_Dict.ReadRecord(kFileKanji, r)) continue;
         if (r.headword.size() > cap) continue;
         if (count && candidates[0].headword.size() != r.headword.size()) break;
         if (!Matches(r.headword, p) || !KanjiRecordPasses(r, p, true)) continue;
+        bool skip = false, keepScanning = false;
+        if (ImmediateChoice(r, p, skip, keepScanning)) {
+            candidates[0] = r;
+            count = 1;
+            break;
+        }
+        if (skip) continue;
+        if (keepScanning) {
+            // it stays the first candidate while same-length records are gathered
+            if (count == kMaxCandidates) break;
+            if (count) candidates[count] = candidates[0];
+            candidates[0] = r;
+            ++count;
+            continue;
+        }
         std::size_t after = p + r.headword.size();
         if (IsPlaceLetter(r.cls) && At(after) != PlaceCharacter(r.cls)) continue;
         // A given name needs a name before it or a title after it.
-        if (r.cls == u'!' && !(m_WordMarks & 0x80) && !IsHonorificSuffix(m_Text.c_str() + after))
-            continue;
+        if (r.cls == u'!' && !nameBefore && !IsHonorificSuffix(m_Text.c_str() + after)) continue;
         if (!count && ShouldShorten(p, r.headword.size())) {
             cap = r.headword.size() - 1;
             k = static_cast<std::size_t>(-1);  // the block again, shorter headwords only
@@ -225,26 +314,38 @@ std::size_t CReadingEngine::LookupKanjiWord(std::size_t p, std::u16string& out) 
 std::size_t CReadingEngine::ChooseKanjiCandidate(std::size_t p, const DictRecord* candidates,
                                                  std::size_t count, std::u16string& out) {
     std::uint8_t prevMarks = m_WordMarks;
+    std::uint8_t prevSuffixMarks = m_SuffixMarks;
     m_WordMarks = 0;
     m_WordMarks2 = 0;
+    m_SuffixMarks = 0;
     std::size_t chosen = 0;
-    std::size_t surname = count;
+    std::size_t marked[8];  // the candidate behind each mark bit
     bool decided = false;
+    const bool nameOrTitleBefore = (prevMarks & 0x81) != 0;
+    const int prevClass = PrevClass();
     for (std::size_t i = 0; i < count && !decided; ++i) {
         const DictRecord& c = candidates[i];
         const char16_t* after = m_Text.c_str() + std::min(p + c.headword.size(), m_Text.size());
-        if (c.cls == u'#') {
+        int bit = MarkBit(c.cls);
+        if (bit == 7) {
             // The first surname keeps the mark.
             if (!(prevMarks & 0x80) && !(m_WordMarks & 0x80)) {
                 m_WordMarks |= 0x80;
-                surname = i;
+                marked[7] = i;
             }
+        } else if (bit >= 0) {
+            m_WordMarks |= static_cast<std::uint8_t>(1u << bit);
+            marked[bit] = i;
         } else if (c.cls == u'%') {
             m_WordMarks2 |= 2;
+            if (c.context == u'x' && nameOrTitleBefore) {
+                chosen = i;
+                decided = true;
+            }
         } else if (c.cls == u'!') {
             m_WordMarks2 |= 1;
             bool title = IsHonorificSuffix(after);
-            if ((prevMarks & 0x80) || title) {
+            if (((prevMarks | prevSuffixMarks) & 0x80) || title) {
                 chosen = i;
                 decided = true;
                 if (title) {
@@ -253,11 +354,33 @@ std::size_t CReadingEngine::ChooseKanjiCandidate(std::size_t p, const DictRecord
                 }
             }
         }
+        if (decided) break;
+        // Words bound to the verb form before them join it.
+        if ((c.context == u'q' && prevClass == 73) || (c.context == u'u' && prevClass == 29) ||
+            (c.context == u'h' && (prevClass == 29 || prevClass == 33 || prevClass == 76))) {
+            Set(0x200);
+            chosen = i;
+            decided = true;
+            break;
+        }
         // Of equal-length candidates the higher class letter wins; ties keep the earlier.
-        if (!decided && c.cls > candidates[chosen].cls) chosen = i;
+        if (c.cls > candidates[chosen].cls) chosen = i;
     }
-    if (!decided && (m_WordMarks & 0x80) && surname < count) {
+    // A word that only follows a name or title gives way to the one before it.
+    if (chosen > 0 && candidates[chosen].context == u'x' && !nameOrTitleBefore) --chosen;
+    // A place word followed by its place character is read as the place.
+    static constexpr int kPlaceOrder[] = {1, 2, 3, 4, 5, 6};
+    for (int bit : kPlaceOrder) {
+        if (!(m_WordMarks & (1u << bit))) continue;
+        std::size_t i = marked[bit];
+        if (At(p + candidates[i].headword.size()) == PlaceCharacter(candidates[i].cls)) {
+            chosen = i;
+            break;
+        }
+    }
+    if (m_WordMarks & 0x80) {
         // A surname is read as one when a title or a given name follows it.
+        std::size_t surname = marked[7];
         std::size_t q = p + candidates[surname].headword.size();
         std::u16string stem;
         if (IsHonorificSuffix(m_Text.c_str() + std::min(q, m_Text.size()))) {
@@ -275,17 +398,43 @@ std::size_t CReadingEngine::ChooseKanjiCandidate(std::size_t p, const DictRecord
     const DictRecord& best = candidates[chosen];
     AppendReading(best.reading, out, 0xFF64);
     SetClassFromLetter(best.cls);
+    // A noun right after digits joins them.
+    if (best.cls == u'%' && CharClass(At(p)) != kClassKanjiNumeral && (prevClass == 3 || prevClass == 8))
+        Set(0x200);
     m_State |= 0x6000;
     return best.headword.size();
 }
 
+// The name state of a name record: 1 a given name, 2 a given name before a
+// title, 3 a surname, 4 a surname before a title with no given name or
+// given-name suffix between; 0 another record.
+int CReadingEngine::NameState(const DictRecord& r, std::size_t after, bool given) {
+    const char16_t* rest = m_Text.c_str() + std::min(after, m_Text.size());
+    if (given || r.cls == u'!') return IsHonorificSuffix(rest) ? 2 : 1;
+    if (r.cls != u'#') return 0;
+    return !GivenNameAt(after) && !HasSuffixAt(after, 0) && IsHonorificSuffix(rest) ? 4 : 3;
+}
+
+// Records the name state of an accepted kana word in the marks.
+void CReadingEngine::MarkName(int state) {
+    m_NameState = state;
+    m_WordMarks = 0;
+    if (state == 1) m_WordMarks2 |= 1;
+    else if (state == 2 || state == 4) m_WordMarks2 |= 4;
+    else if (state == 3) m_WordMarks |= 0x80;
+}
+
 std::size_t CReadingEngine::LookupHiraganaWord(std::size_t p, std::u16string& out, int mode,
                                                bool joinedOnly) {
+    m_NameState = 0;
     char16_t c = At(p);
     if (c < 0x3042 || c > 0x3093) return 0;
     if (std::size_t n = LookupUserDictionary(p, out)) return n;
     std::u16string key = mode == 0 ? m_Text.substr(p, 2) : std::u16string{c, u' '};
     int slot = HiraganaIndex(key.c_str());
+    // After a name, a given name written in hiragana stands for every record here.
+    bool nameBefore = ((m_WordMarks | m_SuffixMarks) & 0x80) != 0;
+    bool givenName = nameBefore && HasHiraganaWordAt(p, 1);
     // The first record of the block (longest headword first) that passes.
     std::vector<std::uint32_t> offsets;
     m_Dict.FindHeadwords(kFileHiragana, slot, m_Text.c_str() + p, m_Text.size() - p, offsets);
@@ -301,10 +450,15 @@ std::size_t CReadingEngine::LookupHiraganaWord(std::size_t p, std::u16string& ou
             if (!InflectionHolds(r.cls, after)) continue;
         }
         if (r.headword.size() == 1 && r.cls == u'I' && !OneCharacterEndingHolds(r.cls, after)) continue;
+        int state = NameState(r, after, givenName);
+        if (state == 1 && !nameBefore && r.context != u'w') continue;  // a given name needs a name context
         if (r.cls == u'A' && !OneCharacterEndingHolds(r.cls, after)) continue;
+        MarkName(state);
+        m_SuffixMarks = 0;
         for (char16_t u : r.reading)
             if ((u >= 0xFF64 && u <= 0xFF9F) || (u >= 0x20 && u < 0x80)) out += u;
         SetClassFromLetter(r.cls);
+        if (r.cls == u'#') m_WordMarks |= 0x80;
         return r.headword.size();
     }
     return 0;
@@ -322,8 +476,16 @@ std::size_t CReadingEngine::LookupKatakanaWord(std::size_t p, std::u16string& ou
     for (std::uint32_t offset : offsets) {
         if (!m_Dict.Seek(kFileKatakana, offset) || !m_Dict.ReadRecord(kFileKatakana, r) || !Matches(r.headword, p))
             continue;
-        if ((r.cls == u'K' || r.cls == u'R') && !InflectionHolds(r.cls, p + r.headword.size()))
+        std::size_t after = p + r.headword.size();
+        if ((r.cls == u'K' || r.cls == u'R') && !InflectionHolds(r.cls, after))
             continue;
+        int state = NameState(r, after, false);
+        if (state) {
+            MarkName(state);
+        } else if (IsPlaceLetter(r.cls) && At(after) == PlaceCharacter(r.cls)) {
+            m_WordMarks |= static_cast<std::uint8_t>(1u << MarkBit(r.cls));
+        }
+        m_SuffixMarks = 0;
         for (char16_t u : r.reading)
             if ((u >= 0xFF65 && u <= 0xFF9F) || (u >= 0x20 && u < 0x80)) out += u;
         m_State |= 0x6000;
@@ -374,7 +536,8 @@ bool CReadingEngine::HasWordAt(std::size_t p, int script) {
     while (At(p) == u' ' || At(p) == 0x3000) ++p;
     std::uint32_t state = m_State;
     int cls = m_TokenClass;
-    std::uint8_t marks = m_WordMarks, marks2 = m_WordMarks2, suffix = m_SuffixMarks2;
+    std::uint8_t marks = m_WordMarks, marks2 = m_WordMarks2, suffix = m_SuffixMarks2,
+                 suffix1 = m_SuffixMarks;
     std::u16string scratch;
     std::size_t n = 0;
     if (script == kClassKanji) n = LookupKanjiWord(p, scratch);
@@ -386,6 +549,7 @@ bool CReadingEngine::HasWordAt(std::size_t p, int script) {
     m_WordMarks = marks;
     m_WordMarks2 = marks2;
     m_SuffixMarks2 = suffix;
+    m_SuffixMarks = suffix1;
     return n != 0;
 }
 
@@ -395,7 +559,7 @@ std::size_t CReadingEngine::LookupSuffix(std::size_t p, std::u16string& out) {
     constexpr std::size_t kMaxSuffixes = 4;
     DictRecord candidates[kMaxSuffixes];
     std::size_t count = 0;
-    bool name = (m_WordMarks & 0x80) != 0;
+    bool name = ((m_WordMarks | m_SuffixMarks) & 0x80) != 0;
     DictRecord r;
     CReadingDictionaries::FirstUnitRange records = m_Dict.RecordsBeginningWith(kFileSuffix, c);
     for (const std::uint32_t* o = records.begin; o != records.end; ++o) {
@@ -423,6 +587,7 @@ std::size_t CReadingEngine::LookupSuffix(std::size_t p, std::u16string& out) {
     char16_t before = p ? m_Text[p - 1] : 0;
     bool blankBefore = before == u' ' || before == 0x3000;
     m_SuffixMarks2 = 0;
+    m_SuffixMarks = 0;
     if (best.cls == u'!') m_SuffixMarks2 = blankBefore ? 1 : 5;
     else if (best.cls == u'"') m_SuffixMarks2 = name && !blankBefore ? 6 : 2;
     m_WordMarks = 0;
@@ -456,6 +621,7 @@ std::size_t CReadingEngine::LookupSuffixAfterParticle(std::size_t p, std::u16str
             !Matches(r.headword, p) || !IsHonorificSuffix(m_Text.c_str() + std::min(p + r.headword.size(), m_Text.size())))
             continue;
         m_WordMarks = 0;
+        m_SuffixMarks = 0;
         m_SuffixMarks2 = 0;
         m_WordMarks2 = 4;
         for (char16_t u : r.reading)
@@ -484,9 +650,25 @@ std::size_t CReadingEngine::LookupPrefix(std::size_t p, std::u16string& out) {
         for (char16_t u : r.reading)
             if ((u >= 0xFF65 && u <= 0xFF9F) || (u >= 0x20 && u < 0x80)) out += u;
         m_WordMarks = 0;
+        m_SuffixMarks = 0;
         m_SuffixMarks2 = 0;
-        char16_t next = At(p + 1);
-        if (r.cls == u'#') continue;  // name prefixes need a name context this reader does not keep
+        std::size_t q = p + 1;
+        char16_t next = At(q);
+        if (r.cls == u'#') {
+            // A prefix of names: a given name, or a given-name suffix
+            // standing for one, follows it; or a title does.
+            std::u16string stem;
+            if (GivenNameAt(q) ||
+                (!HasKanjiWordAt(q, 0) && !ReadKanjiBeforeOkurigana(m_Text, q, stem) && HasSuffixAt(q, 0))) {
+                m_SuffixMarks = 0x80;
+                return r.headword.size();
+            }
+            if (IsHonorificSuffix(m_Text.c_str() + std::min(q, m_Text.size()))) {
+                m_WordMarks2 |= 4;
+                return r.headword.size();
+            }
+            continue;
+        }
         if (IsPlaceLetter(r.cls) && next != PlaceCharacter(r.cls)) continue;
         if (IsHiragana(next)) return 0;
         if (r.cls == u'P') m_SuffixMarks2 = 4;

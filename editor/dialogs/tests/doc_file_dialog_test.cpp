@@ -166,6 +166,81 @@ TEST_F(DocFileTest, OpenTakesAnExistingDocument) {
     EXPECT_EQ(Dlg().m_nFileType, 3);
 }
 
+// A routing key over the name puts the caret on the character under the
+// pressed cell as the display shows the name in braille: ｶﾞ takes two cells
+// (⠐⠡), a number its sign and digits (⠼⠁⠃); the cell after the name is its
+// end, and a cell beyond that or before the name beeps.
+TEST_F(DocFileTest, RoutingFollowsTheNamesCells) {
+    constexpr UINT kRouting = 0xA5;
+    struct Case {
+        int cell;   // from the name's first cell
+        int caret;  // byte index; -1 refused
+    };
+    const struct {
+        const char* name;
+        std::vector<Case> cases;
+    } names[] = {
+        {"ｶﾞｸ", {{0, 0}, {1, 0}, {2, 2}, {3, 3}, {4, -1}, {-1, -1}}},
+        {"ｸ12", {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 3}, {5, -1}}},
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.name);
+        OpenFile(3, n.name);
+        // The name's first cell: the length of the mode's label "ﾅﾏｴｦ ﾂｹﾃ ﾎｿﾞﾝ" (13) plus 7.
+        const int first = 13 + 7;
+        for (const Case& c : n.cases) {
+            desk().OnUi([&] { SendMessage(Item(IDC_NAME), EM_SETSEL, 1, 1); });
+            rec.Take();
+            Display(WM_PIN_KEY, kRouting, first + c.cell);
+            if (c.caret < 0) {
+                EXPECT_EQ(rec.Take("beep"), (std::vector<std::string>{"beep 1"})) << c.cell;
+                EXPECT_EQ(Selection(IDC_NAME), (std::pair<int, int>{1, 1})) << c.cell;
+            } else {
+                EXPECT_EQ(rec.Take("beep"), (std::vector<std::string>{})) << c.cell;
+                EXPECT_EQ(Selection(IDC_NAME), (std::pair<int, int>{c.caret, c.caret})) << c.cell;
+            }
+        }
+        desk().PressKey(VK_ESCAPE);
+    }
+}
+
+// Saving needs no list: in modes 3 and 4 the dialog is shorter by the
+// distance from the tree's bottom to the Delete button's, with OK and
+// Cancel moved up inside it; the other modes keep the whole dialog.
+TEST_F(DocFileTest, SavingModesShortenTheDialog) {
+    auto height = [&](HWND h) {
+        RECT r{};
+        desk().OnUi([&] { GetWindowRect(h, &r); });
+        return r.bottom - r.top;
+    };
+    auto clientBottomOf = [&](int id) {
+        RECT r{};
+        desk().OnUi([&] {
+            GetWindowRect(Item(id), &r);
+            POINT p{r.left, r.bottom};
+            ScreenToClient(hwnd, &p);
+            r.bottom = p.y;
+        });
+        return static_cast<int>(r.bottom);
+    };
+    OpenFile(0);
+    const int whole = height(hwnd);
+    const int okBottom = clientBottomOf(IDOK);
+    EXPECT_TRUE(desk().Visible(Item(IDC_LIST)));
+    desk().PressKey(VK_ESCAPE);
+    for (int mode : {3, 4}) {
+        SCOPED_TRACE(mode);
+        OpenFile(mode);
+        // The layout's Delete button ends at 432, the tree at 300.
+        EXPECT_EQ(whole - height(hwnd), 132);
+        EXPECT_EQ(okBottom - clientBottomOf(IDOK), 132);
+        EXPECT_EQ(okBottom - clientBottomOf(IDCANCEL), 132);
+        EXPECT_FALSE(desk().Visible(Item(IDC_LIST)));
+        desk().PressKey(VK_ESCAPE);
+        EXPECT_EQ(result, IDCANCEL);
+    }
+}
+
 // Save as: a document of every format id gets its type's extension; an
 // existing file is overwritten only after a Yes.
 TEST_F(DocFileTest, SaveAsGivesTheTypesExtension) {

@@ -177,6 +177,37 @@ TEST_F(FindTest, DirectionRadios) {
     EXPECT_EQ(Dlg().m_iDirection, 1);
 }
 
+// In the Perkins method the arrow keys, whose scan codes are those of keypad
+// braille keys (Down is dot 6's key), move the focus and type nothing, held
+// inside a chord or not; the six keys still type.
+TEST_F(FindTest, ArrowsMoveTheFocusAndTypeNothingInPerkins) {
+    constexpr WORD kUp = 0x48, kDown = 0x50;  // the arrow keys (extended)
+    theApp.SetInputMode(0);
+    OpenFind(0, "");
+    rec.Take();
+    desk().Press(kDown, true);
+    desk().Press(kUp, true);
+    EXPECT_EQ(Hex(Dlg().m_strFind), "");
+    EXPECT_EQ(FocusId(), IDC_FIND_FIELD);
+    EXPECT_EQ(rec.Take("beep"), (std::vector<std::string>{}));
+    // Down between a chord's key-downs and key-ups adds no dot 6.
+    desk().KeyDown(kDot1);
+    desk().Press(kDown, true);
+    desk().KeyUp(kDot1);
+    desk().Chord({kDot1, kDot2});  // ⠃
+    EXPECT_EQ(Hex(Dlg().m_strFind), Hex(kA + kB));
+    desk().PressKey(VK_TAB);
+    ASSERT_EQ(FocusId(), 1003);
+    desk().Press(kDown, true);
+    EXPECT_EQ(FocusId(), 1004);
+    desk().Press(kUp, true);
+    EXPECT_EQ(FocusId(), 1003);
+    EXPECT_EQ(rec.Take("beep"), (std::vector<std::string>{}));
+    desk().PressKey(VK_RETURN);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Hex(Dlg().m_strFind), Hex(kA + kB));
+}
+
 // The document-name mode: no direction controls, its own texts, 63 bytes.
 TEST_F(FindTest, DocumentNameMode) {
     OpenFind(1, "", kB + kA);

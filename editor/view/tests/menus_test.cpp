@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 
+#include "editor/app/message_window.h"
 #include "editor/dialogs/command_menu_dlg.h"
+#include "editor/speech/pin_messages.h"
 #include "editor/view/spoken_menu.h"
 #include "editor/view/tests/view_fixture.h"
 #include "platform/fakes/outside_programs.h"
@@ -351,6 +353,543 @@ TEST_F(SpokenMenus, KeysOpenTheirMenusAndEscapeLeavesEverythingAsItWas) {
         EXPECT_EQ(ErrorBeeps(), 0) << c.how;
     }
     Ui([] { theApp.m_nTenKeyMode = 1; });
+}
+
+
+// What the menu message takes depends on the keypad mode and on a waiting
+// range: a keypad code outside the menu mode is ignored without a sound;
+// while a range waits only the cursor menu and find (which help to reach its
+// end) are open, everything else is refused with the error beep.
+TEST_F(SpokenMenus, TheMenuMessageTakesOnlyWhatTheStateAllows) {
+    struct Case {
+        const char* how;
+        int tenKeyMode;
+        bool range;
+        WPARAM code;
+        LPARAM flags;
+        const char* opens;  // the caption of the menu shown, "" none
+        int nested;         // the nested-dialog flag while it is shown
+        std::vector<UINT> posted;
+        int beeps;
+    } cases[] = {
+        {"keypad 7 outside the menu mode", 0, false, 103, 0, "", 0, {}, 0},
+        {"keypad 7 in the menu mode", 1, false, 103, 0, "複写", 0, {}, 0},
+        {"letter T in any keypad mode", 0, false, 'T', 1, "ファイル", 0, {}, 0},
+        {"letter Z, no menu of its own", 1, false, 'Z', 1, "", 0, {}, 1},
+        {"keypad 0: page format", 1, false, 96, 0, "", 0, {32875}, 0},
+        {"keypad 3: ink print", 1, false, 99, 0, "", 0, {57607}, 0},
+        {"keypad 4: find", 1, false, 100, 0, "", 0, {57636}, 0},
+        {"keypad +: replace", 1, false, 107, 0, "", 0, {57641}, 0},
+        {"keypad .: braille print", 1, false, 110, 0, "", 0, {32796}, 0},
+        {"keypad 6: tab", 1, false, 102, 0, "タブ", 0, {}, 0},
+        {"keypad 1: dotted lines", 1, false, 97, 0, "点線", 0, {}, 0},
+        {"keypad *: indent", 1, false, 106, 0, "インデント", 0, {}, 0},
+        {"keypad 5: cursor menu as a nested step", 1, false, 101, 0, "カーソル移動", 1, {}, 0},
+        {"range: J", 1, true, 'J', 1, "カーソル移動", 0, {}, 0},
+        {"range: keypad 4", 1, true, 100, 0, "", 0, {57636}, 0},
+        {"range: keypad 5", 1, true, 101, 0, "カーソル移動", 1, {}, 0},
+        {"range: keypad 7", 1, true, 103, 0, "", 0, {}, 1},
+        {"range: letter T", 1, true, 'T', 1, "", 0, {}, 1},
+        {"range: keypad 0", 1, true, 96, 0, "", 0, {}, 1},
+    };
+    for (const Case& c : cases) {
+        Ui([&] {
+            theApp.m_nTenKeyMode = c.tenKeyMode;
+            if (c.range) Buf().SetRange(2, 1, kRangeLines, 0);
+        });
+        Answer({});
+        Forget();
+        const std::vector<UINT> posted = Posted([&] { view_->SendMessage(WM_TENKEY_MENU, c.code, c.flags); });
+        EXPECT_EQ(posted, c.posted) << c.how;
+        EXPECT_EQ(ErrorBeeps(), c.beeps) << c.how;
+        if (*c.opens) {
+            ASSERT_EQ(shown_.size(), 1u) << c.how;
+            EXPECT_EQ(shown_[0].caption, c.opens) << c.how;
+            EXPECT_EQ(shown_[0].nested, c.nested) << c.how;
+        } else {
+            EXPECT_TRUE(shown_.empty()) << c.how;
+        }
+        int nested = -1, active = -1;
+        Ui([&] {
+            nested = theApp.m_bNestDialog;
+            active = RangeState().active;
+            ResetRangeState();
+        });
+        EXPECT_EQ(nested, 0) << c.how;
+        // The refusals leave the range waiting.
+        EXPECT_EQ(active, c.range ? 1 : 0) << c.how;
+    }
+    Ui([] { theApp.m_nTenKeyMode = 1; });
+}
+
+class MenuNotices : public SpokenMenus {
+protected:
+    void SetUp() override {
+        SpokenMenus::SetUp();
+        Ui([&] {
+            driver_ = std::make_unique<fakes::FakeTammok>();
+            ASSERT_TRUE(driver_->Run());
+            ASSERT_TRUE(theApp.m_Pin.Init(theApp.m_pMainWnd->m_hWnd, 9, 0, 1, 9600));
+            theApp.SetPinInfo(static_cast<BYTE>(theApp.GetPinInfo() | 0x40));
+        });
+        Blocks();
+        Heard();
+    }
+    void TearDown() override {
+        if (desk_ && desk_->Running())
+            Ui([&] {
+                theApp.m_Pin.Term();
+                driver_.reset();
+            });
+        SpokenMenus::TearDown();
+    }
+    // How many lines went to the display since the last call.
+    std::size_t Blocks() {
+        std::size_t n = 0;
+        Ui([&] {
+            n = driver_->blocks.size();
+            driver_->blocks.clear();
+        });
+        return n;
+    }
+    // Posts the notices in one go, as a busy command does, then lets them run.
+    void Post(const std::vector<std::pair<WPARAM, LPARAM>>& notices) {
+        Ui([&] {
+            for (const auto& [code, flags] : notices) view_->PostMessage(WM_TENKEY_MENU, code, flags);
+        });
+    }
+    std::unique_ptr<fakes::FakeTammok> driver_;
+};
+
+// A burst of notices is carried out once: each earlier one sees the same
+// code waiting first and is dropped. A notice of another code waiting first
+// does not drop it.
+TEST_F(MenuNotices, ABurstIsCarriedOutOnceAndOtherCodesEachRun) {
+    Post({{kNoticeRefresh, 3}});
+    const std::size_t one = Blocks();
+    ASSERT_GE(one, 1u);
+    EXPECT_TRUE(Heard().empty());
+
+    Post(std::vector<std::pair<WPARAM, LPARAM>>(10, {kNoticeRefresh, 3}));
+    EXPECT_EQ(Blocks(), one);
+    Post(std::vector<std::pair<WPARAM, LPARAM>>(10, {kNoticeSpeak, 3}));
+    EXPECT_EQ(Heard(), std::vector<std::string>{Reading(0x81)});
+    EXPECT_EQ(Blocks(), one);
+
+    // 257 with 256 behind it: both run, the cell is spoken once.
+    Post({{kNoticeRefresh, 3}, {kNoticeSpeak, 3}});
+    EXPECT_EQ(Blocks(), 2 * one);
+    EXPECT_EQ(Heard(), std::vector<std::string>{Reading(0x81)});
+}
+
+// What a speaking notice says, and whether it refreshes the display.
+TEST_F(MenuNotices, TheNoticeSaysWhatItsFlagsAsk) {
+    const std::string cell = Reading(0x81);
+    struct Case {
+        LPARAM flags;
+        std::vector<std::string> heard;
+        bool display;
+    } cases[] = {
+        {3, {cell}, true},
+        {2, {"ｷｬﾝｾﾙ  " + cell}, true},
+        {6, {"ｶﾝﾘｮｰ  " + cell}, true},
+        {0x1002, {"ｷｬﾝｾﾙ  " + cell}, false},
+        {0x1000, {cell}, false},
+        {0, {}, true},
+    };
+    for (const Case& c : cases) {
+        Post({{kNoticeSpeak, c.flags}});
+        EXPECT_EQ(Heard(), c.heard) << std::hex << c.flags;
+        EXPECT_EQ(Blocks() > 0, c.display) << std::hex << c.flags;
+    }
+}
+
+// The message window purges: with a notice of its code waiting first every
+// waiting menu message goes, a menu key behind it too; with none waiting it
+// does nothing. Both answer 1.
+TEST_F(MenuNotices, APurgeEmptiesTheQueueOfMenuMessages) {
+    Answer({});
+    LRESULT answer = 0;
+    bool left = true;
+    Ui([&] {
+        view_->PostMessage(WM_TENKEY_MENU, kNoticeSpeak, 3);
+        view_->PostMessage(WM_TENKEY_MENU, 'T', 1);
+        view_->PostMessage(WM_TENKEY_MENU, kNoticeRefresh, 3);
+        answer = view_->SendMessage(WM_TENKEY_MENU, kNoticeSpeak, 4);
+        MSG m;
+        left = ::PeekMessage(&m, view_->m_hWnd, WM_TENKEY_MENU, WM_TENKEY_MENU, PM_NOREMOVE);
+    });
+    EXPECT_EQ(answer, 1);
+    EXPECT_FALSE(left);
+    EXPECT_TRUE(shown_.empty());
+    EXPECT_TRUE(Heard().empty());
+    EXPECT_EQ(Blocks(), 0u);
+
+    // A menu key waiting first is not a notice of the same code: it stays.
+    Ui([&] {
+        view_->PostMessage(WM_TENKEY_MENU, 'T', 1);
+        answer = view_->SendMessage(WM_TENKEY_MENU, kNoticeSpeak, 4);
+    });
+    EXPECT_EQ(answer, 1);
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].caption, std::string("ファイル"));
+
+    Ui([&] { answer = view_->SendMessage(WM_TENKEY_MENU, kNoticeSpeak, 4); });
+    EXPECT_EQ(answer, 1);
+    EXPECT_TRUE(Heard().empty());
+    EXPECT_EQ(Blocks(), 0u);
+}
+
+
+// The message window's prompt, when it is up.
+std::string PromptOf(plat::testkit::Desk& desk) {
+    std::string text;
+    desk.OnUi([&] {
+        auto* frame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+        if (frame && frame->m_wndMessage.IsWindowVisible())
+            text = desk.Text(desk.Control(frame->m_wndMessage.m_hWnd, kIdMsgText));
+    });
+    return text;
+}
+
+// The unit items of the copy, move and delete menus start their range with
+// the prompt of the edit menu's commands, from the cursor.
+TEST_F(SpokenMenus, UnitItemsStartTheirRangeFromTheCursor) {
+    struct Case {
+        WPARAM key;  // keypad 7 copy, 8 move, 9 delete
+        int item;
+        const char* prompt;
+        int operation, unit;
+    } cases[] = {
+        {103, 0, "複写(行単位)どこまで？\n開始位置:1頁2行", 2, kRangeLines},
+        {103, 1, "複写(頁単位)どこまで？\n開始位置:1頁", 2, kRangePages},
+        {103, 2, "複写(文字単位)どこまで？\n開始位置:1頁2行2ﾏｽ", 2, kRangeText},
+        {104, 0, "移動(行単位)どこまで？\n開始位置:1頁2行", 3, kRangeLines},
+        {104, 1, "移動(頁単位)どこまで？\n開始位置:1頁", 3, kRangePages},
+        {104, 2, "移動(文字単位)どこまで？\n開始位置:1頁2行2ﾏｽ", 3, kRangeText},
+        {105, 0, "行削除どこまで？\n開始位置:1頁2行", 4, kRangeLines},
+        {105, 5, "範囲削除どこまで？\n開始位置:1頁2行2ﾏｽ", 4, kRangeText},
+        {105, 6, "頁削除どこまで？\n開始位置:1頁", 4, kRangePages},
+    };
+    Load({Para(u8"⠁⠃"), Para(u8"⠉⠙"), Para(u8"⠑")}, 32, 22, false);
+    for (const Case& c : cases) {
+        MoveTo({1, 2, 1});
+        Answer({c.item});
+        PostMenuKey(c.key, 1);
+        EXPECT_EQ(PromptOf(*desk_), c.prompt);
+        int active = 0, operation = 0, unit = 0;
+        Ui([&] {
+            active = RangeState().active;
+            operation = RangeState().operation;
+            unit = RangeState().unit;
+        });
+        EXPECT_EQ(active, 1) << c.prompt;
+        EXPECT_EQ(operation, c.operation) << c.prompt;
+        EXPECT_EQ(unit, c.unit) << c.prompt;
+        Ui([&] { view_->OnCancelRange(); });
+        EXPECT_EQ(PromptOf(*desk_), "");
+    }
+}
+
+// The deletions the delete menu runs at once, and the whole-text deletion
+// that asks first; the memory copy with no internal clipboard file and the
+// word move that cannot be done change nothing.
+TEST_F(SpokenMenus, EditingItemsRunTheirEditOrChangeNothing) {
+    // ⠁⠃ with the cursor on ⠃: deleting to the line end takes ⠃ away.
+    for (int item : {1, 8}) {
+        Load({Para(u8"⠁⠃"), Para(u8"⠉")}, 32, 22, false);
+        MoveTo({1, 1, 1});
+        Answer({item});
+        PostMenuKey(105, 1);
+        const std::string line = CursorLine(), a = Cells(u8"⠁"), b = Cells(u8"⠃");
+        EXPECT_EQ(line.substr(0, 1), a) << item;
+        EXPECT_EQ(line.find(b), std::string::npos) << item;
+        EXPECT_EQ(Where(), (Pos{1, 1, 1})) << item;
+    }
+
+    Load({Para(u8"⠁⠃"), Para(u8"⠉")}, 32, 22, false);
+    Answer({7});
+    PostMenuKey(105, 1);
+    auto box = desk_->MessageBoxShown();
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->text, "本当に削除してもよろしいですか？");
+    desk_->Delivered();
+    desk_->AnswerMessageBox(IDNO);
+    EXPECT_EQ(CursorLine(), firstLine_);
+
+    // No internal clipboard file (the deletions above kept what they took
+    // in one): the posted paste is disabled.
+    fs::remove(CTenjiBuffer::ClipFilePath(false));
+    fs::remove(CTenjiBuffer::ClipFilePath(true));
+    HWND frame = nullptr;
+    Ui([&] { frame = Frame()->m_hWnd; });
+    desk_->Delivered();
+    Answer({3});
+    PostMenuKey(103, 1);
+    std::vector<WPARAM> commands;
+    for (const auto& d : desk_->Delivered(WM_COMMAND, frame)) commands.push_back(d.wParam);
+    EXPECT_EQ(commands, std::vector<WPARAM>{57637});
+    EXPECT_EQ(CursorLine(), firstLine_);
+    EXPECT_EQ(Where(), (Pos{1, 1, 0}));
+
+    // The first line has no line before it to take its word.
+    Forget();
+    Answer({3});
+    PostMenuKey(104, 1);
+    EXPECT_EQ(ErrorBeeps(), 1);
+    EXPECT_EQ(CursorLine(), firstLine_);
+}
+
+// The cursor menu: shown quietly, its command posted, then the display
+// refresh and the spoken position, in that order and after the move.
+TEST_F(SpokenMenus, TheCursorMenuSpeaksThePositionAfterTheMove) {
+    MoveTo({1, 2, 0});
+    HWND frame = nullptr;
+    Ui([&] { frame = Frame()->m_hWnd; });
+    Answer({15});  // "&/:文書頭"
+    desk_->Delivered();
+    PostMenuKey('J', 1);
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].focusQuiet, 1);
+    int quiet = -1;
+    Ui([&] { quiet = view_->m_bFocusQuiet; });
+    EXPECT_EQ(quiet, 0);
+    EXPECT_EQ(Where(), (Pos{1, 1, 0}));
+    std::vector<std::string> order;
+    for (const auto& d : desk_->Delivered()) {
+        if (d.hwnd == frame && d.message == WM_COMMAND && d.wParam == 32785) order.push_back("top");
+        if (d.hwnd == frame && d.message == WM_PIN_CHAR && d.wParam == 0) order.push_back("refresh");
+        if (d.message == WM_VOICE_CHAR_PUT) order.push_back("speak");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"top", "refresh", "speak"}));
+    // The position spoken is that of ⠁, where the cursor went.
+    const std::vector<std::string> said = Said();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), Reading(0x81));
+}
+
+// The line-format menu opens on the cursor line's own alignment.
+TEST_F(SpokenMenus, TheLineFormatMenuFocusesTheLinesAlignment) {
+    struct Case {
+        int align;  // as the line is set: -1 left as loaded
+        int focus;
+    } cases[] = {{-1, 0}, {1, 2}, {2, 1}, {4, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        Load({Para(u8"⠁⠃")}, 32, 22, false);
+        if (c.align >= 0) Ui([&] { Buf().SetLineFormat(c.align); });
+        Answer({});
+        EXPECT_TRUE(Posted([&] { view_->OnDoFormatLineMenu(); }).empty());
+        ASSERT_EQ(shown_.size(), 1u);
+        EXPECT_EQ(shown_[0].focus, c.focus) << c.align;
+    }
+}
+
+// The cursor-line menu opens on the style in use; another style is taken
+// and the line redrawn, the same one or Escape change nothing.
+TEST_F(SpokenMenus, TheCursorLineMenuTakesANewStyle) {
+    struct Case {
+        int before;
+        int choice;
+        int after;
+    } cases[] = {{0, 1, 1}, {1, 2, 2}, {2, 2, 2}, {2, -1, 2}, {2, 0, 0}};
+    for (const Case& c : cases) {
+        Ui([&] { theApp.m_nCursorStyle = c.before; });
+        Answer({c.choice});
+        Posted([&] { view_->OnDoCursorModeMenu(); });
+        ASSERT_EQ(shown_.size(), 1u);
+        EXPECT_EQ(shown_[0].focus, c.before);
+        int style = -1;
+        Ui([&] { style = theApp.m_nCursorStyle; });
+        EXPECT_EQ(style, c.after) << c.before << " " << c.choice;
+    }
+    Ui([] { theApp.m_nCursorStyle = 0; });
+}
+
+// "&9:ウィンドウ" opens the menu bar's window menu instead of a spoken menu.
+TEST_F(SpokenMenus, TheWindowItemOpensTheMenuBarsWindowMenu) {
+    Answer({8});
+    PostMenuKey('T', 1);
+    std::string path;
+    Ui([&] { path = theApp.m_strMenuPath; });
+    EXPECT_EQ(path, "ｳｨﾝﾄﾞｳ(&W)");
+    EXPECT_EQ(shown_.size(), 1u);
+    desk_->PressKey(VK_ESCAPE);
+    desk_->PressKey(VK_ESCAPE);
+    Ui([&] { path = theApp.m_strMenuPath; });
+    EXPECT_EQ(path, "");
+}
+
+
+// The word and short-sentence menu over a dictionary of the test's own.
+class WordMenu : public SpokenMenus {
+protected:
+    static constexpr WORD kDot1 = 0x21, kDot2 = 0x20, kDot4 = 0x24;  // F, D, J
+    void SetUp() override {
+        SpokenMenus::SetUp();
+        Load({Para(u8"⠉⠙")}, 32, 22, false);
+        Ui([&] {
+            theApp.m_strUserDic = root_ + "/words.dic";
+            ASSERT_TRUE(theApp.m_WordDic.Create(theApp.m_strUserDic));
+        });
+        Forget();
+        Heard();
+    }
+    void TearDown() override {
+        if (desk_ && desk_->Running())
+            Ui([] {
+                theApp.m_WordDic.Close();
+                theApp.m_strUserDic.clear();
+            });
+        SpokenMenus::TearDown();
+    }
+    std::string Word(int page, int slot) {
+        std::string w;
+        Ui([&] { w = theApp.m_WordDic.GetWord(page, slot); });
+        return w;
+    }
+    // Opens the menu with the letter key and chooses `id`; the call dialog
+    // comes up for real.
+    HWND Choose(int id) {
+        Answer({id});
+        PostMenuKey('A', 1);
+        return desk_->ActiveWindow();
+    }
+    const std::string ab_ = Cells(u8"⠁⠃");
+    const std::string cd_ = Cells(u8"⠉⠙");
+};
+
+// Without a dictionary file the menu is not even shown: the key only beeps.
+TEST_F(WordMenu, WithoutADictionaryOnlyTheBeepSounds) {
+    Ui([] {
+        theApp.m_WordDic.Close();
+        theApp.m_nTenKeyMode = 1;
+    });
+    for (WPARAM code : {WPARAM('A'), WPARAM(108)}) {
+        Answer({0});
+        Forget();
+        PostMenuKey(code, code == 'A' ? 1 : 0);
+        EXPECT_TRUE(shown_.empty()) << code;
+        EXPECT_EQ(ErrorBeeps(), 1) << code;
+    }
+    Ui([] { theApp.m_strUserDic.clear(); });
+    Answer({16});  // through the main menu
+    Forget();
+    Posted([&] { view_->OnDoMenu(); });
+    EXPECT_EQ(Captions(), std::vector<std::string>{"メニュー"});
+    EXPECT_EQ(ErrorBeeps(), 1);
+}
+
+// A called word is typed in at the cursor; a called empty slot inserts
+// nothing. The call dialog opens on the page of the item.
+TEST_F(WordMenu, CallingAWordTypesItInAndAnEmptySlotNothing) {
+    Ui([&] { ASSERT_TRUE(theApp.m_WordDic.SetWord(1, 1, ab_)); });
+    HWND call = Choose(1);  // "&2:単語呼出２"
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].caption, std::string("単語・短文"));
+    EXPECT_EQ(shown_[0].rows, 4);
+    EXPECT_EQ(shown_[0].cols, 4);
+    EXPECT_EQ(desk_->Text(call), "単語呼び出し");
+    desk_->PressKey(VK_DOWN);  // slot ｲ of page 2
+    desk_->PressKey(VK_RETURN);
+    EXPECT_EQ(CursorLine(), ab_ + cd_ + "\r");
+    EXPECT_EQ(Where(), (Pos{1, 1, 2}));
+
+    call = Choose(2);  // page 3 is empty
+    EXPECT_EQ(desk_->Text(call), "単語呼び出し");
+    desk_->PressKey(VK_RETURN);
+    EXPECT_EQ(CursorLine(), ab_ + cd_ + "\r");
+    EXPECT_EQ(Where(), (Pos{1, 1, 2}));
+}
+
+// A called short sentence goes into the document at the cursor.
+TEST_F(WordMenu, CallingAShortSentenceInsertsIt) {
+    Ui([&] { ASSERT_TRUE(theApp.m_WordDic.SetSentence(1, 0, ab_)); });
+    HWND call = Choose(13);  // "&*:短文呼出２"
+    EXPECT_EQ(desk_->Text(call), "短文呼び出し");
+    desk_->PressKey(VK_RETURN);
+    EXPECT_EQ(CursorLine().substr(0, 4), ab_ + cd_);
+}
+
+// Registering a typed word writes the chosen slot of the item's page and
+// leaves the document alone.
+TEST_F(WordMenu, ATypedWordIsRegisteredInTheChosenSlot) {
+    HWND call = Choose(9);  // "&0:単語登録４"
+    EXPECT_EQ(desk_->Text(call), "単語登録");
+    desk_->PressKey(VK_DOWN);
+    desk_->PressKey(VK_RETURN);  // slot ｲ
+    HWND add = desk_->ActiveWindow();
+    ASSERT_NE(add, call);
+    desk_->Chord({kDot1});        // ⠁
+    desk_->Chord({kDot1, kDot2});  // ⠃
+    desk_->PressKey(VK_RETURN);
+    // Typed as kana braille: ⠁ is ア, ⠃ is イ.
+    EXPECT_EQ(Word(3, 1), "ｱｲ");
+    EXPECT_EQ(Word(3, 0), "");
+    EXPECT_EQ(CursorLine(), cd_ + "\r");
+    int active = -1;
+    Ui([&] { active = RangeState().active; });
+    EXPECT_EQ(active, 0);
+}
+
+// "参照" registers a range instead: the range waits with its prompt, and
+// Enter at its end writes the word into the chosen slot of the page.
+TEST_F(WordMenu, AWordFromARangeIsWrittenWhenTheRangeEnds) {
+    Choose(9);
+    desk_->PressKey(VK_DOWN);
+    desk_->PressKey(VK_RETURN);
+    HWND add = desk_->ActiveWindow();
+    desk_->Click(desk_->ControlByText(add, "参照(R)"));
+    EXPECT_EQ(PromptOf(*desk_), "単語登録どこまで？\n開始位置:1頁1行1ﾏｽ");
+    int active = 0, operation = 0, page = -1, slot = -1;
+    Ui([&] {
+        active = RangeState().active;
+        operation = RangeState().operation;
+        page = Buf().m_nRegPage;
+        slot = Buf().m_nRegSlot;
+    });
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(operation, 13);
+    EXPECT_EQ(page, 3);
+    EXPECT_EQ(slot, 1);
+    desk_->PressKey(VK_RIGHT);
+    desk_->PressKey(VK_RETURN);
+    EXPECT_EQ(Word(3, 1), cd_);
+}
+
+// A short sentence is registered only from a range: the slot choice leads
+// straight to the prompt.
+TEST_F(WordMenu, AShortSentenceRegistrationGoesStraightToTheRange) {
+    HWND call = Choose(14);  // "&+:短文登録１"
+    EXPECT_EQ(desk_->Text(call), "短文登録");
+    desk_->PressKey(VK_RETURN);
+    EXPECT_EQ(PromptOf(*desk_), "短文登録どこまで？\n開始位置:1頁1行1ﾏｽ");
+    int operation = 0, page = -1, slot = -1;
+    Ui([&] {
+        operation = RangeState().operation;
+        page = Buf().m_nRegPage;
+        slot = Buf().m_nRegSlot;
+    });
+    EXPECT_EQ(operation, 14);
+    EXPECT_EQ(page, 0);
+    EXPECT_EQ(slot, 0);
+    Ui([&] { view_->OnCancelRange(); });
+}
+
+// Escape in the call dialog or the registration dialog changes nothing.
+TEST_F(WordMenu, EscapeOnTheWayChangesNothing) {
+    Choose(0);
+    desk_->PressKey(VK_ESCAPE);
+    Choose(6);
+    desk_->PressKey(VK_RETURN);
+    desk_->PressKey(VK_ESCAPE);
+    EXPECT_EQ(Word(0, 0), "");
+    EXPECT_EQ(CursorLine(), cd_ + "\r");
+    int active = -1;
+    Ui([&] { active = RangeState().active; });
+    EXPECT_EQ(active, 0);
+    HWND frame = nullptr;
+    Ui([&] { frame = Frame()->m_hWnd; });
+    EXPECT_EQ(desk_->ActiveWindow(), frame);
 }
 
 }  // namespace

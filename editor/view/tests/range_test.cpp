@@ -466,6 +466,43 @@ TEST_F(RangeDesk, ThinRuledLineOverOneLine) {
     }
 }
 
+// Page bottom while a thin ruled line is drawn, on a document that ends
+// above the page's last line: empty lines with a line end fill the page, the
+// last one open, and the cursor stands on it. Esc takes them out and the
+// document is as it was, with or without the line end its last line had.
+TEST_F(RangeDesk, PageBottomFillsThePageWhileDrawing) {
+    const Format fiveLines{32, 5};
+    for (const std::string& last : {A + I, A + I + CR}) {
+        SCOPED_TRACE(last.size());
+        Load({{U + CR}, {last}}, 0, 0, fiveLines);
+        Command(kIdInsSlimLine);
+        ASSERT_EQ(Active(), 1);
+        Command(kIdCurBottomPage);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{U + CR, A + I + CR, CR, CR, ""}));
+        EXPECT_EQ(CursorIndex(), 4);
+        EXPECT_EQ(PageLine(), (std::pair<int, int>{1, 5}));
+        EXPECT_EQ(Cell(), 0);
+        // On the page's last line already: nothing more is added.
+        Command(kIdCurBottomPage);
+        EXPECT_EQ(Texts().size(), 5u);
+        Escape();
+        EXPECT_EQ(Active(), 0);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{U + CR, last}));
+    }
+    // Without a ruled line the cursor stops on the document's last line.
+    Load({{U + CR}, {A + I}}, 0, 0, fiveLines);
+    Command(kIdCurBottomPage);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{U + CR, A + I}));
+    EXPECT_EQ(PageLine(), (std::pair<int, int>{1, 2}));
+    // A page that ends with a page break is not filled either.
+    Load({{U + "\f"}, {A}}, 0, 0, fiveLines);
+    Command(kIdInsSlimLine);
+    Command(kIdCurBottomPage);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{U + "\f", A}));
+    EXPECT_EQ(CursorIndex(), 0);
+    Escape();
+}
+
 // Registration of a range as a word and as a short sentence.
 class RegistrationDesk : public RangeDesk {
 protected:

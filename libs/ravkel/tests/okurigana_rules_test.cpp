@@ -25,4 +25,30 @@ TEST(ReadKanjiBeforeOkurigana, KanaAroundTheKanjiChooseTheReading) {
     }
 }
 
+// Conditions beyond the next kana: the text before the kanji, the kana two
+// places on, the character before, and the row of the ending.
+TEST(ReadKanjiBeforeOkurigana, StringsAndCharactersAroundTheKanji) {
+    struct Case { const char16_t* text; std::size_t p; const char16_t* reading; };
+    const Case cases[] = {
+        {u"気に入る", 2, u"ｲ"},       {u"入る", 0, u"ﾊｲ"},         {u"嘘を吐く", 2, u"ﾂ"},
+        {u"吐く", 0, u"ﾊ"},           {u"酔っ払い", 2, u"ﾊﾟﾗ"},    {u"消え行く", 2, u"ﾕ"},
+        {u"行く末", 0, u"ﾕ"},         {u"行く", 0, u"ｲ"},          {u"見惚れる", 1, u"ﾄ"},
+        {u"強いる", 0, u"ｼ"},         {u"強い", 0, u"ﾂﾖ"},         {u"愛している", 0, u"ｱｲ"},
+        {u"愛しい", 0, u"ｲﾄ"},        {u"滑らか", 0, u"ﾅﾒ"},       {u"滑る", 0, u"ｽﾍﾞ"},
+        {u"楽して", 0, u"ﾗｸ"},        {u"楽しい", 0, u"ﾀﾉ"},       {u"欲して", 0, u"ﾎｯ"},
+        {u"汚す", 0, u"ﾖｺﾞ"},         {u"手助け", 1, u"ﾀﾞｽ"},      {u"助け", 0, u"ﾀｽ"},
+        {u"小遣い", 1, u"ﾂﾞｶ"},       {u"遣い", 0, u"ﾂｶ"},         {u"引っ張る", 2, u"ﾊﾟ"},
+        {u"頑張る", 1, u"ﾊﾞ"},        {u"張る", 0, u"ﾊ"},          {u"身振り", 1, u"ﾌﾞ"},
+        {u"日帰り", 1, u"ｶﾞｴ"},       {u"元通り", 1, u"ﾄﾞｵ"},      {u"通り", 0, u"ﾄｵ"},
+        {u"啀む", 0, u"ｲｶﾞ"},         {u"啀く", 0, nullptr},       {u"疼こう", 0, u"ｳｽﾞ"},
+        {u"均しい", 0, u"ﾋﾄ"},
+    };
+    for (const Case& c : cases) {
+        std::u16string out = u"keep";
+        bool found = ReadKanjiBeforeOkurigana(c.text, c.p, out);
+        EXPECT_EQ(found, c.reading != nullptr) << c.p;
+        EXPECT_EQ(out, c.reading ? c.reading : u"keep");  // untouched on a miss
+    }
+}
+
 }  // namespace

@@ -163,3 +163,76 @@ TEST(ReadTextUser, UserDictionaryComesFirstInFileOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The choices that settle a kanji word at once or override the class order:
+// bound forms, words after a verb form or a title, places before their place
+// character, and names in kana or after a name prefix.
+Fixture ChoiceDictionaries() {
+    Fixture f = SmallDictionaries();
+    f.kanji.insert(f.kanji.end(), {
+        // a class-1 form is taken at once although a higher letter follows
+        {u"生物", u"ｲｷ ﾓﾉ", u'a', u'1'},
+        {u"生物", u"ｾｲ ﾌﾞﾂ", u'a', u'P'},
+        // a class-2 form bound to a noun before it, else one of the others
+        {u"中", u"ﾁｭｰ", u'l', u'2'},
+        {u"中", u"ﾅｶ", u'a', u'P'},
+        // bound to the noun before it; skipped where it cannot be
+        {u"後", u"ｺﾞ", u'd', u'%'},
+        {u"後", u"ｱﾄ", u'a', u'%'},
+        // a word that joins only the verb form before it
+        {u"書", u"ｶ", u'a', u'K'},
+        {u"方", u"ﾎｰ", u'a', u'-'},
+        {u"方", u"ｶﾀ", u'h', u'%'},
+        // a title, and a word that only follows a title or name
+        {u"部長", u"ﾌﾞ ﾁｮｰ", u'a', u'"'},
+        {u"殿", u"ﾃﾞﾝ", u'a', u'%'},
+        {u"殿", u"ﾄﾉ", u'x', u'P'},
+        // a place read by its place character
+        {u"大和", u"ﾔﾏ ﾄ", u'a', u'&'},
+        {u"大和", u"ﾀｲ ﾜ", u'a', u')'},
+        {u"大和", u"ﾀﾞｲ ﾜ", u'a', u'-'},
+        // names
+        {u"森田", u"ﾓﾘ ﾀ", u'a', u'#'},
+        {u"花子", u"ﾊﾅ ｺ", u'a', u'!'},
+    });
+    f.suffixes.push_back({u"町", u"ﾁｮｰ", u'a', u'-'});
+    f.prefixes.push_back({u"故", u"ｺ", u'a', u'#'});
+    f.hiragana.push_back({u"はなこ", u"ﾊ ﾅ ｺ", u'a', u'!'});
+    f.katakana.push_back({u"スミス", u"ｽ ﾐ ｽ", u'a', u'#'});
+    return f;
+}
+
+TEST(ReadTextChoices, ImmediateContextPlaceAndNameChoices) {
+    CReadingEngine engine;
+    ASSERT_EQ(engine.LoadDictionaries(ravkel_test::WriteFixture("read_choices", ChoiceDictionaries())), 0);
+    struct Case { const char16_t* text; const char16_t* reading; };
+    const Case cases[] = {
+        {u"生物", u"ｲｷﾓﾉ"},                 // class 1 ends the choice
+        {u"大阪中", u"ｵｵｻｶﾁｭｰ"},            // bound to the noun: joined to it
+        {u"中", u"ﾅｶ"},                     // nothing before: the class order decides
+        {u"大阪後", u"ｵｵｻｶｺﾞ"},
+        {u"学校後", u"ｶﾞｯｺｰ ｱﾄ"},          // after a word of another class it cannot be
+        {u"後", u"ｱﾄ"},
+        {u"書き方", u"ｶｷｶﾀ"},               // after a verb's i-row form, joined
+        {u"方", u"ﾎｰ"},
+        {u"部長殿", u"ﾌﾞﾁｮｰ ﾄﾉ"},          // after a title
+        {u"殿", u"ﾃﾞﾝ"},                    // elsewhere the word before it is taken
+        {u"大和市", u"ﾔﾏﾄｼ"},               // the place before its 市
+        {u"大和町", u"ﾀｲﾜﾁｮｰ"},             // another before its 町
+        {u"大和", u"ﾀﾞｲﾜ"},                 // no place character: the class order
+        {u"故花子", u"ｺ ﾊﾅｺ"},              // a name prefix lets the given name stand
+        {u"森田はなこさん", u"ﾓﾘﾀ ﾊﾅｺ ｻﾝ"}, // a given name in hiragana after a surname
+        {u"はなこ", u"ﾊﾅｺ"},                // with no name before it: read by kana
+        {u"スミスさん", u"ｽﾐｽ ｻﾝ"},         // a surname in katakana before its title
+    };
+    std::u16string reading, map;
+    for (const Case& c : cases) {
+        engine.ReadText(c.text, reading, map, 9600);
+        EXPECT_EQ(reading, c.reading) << "case " << (&c - cases);
+        EXPECT_EQ(reading.size(), map.size());
+    }
+}
+
+}  // namespace

@@ -203,6 +203,24 @@ TEST_F(StagedReading, OkuriganaVerbsAndAdjectives) {
     Check(cases, std::size(cases));
 }
 
+// Kanji whose reading before their okurigana depends on more than the next
+// kana: the words before them, the kana two places on, the voicing of a
+// compound's second part.
+TEST_F(StagedReading, OkuriganaWithTheirSurroundings) {
+    const Case cases[] = {
+        {u"彼女を愛している。", u"ｶﾉｼﾞｮｦ ｱｲｼﾃ ｲﾙ｡"},
+        {u"無理を強いられた。", u"ﾑﾘｦ ｼｲﾗﾚﾀ｡"},
+        {u"服を汚した。", u"ﾌｸｦ ﾖｺﾞｼﾀ｡"},
+        {u"嘘を吐くな。", u"ｳｿｦ ﾂｸﾅ｡"},
+        {u"行く末が心配だ。", u"ﾕｸｽｴｶﾞ ｼﾝﾊﾟｲﾀﾞ｡"},
+        {u"毎月の小遣い", u"ﾏｲﾂｷﾉ ｺﾂﾞｶｲ"},
+        {u"道が滑らかだ。", u"ﾐﾁｶﾞ ﾅﾒﾗｶﾀﾞ｡"},
+        {u"駅に着いた。", u"ｴｷﾆ ﾂｲﾀ｡"},  // not the rare noun 着い
+        {u"日帰りの旅", u"ﾋｶﾞｴﾘﾉ ﾀﾋﾞ"},
+    };
+    Check(cases, std::size(cases));
+}
+
 TEST_F(StagedReading, Particles) {
     const Case cases[] = {
         {u"駅へ向かう道はこちらです。", u"ｴｷｴ ﾑｶｳ ﾐﾁﾜ ｺﾁﾗﾃﾞｽ｡"},
