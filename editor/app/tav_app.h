@@ -28,6 +28,8 @@
 #include "platform/sys/os_version.h"
 #include "platform/win/types.h"
 
+class CDC;
+
 // Multimedia timer capabilities: minimum and maximum period in milliseconds.
 struct TimeCaps {
     UINT wPeriodMin = 0;
@@ -171,6 +173,9 @@ public:
     // Chooses the ink printer (the printer choice dialog) into
     // `m_strPrintDevice`.
     void OnFilePrintSetup();
+    // A device context for the chosen ink printer (A4 portrait) put into
+    // `dc` in place of what it held: 1, or 0 with `dc` left alone.
+    BOOL CreatePrinterDC(CDC& dc);
     // Start-up: the default printer's set-up (A4 portrait), when there is a
     // default printer.
     void SetPrinterDefaults();
@@ -254,6 +259,9 @@ public:
     int m_bNewDocPending = 0;
     int m_bLongJob = 0;
     int m_nDlgImeState = 0;
+    // The kind of dialog text field handing keys to the dialog input: 1 free
+    // text (the character-mode chord acts inside it), 2 the file name, else 0.
+    int m_nDlgTextKind = 0;
     int m_nInputCommandMode = 0;
     std::array<std::string, 256> m_strYomi;
     int m_nYomiCount = 0;

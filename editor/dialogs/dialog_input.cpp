@@ -172,7 +172,7 @@ int ConversionKey(int braille) {
         const int method = (theApp.m_Tenji.m_Mode & tenji_mode::kRomaji) ? 6 : 7;
         DialogServices().SetInputMethod(method, 1, 1);
         DialogServices().ShowText(std::string("ﾌﾙｷｰ  ") + (method == 7 ? "ﾛｰﾏｼﾞ" : "ﾁｮｸｾﾂ"), 0, 0, 0);
-    } else if (braille || theApp.m_nDlgImeState == 1) {
+    } else if (braille || theApp.m_nDlgImeState == 1 || theApp.m_nDlgTextKind == 1) {
         DialogServices().ChangeTenjiInpChar();
     } else {
         Beep();
@@ -458,7 +458,7 @@ int CTavApp::OnDialogTenjiKeyCommand(int code, std::string& text, int* caret, in
         Beep();
         break;
     case 11:
-        if (braille || m_nDlgImeState == 1) DialogServices().ChangeTenjiInpChar();
+        if (braille || m_nDlgImeState == 1 || m_nDlgTextKind == 1) DialogServices().ChangeTenjiInpChar();
         else Beep();
         break;
     case 35:

@@ -747,7 +747,12 @@ BOOL CDocFileVoicedDlg::PreTranslateMessage(MSG* msg) {
         if (msg->message == WM_KEYDOWN) StepDown(focus);
         return TRUE;
     }
-    return CVoicedDialog::PreTranslateMessage(msg);
+    // The dialog input knows the file-name field by its kind.
+    const bool name = focus && focus == ::GetDlgItem(m_hWnd, IDC_NAME);
+    if (name) theApp.m_nDlgTextKind = 2;
+    const BOOL used = CVoicedDialog::PreTranslateMessage(msg);
+    if (name) theApp.m_nDlgTextKind = 0;
+    return used;
 }
 
 // Keys typed in the tree: Down stays within the selected folder's level and

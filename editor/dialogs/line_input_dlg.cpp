@@ -175,6 +175,12 @@ BOOL CLineInputDlg::PreTranslateMessage(MSG* msg) {
                 return TRUE;
             }
         }
+        // The field is free text: the dialog input lets the character-mode
+        // chord act inside it.
+        theApp.m_nDlgTextKind = 1;
+        const BOOL used = CVoicedDialog::PreTranslateMessage(msg);
+        theApp.m_nDlgTextKind = 0;
+        return used;
     }
     return CVoicedDialog::PreTranslateMessage(msg);
 }

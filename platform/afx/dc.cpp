@@ -43,9 +43,10 @@ CDC::~CDC() {
     if (m_owned) DeleteDC();
 }
 
-BOOL CDC::Attach(HDC hdc) {
+BOOL CDC::Attach(HDC hdc, bool own) {
     if (m_hDC || !hdc) return FALSE;
     m_hDC = hdc;
+    m_owned = own;
     return TRUE;
 }
 

@@ -58,7 +58,8 @@ public:
     ~CDC() override;  // a context made by CreateCompatibleDC is deleted
     operator HDC() const { return m_hDC; }
     HDC GetSafeHdc() const { return m_hDC; }
-    BOOL Attach(HDC hdc);
+    // `own`: the context is deleted with this object, as one it made.
+    BOOL Attach(HDC hdc, bool own = false);
     HDC Detach();
     BOOL CreateCompatibleDC(CDC* dc);
     BOOL DeleteDC();
@@ -99,7 +100,7 @@ public:
     BOOL BitBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, DWORD rop);
 
 protected:
-    bool m_owned = false;  // made by CreateCompatibleDC
+    bool m_owned = false;  // made by CreateCompatibleDC or attached to own
 };
 
 // The context of one WM_PAINT: BeginPaint when made, EndPaint when gone.

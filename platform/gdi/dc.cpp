@@ -534,6 +534,37 @@ HDC CreateCompatibleDC(HDC) {
     return AddDc(std::move(dc));
 }
 
+HDC CreatePrinterDC(const char* device, int orientation, int paper) {
+    if (!device || !*device || paper != 9 || (orientation != 1 && orientation != 2)) return nullptr;
+    constexpr int kDpi = 72;
+    // A4 is 210 x 297 mm: 595 x 842 dots at 72 to the inch.
+    const int shortSide = 595, longSide = 842;
+    Lock lk(St().mu);
+    auto dc = std::make_unique<Dc>();
+    dc->kind = Dc::Kind::Printer;
+    dc->device = device;
+    dc->dpi = kDpi;
+    dc->target = std::make_shared<Surface>();
+    const int w = orientation == 1 ? shortSide : longSide, h = orientation == 1 ? longSide : shortSide;
+    dc->target->Resize(w, h, 0xFFFFFF);
+    dc->clip = RECT{0, 0, w, h};
+    return AddDc(std::move(dc));
+}
+
+int GetDeviceCaps(HDC hdc, int index) {
+    Lock lk(St().mu);
+    Dc* dc = DcOf(hdc);
+    if (!dc) return 0;
+    const int dpi = dc->kind == Dc::Kind::Printer ? dc->dpi : 96;
+    switch (index) {
+    case HORZRES: return dc->target ? dc->target->width : 0;
+    case VERTRES: return dc->target ? dc->target->height : 0;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return dpi;
+    default: return 0;
+    }
+}
+
 BOOL DeleteDC(HDC hdc) {
     Lock lk(St().mu);
     if (!DcOf(hdc)) return FALSE;
@@ -1141,3 +1172,13 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
     }
     return TRUE;
 }
+
+namespace plat::gdi {
+
+std::string PrinterOf(HDC hdc) {
+    Lock lk(St().mu);
+    Dc* dc = DcOf(hdc);
+    return dc && dc->kind == Dc::Kind::Printer ? dc->device : std::string();
+}
+
+}  // namespace plat::gdi

@@ -219,6 +219,19 @@ HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
 HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);
+// A device context for one ink printer's page: portrait or landscape
+// (orientation 1 or 2) on paper 9 (A4), 72 dots to the inch, drawn on as a
+// memory DC is until the print job takes the page. Null for an empty
+// printer name, another paper or orientation. Whether the printer exists is
+// the caller's to ask the print service.
+HDC CreatePrinterDC(const char* device, int orientation, int paper);
+// What GetDeviceCaps tells: the page's width and height in dots, and its
+// dots per inch across and down (96 for screen and window DCs).
+inline constexpr int HORZRES = 8;
+inline constexpr int VERTRES = 10;
+inline constexpr int LOGPIXELSX = 88;
+inline constexpr int LOGPIXELSY = 90;
+int GetDeviceCaps(HDC hdc, int index);
 // Takes the window's invalid area (validating it), erases it unless
 // WM_ERASEBKGND answers nonzero, and gives a DC clipped to it.
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
@@ -317,6 +330,8 @@ void ForgetDrawn(HWND hwnd);
 // The texts of the recorded text runs in drawing order, of the window and
 // (with `children`) its visible descendants.
 std::vector<std::string> DrawnTexts(HWND hwnd, bool children = true);
+// The printer a printer DC was made for; empty for any other DC.
+std::string PrinterOf(HDC hdc);
 
 // The brush a window's background is erased with (default: COLOR_WINDOW).
 void SetWindowBackground(HWND hwnd, HBRUSH brush);

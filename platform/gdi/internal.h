@@ -52,9 +52,11 @@ struct Object {
 bool InRegion(const Object& region, int x, int y);
 
 struct Dc {
-    enum class Kind { Window, Paint, Memory, Screen };
+    enum class Kind { Window, Paint, Memory, Screen, Printer };
     Kind kind = Kind::Window;
     HWND hwnd = nullptr;
+    std::string device;  // Printer: the printer's name
+    int dpi = 96;        // Printer: the page's dots per inch
     std::shared_ptr<Surface> target;
     RECT clip;  // in the target's coordinates
     std::shared_ptr<Object> font, pen, brush, bitmap;

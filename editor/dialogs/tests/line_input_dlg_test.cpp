@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "editor/dialogs/doc_file_dialog.h"
 #include "editor/dialogs/tests/desk_fixture.h"
 #include "editor/doc/key_tables.h"
 #include "platform/sys/drives.h"
@@ -169,6 +170,34 @@ TEST_F(LineInputTest, RoutingKeysOverTheValue) {
             EXPECT_EQ(Selection(IDC_LINE), std::make_pair(c.caret, c.caret)) << c.cell;
         }
     }
+    desk().PressKey(VK_ESCAPE);
+}
+
+}  // namespace
+
+namespace {
+
+// The remark is free text: the character-mode chord (space with ⠋, command
+// 11) cycles the character mode inside it, while in the file dialog's name
+// field, a text field of another kind, it only beeps. Neither leaves the
+// field kind set after the key.
+TEST_F(LineInputTest, CharacterModeChordActsInFreeText) {
+    OpenLine(0, "");
+    rec.Take();
+    desk().Chord({kSpaceBar, kDot1, kDot2, kDot4});
+    const std::vector<std::string> shown = rec.Take("show");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().rfind("show ﾓｼﾞ ﾓｰﾄﾞ  ", 0), 0u) << shown.front();
+    EXPECT_EQ(theApp.m_nDlgTextKind, 0);
+    EXPECT_EQ(Field(), "");
+    desk().PressKey(VK_ESCAPE);
+
+    Open([] { return new CDocFileVoicedDlg(nullptr); });
+    ASSERT_TRUE(Open());
+    rec.Take();
+    desk().Chord({kSpaceBar, kDot1, kDot2, kDot4});
+    EXPECT_EQ(rec.Take("beep"), (std::vector<std::string>{"beep 1"}));
+    EXPECT_EQ(theApp.m_nDlgTextKind, 0);
     desk().PressKey(VK_ESCAPE);
 }
 

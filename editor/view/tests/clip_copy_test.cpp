@@ -82,7 +82,9 @@ protected:
             });
             done = true;
         });
-        for (int i = 0; i < 2000 && !done; ++i) {
+        // Until the work is done, however slow a loaded machine is: leaving
+        // early would leave a box nobody answers and the join would wait for good.
+        while (!done) {
             desk_->RunUntilIdle();
             if (auto b = desk_->MessageBoxShown()) {
                 box_ = b;

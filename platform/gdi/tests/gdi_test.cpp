@@ -522,4 +522,36 @@ TEST_F(GdiTest, RoundRegionShapesAPopupAndItsChildren) {
     DeleteObject(black);
 }
 
+// A printer DC is an A4 page, portrait or landscape, that records what is
+// drawn like a memory DC; an empty printer name, another paper or an unknown
+// orientation gives none.
+TEST_F(GdiTest, PrinterDcIsAnA4Page) {
+    struct Case {
+        int orientation;
+        int width, height;
+    };
+    for (const Case& c : {Case{1, 595, 842}, Case{2, 842, 595}}) {
+        HDC dc = CreatePrinterDC("Laser", c.orientation, 9);
+        ASSERT_NE(dc, nullptr) << c.orientation;
+        EXPECT_EQ(plat::gdi::PrinterOf(dc), "Laser");
+        EXPECT_EQ(GetDeviceCaps(dc, HORZRES), c.width);
+        EXPECT_EQ(GetDeviceCaps(dc, VERTRES), c.height);
+        EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 72);
+        TextOut(dc, 10, 10, "abc", 3);
+        const std::vector<plat::gdi::DrawOp> ops = plat::gdi::Drawn(dc);
+        ASSERT_EQ(ops.size(), 1u);
+        EXPECT_EQ(ops[0].text, "abc");
+        EXPECT_TRUE(DeleteDC(dc));
+        EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 0);
+    }
+    EXPECT_EQ(CreatePrinterDC("", 1, 9), nullptr);
+    EXPECT_EQ(CreatePrinterDC(nullptr, 1, 9), nullptr);
+    EXPECT_EQ(CreatePrinterDC("Laser", 1, 8), nullptr);
+    EXPECT_EQ(CreatePrinterDC("Laser", 3, 9), nullptr);
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(plat::gdi::PrinterOf(screen), "");
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 96);
+    ReleaseDC(nullptr, screen);
+}
+
 }  // namespace
