@@ -438,7 +438,30 @@ public:
     // Whether the installed braille-to-kana library knows UJBCC braille.
     bool HasDurvinUjbcc();
     void ShowClipCopyError(const char* text, const char* caption);
+    void OnClipCopyKanjiSetting();
+    void OnClipCopyKanaSetting();
+    void OnUpdateClipCopy(CCmdUI* ui);
+    void OnUpdateClipCopyKanjiText(CCmdUI* ui);
+    void OnUpdateClipCopyKanaText(CCmdUI* ui);
     // ==== end of the converted copy ====
+    // ==== converted paste from the clipboard (view_paste.cpp) ====
+    void OnClipPaste();
+    void OnClipPasteKanjiText();
+    void OnClipPasteKanaText();
+    void OnClipPasteKanjiSetting();
+    void OnClipPasteKanaSetting();
+    void OnUpdateClipPaste(CCmdUI* ui);
+    void OnUpdateClipPasteKanjiText(CCmdUI* ui);
+    void OnUpdateClipPasteKanaText(CCmdUI* ui);
+    // The four settings commands of both conversions.
+    void OnUpdateClipSetting(CCmdUI* ui);
+    // Whether the clipboard conversions are offered: the file conversion
+    // program is installed.
+    static bool ConvAvailable();
+    // m_ConvSettings from the stored record of the paste's source kind.
+    void PreparePasteSettings();
+    void ShowPasteError(const char* text, const char* caption, const char* spoken);
+    // ==== end of the converted paste ====
     // ==== spoken menus (view_menus.cpp, view_word_menu.cpp) ====
     void OnDoMenu();
     void OnDoFileMenu();

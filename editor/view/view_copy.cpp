@@ -10,6 +10,7 @@
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
+#include "editor/dialogs/text_conv_set_dlg.h"
 #include "editor/doc/tenji_buffer.h"
 #include "editor/doc/tenji_range.h"
 #include "editor/doc/win_durvin_dll.h"
@@ -99,10 +100,30 @@ void CTavView::OnClipCopy() {
 
 void CTavView::OnClipCopyKanjiText() { theApp.m_nTranceClipCopyMode = 0; }
 void CTavView::OnClipCopyKanaText() { theApp.m_nTranceClipCopyMode = 1; }
+void CTavView::OnClipCopyKanjiSetting() { EditTextConvSettings(this, 1, 0, HasDurvinUjbcc() ? 1 : 0); }
+void CTavView::OnClipCopyKanaSetting() { EditTextConvSettings(this, 1, 1, 0); }
 
+void CTavView::OnUpdateClipCopy(CCmdUI* ui) {
+    OnUpdateRangeCommand(ui);
+    if (!ConvAvailable()) ui->Enable(FALSE);
+}
+
+void CTavView::OnUpdateClipCopyKanjiText(CCmdUI* ui) {
+    OnUpdateClipSetting(ui);
+    ui->SetCheck(theApp.m_nTranceClipCopyMode == 0);
+}
+
+void CTavView::OnUpdateClipCopyKanaText(CCmdUI* ui) {
+    OnUpdateClipSetting(ui);
+    ui->SetCheck(theApp.m_nTranceClipCopyMode == 1);
+}
+
+// The library the copy itself loads is asked, by its absolute path in the
+// shared dictionary folder; its export alone decides, whether or not its
+// start-up would succeed.
 bool CTavView::HasDurvinUjbcc() {
     CWinDurvinDll dll;
-    if (!dll.LoadAndInit()) return false;
+    if (!dll.Load()) return false;
     return dll.HasRavkelInfo();
 }
 

@@ -156,6 +156,15 @@ inline constexpr UINT kIdPostShiftCtrlC = 32931;
 // The target text of the converted copy.
 inline constexpr UINT kIdClipCopyKanjiText = 32936;
 inline constexpr UINT kIdClipCopyKanaText = 32937;
+inline constexpr UINT kIdClipCopyKanjiSetting = 32938;
+inline constexpr UINT kIdClipCopyKanaSetting = 32939;
+// The converted paste and its source text.
+inline constexpr UINT kIdClipPaste = 32930;
+inline constexpr UINT kIdClipCopy = 32931;
+inline constexpr UINT kIdClipPasteKanjiText = 32932;
+inline constexpr UINT kIdClipPasteKanaText = 32933;
+inline constexpr UINT kIdClipPasteKanjiSetting = 32934;
+inline constexpr UINT kIdClipPasteKanaSetting = 32935;
 
 // Line insertion commands (the "挿入" menu).
 inline constexpr UINT kIdInsLine = 32811;

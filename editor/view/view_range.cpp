@@ -320,6 +320,7 @@ void CTavView::OnDoRange() {
         m_nTenjiLastPage = s.range.endPage;
         PostMessage(0x4CE, 0, 0);
         break;
+    case 19: DoClipCopy(s.range); break;
     default: break;
     }
     if (endMessage)

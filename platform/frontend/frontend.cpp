@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "platform/core/sjis.h"
 #include "platform/gdi/gdi.h"
+#include "platform/sys/clipboard.h"
 #include "platform/sys/sound_sdl.h"
 
 namespace plat::frontend {
@@ -129,6 +132,22 @@ struct Frontend::Impl {
     plat::CaptionDrag drag;  // a window dragged by its caption with the left button
     Uint32 lastPresent = 0;
     bool fed = false;  // input went in since the last wait
+    std::string desktopText;  // the desktop clipboard's text last seen or given, UTF-8
+
+    // The desktop's clipboard text when it differs from what was last seen.
+    std::optional<std::u16string> PullClipboard() {
+        char* raw = SDL_GetClipboardText();
+        std::string text = raw ? raw : "";
+        SDL_free(raw);
+        if (text.empty() || text == desktopText) return std::nullopt;
+        desktopText = text;
+        return plat::Utf8ToUtf16(text);
+    }
+    void PushClipboard(const std::u16string& text) {
+        auto utf8 = plat::Utf16ToUtf8(text);
+        if (!utf8 || SDL_SetClipboardText(utf8->c_str()) != 0) return;
+        desktopText = *utf8;
+    }
 
     WPARAM Flags() const {
         WPARAM f = buttons;
@@ -249,12 +268,17 @@ bool Frontend::Open(HWND frame, const Options& options, std::string* error) {
     // Every wait of this thread for messages, in whatever loop, lets the
     // window in.
     plat::SetMessageWaitHook([this](DWORD timeoutMs) { Pump(timeoutMs); });
+    // Text copied in other programs can be pasted here, and text the program
+    // copies can be pasted there.
+    plat::SetClipboardLink({[&m] { return m.PullClipboard(); },
+                            [&m](const std::u16string& text) { m.PushClipboard(text); }});
     return true;
 }
 
 void Frontend::Close() {
     Impl& m = *impl_;
     if (m.window) {
+        plat::SetClipboardLink({});
         plat::SetMessageWaitHook(nullptr);
         SDL_DestroyWindow(m.window);
     }

@@ -16,6 +16,8 @@ struct Clipboard {
     bool open = false;
     HWND owner = nullptr;
     std::map<UINT, HGLOBAL> blocks;
+    bool changed = false;  // emptied or given data since it was opened
+    ClipboardLink link;
 };
 
 Clipboard& C() {
@@ -60,23 +62,63 @@ HGLOBAL Block(const void* data, std::size_t bytes, std::size_t zeroBytes) {
     return b;
 }
 
+// Takes the desktop's text in when it changed; the caller holds no lock.
+void PullLinked(Clipboard& c) {
+    std::function<std::optional<std::u16string>()> pull;
+    {
+        std::lock_guard<std::mutex> lk(c.mu);
+        pull = c.link.pull;
+    }
+    if (!pull) return;
+    std::optional<std::u16string> text = pull();
+    if (!text) return;
+    HGLOBAL b = Block(text->data(), text->size() * 2, 2);
+    if (!b) return;
+    std::lock_guard<std::mutex> lk(c.mu);
+    FreeAll(c);
+    c.blocks[CF_UNICODETEXT] = b;
+}
+
 }  // namespace
+
+void SetClipboardLink(ClipboardLink link) {
+    Clipboard& c = C();
+    std::lock_guard<std::mutex> lk(c.mu);
+    c.link = std::move(link);
+}
 
 BOOL OpenClipboard(HWND owner) {
     Clipboard& c = C();
-    std::lock_guard<std::mutex> lk(c.mu);
-    if (c.open && c.owner != owner) return FALSE;
-    c.open = true;
-    c.owner = owner;
+    {
+        std::lock_guard<std::mutex> lk(c.mu);
+        if (c.open && c.owner != owner) return FALSE;
+        c.open = true;
+        c.owner = owner;
+        c.changed = false;
+    }
+    PullLinked(c);
     return TRUE;
 }
 
 BOOL CloseClipboard() {
     Clipboard& c = C();
-    std::lock_guard<std::mutex> lk(c.mu);
-    if (!c.open) return FALSE;
-    c.open = false;
-    c.owner = nullptr;
+    std::function<void(const std::u16string&)> push;
+    std::u16string text;
+    {
+        std::lock_guard<std::mutex> lk(c.mu);
+        if (!c.open) return FALSE;
+        c.open = false;
+        c.owner = nullptr;
+        if (c.changed && c.link.push) {
+            push = c.link.push;
+            auto u = c.blocks.find(CF_UNICODETEXT);
+            auto t = c.blocks.find(CF_TEXT);
+            if (u != c.blocks.end()) text = UnicodeOf(u->second);
+            else if (t != c.blocks.end()) text = Cp932ToUtf16(TextOf(t->second)).value_or(std::u16string());
+        }
+        c.changed = false;
+    }
+    if (push) push(text);
     return TRUE;
 }
 
@@ -85,6 +127,7 @@ BOOL EmptyClipboard() {
     std::lock_guard<std::mutex> lk(c.mu);
     if (!c.open) return FALSE;
     FreeAll(c);
+    c.changed = true;
     return TRUE;
 }
 
@@ -95,6 +138,7 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL block) {
     auto it = c.blocks.find(format);
     if (it != c.blocks.end() && it->second != block) GlobalFree(it->second);
     c.blocks[format] = block;
+    c.changed = true;
     // A text made from the other kind would be stale now.
     UINT other = format == CF_TEXT ? CF_UNICODETEXT : format == CF_UNICODETEXT ? CF_TEXT : 0;
     if (other) {
@@ -132,6 +176,13 @@ HGLOBAL GetClipboardData(UINT format) {
 
 BOOL IsClipboardFormatAvailable(UINT format) {
     Clipboard& c = C();
+    bool open = false;
+    {
+        std::lock_guard<std::mutex> lk(c.mu);
+        open = c.open;
+    }
+    // While a window has it open, what it holds is that window's to change.
+    if (!open) PullLinked(c);
     std::lock_guard<std::mutex> lk(c.mu);
     if (c.blocks.count(format)) return TRUE;
     if (format == CF_TEXT) return c.blocks.count(CF_UNICODETEXT) ? TRUE : FALSE;

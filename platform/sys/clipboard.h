@@ -4,6 +4,10 @@
 // made from the other when only one was put there.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "platform/sys/global_memory.h"
 #include "platform/win/types.h"
 
@@ -27,5 +31,17 @@ BOOL IsClipboardFormatAvailable(UINT format);
 
 // For tests: empties the clipboard and closes it.
 void ResetClipboard();
+
+// The desktop's clipboard, when a front end links one. `pull` gives the
+// desktop's text when it changed since the last call (nothing otherwise);
+// it is asked when the clipboard is opened and when text is looked for, and
+// its text replaces what the clipboard held. `push` gets the Unicode text of
+// the clipboard when a window that changed it closes it. Both run on the
+// thread that calls in, outside the clipboard's lock. An empty link unlinks.
+struct ClipboardLink {
+    std::function<std::optional<std::u16string>()> pull;
+    std::function<void(const std::u16string&)> push;
+};
+void SetClipboardLink(ClipboardLink link);
 
 }  // namespace plat

@@ -187,5 +187,114 @@ TEST_F(ClipCopyDesk, TheMenuChoosesTheTargetText) {
     });
 }
 
+TEST_F(ClipCopyDesk, TheProgressTextIsCutAtAWholeCharacter) {
+    // Full-width katakana after a half-width digit: ⠼⠁ 1, the joining cell
+    // ⠤, then ⠁⠃⠉⠋⠊ アイウエオ four times. The first 32 bytes of the text end
+    // inside its sixteenth kana; the progress text must stop before it.
+    Ui([] {
+        BYTE record[kBrailleSettingsSize]{};
+        BrailleSettings s{};
+        s.nDisplayChars = 4;
+        WriteBrailleSettings(s, record);
+        theApp.WriteConvParam(1, 1, record);
+    });
+    Load({Para(u8"⠼⠁⠤⠁⠃⠉⠋⠊⠁⠃⠉⠋⠊⠁⠃⠉⠋⠊⠁⠃⠉⠋⠊")});
+    std::string shown;
+    RunAnsweringBoxes([&] {
+        theApp.m_nTranceClipCopyMode = kKanaText;
+        view_->OnClipCopy();
+        TenjiRange range;
+        range.startBefore = Node(-1);
+        range.startCell = 0;
+        range.endNode = Node(0);
+        range.endCell = 22;
+        view_->DoClipCopy(range);
+    });
+    shown = desk_->Text(desk_->Control(Frame()->m_wndMessage.m_hWnd, kIdMsgText));
+    Ui([] {
+        Frame()->EndMessageWindow();
+        CTenjiBuffer::ClearRange();
+    });
+    EXPECT_FALSE(box_.has_value());
+    std::string clip;
+    Ui([&] {
+        ASSERT_TRUE(plat::OpenClipboard(nullptr));
+        if (plat::HGLOBAL h = plat::GetClipboardData(CF_TEXT)) clip = static_cast<const char*>(plat::GlobalLock(h));
+        plat::CloseClipboard();
+    });
+    const std::string head = "かな変換中...\n        ↓\n";
+    ASSERT_EQ(shown.rfind(head, 0), 0u) << shown;
+    const std::string progress = shown.substr(head.size());
+    EXPECT_EQ(clip, "1アイウエオアイウエオアイウエオアイウエオ");
+    EXPECT_EQ(progress, "1アイウエオアイウエオアイウエオ");
+}
+
+TEST_F(ClipCopyDesk, OnlyTheLibraryTheCopyLoadsIsAskedAboutUjbcc) {
+    Ui([&] { EXPECT_TRUE(view_->HasDurvinUjbcc()); });
+    // A library elsewhere (here the program folder) is never taken instead.
+    const fs::path shared = fs::path(root_) / "data" / "qor" / "sysdic" / "Durvin.so";
+    fs::copy_file(shared, fs::path(root_) / "prog" / "Durvin.so");
+    fs::remove(shared);
+    Ui([&] { EXPECT_FALSE(view_->HasDurvinUjbcc()); });
+}
+
+TEST_F(ClipCopyDesk, SettingsCommandsEditTheCopyRecords) {
+    struct Case {
+        const char* name;
+        UINT id;
+        int kind;           // record 2 kanji-kana text, 3 kana text
+        int radio;          // the radio button chosen in the dialog
+        int englishStored;  // what the record holds afterwards
+    };
+    // 1052 and 1049 are "２級" in the two dialogs, stored as 5.
+    const std::vector<Case> cases = {
+        {"kanji-kana text", 32938, 0, 1052, 5},
+        {"kana text", 32939, 1, 1049, 5},
+    };
+    Ui([] { theApp.m_nSysDic = 1; });  // the conversions are offered
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ui([&] { Frame()->PostMessage(WM_COMMAND, c.id, 0); });
+        desk_->RunUntilIdle();
+        const HWND dialog = desk_->ActiveWindow();
+        ASSERT_NE(dialog, Frame()->m_hWnd);
+        desk_->Click(desk_->Control(dialog, c.radio));
+        desk_->Click(desk_->Control(dialog, IDOK));
+        desk_->RunUntilIdle();
+        EXPECT_EQ(desk_->ActiveWindow(), Frame()->m_hWnd);
+        Ui([&] {
+            BYTE record[kBrailleSettingsSize]{};
+            theApp.ReadConvParam(1, c.kind, record);
+            EXPECT_EQ(ReadBrailleSettings(record).nEnglishMode, c.englishStored);
+        });
+    }
+}
+
+TEST_F(ClipCopyDesk, ShiftCtrlCMarksTheRangeAndEnterCopiesIt) {
+    Ui([] {
+        theApp.m_nSysDic = 1;
+        theApp.m_nTranceClipCopyMode = kKanaText;
+        LIBRARY_LEAKS_IGNORED_BEGIN();
+    });
+    Load({Para(u8"⠁⠃⠉")});
+    desk_->PressKey('C', {VK_SHIFT, VK_CONTROL});
+    desk_->RunUntilIdle();
+    EXPECT_EQ(RangeState().operation, 19);
+    // The range runs from ⠁ to ⠃ あい, included.
+    desk_->PressKey(VK_RIGHT);
+    desk_->RunUntilIdle();
+    desk_->PressKey(VK_RETURN);
+    desk_->RunUntilIdle();
+    Ui([] { LIBRARY_LEAKS_IGNORED_END(); });
+    EXPECT_EQ(RangeState().active, 0);
+    std::string got;
+    Ui([&] {
+        ASSERT_TRUE(plat::OpenClipboard(nullptr));
+        if (plat::HGLOBAL h = plat::GetClipboardData(CF_TEXT)) got = static_cast<const char*>(plat::GlobalLock(h));
+        plat::CloseClipboard();
+    });
+    EXPECT_EQ(got, "ｱｲ");
+}
+
 }  // namespace
 }  // namespace view_test

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -77,6 +80,32 @@ TEST_F(ClipboardTest, UnterminatedTextStaysInsideItsBlock) {
     ASSERT_NE(u, nullptr);
     EXPECT_EQ(ReadUnicode(u), u"abc");
     CloseClipboard();
+}
+
+TEST_F(ClipboardTest, ALinkedDesktopClipboardIsTakenInAndGivenTheProgramsText) {
+    std::optional<std::u16string> desktop;  // what the desktop offers once
+    std::vector<std::u16string> pushed;
+    SetClipboardLink({[&] { return std::exchange(desktop, std::nullopt); },
+                      [&](const std::u16string& t) { pushed.push_back(t); }});
+
+    // The desktop's new text replaces what the clipboard held.
+    ASSERT_TRUE(OpenClipboard(a));
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, TextBlock("old"));
+    CloseClipboard();
+    ASSERT_EQ(pushed, (std::vector<std::u16string>{u"old"}));
+    desktop = u"私は";
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    ASSERT_TRUE(OpenClipboard(b));
+    EXPECT_EQ(ReadUnicode(GetClipboardData(CF_UNICODETEXT)), u"私は");
+    EXPECT_EQ(ReadText(GetClipboardData(CF_TEXT)), "私は");
+    CloseClipboard();
+    // Reading it hands nothing back; nothing new keeps what is there.
+    EXPECT_EQ(pushed.size(), 1u);
+    ASSERT_TRUE(OpenClipboard(b));
+    EXPECT_EQ(ReadUnicode(GetClipboardData(CF_UNICODETEXT)), u"私は");
+    CloseClipboard();
+    SetClipboardLink({});
 }
 
 }  // namespace
