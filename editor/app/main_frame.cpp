@@ -8,6 +8,7 @@
 #include "editor/app/resources.h"
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
+#include "editor/view/tav_view.h"
 #include "editor/speech/pin_messages.h"
 #include "platform/afx/doc.h"
 #include "platform/afx/menu.h"
@@ -304,6 +305,9 @@ void CMainFrame::WalkChildFrames(Walk what) {
         if (!frame) continue;
         if (CView* view = frame->GetActiveView()) {
             if (what == Walk::AllViews || what == Walk::FontSize) view->Invalidate(FALSE);
+            // Each view takes its metrics and top row from the new size.
+            if (what == Walk::FontSize)
+                if (auto* tav = dynamic_cast<CTavView*>(view)) tav->OnChangeFontSizeNotify();
         }
         frame->RedrawRuler();
     }

@@ -523,6 +523,62 @@ public:
     int InsertString(const char* text);
     // ==== end of the spoken menus ====
 
+    // ==== braille keys, hot keys, settings menus, disk and font, range write ====
+    // (view_tenji_command.cpp, view_reading_cmds.cpp, view_settings_menus.cpp,
+    // view_disk_font.cpp, view_range_write.cpp)
+    // Set while a braille-key command or a panning request of the display runs.
+    int m_bKeyCommand = 0;
+    // One command code of the chord table; false when the code is refused here.
+    bool ChordAction(int code, bool range, bool prefixed);
+    void AnnounceCell();
+    LRESULT OnTenjiKeyCallWord(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPinDots(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTenkeyModeChange(WPARAM wParam, LPARAM lParam);
+    void OnVoiceModeChange();
+    void OnPinModeChange();
+    void OnViceTenyomiChange();
+    void OnVoiceSpeedChange();
+    void OnVoiceLineReadChange();
+    void OnPinCurChange();
+    void OnPinWaitChange();
+    void OnVoiceAutoReadChange();
+    void OnVoiceSpeedUp();
+    void OnVoiceSpeedDown();
+    void OnVoiceVolumeUp();
+    void OnVoiceVolumeDown();
+    void OnVoiceToneUp();
+    void OnVoiceToneDown();
+    void OnUpdateVoicePitchDlg(CCmdUI* ui);
+    void OnDoEnvMenu();
+    void OnDoVoiceMenu();
+    void OnDoVoiceSpeedMenu();
+    void OnDoVoiceYomiMenu();
+    void OnDoVoiceSubMenu();
+    void OnDoVoiceAutoReadMenu();
+    void OnDoVoiceLineReadMenu();
+    void OnDoPinMenu();
+    void OnDoPinSwMenu();
+    void OnDoPinCurMenu();
+    void OnDoPinWaitMenu();
+    void OnDoScreenMenu();
+    void OnDoInputMenu();
+    void OnDoTenkeyModeMenu();
+    void OnDoWordLapMenu();
+    void OnDoDispModeMenu();
+    void OnDoLineColorMenu();
+    void OnDoDispCharMenu();
+    void OnDoInpCharMenu();
+    void OnDiskCopy();
+    void OnDiskFormat();
+    void OnFontChange();
+    void OnChangeFontSizeNotify();
+    void OnKeyPosition();
+    // Rebuilds the fonts every view shares for `size`; false leaves the old.
+    bool BuildSharedFonts(long size, bool trace);
+    void DoRangeWrite();
+    bool HasDurvinRavkelInfo();
+    // ==== end of braille keys, hot keys, settings menus, disk and font ====
+
 private:
     // The off-screen image the rows are painted into, kept from one paint
     // to the next; the part of the client a paint asks for.

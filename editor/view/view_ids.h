@@ -201,3 +201,23 @@ inline constexpr UINT kIdFileSaveRange = 32793;
 inline constexpr UINT kIdFileInsert = 32794;
 inline constexpr UINT kIdEnvDicPath = 32889;
 inline constexpr UINT kIdEnvDocPath = 32895;
+// Hot keys of the voice and the display, the settings menus' commands, the
+// disk and font commands.
+inline constexpr UINT kIdVoiceModeChange = 103;
+inline constexpr UINT kIdViceTenyomiChange = 104;
+inline constexpr UINT kIdVoiceSpeedUp = 105;
+inline constexpr UINT kIdVoiceSpeedDown = 106;
+inline constexpr UINT kIdVoiceAutoReadChange = 107;
+inline constexpr UINT kIdPinModeChange = 108;
+inline constexpr UINT kIdPinCurChange = 109;
+inline constexpr UINT kIdVoiceLineReadChange = 110;
+inline constexpr UINT kIdPinWaitChange = 111;
+inline constexpr UINT kIdVoiceSpeedChange = 112;
+inline constexpr UINT kIdVoiceVolumeUp = 200;
+inline constexpr UINT kIdVoiceVolumeDown = 201;
+inline constexpr UINT kIdVoiceToneUp = 202;
+inline constexpr UINT kIdVoiceToneDown = 203;
+inline constexpr UINT kIdDiskCopy = 32907;
+inline constexpr UINT kIdDiskFormat = 32908;
+inline constexpr UINT kIdFontChange = 32923;
+inline constexpr UINT kIdKeyPosition = 32924;

@@ -610,14 +610,22 @@ void CTavView::DoTenjiInput(const TenjiKeyResult& result) {
         return;
     }
     const char* text = result.Text();
-    const bool echo = (theApp.GetVoiceInfo() & 0xC0) == 0x40 && text[1] == 0;
+    // Half-width kana are echoed here once for the whole text; anything else
+    // (letters, double-byte characters) echoes itself as it is typed.
+    bool echo = (theApp.GetVoiceInfo() & 0xC0) == 0x40;
+    for (const char* p = text; echo && *p; ++p) {
+        const BYTE b = static_cast<BYTE>(*p);
+        if (b < 0xA1 || b > 0xDF) echo = false;
+    }
     if (echo) {
         const BYTE c = static_cast<BYTE>(text[0]);
-        if (IsNomalV()) {
-            int empty = 0;
-            theApp.m_Speech.SpeakCharDetail(c, &empty);
-            if (empty == 1) theApp.PlayBeep(4, 0);
-        } else if (c != kLineEnd && c != kPageEnd) {
+        if (text[1] != 0) {
+            theApp.m_Speech.Speak(text, 1);
+        } else if (IsNomalV()) {
+            int detailed = 0;
+            theApp.m_Speech.SpeakCharDetail(c, &detailed);
+            if (detailed == 1) theApp.PlayBeep(4, 0);
+        } else {
             theApp.m_Speech.SpeakChar(c);
         }
     }
@@ -630,7 +638,7 @@ void CTavView::DoTenjiInput(const TenjiKeyResult& result) {
         } else if (b == kPageEnd) {
             OnCrPage();
             InCrPrNotify(kPageEnd);
-        } else {
+        } else if (b >= 0x20) {
             best = std::max(best, OnNomalInput(b | (echo ? 0x100 : 0)));
         }
     }
@@ -643,10 +651,19 @@ void CTavView::DoTenjiInput(const TenjiKeyResult& result) {
 }
 
 void CTavView::InCrPrNotify(int ch) {
-    if (theApp.m_nInputMode > 5 || (ch != kLineEnd && ch != kPageEnd)) return;
-    // A new line or page ends the number and letter modes of the chord
-    // translator; its other mode bits stay.
-    theApp.m_Tenji.SetKanaState(0);
+    if (theApp.m_nInputMode > 5) return;
+    theApp.WriteLog("CTavView::InCrPrNotify(unsigned char c) Start");
+    // The line or page end goes through the translator's kana state machine
+    // as kana input with reading on, so that its number and letter states
+    // end as they do in text; the input characters and the reading flag are
+    // put back afterwards, the state it reached stays.
+    CBrailleKeyTranslator& tenji = theApp.m_Tenji;
+    const DWORD kept = tenji.m_Mode & (0x18u | (1u << 20));
+    tenji.m_Mode = (tenji.m_Mode & ~0x18u) | 0x10u | (1u << 20);
+    char scratch[32] = {};
+    tenji.CellToKana(static_cast<BYTE>(ch), scratch);
+    tenji.m_Mode = (tenji.m_Mode & ~(0x18u | (1u << 20))) | kept;
+    theApp.WriteLog("CTavView::InCrPrNotify(unsigned char c) End");
 }
 
 void CTavView::OnTimer(UINT_PTR id) {

@@ -51,10 +51,6 @@ void Trace(const std::string& text) { theApp.WriteLog(text); }
 
 bool RangePending() { return RangeState().active != 0; }
 
-// The spoken mode-settings menu is not in the editor yet: its key and its
-// item of the main menu are refused as an unknown key is.
-void OpenEnvMenu() { theApp.PlayBeep(1, 1); }
-
 void PostCommand(UINT id) {
     if (theApp.m_pMainWnd && theApp.m_pMainWnd->m_hWnd) theApp.m_pMainWnd->PostMessage(WM_COMMAND, id, 0);
 }
@@ -314,7 +310,7 @@ LRESULT CTavView::OnTenkeyMenu(WPARAM wParam, LPARAM lParam) {
     case 'A': case kKeySeparator: OnDoWordMenu(); return 0;
     case 'B': case kKeyNumpad6: OnDoTabMarkMenu(); return 0;
     case 'E': case kKeyNumpad2: OnDoAttrMenu(); return 0;
-    case 'G': OpenEnvMenu(); return 0;
+    case 'G': OnDoEnvMenu(); return 0;
     case 'I': OnDoInsMenu(); return 0;
     case 'J': OnDoCurMenu(); return 0;
     case 'K': case kKeyNumpad1: OnDoCLineMenu(); return 0;
@@ -403,7 +399,7 @@ void CTavView::OnDoMenu() {
     case 16: OnDoWordMenu(); break;
     case 17: OnDoToolMenu(); break;
     case 18: OnDoPinVoiceMenu(); break;
-    case 19: OpenEnvMenu(); break;
+    case 19: OnDoEnvMenu(); break;
     default: break;
     }
     Trace("CTavView::OnDoMenu() End");

@@ -231,7 +231,14 @@ void CTavView::OnVScrollDrag(int index) {
 
 // Each notch of the wheel is a line up (away from the user) or a line down,
 // as the scroll bar's arrows; a part notch still counts as one.
-BOOL CTavView::OnMouseWheel(UINT, short delta, CPoint) {
+BOOL CTavView::OnMouseWheel(UINT flags, short delta, CPoint) {
+    // With Ctrl the wheel sizes the fonts: towards the user larger.
+    constexpr UINT kMkControl = 0x0008;
+    if (flags & kMkControl) {
+        const long size = theApp.m_lFontSize + (delta < 0 ? 1 : -1);
+        if (size > 144 || size < 10) return FALSE;
+        return BuildSharedFonts(size, false) ? TRUE : FALSE;
+    }
     const int notches = std::max(1, std::abs(static_cast<int>(delta)) / 120);
     for (int i = 0; i < notches; ++i) {
         if (delta > 0)

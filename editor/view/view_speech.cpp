@@ -277,7 +277,8 @@ void CTavView::ShowLineOnPin() {
         while (static_cast<int>(text.size()) < buf->CellsPerLine()) text += static_cast<char>(kBlankCell);
     // A line that goes on to the next (no line end, no page break) ends in
     // the continuation cell.
-    if ((buf->ScanLineEnd() & 0x300) == 0 && !text.empty()) text.back() = 1;
+    if (!text.empty() && text.back() != static_cast<char>(kLineEnd) && text.back() != static_cast<char>(kPageEnd))
+        text += '\x01';
     char tail[32];
     std::snprintf(tail, sizeof tail, "%d-%d", buf->m_nLine, buf->m_nCell + indent + 1);
     const int at = buf->m_nCell + indent;
@@ -292,6 +293,7 @@ LRESULT CTavView::OnVoiceCharPut(WPARAM wParam, LPARAM) {
         if (!theApp.m_bVoiceLineRead) SpeakCell(buf->m_nCell, 0);
         return 0;
     }
+    if (wParam != 1) return 0;
     // The word from the cursor up to the next blank or end mark.
     BYTE word[kLineTextSize + 1] = {};
     int n = 0;
@@ -301,8 +303,18 @@ LRESULT CTavView::OnVoiceCharPut(WPARAM wParam, LPARAM) {
         word[n++] = c;
     }
     if (n == 0) return 0;
+    // Double-byte lead bytes and cells alone, runs of other bytes expanded.
     theApp.m_Speech.SetBatch(1);
-    theApp.m_Speech.SpeakLine(word, 1);
+    for (int i = 0; i < n;) {
+        if (CTavApp::IsLeadByte(word[i])) {
+            theApp.m_Speech.SpeakChar(word[i++]);
+            continue;
+        }
+        int j = i;
+        while (j < n && !CTavApp::IsLeadByte(word[j])) ++j;
+        theApp.m_Speech.SpeakExpanded(reinterpret_cast<const char*>(word + i), static_cast<std::size_t>(j - i), 1);
+        i = j;
+    }
     theApp.m_Speech.SetBatch(0);
     return 0;
 }

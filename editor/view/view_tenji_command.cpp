@@ -3,12 +3,16 @@
 // stand for a menu command are posted to the main frame; a cell-jump code
 // moves the cursor within its line.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
+#include "editor/app/input_modes.h"
+#include "editor/dialogs/word_call_dlg.h"
+#include "editor/doc/key_translator.h"
 #include "editor/view/tav_view.h"
 #include "platform/win/constants.h"
 
@@ -87,23 +91,25 @@ void CTavView::PostKey(UINT vk) {
     ::PostMessage(m_hWnd, WM_KEYUP, vk, 1);
 }
 
-LRESULT CTavView::OnTenjiKeyCommand(WPARAM wParam, LPARAM) {
+LRESULT CTavView::OnTenjiKeyCommand(WPARAM wParam, LPARAM lParam) {
     theApp.WriteLog("CTavView::OnTenjiKeyCommand(...) start");
+    m_bKeyCommand = 1;
     const int code = static_cast<int>(wParam);
     const bool range = RangeState().active != 0;
     bool done = false;
     if (code == kHeadingCode || code == kTabCode || code == kInsPageCode || code == kDelLineCode ||
         code == kInsLineCode) {
-        if (range)
-            Refuse();
-        else
+        if (!range) {
             FunctionBarCommand(code);
-        done = true;
-    }
-    if (code == kHomeCode || code == kEndCode) {
+            done = true;
+        }
+    } else if (code == kHomeCode || code == kEndCode) {
         const bool concave = theApp.m_nDisplayMode == 1;
         PostKey((code == kHomeCode) != concave ? VK_HOME : VK_END);
         done = true;
+    } else if (CTenjiBuffer* buf = Buffer()) {
+        done = ChordAction(code, range, lParam != 0);
+        (void)buf;
     }
     for (const ChordCommand& c : kChordCommands) {
         if (done || c.code != code) continue;
@@ -121,6 +127,7 @@ LRESULT CTavView::OnTenjiKeyCommand(WPARAM wParam, LPARAM) {
             Refuse();
     }
     theApp.WriteLog("CTavView::OnTenjiKeyCommand(...) End");
+    m_bKeyCommand = 0;
     return 0;
 }
 
@@ -192,4 +199,248 @@ void CTavView::JumpToCell(int cell) {
     MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
     SpeakCell(buf->m_nCell, 0);
     PostPinRefresh();
+}
+
+namespace {
+
+const char* const kPinCursorNames[3] = {"ｵﾌ", "ｱﾝﾀﾞｰﾗｲﾝ", "ｵｰﾙﾏｰｸ"};
+const char* const kInputCharsNames[3] = {"ﾃﾝｼﾞ", "ｶﾅﾃﾝｼﾞ", "ｶﾅ"};
+
+}  // namespace
+
+void CTavView::AnnounceCell() {
+    CTenjiBuffer* buf = Buffer();
+    if (!buf) return;
+    SpeakCell(buf->m_nCell, 0);
+    PostPinRefresh();
+}
+
+bool CTavView::ChordAction(int code, bool range, bool prefixed) {
+    CTenjiBuffer* buf = Buffer();
+    auto sayShow = [](const std::string& text) {
+        Say(text);
+        theApp.m_Pin.ShowText(text, 0, 0, 0);
+    };
+    switch (code) {
+    case 5:
+        if (range) return false;
+        Say("ﾅｶﾖｾ");
+        OnFormatLineCenter();
+        AnnounceCell();
+        return true;
+    case 6:
+        if (range) return false;
+        Say("ｾｯﾃｲ ｶｲｼﾞｮ");
+        OnFormatLineNomal();
+        AnnounceCell();
+        return true;
+    case 9:
+    case 46:
+        if (AtPageTop()) return false;
+        Say("ｳｴﾊｼ");
+        if (code == 9) {
+            OnCurTopPage();
+            AnnounceCell();
+        } else {
+            PostCommand(kIdCurTopPage);
+        }
+        return true;
+    case 11: theApp.OnChangeTenjiInpChar(); return true;
+    case 12:
+        if (range) return false;
+        OnDoExchangeMenu();
+        return true;
+    case 13: {
+        if (range) return false;
+        const bool marked = buf->SetMark(-1) != 0;
+        sayShow(std::string("ﾏｰｸ ") + (marked ? "ｶｲｼﾞｮ" : "ｾｯﾃｲ"));
+        PostCommand(marked ? kIdFormatMarkDel : kIdFormatMarkSet);
+        return true;
+    }
+    case 14: {
+        const BYTE voice = static_cast<BYTE>(theApp.GetVoiceInfo() ^ 0x20);
+        theApp.SetVoiceInfo(voice);
+        sayShow(std::string((voice & 0x20) ? "ﾋﾄﾏｽ" : "ﾉｰﾏﾙ") + "ﾖﾐ");
+        return true;
+    }
+    case 17:
+        Say("ﾌﾞﾝｼｮﾏﾂ");
+        if (HasNextLine())
+            OnCurBottom();
+        else
+            OnCurEnd();
+        AnnounceCell();
+        return true;
+    case 20:
+        if (range) return false;
+        OnCrPage();
+        AnnounceCell();
+        return true;
+    case 23:
+        if (range) return false;
+        PostCommand(kIdEditReplace);
+        return true;
+    case 25: {
+        const int style = ((theApp.GetPinInfo() >> 4) & 3) % 3;
+        const int next = (style + 1) % 3;
+        theApp.SetPinCursorStyle(next);
+        Say(std::string(prefixed ? "ﾋﾟﾝｶｰｿﾙ  " : "") + kPinCursorNames[next]);
+        PostPinRefresh();
+        return true;
+    }
+    case 27:
+        if (range) return false;
+        Say("ｲﾚｰｽ");
+        OnDelLogiBottom(1);
+        AnnounceCell();
+        return true;
+    case 29:
+        Say("ﾍﾟｰｼﾞﾌﾞﾝﾏﾂ");
+        OnCurPageEnd();
+        return true;
+    case 30:
+        Say("ﾌﾞﾝｼｮﾄｰ");
+        if (buf->m_nPage == 1 && AtPageTop())
+            OnCurHome();
+        else
+            OnCurTop();
+        AnnounceCell();
+        return true;
+    case 31:
+        if (range) return false;
+        OnDoMoveMenu();
+        return true;
+    case 42:
+        if (range) return false;
+        OnDoCopyMenu();
+        return true;
+    case 43:
+        if (range) return false;
+        OnDoCLineMenu();
+        return true;
+    case 35: {
+        if (((theApp.m_Tenji.m_Mode >> 6) & 3) == 2) return false;
+        OnChangeDispChar();
+        const int chars = std::clamp(buf->m_nInputChars, 0, 2);
+        theApp.m_Pin.ShowText(std::string("ﾆｭｰﾘｮｸ ﾓｼﾞ  ") + kInputCharsNames[chars], 0, 0, 0);
+        return true;
+    }
+    case 41:
+        if (range) return false;
+        OnDelAll();
+        return true;
+    case 47:
+        Say("ﾍﾟｰｼﾞ ｲﾁ");
+        OnCurPageLine();
+        return true;
+    case 48:
+        if (range) return false;
+        Say("ﾐｷﾞﾖｾ");
+        OnFormatLineRight();
+        AnnounceCell();
+        return true;
+    case 51:
+        if (buf->m_nLine >= buf->LinesPerPage() || IsPageEndLine(buf->m_Line.flags) || !HasNextLine()) return false;
+        Say("ｼﾀﾊｼ");
+        OnCurBottomPage();
+        AnnounceCell();
+        return true;
+    case 52:
+        if (range) return false;
+        OnDelPageRange();
+        return true;
+    default: return false;
+    }
+}
+
+LRESULT CTavView::OnTenjiKeyCallWord(WPARAM wParam, LPARAM lParam) {
+    const int group = static_cast<int>(wParam);
+    const int entry = static_cast<int>(lParam);
+    if (RangeState().active || theApp.m_strUserDic.empty() || !theApp.m_WordDic.IsOpen() || group < 1 || group > 6 ||
+        entry > 44 || (group == 1 && entry < 1)) {
+        Refuse();
+        theApp.WriteLog("CTavView::OnTenjiKeyCallWord(...) err");
+        return 0;
+    }
+    if (group == 1) {
+        const std::string word = theApp.m_WordDic.GetWord(0, entry - 1);
+        if (word.empty()) return 0;
+        theApp.m_Speech.SpeakLine(reinterpret_cast<const BYTE*>(word.c_str()), 1);
+        InsertString(word.c_str());
+        return 0;
+    }
+    CWordCallDlg dlg(nullptr);
+    dlg.m_iKind = 0;
+    dlg.m_iMode = 0;
+    dlg.m_iCellWidth = m_ptCaretSize.x;
+    dlg.m_iCellHeight = m_ptCaretSize.y;
+    dlg.m_iPage = group - 1;
+    if (dlg.DoModal() != IDOK || dlg.m_strWord.empty()) {
+        theApp.WriteLog("CTavView::OnTenjiKeyCallWord(...) Cansel");
+        return 0;
+    }
+    InsertString(dlg.m_strWord.c_str());
+    return 0;
+}
+
+LRESULT CTavView::OnPinDots(WPARAM wParam, LPARAM lParam) {
+    if (lParam == 0) {
+        TenjiKeyResult result;
+        theApp.m_Tenji.ChordToText(static_cast<unsigned>(wParam), &result);
+        if (!theApp.m_strMenuPath.empty() || theApp.m_bDiskTool) {
+            // A menu of the menu bar or a disk dialog has the keys.
+            HWND focus = ::GetFocus();
+            const BYTE kind = result.data[0];
+            if (kind == 0) return 0;
+            if (kind == 1) {
+                std::string text;
+                theApp.OnDialogTenjiKeyCommand(result.Code(), text, nullptr, 0);
+            } else if (kind == 3 || kind == 4) {
+                Refuse();
+            } else if (kind == 32) {
+                ::PostMessage(focus, WM_KEYDOWN, VK_DOWN, 1);
+                ::PostMessage(focus, WM_KEYUP, VK_DOWN, 1);
+            } else {
+                ::PostMessage(focus, WM_CHAR, kind, 1);
+            }
+            return 0;
+        }
+        DoTenjiInput(result);
+        return 0;
+    }
+    if (lParam != 1 || !theApp.m_strMenuPath.empty()) return 0;
+    CTenjiBuffer* buf = Buffer();
+    if (!buf) return 0;
+    m_bKeyCommand = 1;
+    if (wParam == 1) {
+        if (RangeState().active || !OnCrCur())
+            Refuse();
+        else
+            AnnounceCell();
+    } else if (wParam == 2) {
+        if (RangeState().active || !HasPrevLine()) {
+            Refuse();
+        } else {
+            OnCurHome();
+            OnCurLeft();
+            AnnounceCell();
+        }
+    }
+    m_bKeyCommand = 0;
+    return 0;
+}
+
+LRESULT CTavView::OnTenkeyModeChange(WPARAM, LPARAM) {
+    static const char* const kNames[4] = {"ﾃﾝｷｰ  ｽｰｼﾞ ﾓｰﾄﾞ", "ﾃﾝｷｰ  ﾒﾆｭｰ ﾓｰﾄﾞ", "ﾃﾝｷｰ  ｶｰｿﾙ ﾓｰﾄﾞ",
+                                          "ﾃﾝｷｰ  ｶﾀﾃ ﾆｭｰﾘｮｸ ﾓｰﾄﾞ"};
+    int mode = theApp.m_nTenKeyMode + 1;
+    if (mode < 0 || mode > 3) mode = 0;
+    const bool fullKey = ((theApp.m_Tenji.m_Mode >> 6) & 3) == 2;
+    if (fullKey && mode == 3) mode = 0;
+    if (!fullKey && mode == 0) mode = 1;
+    theApp.m_nTenKeyMode = mode;
+    theApp.m_Speech.Stop();
+    theApp.m_Speech.Speak(kNames[mode], 1);
+    theApp.m_Pin.ShowText(kNames[mode], 0, 0, 0);
+    return 0;
 }

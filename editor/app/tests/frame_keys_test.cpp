@@ -81,7 +81,7 @@ TEST_F(FrameKeys, EachFunctionKeyPostsItsCommandOrChord) {
         {3, false, false, 32791, 0, 0},    // go to page
         {3, true, false, 32801, 0, 0},     // search backward
         {4, false, false, 0, 49, 1},       // delete line
-        {4, true, false, 0, 52, 1},        // delete page range: not there yet
+        {4, true, false, 0, 52, 0},        // delete page range: its range starts (Esc ends it below)
         {5, false, false, 32811, 58, 0},   // insert line, posted by the view
         {5, true, false, 32812, 44, -1},   // insert page, posted by the view (its outcome is the view's)
         {7, false, false, 32877, 0, 0},    // read input mode
@@ -115,6 +115,10 @@ TEST_F(FrameKeys, EachFunctionKeyPostsItsCommandOrChord) {
             EXPECT_EQ(desk_->ActiveWindow(), FrameWnd());
             desk_->Delivered();
         }
+        // A command that started a range gives it up before the next key.
+        int pending = 0;
+        Ui([&] { pending = RangeState().active; });
+        if (pending) desk_->PressKey(VK_ESCAPE);
     }
 }
 

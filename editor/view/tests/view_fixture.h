@@ -206,6 +206,19 @@ protected:
         desk_->OnUi([&] { r = theApp.m_Speech.Reading(cell); });
         return r;
     }
+    // Everything said since the last call, each text followed by "|".
+    std::string Joined() {
+        std::string all;
+        for (const std::string& t : Said()) all += t + "|";
+        return all;
+    }
+    // What the engine is handed when `text` is spoken, in the form of Joined:
+    // the speech manager splits words and reads numbers its own way.
+    std::string SpokenAs(const std::string& text) {
+        Said();
+        desk_->OnUi([&] { theApp.m_Speech.Speak(text.c_str(), 1); });
+        return Joined();
+    }
     template <typename F>
     void Ui(F work) {
         desk_->OnUi([&] { work(); });

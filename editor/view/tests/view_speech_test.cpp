@@ -130,9 +130,10 @@ TEST_F(ViewDesk, TheCursorLineIsSentToTheDisplay) {
     desk_->PressKey(VK_DOWN);
     Ui([&] { blocks = driver->blocks; });
     ASSERT_FALSE(blocks.empty());
-    // ⠙ dots 1-4-5, then the continuation cell in place of ⠑.
+    // ⠙ dots 1-4-5 and ⠑ dots 1-5, then the continuation cell after them.
     EXPECT_EQ(static_cast<BYTE>(blocks.back()[4]), 0x19);
-    EXPECT_NE(static_cast<BYTE>(blocks.back()[5]), 0x11);
+    EXPECT_EQ(static_cast<BYTE>(blocks.back()[5]), 0x11);
+    EXPECT_NE(static_cast<BYTE>(blocks.back()[6]), 0);
     Ui([&] {
         theApp.m_Pin.Term();
         driver.reset();
