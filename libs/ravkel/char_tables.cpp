@@ -167,6 +167,11 @@ bool IsKanjiClass(char16_t c) {
 
 bool IsHiragana(char16_t c) { return c >= 0x3041 && c <= 0x3093; }
 
+int HalfWidthReading(char16_t c, std::u16string& out) {
+    if (c == u'゛' || c == u'゜') return 0;
+    return ReadCharacter(c, out);
+}
+
 int ReadCharacter(char16_t c, std::u16string& out) {
     char16_t kana = 0;
     if (c >= 0x3041 && c <= 0x3093) kana = static_cast<char16_t>(c + 0x60);

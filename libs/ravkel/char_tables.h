@@ -30,6 +30,9 @@ bool IsHiragana(char16_t c);
 
 // The half-width reading of one character (1 or 2 units, 0 when it has none).
 int ReadCharacter(char16_t c, std::u16string& out);
+// The same for braille generation, where the lone voicing marks ゛ and ゜
+// have no reading of their own.
+int HalfWidthReading(char16_t c, std::u16string& out);
 
 // Rewrites Kangxi radicals to the ideographs they stand for.
 void NormalizeRadicals(std::u16string& text);

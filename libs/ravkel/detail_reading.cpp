@@ -48,12 +48,12 @@ void MakeDetailReading(const std::u16string& text, std::u16string& reading, std:
         else if (IsWideAlnum(c)) kind = Kind::WideAlnum;
         else if (c >= 0x20 && c <= 0x7F) kind = Kind::Ascii;
         else if (c >= 0x2801 && c <= 0x28FF) kind = Kind::Braille;
-        else kind = ReadCharacter(c, r) > 0 && (c < 0x4E00 || c > 0x9FFF) ? Kind::Symbol : Kind::Other;
+        else kind = HalfWidthReading(c, r) > 0 && (c < 0x4E00 || c > 0x9FFF) ? Kind::Symbol : Kind::Other;
         if (kind == Kind::Ascii || kind == Kind::Braille || kind == Kind::HalfKana) {
             r.assign(1, c);
         } else if (kind != Kind::Other) {
             r.clear();
-            ReadCharacter(c, r);
+            HalfWidthReading(c, r);
         }
         // Spaces, full stops and the like after words are read in the
         // flow: their reading and a blank, with no label.

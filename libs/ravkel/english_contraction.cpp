@@ -107,7 +107,7 @@ bool IsDoubleQuote(char16_t c) { return c == u'“' || c == u'”'; }
 bool IsJapanese(char16_t c) {
     if (c < 0x80 || (c >= 0x2800 && c <= 0x28FF) || c == u'‘' || IsDoubleQuote(c)) return false;
     std::u16string r;
-    ReadCharacter(c, r);
+    HalfWidthReading(c, r);
     return r.empty() || r[0] <= 0x20 || r[0] >= 0x7F;
 }
 
@@ -258,7 +258,7 @@ bool IsEnglishPassageAt(const char16_t* text, bool afterJapanese) {
         // rest is read through the half-width readings (full-width letters
         // count as English).
         for (const char16_t* p = text + 1; *p; ++p)
-            if (*p > 0x7F && !(*p >= 0x2800 && *p <= 0x28FF)) ReadCharacter(*p, s); else s += *p;
+            if (*p > 0x7F && !(*p >= 0x2800 && *p <= 0x28FF)) HalfWidthReading(*p, s); else s += *p;
     } else {
         s = text;
     }
@@ -284,13 +284,13 @@ bool ExtractEnglishWord(const char16_t* begin, const char16_t* text, std::u16str
     word.clear();
     for (const char16_t* p = text; *p && word.size() < 64; ++p) {
         std::u16string r;
-        if (throughReadings && *p > 0x7F) ReadCharacter(*p, r); else r = std::u16string(1, *p);
+        if (throughReadings && *p > 0x7F) HalfWidthReading(*p, r); else r = std::u16string(1, *p);
         if (r.size() != 1 || !IsAsciiLetter(r[0])) break;
         word += IsUpper(r[0]) ? static_cast<char16_t>(r[0] + 0x20) : r[0];
     }
     if (text == begin) return true;
     std::u16string r;
-    if (throughReadings && text[-1] > 0x7F) ReadCharacter(text[-1], r); else r = std::u16string(1, text[-1]);
+    if (throughReadings && text[-1] > 0x7F) HalfWidthReading(text[-1], r); else r = std::u16string(1, text[-1]);
     return !(r.size() == 1 && IsAsciiLetter(r[0]));
 }
 

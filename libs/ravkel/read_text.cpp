@@ -246,9 +246,15 @@ bool CReadingEngine::ReadSuffix(std::size_t& p, char16_t c) {
                        HasWordAt(p + 1, kClassKatakana)))
         return false;
     std::u16string word;
+    std::uint8_t placeMarks = m_WordMarks;
     std::size_t n = LookupSuffix(p, word);
     if (!n) return false;
     if (m_SuffixMarks2 & 4) Blank(p);
+    // The place word before 町 or 村 tells how the place reads it.
+    if (c == u'町' && (placeMarks & 0x08)) word = u"ﾁｮｰ";
+    else if (c == u'町' && (placeMarks & 0x10)) word = u"ﾏﾁ";
+    else if (c == u'村' && (placeMarks & 0x40)) word = u"ｿﾝ";
+    else if (c == u'村' && (placeMarks & 0x20)) word = u"ﾑﾗ";
     EmitStored(word, p);
     p += n;
     SetPrevClass(15);

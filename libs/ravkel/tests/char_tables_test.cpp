@@ -135,4 +135,18 @@ TEST(LookupStemKanji, StemsOfCompoundVerbs) {
     EXPECT_FALSE(LookupStemKanji(u""));
 }
 
+// Braille generation reads a lone voicing mark as nothing; the reader reads
+// it as the half-width mark.
+TEST(HalfWidthReading, LoneVoicingMarksHaveNone) {
+    std::u16string r;
+    EXPECT_EQ(HalfWidthReading(u'゛', r), 0);
+    EXPECT_EQ(HalfWidthReading(u'゜', r), 0);
+    EXPECT_EQ(r, u"");
+    EXPECT_EQ(HalfWidthReading(u'が', r), 2);
+    EXPECT_EQ(r, u"ｶﾞ");
+    r.clear();
+    EXPECT_EQ(ReadCharacter(u'゛', r), 1);
+    EXPECT_EQ(r, u"ﾞ");
+}
+
 }  // namespace

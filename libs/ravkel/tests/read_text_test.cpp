@@ -192,12 +192,14 @@ Fixture ChoiceDictionaries() {
         // a place read by its place character
         {u"大和", u"ﾔﾏ ﾄ", u'a', u'&'},
         {u"大和", u"ﾀｲ ﾜ", u'a', u')'},
+        {u"白川", u"ｼﾗ ｶﾜ", u'a', u'+'},
         {u"大和", u"ﾀﾞｲ ﾜ", u'a', u'-'},
         // names
         {u"森田", u"ﾓﾘ ﾀ", u'a', u'#'},
         {u"花子", u"ﾊﾅ ｺ", u'a', u'!'},
     });
-    f.suffixes.push_back({u"町", u"ﾁｮｰ", u'a', u'-'});
+    f.suffixes.push_back({u"町", u"ﾏﾁ", u'a', u'-'});
+    f.suffixes.push_back({u"村", u"ｿﾝ", u'a', u'-'});
     f.prefixes.push_back({u"故", u"ｺ", u'a', u'#'});
     f.hiragana.push_back({u"はなこ", u"ﾊ ﾅ ｺ", u'a', u'!'});
     f.katakana.push_back({u"スミス", u"ｽ ﾐ ｽ", u'a', u'#'});
@@ -220,7 +222,8 @@ TEST(ReadTextChoices, ImmediateContextPlaceAndNameChoices) {
         {u"部長殿", u"ﾌﾞﾁｮｰ ﾄﾉ"},          // after a title
         {u"殿", u"ﾃﾞﾝ"},                    // elsewhere the word before it is taken
         {u"大和市", u"ﾔﾏﾄｼ"},               // the place before its 市
-        {u"大和町", u"ﾀｲﾜﾁｮｰ"},             // another before its 町
+        {u"大和町", u"ﾀｲﾜﾁｮｰ"},             // another before its 町, read as it reads it
+        {u"白川村", u"ｼﾗｶﾜﾑﾗ"},             // and the 村 as that place reads it
         {u"大和", u"ﾀﾞｲﾜ"},                 // no place character: the class order
         {u"故花子", u"ｺ ﾊﾅｺ"},              // a name prefix lets the given name stand
         {u"森田はなこさん", u"ﾓﾘﾀ ﾊﾅｺ ｻﾝ"}, // a given name in hiragana after a surname
