@@ -575,7 +575,6 @@ public:
     void OnKeyPosition();
     // Rebuilds the fonts every view shares for `size`; false leaves the old.
     bool BuildSharedFonts(long size, bool trace);
-    void DoRangeWrite();
     bool HasDurvinRavkelInfo();
     // ==== end of braille keys, hot keys, settings menus, disk and font ====
 
