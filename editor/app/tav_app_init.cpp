@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editor/app/child_frame.h"
+#include "editor/app/format_dialogs_run.h"
 #include "editor/app/keyboard_hook.h"
 #include "editor/app/main_frame.h"
 #include "editor/app/resources.h"
@@ -97,6 +98,8 @@ BOOL CTavApp::InitInstance() {
         ReleaseDC(nullptr, dc);
     }
     RegisterTavResources();
+    // The view's indent and page-format commands open the voiced dialogs.
+    SetFormatDialogs(VoicedFormatDialogs());
     AddDocTemplate(new CMultiDocTemplate(kIdrTavType, RUNTIME_CLASS(CTavDoc), RUNTIME_CLASS(CChildFrame),
                                          RUNTIME_CLASS(CTavView)));
     LoadPcTalker();

@@ -12,7 +12,7 @@ struct PageFormatChoice {
     int pageLine = 1;       // page-number lines on
     int doubleSided = 0;    // 0 single-sided, 1 interline, 2 interpoint
     int foldSide = 0;       // 0 none, 1 all pages, 2 odd pages, 3 even pages
-    WORD foldRows[5] = {};  // fold rows, ended by 0
+    BYTE foldRows[10] = {};  // fold rows (line numbers in a page), ended by 0
     int makeDefault = 0;    // "標準の書式として登録(&I)" ticked
 };
 

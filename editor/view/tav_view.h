@@ -444,6 +444,16 @@ public:
     void OnUpdateClipCopyKanjiText(CCmdUI* ui);
     void OnUpdateClipCopyKanaText(CCmdUI* ui);
     // ==== end of the converted copy ====
+    // ==== file insert, range write and paths (view_file_insert.cpp) ====
+    void OnFileInsert();
+    void OnFileSaveRange();
+    void OnEnvDocPath();
+    void OnEnvDicPath();
+    // Range operation 1: the pending range into m_strRangePath.
+    void DoRangeWrite();
+    // The view's top line and the caret row kept around the cursor line.
+    void PlaceViewAroundCursor();
+    // ==== end of file insert ====
     // ==== converted paste from the clipboard (view_paste.cpp) ====
     void OnClipPaste();
     void OnClipPasteKanjiText();

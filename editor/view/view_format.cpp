@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
@@ -25,10 +26,6 @@ CFormatDialogs* g_formatDialogs = nullptr;
 bool RangeMode() { return RangeState().active != 0; }
 
 constexpr int kIndentChangeOperation = 17;
-
-WORD FoldRow(const PageFormatBlock& f, int i) {
-    return static_cast<WORD>(f.foldRows[2 * i] | (f.foldRows[2 * i + 1] << 8));
-}
 
 }  // namespace
 
@@ -290,7 +287,7 @@ void CTavView::OnFormatChange() {
     was.pageLine = f.pageLine ? 1 : 0;
     was.cellsPerLine = f.cellsPerLine;
     was.linesPerPage = f.linesPerPage;
-    for (int i = 0; i < 5; ++i) was.foldRows[i] = FoldRow(f, i);
+    std::copy(std::begin(f.foldRows), std::end(f.foldRows), was.foldRows);
     const BYTE sides = f.printSides;
     was.doubleSided = (sides & 0xF0) == 0xC0 ? 2 : (sides & 0xF0) == 0x80 ? 1 : 0;
     const int side = (sides & 0x0F) + 1;
@@ -337,14 +334,12 @@ void CTavView::OnFormatChange() {
         changed = true;
     }
     const bool foldsChanged = now.doubleSided != was.doubleSided || now.foldSide != was.foldSide ||
-                              !std::equal(now.foldRows, now.foldRows + 5, was.foldRows);
+                              !std::equal(std::begin(now.foldRows), std::end(now.foldRows), was.foldRows);
     if (foldsChanged) {
         toFirstLine();
         if (was.foldRows[0] != 0) buf->RemoveFoldLines();
-        for (int i = 0; i < 5; ++i) {
-            f.foldRows[2 * i] = static_cast<BYTE>(now.foldRows[i] & 0xFF);
-            f.foldRows[2 * i + 1] = static_cast<BYTE>(now.foldRows[i] >> 8);
-        }
+        // The block holds one byte per row, as the settings do.
+        std::copy(std::begin(now.foldRows), std::end(now.foldRows), f.foldRows);
         const BYTE high = now.doubleSided == 1 ? 0x80 : now.doubleSided == 2 ? 0xC0 : 0;
         f.printSides = static_cast<BYTE>(high | (now.foldSide > 0 ? now.foldSide - 1 : 0));
         buf->m_nDoubleSided = now.doubleSided;
@@ -378,8 +373,8 @@ void CTavView::OnFormatChange() {
         theApp.m_nFormAttr = now.doubleSided;
         theApp.m_nRevAttr = now.foldSide;
         theApp.m_byRevMap.fill(0);
-        for (int i = 0; i < 5 && now.foldRows[i] != 0; ++i)
-            theApp.m_byRevMap[i] = static_cast<BYTE>(std::min<int>(now.foldRows[i], 0xFF));
+        for (std::size_t i = 0; i < theApp.m_byRevMap.size() && i < std::size(now.foldRows) && now.foldRows[i] != 0; ++i)
+            theApp.m_byRevMap[i] = now.foldRows[i];
     }
     m_nInkLastPage = 65535;
     m_nTenjiLastPage = 65535;

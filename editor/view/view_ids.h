@@ -184,3 +184,9 @@ inline constexpr UINT kIdEditExchangeBraille = 32803;
 inline constexpr UINT kIdEditExchangeKana = 32804;
 inline constexpr UINT kIdEditExchangeEigo = 32805;
 inline constexpr UINT kIdEditMakeToc = 32807;
+
+// File insert, range write and the path settings.
+inline constexpr UINT kIdFileSaveRange = 32793;
+inline constexpr UINT kIdFileInsert = 32794;
+inline constexpr UINT kIdEnvDicPath = 32889;
+inline constexpr UINT kIdEnvDocPath = 32895;

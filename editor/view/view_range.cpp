@@ -271,6 +271,7 @@ void CTavView::OnDoRange() {
     b.SetRangeEnd();
     bool endMessage = true;
     switch (op) {
+    case 1: DoRangeWrite(); break;
     case 2:
     case 3:
     case 4:
@@ -319,6 +320,7 @@ void CTavView::OnDoRange() {
         m_nTenjiLastPage = s.range.endPage;
         PostMessage(0x4CE, 0, 0);
         break;
+    case 17: OnRangeIndentChange(); break;
     case 19: DoClipCopy(s.range); break;
     default: break;
     }
@@ -476,6 +478,10 @@ void CTavView::OnCancelRange() {
     CTenjiBuffer& b = doc->m_Buffer;
     EditGuard guard(*this, true);
     if (!guard) return;
+    if (s.operation == 1) {
+        m_strRangePath.clear();
+        m_nRangeFormat = -1;
+    }
     if (s.operation == 3 && s.active == 2) {
         ReturnToRangeStart(false);
         bool back = false;
@@ -754,7 +760,9 @@ void CTavView::OnFileSubtitol() {
 void CTavView::OnUpdateRangeCommand(CCmdUI* ui) {
     CTenjiBuffer* b = Buffer();
     const bool pageLine = b && b->HasLines() && (b->m_Lines.GetCursor()->flags & 0xF0) == kKindPageNumber;
-    ui->Enable(b && !RangeState().active && !pageLine);
+    // The converted copy needs the conversion libraries the converter brings.
+    const bool libraries = ui->m_nID != kIdPostShiftCtrlC || ConvAvailable();
+    ui->Enable(b && !RangeState().active && !pageLine && libraries);
 }
 
 void CTavView::OnUpdateEditPaste(CCmdUI* ui) {

@@ -299,6 +299,51 @@ int IsVerbStemKanji(const char16_t* text) {
 
 bool IsAdjectiveStemKanji(char16_t c) { return c && InList(kAdjectiveStemKanji, c); }
 
+bool LookupStemKanji(const char16_t* text) {
+    static constexpr char16_t kStemKanji[] =
+        u"相味当編粗荒洗射居言行浮請受打産埋売上仰縁追送押圧威躍誘重折買書掻嗅駈駆掛勝醸狩気着傷疵切食蹴激"
+        u"小逆咲差曝為下染皮先仕尻吸背顔肩空聴聞口首組高際錆塩絞刷総据攻競迫炊抱立縦度近漬綱詰力手出遠怒飛"
+        u"取仲投撫荷煮逃根寝捩長這吐払干引紐振触舞巻捲見看身波初幅早日秒不幕丸道銘目召申靠酔横読弱里利隣若"
+        u"割\u6414";
+    return text[0] && InList(kStemKanji, text[0]);
+}
+
+std::size_t MatchDateCounter(const char16_t* text, char16_t before, const char16_t** reading) {
+    static constexpr const char16_t* kDays[] = {u"ﾂｲ ﾀﾁ", u"ﾌﾂ ｶ", u"ﾐｯ ｶ", u"ﾖｯ ｶ", u"ｲﾂ ｶ",
+                                                u"ﾑｲ ｶ", u"ﾅﾉ ｶ", u"ﾖｰ ｶ", u"ｺｺﾉ ｶ"};
+    static constexpr const char16_t* kPeople[] = {u"ﾋﾄﾘ", u"ﾌﾀﾘ"};
+    static constexpr const char16_t* kThings[] = {u"ﾋﾄ ﾂ", u"ﾌﾀ ﾂ", u"ﾐｯ ﾂ", u"ﾖｯ ﾂ", u"ｲﾂ ﾂ",
+                                                  u"ﾑｯ ﾂ", u"ﾅﾅ ﾂ", u"ﾔｯ ﾂ", u"ｺｺﾉ ﾂ"};
+    static constexpr char16_t kKanjiDigits[] = u"一二三四五六七八九";
+    const char16_t* unused = nullptr;
+    if (!reading) reading = &unused;
+    // Inside a longer number these are ordinary counts.
+    if ((before >= u'1' && before <= u'9') || (before >= u'１' && before <= u'９')) return 0;
+    auto digit = [](char16_t c) -> int {
+        for (int d = 0; d < 9; ++d)
+            if (c == kKanjiDigits[d]) return d + 1;
+        if (c >= u'1' && c <= u'9') return c - u'0';
+        if (c >= u'１' && c <= u'９') return c - u'０';
+        return 0;
+    };
+    auto isZero = [](char16_t c) { return c == u'0' || c == u'０'; };
+    int d = digit(text[0]);
+    if (!d) return 0;
+    bool kanji = text[0] >= 0x4E00 && text[0] <= 0x9FFF;
+    // 10日 and 20日, written in digits only.
+    if (!kanji && (d == 1 || d == 2) && isZero(text[1]) && text[2] == u'日' &&
+        (text[1] == u'0') == (text[0] < 0x80)) {
+        *reading = d == 1 ? u"ﾄｵ ｶ" : u"ﾊﾂ ｶ";
+        return 3;
+    }
+    char16_t counter = text[1];
+    if (counter == u'日' && (d != 1 || before == u'月')) *reading = kDays[d - 1];
+    else if (counter == u'人' && d <= 2) *reading = kPeople[d - 1];
+    else if (counter == u'つ' || counter == u'ツ') *reading = kThings[d - 1];
+    else return 0;
+    return 2;
+}
+
 bool IsIRowKana(char16_t c) { return c && InList(u"いきぎしじちひびみり", c); }
 bool IsURowKana(char16_t c) { return c && InList(u"うくぐすずつづぬふぶむる", c); }
 bool IsEOrORowKana(char16_t c) {

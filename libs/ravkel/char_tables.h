@@ -64,6 +64,13 @@ int LookupParticlePair(const char16_t* text);
 std::size_t LookupPostParticlePair(const char16_t* text, const char16_t** reading);
 // The 1-based row of the verb-stem kanji the text begins with, 0 none.
 int IsVerbStemKanji(const char16_t* text);
+// Whether the text begins with a kanji that stands as a verb's stem inside
+// compounds (打ち, 掻き).
+bool LookupStemKanji(const char16_t* text);
+// A count of days, people or things that reads as a word (１日 ﾂｲﾀﾁ, 2人
+// ﾌﾀﾘ): its length and reading, 0 none. before is the character before the
+// text (0 at its start).
+std::size_t MatchDateCounter(const char16_t* text, char16_t before, const char16_t** reading);
 bool IsAdjectiveStemKanji(char16_t c);
 // Which row of the kana table a character after a stem is in.
 bool IsIRowKana(char16_t c);

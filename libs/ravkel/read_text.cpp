@@ -150,6 +150,19 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
     }
     if (cls == kClassWideDigit) {
         int prev = PrevClass();
+        // A count the numeral words did not take (they exclude the counts
+        // that hold only at a number's start) may still read as a word.
+        if (prev != 8 && CharClass(At(p + 1)) != kClassWideDigit && HasNumeralWordAt(p)) {
+            if (std::size_t n = LookupDateCounter(p, word)) {
+                if (!Has(kNoBlank)) Blank(p);
+                EmitStored(word, p);
+                p += n;
+                SetPrevClass(15);
+                Set(kAfterWord);
+                Clear(kNoBlank | kAfterParticle | kBoundary);
+                return true;
+            }
+        }
         if (!Has(kNoBlank) && prev != 8 && prev != 21 && m_State != 0) Blank(p);
         ReadCharacter(c, word);
         Emit(word, p);
@@ -431,21 +444,36 @@ bool CReadingEngine::ReadKanji(std::size_t& p, char16_t c) {
     char16_t b = Before(p);
     bool joined = IsKanjiClass(b) || CharClass(b) == kClassWideDigit || CharClass(b) == kClassAsciiDigit;
     if (!Has(kNoBlank) && !joined) Blank(p);
-    bool alone = !IsKanjiClass(b) && !IsKanjiClass(At(p + 1));
+    // Standing apart from other kanji (and not part of a name), the kanji is
+    // a word of its own and takes its own reading, not its compound reading.
+    bool nameMarks = ((m_WordMarks | m_SuffixMarks) & 0x80) || ((m_WordMarks2 | m_SuffixMarks2) & 1);
+    bool alone = !IsKanjiClass(b) && !IsKanjiClass(At(p + 1)) && !nameMarks;
     const char16_t* rest = m_Text.c_str() + std::min(p + 1, m_Text.size());
     // An adjective's stem before its ending (熱い) reads as the adjective.
     bool adjectiveStem = IsAdjectiveStemKanji(c) && LookupAdjectiveEnding(rest, nullptr);
-    // Before a particle of the pair table, or before a verb's stem kanji and
-    // its i-row kana (山歩き), the kanji is a word of its own, not part of a
-    // compound.
-    bool own = alone || adjectiveStem || LookupParticlePair(rest) ||
-               (IsVerbStemKanji(rest) && IsIRowKana(At(p + 2)));
+    // After an adjectival noun's stem the kanji continues a compound.
+    bool afterAdjectivalNoun = PrevClass() == 45;
     std::u16string stem;
     bool adjective = false;
-    bool okurigana = ReadKanjiBeforeOkurigana(m_Text, p, stem, &adjective);
+    bool okurigana = !afterAdjectivalNoun && ReadKanjiBeforeOkurigana(m_Text, p, stem, &adjective);
+    // Before a word, a particle, or a verb's stem kanji and its i-row kana
+    // (山歩き, 手打ちそば), the kanji is a word of its own, not part of a
+    // compound. The cheap tests go first; the word probes last.
+    auto own = [&] {
+        if (afterAdjectivalNoun) return false;
+        if (alone || adjectiveStem || LookupParticlePair(rest) ||
+            (IsVerbStemKanji(rest) && IsIRowKana(At(p + 2))))
+            return true;
+        // A numeral, or a counter after one, keeps its number reading.
+        if (CharClass(c) == kClassKanjiNumeral || CharClass(b) == kClassKanjiNumeral) return false;
+        if (LookupParticle(rest, nullptr)) return true;
+        if (LookupStemKanji(rest) && IsVerbStemKanji(rest + (*rest ? 1 : 0)) && IsHiragana(At(p + 3)))
+            return true;
+        return HasWordAt(p + 1, kClassKanji) || HasWordAt(p + 1, kClassHiragana, 0);
+    };
     if (okurigana) {
         word = stem;  // before its okurigana the kana decide the reading
-    } else if (!own || !LookupSingleKanjiWord(p, word, kFileTan2)) {
+    } else if (!own() || !LookupSingleKanjiWord(p, word, kFileTan2)) {
         word.clear();
         LookupSingleKanjiWord(p, word, kFileTan1);
     }

@@ -27,6 +27,10 @@ public:
     std::size_t LookupKatakanaWord(std::size_t p, std::u16string& out);
     // excludeY skips the records that hold only at the start of a number.
     std::size_t LookupNumeralWord(std::size_t p, std::u16string& out, bool excludeY = false);
+    bool HasNumeralWordAt(std::size_t p, bool excludeY = false);
+    // A count of days, people or things read as a word, unless a kanji word
+    // starts here or the count is the end of a longer number.
+    std::size_t LookupDateCounter(std::size_t p, std::u16string& out);
     std::size_t LookupSingleKanjiWord(std::size_t p, std::u16string& out, DictionaryFile file);
     std::size_t LookupSuffix(std::size_t p, std::u16string& out);
     std::size_t LookupPrefix(std::size_t p, std::u16string& out);
@@ -43,7 +47,7 @@ public:
     // A name's title that stands after a particle, before an honorific.
     std::size_t LookupSuffixAfterParticle(std::size_t p, std::u16string& out);
     // Probes: whether a word starts at p, leaving the engine's state alone.
-    bool HasWordAt(std::size_t p, int script);
+    bool HasWordAt(std::size_t p, int script, int hiraganaMode = 1);
     std::size_t LookupSymbol(std::size_t p, std::u16string& out);
     std::size_t LookupUserDictionary(std::size_t p, std::u16string& out);
 

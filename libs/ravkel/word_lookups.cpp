@@ -532,7 +532,26 @@ std::size_t CReadingEngine::LookupSingleKanjiWord(std::size_t p, std::u16string&
     return 0;
 }
 
-bool CReadingEngine::HasWordAt(std::size_t p, int script) {
+bool CReadingEngine::HasNumeralWordAt(std::size_t p, bool excludeY) {
+    int slot = NumeralIndex(m_Text.c_str() + p);
+    if (!m_Dict.SeekBlock(kFileNumeral, slot)) return false;
+    DictRecord r;
+    while (m_Dict.ReadRecord(kFileNumeral, r)) {
+        if (r.headword.empty() || NumeralIndex(r.headword.c_str()) != slot) break;
+        if (Matches(r.headword, p) && !(excludeY && r.context == u'y')) return true;
+    }
+    return false;
+}
+
+std::size_t CReadingEngine::LookupDateCounter(std::size_t p, std::u16string& out) {
+    if (HasKanjiWordAt(p, 0)) return 0;
+    const char16_t* reading = nullptr;
+    std::size_t n = MatchDateCounter(m_Text.c_str() + std::min(p, m_Text.size()), Before(p), &reading);
+    if (n) out += reading;
+    return n;
+}
+
+bool CReadingEngine::HasWordAt(std::size_t p, int script, int hiraganaMode) {
     while (At(p) == u' ' || At(p) == 0x3000) ++p;
     std::uint32_t state = m_State;
     int cls = m_TokenClass;
@@ -541,7 +560,7 @@ bool CReadingEngine::HasWordAt(std::size_t p, int script) {
     std::u16string scratch;
     std::size_t n = 0;
     if (script == kClassKanji) n = LookupKanjiWord(p, scratch);
-    else if (script == kClassHiragana) n = LookupHiraganaWord(p, scratch, 1);
+    else if (script == kClassHiragana) n = LookupHiraganaWord(p, scratch, hiraganaMode);
     else if (script == kClassKatakana) n = LookupKatakanaWord(p, scratch);
     else n = LookupSuffix(p, scratch);
     m_State = state;

@@ -109,4 +109,30 @@ TEST(NormalizeRadicals, RadicalsBecomeIdeographs) {
     EXPECT_EQ(text, u"\u4E00\u9FA0\u2F2A\u2E80あ");  // U+2F2A has no partner
 }
 
+// Counts that read as words: in each digit form, 1日 only after 月, and none
+// at the end of a longer number.
+TEST(MatchDateCounter, FormsPlacesAndRefusals) {
+    struct Case { const char16_t* text; char16_t before; std::size_t length; const char16_t* reading; };
+    const Case cases[] = {
+        {u"１日", u'月', 2, u"ﾂｲ ﾀﾁ"}, {u"1日", u'月', 2, u"ﾂｲ ﾀﾁ"},  {u"一日", u'月', 2, u"ﾂｲ ﾀﾁ"},
+        {u"１日", 0, 0, nullptr},        {u"１日", u'の', 0, nullptr},   {u"２日", 0, 2, u"ﾌﾂ ｶ"},
+        {u"２日", u'1', 0, nullptr},     {u"２日", u'１', 0, nullptr},   {u"２日", u'0', 2, u"ﾌﾂ ｶ"},
+        {u"１０日", 0, 3, u"ﾄｵ ｶ"},     {u"20日", 0, 3, u"ﾊﾂ ｶ"},      {u"1０日", 0, 0, nullptr},
+        {u"九日", 0, 2, u"ｺｺﾉ ｶ"},      {u"2人", 0, 2, u"ﾌﾀﾘ"},        {u"３人", 0, 0, nullptr},
+        {u"三つ", 0, 2, u"ﾐｯ ﾂ"},       {u"９ツ", 0, 2, u"ｺｺﾉ ﾂ"},     {u"８", 0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        const char16_t* reading = nullptr;
+        EXPECT_EQ(MatchDateCounter(c.text, c.before, &reading), c.length) << (&c - cases);
+        if (c.reading) EXPECT_EQ(std::u16string(reading), c.reading) << (&c - cases);
+    }
+}
+
+TEST(LookupStemKanji, StemsOfCompoundVerbs) {
+    EXPECT_TRUE(LookupStemKanji(u"打ち合わせ"));
+    EXPECT_TRUE(LookupStemKanji(u"\u6414き"));
+    EXPECT_FALSE(LookupStemKanji(u"漢"));
+    EXPECT_FALSE(LookupStemKanji(u""));
+}
+
 }  // namespace

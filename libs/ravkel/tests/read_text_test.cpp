@@ -235,4 +235,26 @@ TEST(ReadTextChoices, ImmediateContextPlaceAndNameChoices) {
     }
 }
 
+// A kanji that no word covers, between kanji: before a particle or a word it
+// stands as a word and takes its own reading; a counter after a numeral
+// keeps its compound reading.
+TEST(ReadTextSingleKanji, OwnReadingBeforeAParticleOrWord) {
+    Fixture f = SmallDictionaries();
+    f.tan2.push_back({u"三", u"ｻﾝ"});
+    f.tan1.push_back({u"三", u"ｻﾝ"});
+    CReadingEngine engine;
+    ASSERT_EQ(engine.LoadDictionaries(ravkel_test::WriteFixture("read_single", f)), 0);
+    struct Case { const char16_t* text; const char16_t* reading; };
+    const Case cases[] = {
+        {u"学校山で", u"ｶﾞｯｺｰﾔﾏﾃﾞ"},      // before a particle
+        {u"学校山川", u"ｶﾞｯｺｰｻﾝｾﾝ"},      // inside a compound
+        {u"三川で", u"ｻﾝｾﾝﾃﾞ"},           // after a numeral
+    };
+    std::u16string reading, map;
+    for (const Case& c : cases) {
+        engine.ReadText(c.text, reading, map, 9600);
+        EXPECT_EQ(reading, c.reading) << (&c - cases);
+    }
+}
+
 }  // namespace
