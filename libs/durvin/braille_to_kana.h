@@ -154,6 +154,7 @@ private:
         return cell >= 0 && cell < kStateColumns ? m_states[row][cell] : "";
     }
     bool DigitCell(int cell) const;
+    bool InDecorationLine(int cell, const int* lineCells, std::size_t count) const;
     static const char* CellText(int cell);
     void Consume(int n) { m_carry.skip = n; }
 

@@ -50,6 +50,21 @@ bool CBrailleToKanaEngine::DigitCell(int cell) const {
     return e[0] >= '0' && e[0] <= '9';
 }
 
+// A run of four or more of one line cell is a drawn line, not text: its
+// cells give nothing except the last two. Any shorter run, and any run of
+// another cell, is text, and each of its cells comes out.
+bool CBrailleToKanaEngine::InDecorationLine(int cell, const int* lineCells, std::size_t count) const {
+    bool line = false;
+    for (std::size_t i = 0; i < count; ++i) line = line || lineCells[i] == cell;
+    if (!line || !m_at) return false;
+    int after = 0;
+    while (after < 3 && Next(after) == cell) ++after;
+    if (after < 2) return false;
+    int before = 0;
+    for (const unsigned char* p = m_at; p > m_inputStart && p[-1] == *m_at && before + 1 + after < 4; --p) ++before;
+    return before + 1 + after >= 4;
+}
+
 void CBrailleToKanaEngine::PushWordCell(std::uint8_t pattern) {
     // A word longer than the buffer is translated in parts.
     if (m_carry.word.size() >= 255) TranslateCollectedWord(kBlank);

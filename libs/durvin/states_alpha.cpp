@@ -1,5 +1,7 @@
 // The alphabet states of the braille-to-kana engine: foreign letters, English
 // in its braille modes, capitals and the two-cell symbols of foreign text.
+#include <iterator>
+
 #include "libs/durvin/braille_to_kana.h"
 
 namespace durvin {
@@ -8,6 +10,7 @@ namespace {
 
 bool IsEnd(int cell) { return cell == kBlank || cell == kLineEnd || cell == kPageEnd; }
 
+// Cells whose run of four or more is a line of decoration, not text.
 const int kAlphaRunCells[] = {D(14), D(25), D(36), D(1234), D(1235), D(1236), D(124), D(235), D(236), D(123456)};
 
 }  // namespace
@@ -167,13 +170,7 @@ bool CBrailleToKanaEngine::StateAlphabetGeneral(int cell) {
     if (cell == D(236) && modes14) return m_piece += "(", endStep();
     if (cell == D(2356) && modes14) return m_piece += "\"", endStep();
     // Other cells.
-    bool listed = false;
-    for (int c : kAlphaRunCells) listed = listed || c == cell;
-    if ((listed && Next(0) != kNoCell && Next(0) == Next(1) && Next(1) == Next(2)) ||
-        (cell == Next(0) && cell == Next(1))) {
-        if (cell == D(125) && Next(0) == D(25) && modes14) m.state = 0;
-        return endStep();
-    }
+    if (InDecorationLine(cell, kAlphaRunCells, std::size(kAlphaRunCells))) return endStep();
     bool lookup = true;
     if (cell == D(3456)) {
         m.digitSeen = false, m.state = 1, lookup = false;

@@ -1,6 +1,8 @@
 // The kana-side states of the braille-to-kana engine: kana, numbers, the
 // prefix cells of voiced and contracted kana, and the sign states of kanji
 // braille.
+#include <iterator>
+
 #include "libs/durvin/braille_to_kana.h"
 
 namespace durvin {
@@ -19,8 +21,7 @@ const FiveSign kFiveSigns[] = {
     {D(13456), "□"}, {D(123456), "×"}, {D(35), ""}, {D(36), ""},
 };
 
-// Cells whose run of four (or of three, for any cell) is a line of
-// decoration, not text.
+// Cells whose run of four or more is a line of decoration, not text.
 const int kKanaRunCells[] = {D(14), D(25), D(1234), D(1235), D(1236), D(124), D(125), D(236), D(123456)};
 
 }  // namespace
@@ -100,14 +101,7 @@ bool CBrailleToKanaEngine::StateKana(int cell) {
         return m_piece = "……", Consume(2), m.state = 0, false;
     if (cell == D(456) && KanaFull() && Next(0) == D(1346) && Next(1) == D(1346) && Next(2) == D(123))
         return m_piece = "□", Consume(3), m.state = 0, false;
-    bool listed = false;
-    for (int c : kKanaRunCells) listed = listed || c == cell;
-    if ((listed && Next(0) == Next(1) && Next(1) == Next(2) && Next(0) != kNoCell) ||
-        (cell == Next(0) && cell == Next(1))) {
-        m.state = 0;
-        if (cell == D(235) && Next(0) == D(25) && m.english >= 1 && m.english <= 4) m.state = 4, m.language = 1;
-        return false;
-    }
+    if (InDecorationLine(cell, kKanaRunCells, std::size(kKanaRunCells))) return m.state = 0, false;
     if (cell == D(4) && KindKanji() &&
         (Next(0) == D(36) || Next(0) == D(356) || Next(0) == D(3456) || Next(0) == D(236))) {
         Consume(1);

@@ -70,8 +70,42 @@ TEST_F(EngineTest, SignsOfFullWidthKanaText) {
     // The blank before the mark is ASCII, which stays half-width here.
     EXPECT_EQ(Run(Cells({0, 35, 35}), 5), " ※");
     EXPECT_EQ(Run(Cells({5, 2}), 5), "：");
-    // A run: nothing while three equal cells follow, then the cells' text.
+    // A drawn line of five 1-4: nothing until its last two cells.
     EXPECT_EQ(Run(Cells({14, 14, 14, 14, 14}), 3), "ｳｳ");
+}
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// Every cell of a run is text; only a run of four or more of a line cell is a
+// drawn line, of which the last two cells come out.
+TEST_F(EngineTest, RepeatedCellsKeepEveryCharacter) {
+    struct Case { std::string cells; int display; std::string text; } cases[] = {
+        // ⠁⠁⠁: アアア
+        {Repeat(Cells({1}), 3), 3, "ｱｱｱ"},
+        // ⠁ twenty times: twenty ア
+        {Repeat(Cells({1}), 20), 3, Repeat("ｱ", 20)},
+        {Repeat(Cells({1}), 20), 5, Repeat("あ", 20)},
+        // ⠎⠎⠎⠎⠎: スススス ス, the kana of an ordinary cell in a run of five
+        {Repeat(Cells({1456}), 5), 4, Repeat("ス", 5)},
+        // ⠼⠁⠁⠁⠁⠁: 11111; and twelve ones
+        {Cells({3456}) + Repeat(Cells({1}), 5), 3, "11111"},
+        {Cells({3456}) + Repeat(Cells({1}), 12), 3, Repeat("1", 12)},
+        // ⠖⠖⠖: !!!
+        {Repeat(Cells({235}), 3), 3, "!!!"},
+        // ⠰⠺⠺⠺: www after the foreign letter sign
+        {Cells({56}) + Repeat(Cells({2456}), 3), 3, "www"},
+        // ⠉⠉⠉: ウウウ, three are text even for a line cell
+        {Repeat(Cells({14}), 3), 3, "ｳｳｳ"},
+        // ⠉⠿⠿⠿⠿: ウ, then a line of ⠿ of which the last two come out
+        {Cells({14}) + Repeat(Cells({123456}), 4), 3, "ｳﾒﾒ"},
+        // ⠁ then ⠉ twelve times: ア and the line's last two
+        {Cells({1}) + Repeat(Cells({14}), 12), 3, "ｱｳｳ"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Run(c.cells, c.display), c.text) << c.text;
 }
 
 // Marks, capitals and the connector as the Japanese braille rules write them.

@@ -87,6 +87,21 @@ TEST_F(DurvinModuleTest, ConversionsWaitForTheStartUp) {
     EXPECT_STREQ(out, "ｱｶ");
 }
 
+// A long run of one kana in full width fills the caller's room of twice the
+// cells and a zero exactly, and loses none of them.
+TEST_F(DurvinModuleTest, LongRunOfOneKanaFillsTheCallersRoom) {
+    ASSERT_EQ(init(), 0);
+    std::string cells;
+    for (int i = 0; i < 20; ++i) cells += Cells({1});  // ⠁ twenty times
+    BrailleSettings wide;
+    wide.nDisplayChars = 5;
+    std::string out(2 * cells.size() + 1, 'x');
+    ASSERT_EQ(tavToKana(reinterpret_cast<const unsigned char*>(cells.c_str()), out.data(), &wide), 0);
+    std::string expected;
+    for (int i = 0; i < 20; ++i) expected += "あ";
+    EXPECT_EQ(std::string(out.c_str()), expected);
+}
+
 TEST_F(DurvinModuleTest, BrailleToKanaAndKanjiThroughAnthy) {
     if (!plat::AnthyIme::Instance()) GTEST_SKIP() << "Anthy cannot start on this system (anthy not installed?)";
     ASSERT_EQ(init(), 0);
