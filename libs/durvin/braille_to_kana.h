@@ -22,6 +22,9 @@ constexpr int kUjbccRecords = 1337;
 constexpr int kUjbccRecordSize = 20;
 constexpr int kGrade2Sections = 7;
 constexpr int kGrade2RecordSize = 32;
+// The longest part of a grade 2 word translated at once; a longer word is
+// translated part by part.
+constexpr std::size_t kGrade2WordPart = 80;
 constexpr std::size_t kOstrel6Size = 24166;
 constexpr std::size_t kOstrel8Size = 26704;
 

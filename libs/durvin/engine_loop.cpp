@@ -66,8 +66,9 @@ bool CBrailleToKanaEngine::InDecorationLine(int cell, const int* lineCells, std:
 }
 
 void CBrailleToKanaEngine::PushWordCell(std::uint8_t pattern) {
-    // A word longer than the buffer is translated in parts.
-    if (m_carry.word.size() >= 255) TranslateCollectedWord(kBlank);
+    // A word longer than one translated part is translated part by part, so
+    // that none of its letters is cut off.
+    if (m_carry.word.size() >= kGrade2WordPart) TranslateCollectedWord(kBlank);
     m_carry.word.push_back(pattern);
 }
 

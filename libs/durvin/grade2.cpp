@@ -10,7 +10,7 @@ namespace durvin {
 
 namespace {
 
-constexpr std::size_t kSplitPart = 80;
+constexpr std::size_t kSplitPart = kGrade2WordPart;
 constexpr std::size_t kMaxOccurrences = 50;
 constexpr std::uint8_t kBlankMarker = 65;
 const char kShortForms[] = "!&()=a";

@@ -195,6 +195,15 @@ TEST_F(Grade2Test, CollectedWordIsTranslatedAtTheBlankAndLineEnd) {
     settings.nStartLanguage = 0;
 }
 
+TEST_F(Grade2Test, WordLongerThanOnePartKeepsEveryLetter) {
+    settings.nEnglishMode = 5;
+    settings.nStartLanguage = 1;
+    // ⠁⠃⠉⠙⠑⠋⠛⠓⠊⠚ ten times: one word of a hundred plain letters
+    std::string tenLetters = Cells({1, 12, 14, 145, 15, 124, 1245, 125, 24, 245});
+    EXPECT_EQ(Run(Repeat(tenLetters, 10)), Repeat("abcdefghij", 10));
+    settings.nStartLanguage = 0;
+}
+
 TEST(EngineInitTest, FirstMissingFileGivesItsCode) {
     CBrailleToKanaEngine engine;
     EXPECT_EQ(engine.Init("/nonexistent"), 0);
