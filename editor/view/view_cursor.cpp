@@ -146,13 +146,41 @@ int CTavView::OnCurRight() {
         // At the end of the text of the last line the cursor goes on to a
         // new empty line, where typing continues.
         LineNode* last = buf->m_Lines.GetCursor();
+        // A ruled line drawn on past the last line ends that line's
+        // paragraph first; cancelling the drawing takes off only a line end
+        // added here, with the lines added after it.
+        const bool drawing = Drawing();
+        bool endAdded = false;
+        int used = 0;
+        if (drawing) {
+            buf->ReadCursorLine();
+            const WORD end = buf->ScanLineEnd();
+            used = end & 0xFF;
+            endAdded = (end >> 8) == 0 && used < static_cast<int>(kLineTextSize) - 1;
+            if (endAdded) {
+                buf->m_Line.text[used] = kLineEnd;
+                buf->StoreCursorLine();
+            }
+        }
         TenjiLine empty{};
         if (!buf->m_Lines.InsertAfter(&empty)) {
             PutBack(last);
+            if (endAdded) {
+                buf->m_Line.text[used] = 0;
+                buf->StoreCursorLine();
+            }
             Trace("CTavView::OnCurRight() Add Err");
             return 0;
         }
+        if (drawing) {
+            TenjiRangeState& range = RangeState();
+            if (!range.viewNode) {
+                range.viewNode = buf->m_Lines.GetCursor();
+                range.viewNodeLineEndKept = !endAdded;
+            }
+        }
         PutBack(last);
+        if (drawing) RedrawCursorLine();
     }
     if (!OnCurNext()) return 0;
     OnCurHome();

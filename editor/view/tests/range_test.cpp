@@ -503,6 +503,31 @@ TEST_F(RangeDesk, PageBottomFillsThePageWhileDrawing) {
     Escape();
 }
 
+// Right while a ruled line is drawn: the cursor passes the text end up to
+// the line's last cell; from there on the document's last line, the line's
+// paragraph is ended and a new empty line follows, where the cursor goes.
+// Esc takes the added line and the added line end off again.
+TEST_F(RangeDesk, RightGoesOnPastTheLastLineWhileDrawing) {
+    const Format eightCells{8, 5};
+    for (const std::string& last : {A + I, A + I + CR}) {
+        SCOPED_TRACE(last.size());
+        Load({{U + CR}, {last}}, 1, 0, eightCells);
+        Command(kIdInsSlimLine);
+        ASSERT_EQ(Active(), 1);
+        for (int i = 0; i < 7; ++i) desk_->PressKey(VK_RIGHT);
+        EXPECT_EQ(Cell(), 7);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{U + CR, last}));
+        desk_->PressKey(VK_RIGHT);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{U + CR, A + I + CR, ""}));
+        EXPECT_EQ(CursorIndex(), 2);
+        EXPECT_EQ(PageLine(), (std::pair<int, int>{1, 3}));
+        EXPECT_EQ(Cell(), 0);
+        Escape();
+        EXPECT_EQ(Active(), 0);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{U + CR, last}));
+    }
+}
+
 // Registration of a range as a word and as a short sentence.
 class RegistrationDesk : public RangeDesk {
 protected:
