@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "editor/app/doc_file_dlg.h"
 #include "editor/app/message_window.h"
@@ -83,8 +84,10 @@ protected:
         const std::string path = root_ + "/" + name;
         bool ok = false;
         desk_->OnUi([&] {
+            // The buffer borrows its converter: this one outlives it.
+            std::unique_ptr<TenjiTextConverter> converter(CTenjiBuffer::MakePlainConverter());
             CTenjiBuffer other;
-            ok = other.Attach(theApp.m_pMainWnd, CTenjiBuffer::MakePlainConverter()) && other.NewDocument("");
+            ok = other.Attach(theApp.m_pMainWnd, converter.get()) && other.NewDocument("");
             if (!ok) return;
             other.m_Format.cellsPerLine = static_cast<BYTE>(f.cells);
             other.m_Format.linesPerPage = static_cast<BYTE>(f.lines);
