@@ -68,12 +68,33 @@ def start_xvfb(env):
         xvfb.kill()
         return None
     env["DISPLAY"] = ":" + number.strip().decode()
-    return xvfb
+    # On a loaded machine a client may still be turned away just after the
+    # server named its display: wait until it answers one.
+    deadline = time.time() + 30
+    while time.time() < deadline:
+        r = subprocess.run(["xdotool", "getdisplaygeometry"], env=env, capture_output=True, timeout=30)
+        if r.returncode == 0:
+            return xvfb
+        time.sleep(0.2)
+    xvfb.kill()
+    return None
 
 
 def start_editor(tav, env, work):
     """Starts the editor and gives its window the keyboard focus."""
-    editor = subprocess.Popen([tav], env=env, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    editor = None
+    for attempt in range(3):
+        editor = subprocess.Popen([tav], env=env, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        try:
+            code = editor.wait(timeout=1.0)
+        except subprocess.TimeoutExpired:
+            break
+        out = editor.stdout.read().decode("utf-8", "replace")
+        # A display that refused the window's connection under load is asked
+        # again; any other early end is a failure of the editor.
+        if code == 0 or "Cannot open a window" not in out or attempt == 2:
+            fail("the editor ended at its start (%d): %s" % (code, out))
+        time.sleep(1.0)
     window = None
     deadline = time.time() + 60
     while time.time() < deadline and editor.poll() is None:
