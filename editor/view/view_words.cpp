@@ -194,12 +194,7 @@ void CTavView::OnAddString() {
     if (!b) return;
     b->m_nRegPage = slot.m_iPage;
     b->m_nRegSlot = slot.m_iSlot;
-    CMainFrame* frame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
     const std::string prompt = RangePrompt("短文登録どこまで？", *b);
-    if (!frame || !frame->DoMessageWindow(prompt.c_str(), "ﾀﾝﾌﾞﾝ ﾄｰﾛｸ ﾄﾞｺﾏﾃﾞ?", 1)) {
-        Log("CTavView::OnAddString() DoMessageWindow Err");
-        return;
-    }
-    b->SetRange(kOpSentenceRange, 1, kRangeText, kKindFromCursor);
-    Log("CTavView::OnAddString() End");
+    StartRange("CTavView::OnAddString", kOpSentenceRange, kRangeText, kKindFromCursor, prompt.c_str(),
+               "ﾀﾝﾌﾞﾝ ﾄｰﾛｸ ﾄﾞｺﾏﾃﾞ?");
 }
