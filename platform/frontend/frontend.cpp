@@ -179,6 +179,10 @@ struct Frontend::Impl {
             }
             if (b.button == SDL_BUTTON_LEFT && barPress) {
                 barPress = false;
+                // Pressed on the bar and dragged down the open menu: the
+                // release on an item chooses it, as on a desktop.
+                HWND under = HitTest(frame, mouse);
+                if (under && plat::IsMenuWindow(under)) Mouse(msgUp, under);
                 return;
             }
             buttons &= ~bit;
@@ -298,7 +302,20 @@ void Frontend::Feed(const SDL_Event& e) {
             m.drag.MoveTo(m.mouse);
             break;
         }
-        m.Mouse(kMouseMove, m.pressed && IsWindow(m.pressed) ? m.pressed : HitTest(m.frame, m.mouse));
+        {
+            bool onBar = false;
+            HWND target = m.pressed && IsWindow(m.pressed) ? m.pressed : HitTest(m.frame, m.mouse, &onBar);
+            if (onBar) {
+                // The bar lies outside the client area: the frame (and an
+                // open menu, which follows the pointer along the bar) hears
+                // of it as a move there.
+                if (IsWindowEnabled(m.frame))
+                    PostMessage(m.frame, WM_NCMOUSEMOVE, static_cast<WPARAM>(HTMENU),
+                                MAKELPARAM(static_cast<WORD>(m.mouse.x), static_cast<WORD>(m.mouse.y)));
+                break;
+            }
+            m.Mouse(kMouseMove, target);
+        }
         break;
     case SDL_MOUSEWHEEL: {
         int notches = e.wheel.y;

@@ -1,4 +1,5 @@
-// What menus look like: the bar in its band above a window's client area,
+// What menus look like: the bar in its band above a window's client area
+// (one row or more, as the bar wraps at the window's width),
 // and the popups the menu loop opens, painted from the menus' own records
 // each time the windows are laid together, so that what shows is always the
 // menu as it is now (items, states, the highlighted item).
@@ -148,8 +149,9 @@ void DrawMenuBand(plat::gdi::Image& out, HWND hwnd, int ox, int oy, const RECT& 
     HMENU bar = GetMenu(hwnd);
     RECT wr{};
     if (!bar || !GetWindowRect(hwnd, &wr)) return;
-    const int width = wr.right - wr.left, height = plat::kMenuBarHeight;
-    if (width <= 0) return;
+    // Every row of the band, as the bar wraps at the window's width.
+    const int width = wr.right - wr.left, height = plat::MenuBarBandHeight(hwnd);
+    if (width <= 0 || height <= 0) return;
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bits = CreateCompatibleBitmap(dc, width, height);
     HGDIOBJ oldBits = SelectObject(dc, bits);

@@ -89,6 +89,10 @@ public:
     // bar goes to the frame as a press outside its client area. Runs until
     // idle.
     void ClickAt(HWND frame, int x, int y);
+    // Moves the pointer to (x, y) of the image of `frame`, as ClickAt finds
+    // the window there: over the menu bar the frame hears of a move outside
+    // its client area. Runs until idle.
+    void MoveMouseTo(HWND frame, int x, int y);
     // Drags with the left button from the middle of `control` by (dx, dy)
     // as the window front end does: a window that answers as its caption
     // there is moved; otherwise the control gets the button and mouse

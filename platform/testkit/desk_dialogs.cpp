@@ -65,6 +65,23 @@ void Desk::ClickAt(HWND frame, int x, int y) {
     RunUntilIdle();
 }
 
+void Desk::MoveMouseTo(HWND frame, int x, int y) {
+    RECT wr{};
+    ASSERT_TRUE(GetWindowRect(frame, &wr)) << "no such window to move over";
+    const POINT screen{wr.left + x, wr.top + y};
+    bool onBar = false;
+    HWND target = plat::WindowAtPoint(frame, screen, &onBar);
+    if (target && onBar) {
+        PostMessage(frame, WM_NCMOUSEMOVE, static_cast<WPARAM>(HTMENU),
+                    MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+    } else if (target) {
+        POINT c = screen;
+        ScreenToClient(target, &c);
+        PostMessage(target, WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(c.x), static_cast<WORD>(c.y)));
+    }
+    RunUntilIdle();
+}
+
 void Desk::Drag(HWND control, int dx, int dy) {
     ASSERT_TRUE(IsWindow(control)) << "no such control to drag";
     RECT r{};

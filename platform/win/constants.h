@@ -16,8 +16,9 @@ constexpr LRESULT HTNOWHERE = 0;
 constexpr LRESULT HTCLIENT = 1;
 constexpr LRESULT HTCAPTION = 2;
 constexpr LRESULT HTMENU = 5;
-// A mouse button pressed outside a window's client area (wParam the HT*
-// answer, lParam the screen point).
+// The pointer moved, or a mouse button went down, outside a window's client
+// area (wParam the HT* answer, lParam the screen point).
+constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
 constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 constexpr UINT WM_SIZE = 0x0005;
 constexpr UINT WM_ACTIVATE = 0x0006;

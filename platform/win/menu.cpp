@@ -98,6 +98,25 @@ Item MakeItem(UINT flags, UINT_PTR idOrPopup, const char* text) {
     return it;
 }
 
+// Lays the window's client area out below its menu bar as the bar wraps at
+// the window's width now.
+void RelayoutBand(HWND hwnd) {
+    RECT wr{};
+    if (!GetWindowRect(hwnd, &wr)) return;
+    plat::win_internal::SetMenuBand(hwnd, plat::MenuBarBandFor(GetMenu(hwnd), wr.right - wr.left));
+}
+
+// A bar whose items changed may wrap onto more or fewer rows.
+void RelayoutBarsOf(HMENU menu) {
+    std::vector<HWND> windows;
+    {
+        std::lock_guard<std::mutex> lk(M().mu);
+        for (const auto& [w, bar] : M().bars)
+            if (bar == menu) windows.push_back(w);
+    }
+    for (HWND w : windows) RelayoutBand(w);
+}
+
 }  // namespace
 
 HMENU CreateMenu() {
@@ -120,52 +139,64 @@ BOOL IsMenu(HMENU menu) {
 }
 
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrPopup, const char* text) {
-    std::lock_guard<std::mutex> lk(M().mu);
-    Menu* m = FindMenu(menu);
-    if (!m) return FALSE;
-    if ((flags & MF_POPUP) && !FindMenu(reinterpret_cast<HMENU>(idOrPopup))) return FALSE;
-    m->items.push_back(MakeItem(flags, idOrPopup, text));
+    {
+        std::lock_guard<std::mutex> lk(M().mu);
+        Menu* m = FindMenu(menu);
+        if (!m) return FALSE;
+        if ((flags & MF_POPUP) && !FindMenu(reinterpret_cast<HMENU>(idOrPopup))) return FALSE;
+        m->items.push_back(MakeItem(flags, idOrPopup, text));
+    }
+    RelayoutBarsOf(menu);
     return TRUE;
 }
 
 BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, const char* text) {
-    std::lock_guard<std::mutex> lk(M().mu);
-    Menu* m = FindMenu(menu);
-    if (!m) return FALSE;
-    if ((flags & MF_POPUP) && !FindMenu(reinterpret_cast<HMENU>(idOrPopup))) return FALSE;
-    std::size_t at = m->items.size();
-    if (flags & MF_BYPOSITION) {
-        at = std::min<std::size_t>(position, m->items.size());
-    } else {
-        auto it = std::find_if(m->items.begin(), m->items.end(),
-                               [&](const Item& i) { return !i.popup && i.id == position; });
-        if (it == m->items.end()) return FALSE;
-        at = static_cast<std::size_t>(it - m->items.begin());
+    {
+        std::lock_guard<std::mutex> lk(M().mu);
+        Menu* m = FindMenu(menu);
+        if (!m) return FALSE;
+        if ((flags & MF_POPUP) && !FindMenu(reinterpret_cast<HMENU>(idOrPopup))) return FALSE;
+        std::size_t at = m->items.size();
+        if (flags & MF_BYPOSITION) {
+            at = std::min<std::size_t>(position, m->items.size());
+        } else {
+            auto it = std::find_if(m->items.begin(), m->items.end(),
+                                   [&](const Item& i) { return !i.popup && i.id == position; });
+            if (it == m->items.end()) return FALSE;
+            at = static_cast<std::size_t>(it - m->items.begin());
+        }
+        m->items.insert(m->items.begin() + static_cast<std::ptrdiff_t>(at),
+                        MakeItem(flags, idOrPopup, text));
     }
-    m->items.insert(m->items.begin() + static_cast<std::ptrdiff_t>(at),
-                    MakeItem(flags, idOrPopup, text));
+    RelayoutBarsOf(menu);
     return TRUE;
 }
 
 BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, const char* text) {
-    std::lock_guard<std::mutex> lk(M().mu);
-    Item* it = FindItem(menu, position, flags);
-    if (!it) return FALSE;
-    *it = MakeItem(flags, idOrPopup, text);
+    {
+        std::lock_guard<std::mutex> lk(M().mu);
+        Item* it = FindItem(menu, position, flags);
+        if (!it) return FALSE;
+        *it = MakeItem(flags, idOrPopup, text);
+    }
+    RelayoutBarsOf(menu);
     return TRUE;
 }
 
 namespace {
 
 BOOL Remove(HMENU menu, UINT position, UINT flags, bool destroy) {
-    std::lock_guard<std::mutex> lk(M().mu);
-    HMENU holder = nullptr;
-    Item* it = FindItem(menu, position, flags, &holder);
-    if (!it) return FALSE;
-    HMENU popup = it->popup;
-    Menu* m = FindMenu(holder);
-    m->items.erase(m->items.begin() + (it - m->items.data()));
-    if (destroy && popup) DestroyLocked(popup);
+    {
+        std::lock_guard<std::mutex> lk(M().mu);
+        HMENU holder = nullptr;
+        Item* it = FindItem(menu, position, flags, &holder);
+        if (!it) return FALSE;
+        HMENU popup = it->popup;
+        Menu* m = FindMenu(holder);
+        m->items.erase(m->items.begin() + (it - m->items.data()));
+        if (destroy && popup) DestroyLocked(popup);
+    }
+    RelayoutBarsOf(menu);
     return TRUE;
 }
 
@@ -274,7 +305,7 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
         M().bars[hwnd] = menu;
     }
     // The bar takes its band off the top of the window's client area.
-    plat::win_internal::SetMenuBand(hwnd, menu ? plat::kMenuBarHeight : 0);
+    RelayoutBand(hwnd);
     return TRUE;
 }
 
@@ -285,7 +316,11 @@ HMENU GetMenu(HWND hwnd) {
     return it == M().bars.end() ? nullptr : it->second;
 }
 
-BOOL DrawMenuBar(HWND hwnd) { return IsWindow(hwnd); }
+BOOL DrawMenuBar(HWND hwnd) {
+    if (!IsWindow(hwnd)) return FALSE;
+    RelayoutBand(hwnd);
+    return TRUE;
+}
 
 HACCEL CreateAcceleratorTable(const ACCEL* entries, int count) {
     if (!entries || count <= 0) return nullptr;
@@ -426,17 +461,35 @@ int MenuTextWidth(const std::string& text) {
     return width;
 }
 
-std::vector<RECT> MenuBarItemRects(HWND hwnd) {
+std::vector<RECT> MenuBarLayout(HMENU bar, int width) {
     std::vector<RECT> out;
-    HMENU bar = GetMenu(hwnd);
-    if (!bar) return out;
-    int x = 0;
+    int x = 0, y = 0;
     for (const MenuItemInfo& it : MenuItems(bar)) {
         const int w = MenuTextWidth(it.text) + 2 * kMenuBarPad;
-        out.push_back(RECT{x, 0, x + w, kMenuBarHeight});
+        // An item wider than the whole bar keeps a row of its own.
+        if (x > 0 && x + w > width) {
+            x = 0;
+            y += kMenuBarHeight;
+        }
+        out.push_back(RECT{x, y, x + w, y + kMenuBarHeight});
         x += w;
     }
     return out;
+}
+
+int MenuBarBandFor(HMENU bar, int width) {
+    if (!bar || !IsMenu(bar)) return 0;
+    const auto rects = MenuBarLayout(bar, width);
+    return rects.empty() ? kMenuBarHeight : static_cast<int>(rects.back().bottom);
+}
+
+int MenuBarBandHeight(HWND hwnd) { return win_internal::MenuBandOf(hwnd); }
+
+std::vector<RECT> MenuBarItemRects(HWND hwnd) {
+    HMENU bar = GetMenu(hwnd);
+    RECT wr{};
+    if (!bar || !GetWindowRect(hwnd, &wr)) return {};
+    return MenuBarLayout(bar, wr.right - wr.left);
 }
 
 int MenuBarItemAt(HWND hwnd, POINT screen) {
@@ -514,8 +567,8 @@ public:
         SendMessage(owner_, WM_ENTERMENULOOP, FALSE, 0);
         SendMessage(owner_, WM_INITMENU, reinterpret_cast<WPARAM>(bar_), 0);
         if (at >= 0) {
-            SelectBar(at);
-            OpenPopup();
+            SelectBar(at, true);
+            OpenPopup(true);
         } else if (letter) {
             int at = Match(bar_, -1, letter);
             if (at < 0) {
@@ -539,6 +592,11 @@ private:
             if (!GetMessage(&msg, nullptr, 0, 0)) {
                 PostQuitMessage(static_cast<int>(msg.wParam));
                 break;
+            }
+            if (msg.message == WM_TIMER && msg.hwnd == hoverWindow_ && msg.wParam == kHoverTimer) {
+                Hovered();
+                Publish();
+                continue;
             }
             if (Mouse(msg)) {
                 Publish();
@@ -592,13 +650,14 @@ private:
                                 : 0;
             at = POINT{pr.right - kMenuBorder, pr.top + top - kMenuBorder};
         } else if (bar_) {
+            // Below the item's own row of the bar.
             RECT wr{};
             GetWindowRect(owner_, &wr);
             auto rects = MenuBarItemRects(owner_);
-            const int left = barItem_ >= 0 && barItem_ < static_cast<int>(rects.size())
-                                 ? rects[static_cast<std::size_t>(barItem_)].left
-                                 : 0;
-            at = POINT{wr.left + left, wr.top + kMenuBarHeight};
+            const RECT item = barItem_ >= 0 && barItem_ < static_cast<int>(rects.size())
+                                  ? rects[static_cast<std::size_t>(barItem_)]
+                                  : RECT{0, 0, 0, kMenuBarHeight};
+            at = POINT{wr.left + item.left, wr.top + item.bottom};
         } else {
             ClientToScreen(owner_, &at);
         }
@@ -620,6 +679,7 @@ private:
 
     void Pop() {
         HWND window = open_.back().window;
+        if (window == hoverWindow_) CancelHover();
         open_.pop_back();
         {
             std::lock_guard<std::mutex> lk(M().mu);
@@ -646,7 +706,7 @@ private:
         const bool down = msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK ||
                           msg.message == WM_RBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN;
         const bool up = msg.message == WM_LBUTTONUP;
-        const bool move = msg.message == WM_MOUSEMOVE;
+        const bool move = msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE;
         if (!down && !up && !move) return false;
         for (std::size_t k = 0; k < open_.size(); ++k) {
             if (!open_[k].window || open_[k].window != msg.hwnd) continue;
@@ -656,33 +716,76 @@ private:
             auto items = MenuItems(menu);
             if (pos < 0 || !Selectable(items[static_cast<std::size_t>(pos)])) return true;
             const bool submenu = items[static_cast<std::size_t>(pos)].popup != nullptr;
-            if (down || move) {
+            if (down) {
+                // A press on the item whose submenu the pointer opened keeps it.
+                if (submenu && open_[k].sel == pos && open_.size() == k + 2) return true;
                 if (open_[k].sel != pos || open_.size() > k + 1) {
                     PopTo(k + 1);
-                    Select(pos);
+                    Select(pos, true);
                 }
-                if (down && submenu && open_.size() == k + 1) OpenPopup();
+                if (submenu && open_.size() == k + 1) OpenPopup(true);
+            } else if (move) {
+                // Back on the item whose submenu is open, the submenu stays;
+                // another item closes what lies deeper, and one with a
+                // submenu opens it once the pointer rests there.
+                if (open_[k].sel != pos) {
+                    PopTo(k + 1);
+                    Select(pos, true);
+                    if (submenu) StartHover();
+                }
             } else if (!submenu && open_.size() == k + 1 && open_[k].sel == pos) {
                 Choose();
             }
             return true;
         }
-        if (msg.message == WM_NCLBUTTONDOWN && msg.hwnd == owner_ && bar_ &&
+        if ((msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCMOUSEMOVE) && msg.hwnd == owner_ && bar_ &&
             msg.wParam == static_cast<WPARAM>(HTMENU)) {
             const POINT at{static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam))};
             const int item = MenuBarItemAt(owner_, at);
-            if (item < 0 || (item == barItem_ && !open_.empty())) {
+            if (move) {
+                // Sliding along the bar takes the open menu along; with only
+                // the bar highlighted (Alt), the highlight follows.
+                if (item >= 0 && item != barItem_) {
+                    const bool reopen = !open_.empty();
+                    PopTo(0);
+                    SelectBar(item, true);
+                    if (reopen) OpenPopup(true, false);
+                }
+            } else if (item < 0 || (item == barItem_ && !open_.empty())) {
                 done_ = true;
             } else {
                 PopTo(0);
-                SelectBar(item);
-                OpenPopup();
+                SelectBar(item, true);
+                OpenPopup(true);
             }
             return true;
         }
         // A press anywhere else closes the menu and goes nowhere.
         if (down) done_ = true;
         return down;
+    }
+
+    // The pointer rests on an item with a submenu: it opens after the
+    // desktop's delay, unless the selection moves on before.
+    void StartHover() {
+        CancelHover();
+        hoverWindow_ = open_.back().window;
+        hoverSel_ = open_.back().sel;
+        if (hoverWindow_) SetTimer(hoverWindow_, kHoverTimer, kMenuShowDelayMs);
+    }
+
+    void CancelHover() {
+        if (hoverWindow_ && IsWindow(hoverWindow_)) KillTimer(hoverWindow_, kHoverTimer);
+        hoverWindow_ = nullptr;
+        hoverSel_ = -1;
+    }
+
+    void Hovered() {
+        const HWND window = hoverWindow_;
+        const int sel = hoverSel_;
+        CancelHover();
+        if (open_.empty() || open_.back().window != window || open_.back().sel != sel) return;
+        OpenPopup(true, false);
     }
 
     static bool Selectable(const MenuItemInfo& i) { return !(i.state & MF_SEPARATOR); }
@@ -708,11 +811,13 @@ private:
         return c;
     }
 
-    void Announce(HMENU menu, int pos) {
+    // `mouse`: the pointer made the selection, which the flags tell.
+    void Announce(HMENU menu, int pos, bool mouse) {
         auto items = MenuItems(menu);
         if (pos < 0 || pos >= static_cast<int>(items.size())) return;
         const MenuItemInfo& it = items[static_cast<std::size_t>(pos)];
-        UINT flags = (it.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | MF_HILITE | (system_ ? MF_SYSMENU : 0);
+        UINT flags = (it.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | MF_HILITE | (system_ ? MF_SYSMENU : 0) |
+                     (mouse ? MF_MOUSESELECT : 0);
         WORD item = static_cast<WORD>(it.id);
         if (it.popup) {
             flags |= MF_POPUP;
@@ -722,23 +827,27 @@ private:
                     reinterpret_cast<LPARAM>(menu));
     }
 
-    void SelectBar(int pos) {
+    void SelectBar(int pos, bool mouse = false) {
+        CancelHover();
         barItem_ = pos;
         Publish();
-        Announce(bar_, pos);
+        Announce(bar_, pos, mouse);
     }
 
-    void Select(int pos) {
+    void Select(int pos, bool mouse = false) {
+        CancelHover();
         open_.back().sel = pos;
         Publish();
-        Announce(open_.back().menu, pos);
+        Announce(open_.back().menu, pos, mouse);
     }
 
     HMENU Current() const { return open_.empty() ? bar_ : open_.back().menu; }
     int CurrentSel() const { return open_.empty() ? barItem_ : open_.back().sel; }
 
-    // Opens the popup of the selected item and selects its first item.
-    void OpenPopup() {
+    // Opens the popup of the selected item and selects its first item; one
+    // the pointer opens by moving leaves its items to the pointer.
+    void OpenPopup(bool mouse = false, bool selectFirst = true) {
+        CancelHover();
         HMENU parent = Current();
         int pos = CurrentSel();
         HMENU popup = GetSubMenu(parent, pos);
@@ -747,10 +856,10 @@ private:
                     MAKELPARAM(static_cast<WORD>(pos), 0));
         Push(popup);
         Publish();
-        Move(+1);
+        if (selectFirst) Move(+1, mouse);
     }
 
-    void Move(int step) {
+    void Move(int step, bool mouse = false) {
         auto items = MenuItems(Current());
         int n = static_cast<int>(items.size());
         if (n == 0) return;
@@ -760,9 +869,9 @@ private:
             if (Selectable(items[static_cast<std::size_t>(at)])) break;
         }
         if (open_.empty())
-            SelectBar(at);
+            SelectBar(at, mouse);
         else
-            Select(at);
+            Select(at, mouse);
     }
 
     void MoveBar(int step) {
@@ -897,6 +1006,11 @@ private:
     bool hasChoice_ = false;
     bool system_ = false;
     UINT chosen_ = 0;
+    // The submenu waiting for the pointer to rest: the popup window whose
+    // timer runs and the item selected when it started.
+    static constexpr UINT_PTR kHoverTimer = 1;
+    HWND hoverWindow_ = nullptr;
+    int hoverSel_ = -1;
 };
 
 }  // namespace

@@ -143,12 +143,20 @@ std::vector<std::string> MenuHighlightPath();
 // press on a popup's item highlights it (opening its submenu), its release
 // chooses it; a press on the bar moves to that item's popup, or closes the
 // menu on the item already open; a press anywhere else closes the menu.
+//
+// The pointer works the open menu as on a desktop: moving onto another bar
+// item (WM_NCMOUSEMOVE with HTMENU) opens that item's popup; moving over a
+// popup's items highlights them; resting on an item with a submenu opens it
+// after kMenuShowDelayMs of the platform clock; moving onto another item of
+// a parent popup closes the deeper submenus. Selections the pointer makes
+// are announced with MF_MOUSESELECT.
 void TrackMenuBarFrom(HWND hwnd, int item);
+constexpr unsigned kMenuShowDelayMs = 400;
 
 // Where menus lie and how big they are, for the window system (placing and
 // hit testing) and the drawing alike. Texts are measured in the cells of
 // the control font: 8 pixels a half-width character, 16 a full-width one.
-constexpr int kMenuBarHeight = 20;    // the band above a window's client area
+constexpr int kMenuBarHeight = 20;    // one row of the band above a window's client area
 constexpr int kMenuCharWidth = 8;
 constexpr int kMenuBarPad = 8;        // each side of a bar item's text
 constexpr int kMenuItemHeight = 20;
@@ -159,9 +167,18 @@ constexpr int kMenuAccelGap = 24;     // between an item's text and its accelera
 
 // The width of a menu text up to its tab, without its '&' marks.
 int MenuTextWidth(const std::string& text);
-// The bar's items, in the window's own coordinates (the band is at its top,
-// from 0 to kMenuBarHeight); empty when it has no menu bar.
+// The bar's items, in the window's own coordinates (the band is at its top);
+// empty when it has no menu bar. Items run left to right in rows of
+// kMenuBarHeight: one that does not fit beside those before it within the
+// window's width starts the next row, as a desktop's bar wraps.
 std::vector<RECT> MenuBarItemRects(HWND hwnd);
+// The same for a bar `width` pixels wide.
+std::vector<RECT> MenuBarLayout(HMENU bar, int width);
+// The height of the band a bar takes at `width`: its rows times
+// kMenuBarHeight (one row at least); 0 for no bar.
+int MenuBarBandFor(HMENU bar, int width);
+// The band the window's client area starts below; 0 without a menu bar.
+int MenuBarBandHeight(HWND hwnd);
 // The bar item under a screen point; -1 when none.
 int MenuBarItemAt(HWND hwnd, POINT screen);
 // A popup's items in its window's client coordinates, and the window's size

@@ -184,6 +184,8 @@ HWND FindPaintTarget(const ThreadState& t, HWND filter);
 // Gives the window a menu bar band of `height` above its client area (0:
 // none); a change resizes the client area (WM_SIZE) and repaints it.
 void SetMenuBand(HWND hwnd, int height);
+// The window's menu bar band as its client area was last laid out.
+int MenuBandOf(HWND hwnd);
 
 // Updates the thread's key state for a key message taken off the queue.
 void NoteKeyTaken(UINT message, BYTE vk, LPARAM keyData);

@@ -532,12 +532,20 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
+    // The menu bar wraps at the new width, so its band may take more or fewer
+    // rows off the client area. Measured before the window system's lock is
+    // taken: the menus keep a lock of their own.
+    const int band = plat::MenuBarBandFor(GetMenu(hwnd), width);
     std::unique_lock<std::mutex> lk(Sys().mu);
     Window* w = Find(hwnd);
     if (!w) return FALSE;
     bool resized = w->rect.right - w->rect.left != width || w->rect.bottom - w->rect.top != height;
     const bool moved = w->rect.left != x || w->rect.top != y;
     w->rect = RECT{x, y, x + width, y + height};
+    if (!(w->style & WS_CHILD) && w->menuBand != band) {
+        w->menuBand = band;
+        resized = true;
+    }
     if (resized) InvalidateLocked(w, nullptr, true);
     if (moved) SendLocked(lk, hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
     // WM_SIZE gives the client area's size: the window's less its menu bar.
@@ -548,6 +556,12 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
 }
 
 namespace plat::win_internal {
+
+int MenuBandOf(HWND hwnd) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Window* w = Find(hwnd);
+    return w ? w->menuBand : 0;
+}
 
 void SetMenuBand(HWND hwnd, int height) {
     std::unique_lock<std::mutex> lk(Sys().mu);
@@ -658,7 +672,7 @@ HWND WindowAtPoint(HWND frame, POINT screen, bool* menuBar) {
     if (ClientContains(frame, screen)) return Descend(frame, screen);
     RECT wr{};
     if (GetMenu(frame) && GetWindowRect(frame, &wr) && PtInRect(&wr, screen) &&
-        screen.y < wr.top + kMenuBarHeight) {
+        screen.y < wr.top + MenuBarBandHeight(frame)) {
         if (menuBar) *menuBar = true;
         return frame;
     }

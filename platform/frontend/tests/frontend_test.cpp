@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/win/tests/wide_bar.h"
 
 // The sanitizer build's leak check reads this: SDL's attempt to reach the
 // session bus when no display opens leaves a block of the bus library behind.
@@ -223,6 +224,69 @@ TEST_F(FrontendTest, APressOnTheMenuBarGoesToTheFrameAndClientPointsStartBelowIt
     plat::gdi::Image img = plat::gdi::RenderWindow(frame);
     EXPECT_EQ(img.height, 300);
     EXPECT_EQ(img.ColorAt(items[0].left + 1, 1), GetSysColor(COLOR_MENU));
+}
+
+TEST_F(FrontendTest, ThePointerOverTheWrappedBarAndAnOpenMenuReachesThem) {
+    Frontend fe;
+    HWND frame = OpenFrame(fe);  // 400 pixels wide: the wide bar takes three rows
+    wintest::WideBar wide;
+    ASSERT_TRUE(SetMenu(frame, wide.bar));
+    plat::SetWindowProc(frame, [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        return m == WM_NCLBUTTONDOWN ? 0 : DefWindowProc(h, m, w, l);
+    });
+    HWND view = Make("View", WS_CHILD | WS_VISIBLE, frame, RECT{0, 0, 400, 100});
+    Pump();
+    const auto items = plat::MenuBarItemRects(frame);
+    ASSERT_EQ(items.size(), 11u);
+    ASSERT_EQ(plat::MenuBarBandHeight(frame), 3 * plat::kMenuBarHeight);
+    auto motion = [](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        return e;
+    };
+    // Over an item of row 2: the frame hears of a move on its menu bar, at
+    // the screen point, where that item lies.
+    const int x = items[7].left + 5, y = items[7].top + 5;
+    fe.Feed(motion(x, y));
+    std::vector<MSG> got = Pump();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].hwnd, frame);
+    EXPECT_EQ(got[0].message, WM_NCMOUSEMOVE);
+    EXPECT_EQ(static_cast<LRESULT>(got[0].wParam), HTMENU);
+    EXPECT_EQ(plat::MenuBarItemAt(frame, POINT{LOWORD(got[0].lParam), HIWORD(got[0].lParam)}), 7);
+    // Below the third row the view has the pointer, at its first line.
+    fe.Feed(motion(9, 3 * plat::kMenuBarHeight));
+    got = Pump();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].hwnd, view);
+    EXPECT_EQ(got[0].message, WM_MOUSEMOVE);
+    EXPECT_EQ(HIWORD(got[0].lParam), 0);
+
+    // Pressed on the bar and dragged down onto an open menu's window, the
+    // release goes to that window, where the menu chooses the item.
+    HWND menu = CreateWindowEx(0, plat::kMenuWindowClass, "", WS_POPUP | WS_VISIBLE, 100 + 20,
+                               50 + 3 * plat::kMenuBarHeight, 80, 60, frame, 0, DefWindowProc);
+    fe.Feed(ButtonEvent(true, SDL_BUTTON_LEFT, x, y));
+    fe.Feed(motion(30, 3 * plat::kMenuBarHeight + 10));
+    fe.Feed(ButtonEvent(false, SDL_BUTTON_LEFT, 30, 3 * plat::kMenuBarHeight + 10));
+    got = Pump();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].message, WM_NCLBUTTONDOWN);
+    EXPECT_EQ(got[1].hwnd, menu);
+    EXPECT_EQ(got[1].message, WM_MOUSEMOVE);
+    EXPECT_EQ(got[2].hwnd, menu);
+    EXPECT_EQ(got[2].message, WM_LBUTTONUP);
+    EXPECT_EQ(LOWORD(got[2].lParam), 10);
+    EXPECT_EQ(HIWORD(got[2].lParam), 10);
+    // A release back on the bar still goes nowhere.
+    fe.Feed(ButtonEvent(true, SDL_BUTTON_LEFT, x, y));
+    fe.Feed(ButtonEvent(false, SDL_BUTTON_LEFT, x, y));
+    got = Pump();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].message, WM_NCLBUTTONDOWN);
+    SetMenu(frame, nullptr);
 }
 
 TEST_F(FrontendTest, WheelResizeAndClose) {
