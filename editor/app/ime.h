@@ -8,6 +8,7 @@
 
 #include "platform/core/types.h"
 #include "platform/sys/ime.h"
+#include "platform/win/imm.h"
 #include "platform/win/types.h"
 
 class CIMECtrl {
@@ -32,9 +33,6 @@ protected:
     plat::HIMC m_hContext = nullptr;
     HWND m_hWnd = nullptr;
     plat::ImeApi* m_pLibrary = nullptr;
-    // The input method keeps no open state of its own that can be asked back;
-    // the binding remembers what it set.
-    bool m_bOpen = false;
 };
 
 class CIME : public CIMECtrl {
@@ -42,6 +40,11 @@ public:
     CIME();
     ~CIME() override = default;
 
+    // GCS_COMPSTR, GCS_COMPATTR and GCS_RESULTSTR copy at most `size` bytes
+    // and answer how many there are (all of them when `size` is 0);
+    // GCS_CURSORPOS answers the cursor's byte offset. The composition is the
+    // one the window system holds for the context's window; the result is
+    // the one committed there, else the library's own.
     long GetCompositionString(DWORD index, char* buffer, DWORD size);
     BOOL GetConversionStatus(DWORD* conversion, DWORD* sentence);
     DWORD GetGuideLine(DWORD index, char* buffer, DWORD size);
@@ -54,4 +57,4 @@ private:
 };
 
 // What "GetCompositionString" answers for its result text.
-inline constexpr DWORD kGcsResultStr = 0x800;
+inline constexpr DWORD kGcsResultStr = GCS_RESULTSTR;

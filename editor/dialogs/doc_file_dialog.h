@@ -33,6 +33,10 @@ public:
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     void SetUpDialog() override;
+    // The name field keeps the input method: its own binding joins it again.
+    void JoinImeFields() override {
+        if (m_pIme) m_pIme->Join();
+    }
     CWnd* FirstFocus() override;
     void OnOK() override;
     BOOL PreTranslateMessage(MSG* msg) override;

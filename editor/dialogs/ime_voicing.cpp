@@ -18,12 +18,25 @@ constexpr std::size_t kTextLimit = 1023;
 
 bool Voice() { return theApp.IsDialogDoVoice(0) != 0; }
 
-std::string Cut(std::string text) {
-    if (text.size() > kTextLimit) text.resize(kTextLimit);
-    return text;
+bool Lead(char c) { return plat::IsSjisLeadByte(static_cast<unsigned char>(c)); }
+
+// Where a text longer than the limit is cut: at the last whole character
+// that fits, never between a lead byte and its trail.
+std::size_t CutPoint(const std::string& text) {
+    if (text.size() <= kTextLimit) return text.size();
+    std::size_t i = 0;
+    while (i < kTextLimit) {
+        const std::size_t n = Lead(text[i]) && i + 1 < text.size() ? 2 : 1;
+        if (i + n > kTextLimit) break;
+        i += n;
+    }
+    return i;
 }
 
-bool Lead(char c) { return plat::IsSjisLeadByte(static_cast<unsigned char>(c)); }
+std::string Cut(std::string text) {
+    text.resize(CutPoint(text));
+    return text;
+}
 
 // Length of the character at `at` (2 for a double-byte one with its trail).
 std::size_t CharLen(const std::string& text, std::size_t at) {
@@ -221,15 +234,18 @@ namespace {
 
 class CImeBindingReader : public CImeReader {
 public:
-    explicit CImeBindingReader(HWND field) { m_Ime.GetContext(field); }
-    std::string ResultString() override {
-        char buffer[kTextLimit + 1] = {};
-        const long n = m_Ime.GetCompositionString(kGcsResultStr, buffer, kTextLimit);
-        return n > 0 ? std::string(buffer, static_cast<std::size_t>(std::min<long>(n, kTextLimit))) : std::string();
+    explicit CImeBindingReader(HWND field) : m_hField(field) { m_Ime.GetContext(field); }
+    std::string ResultString() override { return Cut(Read(GCS_RESULTSTR)); }
+    std::string CompositionString() override { return Cut(Read(GCS_COMPSTR)); }
+    // As long as the composition it describes, cut where that is cut.
+    std::string CompositionAttributes() override {
+        std::string attributes = Read(GCS_COMPATTR);
+        attributes.resize(CutPoint(Read(GCS_COMPSTR)), static_cast<char>(ATTR_INPUT));
+        return attributes;
     }
-    std::string CompositionString() override { return std::string(); }
-    std::string CompositionAttributes() override { return std::string(); }
-    int CursorPosition() override { return 0; }
+    int CursorPosition() override {
+        return static_cast<int>(std::max<long>(0, m_Ime.GetCompositionString(GCS_CURSORPOS, nullptr, 0)));
+    }
     bool ConversionStatus(DWORD* conversion, DWORD* sentence) override {
         return m_Ime.GetConversionStatus(conversion, sentence) != 0;
     }
@@ -237,7 +253,10 @@ public:
     std::string GuideLine() override {
         char buffer[kTextLimit + 1] = {};
         const DWORD n = m_Ime.GetGuideLine(3, buffer, kTextLimit);
-        return std::string(buffer, std::min<DWORD>(n, kTextLimit));
+        return Cut(std::string(buffer, std::min<DWORD>(n, kTextLimit)));
+    }
+    void Join() override {
+        if (m_Ime.Context()) m_Ime.AssociateContext(m_hField, m_Ime.Context());
     }
     void Close() override {
         if (m_Ime.GetOpenStatus()) m_Ime.SetOpenStatusOff();
@@ -245,6 +264,17 @@ public:
     }
 
 private:
+    // The whole text: its length first, then the bytes.
+    std::string Read(DWORD index) {
+        const long n = m_Ime.GetCompositionString(index, nullptr, 0);
+        if (n <= 0) return std::string();
+        std::string text(static_cast<std::size_t>(n), '\0');
+        const long got = m_Ime.GetCompositionString(index, text.data(), static_cast<DWORD>(text.size()));
+        text.resize(static_cast<std::size_t>(std::clamp<long>(got, 0, n)));
+        return text;
+    }
+
+    HWND m_hField;
     CIME m_Ime;
 };
 

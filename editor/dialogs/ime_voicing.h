@@ -10,20 +10,15 @@
 #include <string>
 
 #include "platform/core/types.h"
+#include "platform/win/imm.h"
 #include "platform/win/types.h"
-
-// The input method's messages to the window that has its context.
-inline constexpr UINT WM_IME_STARTCOMPOSITION = 0x010D;
-inline constexpr UINT WM_IME_ENDCOMPOSITION = 0x010E;
-inline constexpr UINT WM_IME_COMPOSITION = 0x010F;
-inline constexpr UINT WM_IME_NOTIFY = 0x0282;
 
 // What a composition message reports (its lParam).
 namespace gcs {
-inline constexpr DWORD kCompStr = 0x0008;
-inline constexpr DWORD kCompAttr = 0x0010;
-inline constexpr DWORD kCursorPos = 0x0080;
-inline constexpr DWORD kResultStr = 0x0800;
+inline constexpr DWORD kCompStr = GCS_COMPSTR;
+inline constexpr DWORD kCompAttr = GCS_COMPATTR;
+inline constexpr DWORD kCursorPos = GCS_CURSORPOS;
+inline constexpr DWORD kResultStr = GCS_RESULTSTR;
 }  // namespace gcs
 
 // Notification codes (the low four bits of WM_IME_NOTIFY's wParam).
@@ -71,13 +66,18 @@ public:
     virtual bool ConversionStatus(DWORD* conversion, DWORD* sentence) = 0;
     virtual bool OpenStatus() = 0;
     virtual std::string GuideLine() = 0;
+    // Joins the field to the context again after the dialog switched the
+    // input method off for its fields.
+    virtual void Join() {}
     // Closes the input method when it is open and releases the context.
     virtual void Close() = 0;
 };
 
 // A reader over the editor's input-method binding, holding the context of
-// `field`. The binding hands back committed text, the open and conversion
-// status; it answers no composition of its own.
+// `field`: the composition, its attributes and cursor and the committed text
+// are the ones the window system holds for the field (the desktop's input
+// method puts them there); the open status is the field's, and the
+// conversion status follows it.
 std::unique_ptr<CImeReader> MakeImeBindingReader(HWND field);
 
 class CImeVoicing {

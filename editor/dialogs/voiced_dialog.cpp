@@ -95,6 +95,10 @@ BOOL CVoicedDialog::OnInitDialog() {
     }
     m_iSaveInputMethod = theApp.m_nInputMode;
     m_iSaveKeypadMode = theApp.m_nTenKeyMode;
+    // The character mode is saved before the input method is switched:
+    // switching clears it, and the one the user chose must come back when
+    // the dialog closes.
+    if (!m_bCharModeSaved) m_iSaveCharMode = CurrentCharMode();
     SaveExtraModes();
     if (m_bSwitchFullKey &&
         ((theApp.m_nInputCommandMode == 1 && theApp.m_nInputMode < 6) || theApp.m_nInputMode == 7)) {
@@ -106,9 +110,9 @@ BOOL CVoicedDialog::OnInitDialog() {
     // The fields are known once the dialog has set itself up.
     if (m_bFieldDialog) {
         for (const VoicedField& f : m_Fields) s.SwitchImeOff(::GetDlgItem(m_hWnd, f.id));
+        JoinImeFields();
     }
     m_iSaveInputChars = theApp.m_nInputCharMode;
-    if (!m_bCharModeSaved) m_iSaveCharMode = CurrentCharMode();
     theApp.m_nInputCharMode = 2;
     theApp.m_Tenji.m_Mode = (theApp.m_Tenji.m_Mode & ~tenji_mode::kCharKindMask) | tenji_mode::kKindKana;
     s.SetInputChars(2, 1);

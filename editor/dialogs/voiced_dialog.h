@@ -70,6 +70,9 @@ protected:
     // are voiced from m_Controls).
     virtual std::string FieldGuide(const VoicedField& field, const std::string& value);
     virtual std::string FieldDisplay(const VoicedField& field, const std::string& value);
+    // After the input method was switched off for the fields: a field that
+    // has an input method of its own is joined to it again here.
+    virtual void JoinImeFields() {}
     // Modes of its own saved when the dialog opens (after the input method
     // and keypad mode) and put back when it closes (after the character mode).
     virtual void SaveExtraModes() {}

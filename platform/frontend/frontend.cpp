@@ -13,6 +13,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/sys/clipboard.h"
 #include "platform/sys/sound_sdl.h"
+#include "platform/win/imm.h"
 
 namespace plat::frontend {
 
@@ -51,6 +52,39 @@ HWND HitTest(HWND frame, POINT screen, bool* menuBar = nullptr) {
 std::string ToUtf8(const std::string& sjis) {
     auto u = plat::Cp932ToUtf8(sjis);
     return u ? *u : std::string();
+}
+
+// What stands in the text for a character that Shift-JIS cannot hold.
+constexpr const char* kNoSuchChar = "・";
+
+// Text of the desktop's input method (UTF-8) as the program's Shift-JIS,
+// with the byte offsets of every character: the input method counts its
+// cursor and selection in characters, the program in bytes.
+struct SjisText {
+    std::string text;
+    std::vector<std::size_t> offsets;  // offset of character i; one more for the end
+};
+
+SjisText ToSjis(const std::string& utf8) {
+    SjisText out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        std::size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+        n = std::min(n, utf8.size() - i);
+        out.offsets.push_back(out.text.size());
+        auto sjis = plat::Utf8ToCp932(std::string_view(utf8).substr(i, n));
+        out.text += sjis && !sjis->empty() ? *sjis : std::string(kNoSuchChar);
+        i += n;
+    }
+    out.offsets.push_back(out.text.size());
+    return out;
+}
+
+std::size_t CharCount(const std::string& sjis) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < sjis.size(); ++n)
+        i += plat::IsSjisLeadByte(static_cast<unsigned char>(sjis[i])) && i + 1 < sjis.size() ? 2 : 1;
+    return n;
 }
 
 }  // namespace
@@ -196,7 +230,148 @@ struct Frontend::Impl {
         bool extended = false;
         WORD scan = ScanCodeOf(k.keysym.scancode, &extended);
         if (scan == 0) return;
+        if (down) keyTyped = true;
         plat::TypeKey(scan, extended, !down);
+    }
+
+    // ---- the desktop's input method
+
+    bool textInput = false;     // SDL's text input is on
+    HWND composing = nullptr;   // the window whose composition is in progress
+    bool keyTyped = false;      // a key went down since the last text: it typed itself
+    SDL_Rect inputRect{};
+
+    // Text input is on exactly while the focused window has the input
+    // method open: everywhere else every key must come as a raw key (the
+    // six braille keys are chords of key-downs and key-ups).
+    void FollowFocus() {
+        HWND focus = GetFocus();
+        if (composing && composing != focus) EndComposition();
+        const bool want = focus && plat::GetImeOpenStatus(focus);
+        if (want != textInput) {
+            textInput = want;
+            if (window) {
+                if (want) SDL_StartTextInput();
+                else SDL_StopTextInput();
+            }
+        }
+        if (want) PlaceInputRect(focus);
+    }
+
+    // The desktop's candidate window sits by the field, at its caret.
+    void PlaceInputRect(HWND field) {
+        RECT frameRect{}, fieldRect{};
+        GetWindowRect(frame, &frameRect);
+        GetWindowRect(field, &fieldRect);
+        SDL_Rect r{fieldRect.left - frameRect.left, fieldRect.top - frameRect.top,
+                   std::max<int>(1, fieldRect.right - fieldRect.left), std::max<int>(1, fieldRect.bottom - fieldRect.top)};
+        POINT caret{};
+        if (GetCaretPos(&caret) && ClientToScreen(field, &caret) && caret.x >= fieldRect.left &&
+            caret.x < fieldRect.right) {
+            r.x = caret.x - frameRect.left;
+            r.w = std::max<int>(1, fieldRect.right - caret.x);
+        }
+        if (r.x == inputRect.x && r.y == inputRect.y && r.w == inputRect.w && r.h == inputRect.h) return;
+        inputRect = r;
+        if (window) SDL_SetTextInputRect(&inputRect);
+    }
+
+    // Where the input method's text goes: the focused window, when the
+    // input method is open on it.
+    HWND ImeTarget() {
+        FollowFocus();
+        return textInput ? GetFocus() : nullptr;
+    }
+
+    void EndComposition() {
+        HWND w = composing;
+        composing = nullptr;
+        if (!w || !IsWindow(w)) return;
+        plat::SetImeComposition(w, plat::ImeComposition{});
+        PostMessage(w, WM_IME_ENDCOMPOSITION, 0, 0);
+    }
+
+    // The composition changed: `start` and `length` count characters (the
+    // selected clause while converting, else the cursor with length 0).
+    void Editing(const std::string& utf8, int start, int length) {
+        HWND target = ImeTarget();
+        if (!target) return;
+        if (composing && composing != target) EndComposition();
+        const SjisText t = ToSjis(utf8);
+        if (t.text.empty()) {
+            if (composing != target) return;
+            // One character gone is a deletion, heard as that character;
+            // several at once is the input method giving the composition
+            // up, which the field hears as its end with the text unused.
+            const std::string before = plat::GetImeComposition(target).text;
+            if (CharCount(before) == 1) {
+                plat::SetImeComposition(target, plat::ImeComposition{});
+                PostMessage(target, WM_IME_COMPOSITION, 0,
+                            static_cast<LPARAM>(GCS_COMPSTR | GCS_COMPATTR | GCS_CURSORPOS));
+            }
+            EndComposition();
+            return;
+        }
+        if (composing != target) {
+            composing = target;
+            plat::SetImeResult(target, std::string());
+            PostMessage(target, WM_IME_STARTCOMPOSITION, 0, 0);
+        }
+        const std::size_t chars = t.offsets.size() - 1;
+        const std::size_t from = t.offsets[static_cast<std::size_t>(std::clamp<long>(start, 0, static_cast<long>(chars)))];
+        const std::size_t to =
+            t.offsets[static_cast<std::size_t>(std::clamp<long>(static_cast<long>(start) + std::max(length, 0), 0,
+                                                               static_cast<long>(chars)))];
+        plat::ImeComposition c;
+        c.text = t.text;
+        c.cursor = static_cast<int>(from);
+        if (to > from) {
+            // Converting: the selected clause is the target, the rest is
+            // converted text around it.
+            c.attributes.assign(t.text.size(), static_cast<char>(ATTR_CONVERTED));
+            c.attributes.replace(from, to - from, to - from, static_cast<char>(ATTR_TARGET_CONVERTED));
+        } else {
+            c.attributes.assign(t.text.size(), static_cast<char>(ATTR_INPUT));
+        }
+        const plat::ImeComposition before = plat::GetImeComposition(target);
+        const bool cursorOnly = before.text == c.text && before.attributes == c.attributes;
+        plat::SetImeComposition(target, c);
+        PostMessage(target, WM_IME_COMPOSITION, 0,
+                    static_cast<LPARAM>(cursorOnly ? GCS_CURSORPOS : GCS_COMPSTR | GCS_COMPATTR | GCS_CURSORPOS));
+    }
+
+    // Text the input method committed, or the text of a key it let through.
+    void Text(const std::string& utf8) {
+        const bool typed = keyTyped;
+        keyTyped = false;
+        HWND target = ImeTarget();
+        if (!target) return;
+        const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
+        // A plain key's text: its key-down typed it already.
+        if (composing != target && ascii && typed) return;
+        if (composing && composing != target) EndComposition();
+        const std::string text = ToSjis(utf8).text;
+        if (text.empty()) {
+            EndComposition();
+            return;
+        }
+        if (composing != target) PostMessage(target, WM_IME_STARTCOMPOSITION, 0, 0);
+        composing = nullptr;
+        plat::SetImeComposition(target, plat::ImeComposition{});
+        plat::SetImeResult(target, text);
+        PostMessage(target, WM_IME_COMPOSITION, 0, static_cast<LPARAM>(GCS_RESULTSTR));
+        PostMessage(target, WM_IME_ENDCOMPOSITION, 0, 0);
+        // The committed characters are typed into the field one by one.
+        for (std::size_t i = 0; i < text.size();) {
+            const auto lead = static_cast<unsigned char>(text[i]);
+            if (plat::IsSjisLeadByte(lead) && i + 1 < text.size()) {
+                PostMessage(target, WM_IME_CHAR, (static_cast<WPARAM>(lead) << 8) | static_cast<unsigned char>(text[i + 1]), 1);
+                i += 2;
+            } else {
+                PostMessage(target, WM_IME_CHAR, lead, 1);
+                ++i;
+            }
+        }
     }
 };
 
@@ -223,8 +398,11 @@ bool Frontend::Open(HWND frame, const Options& options, std::string* error) {
         if (error) *error = NoDisplayMessage(options.program);
         return false;
     }
-    // Every key must come as a key: no text input, no input method on it.
-    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "0");
+    // Text input stays off but in a field with the input method open (see
+    // FollowFocus); there the desktop's input method shows its candidates
+    // itself and hands over compositions of any length.
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     // Only the display named; no falling back to a console or an invisible
     // driver, which would leave a person with no window and no word why.
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -282,6 +460,9 @@ void Frontend::Close() {
     m.sdl = false;
     m.open = false;
     m.shown.clear();
+    m.textInput = false;
+    m.composing = nullptr;
+    m.inputRect = SDL_Rect{};
 }
 
 void Frontend::Feed(const SDL_Event& e) {
@@ -291,6 +472,15 @@ void Frontend::Feed(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         m.Key(e.key, e.type == SDL_KEYDOWN);
+        break;
+    case SDL_TEXTEDITING:
+        m.Editing(std::string(e.edit.text, strnlen(e.edit.text, sizeof e.edit.text)), e.edit.start, e.edit.length);
+        break;
+    case SDL_TEXTEDITING_EXT:
+        m.Editing(e.editExt.text ? e.editExt.text : "", e.editExt.start, e.editExt.length);
+        break;
+    case SDL_TEXTINPUT:
+        m.Text(std::string(e.text.text, strnlen(e.text.text, sizeof e.text.text)));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -388,6 +578,10 @@ void Frontend::Present() {
     m.shownH = img.height;
 }
 
+void Frontend::FollowFocus() { impl_->FollowFocus(); }
+
+bool Frontend::TextInputOn() const { return impl_->textInput; }
+
 void Frontend::Pump(DWORD timeoutMs) {
     Impl& m = *impl_;
     if (!m.window) return;
@@ -395,13 +589,33 @@ void Frontend::Pump(DWORD timeoutMs) {
     // milliseconds, and at once after input, which is what changes them.
     if (m.fed || SDL_GetTicks() - m.lastPresent >= kPresentEveryMs) Present();
     m.fed = false;
+    m.FollowFocus();
     SDL_Event e;
     Uint32 wait = static_cast<Uint32>(std::min<DWORD>(timeoutMs, kMaxWaitMs));
     bool got = wait == 0 ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, static_cast<int>(wait)) != 0;
     if (!got) return;
     m.fed = true;
-    Feed(e);
-    while (SDL_PollEvent(&e)) Feed(e);
+    for (;;) {
+        bool ime = false;
+        if (e.type == SDL_TEXTINPUT) {
+            // A long commit comes in pieces: one text, heard once.
+            std::string text(e.text.text, strnlen(e.text.text, sizeof e.text.text));
+            SDL_Event next;
+            while (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                   next.type == SDL_TEXTINPUT && SDL_PollEvent(&next))
+                text.append(next.text.text, strnlen(next.text.text, sizeof next.text.text));
+            m.Text(text);
+            ime = true;
+        } else {
+            Feed(e);
+            ime = e.type == SDL_TEXTEDITING || e.type == SDL_TEXTEDITING_EXT;
+        }
+        if (e.type == SDL_TEXTEDITING_EXT) SDL_free(e.editExt.text);
+        // The field reads the composition when it takes the messages: the
+        // next step of the input method waits until they are handled.
+        if (ime) break;
+        if (!SDL_PollEvent(&e)) break;
+    }
 }
 
 int Run(HWND frame, const Options& options) {

@@ -52,8 +52,19 @@ public:
     void Close();
     bool IsOpen() const;
 
-    // Turns one SDL event into input of the window system.
+    // Turns one SDL event into input of the window system. The desktop
+    // input method's composition and committed text go to the focused
+    // window when the input method is open on it: the composition into the
+    // window system's store for it with WM_IME_STARTCOMPOSITION,
+    // WM_IME_COMPOSITION and WM_IME_ENDCOMPOSITION, committed text as the
+    // result and then typed as WM_IME_CHAR. The text of a plain key is not
+    // typed again: its key-down typed it.
     void Feed(const SDL_Event& event);
+    // Text input (the desktop's input method) on while the focused window
+    // has the input method open, off everywhere else; the pump calls it
+    // before every wait.
+    void FollowFocus();
+    bool TextInputOn() const;
     // Shows the frame's image now when it changed.
     void Present();
     // What the thread does instead of blocking for messages: shows the

@@ -72,6 +72,7 @@ bool Retrieve(std::unique_lock<std::mutex>& lk, ThreadState& t, MSG* out, HWND f
                 swallowed = true;  // look again: the hook may have posted
                 break;
             }
+            NoteImeKey(t, target, key.message, key.vk, key.keyData);
             *out = m;
             return true;
         }

@@ -246,6 +246,7 @@ void ForgetWindow(HWND h) {
     if (s.focus == h) s.focus = nullptr;
     if (s.active == h) s.active = nullptr;
     if (s.caret.owner == h) s.caret = Caret{};
+    s.inputContexts.erase(h);
     s.topLevels.erase(std::remove(s.topLevels.begin(), s.topLevels.end(), h), s.topLevels.end());
 }
 
@@ -294,6 +295,7 @@ void ResetWindowSystem() {
     std::fill(std::begin(s.keyState), std::end(s.keyState), 0);
     std::fill(std::begin(s.asyncState), std::end(s.asyncState), 0);
     s.caret = Caret{};
+    s.inputContexts.clear();
     s.screenWidth = 1024;
     s.screenHeight = 768;
     s.tracing = false;

@@ -107,6 +107,15 @@ struct Caret {
     int hideCount = 1;
 };
 
+// The input method's state on a window that holds an input context.
+struct InputContext {
+    bool open = false;
+    std::string composition;
+    std::string attributes;
+    int cursor = 0;
+    std::string result;
+};
+
 struct System {
     std::mutex mu;
     std::condition_variable changed;  // any thread started waiting or was signalled
@@ -127,6 +136,7 @@ struct System {
     BYTE asyncState[256] = {};  // as keys are pressed
     BYTE lastKeyDown = 0;       // the last key whose key-down was taken off a queue
     Caret caret;
+    std::map<HWND, InputContext> inputContexts;  // the windows that take the input method
     int screenWidth = 1024;
     int screenHeight = 768;
     bool tracing = false;
@@ -189,5 +199,10 @@ int MenuBandOf(HWND hwnd);
 
 // Updates the thread's key state for a key message taken off the queue.
 void NoteKeyTaken(UINT message, BYTE vk, LPARAM keyData);
+
+// The input method's part in a key taken off the queue for `target`: the
+// Kanji key opens or closes it on a window with an input context and posts
+// the notification. Lock held.
+void NoteImeKey(ThreadState& t, HWND target, UINT message, BYTE vk, LPARAM keyData);
 
 }  // namespace plat::win_internal

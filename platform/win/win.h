@@ -5,6 +5,7 @@
 #include "platform/win/clock.h"
 #include "platform/win/constants.h"
 #include "platform/win/focus.h"
+#include "platform/win/imm.h"
 #include "platform/win/input.h"
 #include "platform/win/menu.h"
 #include "platform/win/message.h"

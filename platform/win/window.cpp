@@ -8,6 +8,7 @@
 
 #include "platform/core/sjis.h"
 #include "platform/win/focus.h"
+#include "platform/win/imm.h"
 #include "platform/win/menu.h"
 #include "platform/win/message.h"
 #include "platform/win/paint.h"
@@ -185,6 +186,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CLOSE:
         DestroyWindow(hwnd);
+        return 0;
+    case WM_IME_CHAR:
+        // A committed double-byte character reaches a window that reads
+        // characters as its lead byte and then its trail byte.
+        if (wParam > 0xFF) SendMessage(hwnd, WM_CHAR, (wParam >> 8) & 0xFF, lParam);
+        SendMessage(hwnd, WM_CHAR, wParam & 0xFF, lParam);
         return 0;
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:

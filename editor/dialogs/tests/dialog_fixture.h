@@ -33,7 +33,7 @@ public:
         Log("pitch " + Hex(p));
     }
     // No input method unless a test scripts one.
-    std::unique_ptr<CImeReader> MakeImeReader(HWND) override { return makeIme ? makeIme() : nullptr; }
+    std::unique_ptr<CImeReader> MakeImeReader(HWND field) override { return makeIme ? makeIme(field) : nullptr; }
     bool SpeakCharDetail(BYTE c) override {
         Log("detail " + Hex(c));
         return false;
@@ -83,7 +83,7 @@ public:
     int clients = 0;
     int imeOff = 0;
     BYTE pitch = 0x55;
-    std::function<std::unique_ptr<CImeReader>()> makeIme;
+    std::function<std::unique_ptr<CImeReader>(HWND field)> makeIme;
 };
 
 // Hex of a byte string, for readable failures.

@@ -4,12 +4,17 @@
 // open-status changes, and the digits of a character-code entry.
 #include "editor/dialogs/ime_voicing.h"
 
+#include <SDL2/SDL.h>
+
+#include <cstdio>
 #include <memory>
 
 #include "editor/app/main_frame.h"
 #include "editor/dialogs/doc_file_dialog.h"
 #include "editor/dialogs/tests/desk_fixture.h"
 #include "editor/speech/pin_messages.h"
+#include "platform/fakes/fake_ime.h"
+#include "platform/frontend/frontend.h"
 
 namespace {
 
@@ -51,7 +56,7 @@ protected:
     void SetUp() override {
         DialogDesk::SetUp();
         theApp.m_strDocumentPath = plat::TempFolder();
-        rec.makeIme = [this] { return std::make_unique<ScriptedIme>(ime); };
+        rec.makeIme = [this](HWND) { return std::make_unique<ScriptedIme>(ime); };
         Open([] {
             auto* d = new CDocFileVoicedDlg(nullptr);
             d->m_nMode = 0;
@@ -269,6 +274,166 @@ TEST_F(ImeVoicingTest, CodeEntryDigits) {
         EXPECT_EQ(heard, s.heard);
         EXPECT_EQ(events.back(), std::string("show ") + s.shown + "|0|0");
     }
+}
+
+// ---- the desktop's input method through the screen front end
+
+// The real file dialog with the editor's own binding: the field's input
+// method is opened with the Kanji key, and the desktop's input method's
+// steps arrive as SDL events through the front end.
+class DesktopImeTest : public DialogDesk {
+protected:
+    void SetUp() override {
+        DialogDesk::SetUp();
+        plat::SetImeLibrary(&library);
+        theApp.m_strDocumentPath = plat::TempFolder();
+        rec.makeIme = [](HWND field) { return MakeImeBindingReader(field); };
+        Open([] {
+            auto* d = new CDocFileVoicedDlg(nullptr);
+            d->m_nMode = 0;
+            return d;
+        });
+        ASSERT_TRUE(Open());
+        ASSERT_EQ(FocusId(), IDC_NAME);
+        desk().OnUi([this] {
+            plat::frontend::Options o;
+            o.headless = true;
+            std::string error;
+            ASSERT_TRUE(fe.Open(hwnd, o, &error)) << error;
+        });
+        rec.Take();
+    }
+    void TearDown() override {
+        theApp.m_strDocumentPath.clear();
+        DialogDesk::TearDown();
+        plat::SetImeLibrary(nullptr);
+    }
+    // One SDL event fed on the program's thread as the pump feeds it.
+    void Feed(const SDL_Event& e) {
+        desk().OnUi([&] { fe.Feed(e); });
+        desk().RunUntilIdle();
+    }
+    static SDL_Event Editing(const char8_t* text, int start, int length) {
+        SDL_Event e{};
+        e.type = SDL_TEXTEDITING;
+        std::snprintf(e.edit.text, sizeof e.edit.text, "%s", reinterpret_cast<const char*>(text));
+        e.edit.start = start;
+        e.edit.length = length;
+        return e;
+    }
+    static SDL_Event Input(const char8_t* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", reinterpret_cast<const char*>(text));
+        return e;
+    }
+    bool TextInput() {
+        bool on = false;
+        desk().OnUi([&] {
+            fe.FollowFocus();
+            on = fe.TextInputOn();
+        });
+        return on;
+    }
+    std::vector<std::string> Heard() {
+        std::vector<std::string> out;
+        for (const std::string& e : rec.Take())
+            if (e.rfind("show", 0) != 0 && e != "stop") out.push_back(e);
+        return out;
+    }
+    void OpenIme() {
+        desk().Press(kKanjiKey);
+        rec.Take();
+    }
+
+    static constexpr WORD kKanjiKey = 0x29;
+    plat::FakeIme library;
+    plat::frontend::Frontend fe;
+};
+
+// The Kanji key opens the input method in the name field: heard with the
+// method now in force, and the desktop's text input follows it.
+TEST_F(DesktopImeTest, KanjiKeyOpensTheFieldsInputMethod) {
+    EXPECT_FALSE(TextInput());
+    desk().Press(kKanjiKey);
+    EXPECT_EQ(Heard(), std::vector<std::string>{"say ﾆｯﾎﾟﾝｺﾞ  ｵﾝ  ﾌﾙｷｰ ﾁｮｸｾﾂ"});
+    EXPECT_TRUE(TextInput());
+    HWND bar = Dialog<CVoicedDialog>().ModeBarWindow();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(desk().Selection(GetDlgItem(bar, kIdComboInputMethod)), 6);
+
+    // Another control of the dialog never takes the input method.
+    desk().Press(0x0F);  // Tab
+    EXPECT_NE(FocusId(), IDC_NAME);
+    EXPECT_FALSE(TextInput());
+    desk().Press(kKanjiKey);
+    EXPECT_FALSE(TextInput());
+    desk().PressKey(VK_TAB, {VK_SHIFT});
+    ASSERT_EQ(FocusId(), IDC_NAME);
+    EXPECT_TRUE(TextInput());
+
+    rec.Take();
+    desk().Press(kKanjiKey);
+    EXPECT_EQ(Heard(), std::vector<std::string>{"say ﾆｯﾎﾟﾝｺﾞ  ｵﾌ  ﾊﾟｰｷﾝｽ ﾘｮｰﾃ"});
+    EXPECT_FALSE(TextInput());
+}
+
+// Each step of the desktop's input method is heard as the field's voicing
+// has it: a romaji letter, the kana it became, a clause chosen for
+// conversion read by its characters, the committed text.
+TEST_F(DesktopImeTest, CompositionStepsAreHeard) {
+    OpenIme();
+    struct Step {
+        const char* what;
+        SDL_Event event;
+        std::vector<std::string> heard;
+    } steps[] = {
+        {"romaji letter", Editing(u8"ｋ", 1, 0), {"mixed ｋ"}},
+        {"the kana it made", Editing(u8"か", 1, 0), {"mixed か"}},
+        {"next letter", Editing(u8"かｎ", 2, 0), {"mixed ｎ"}},
+        {"its kana", Editing(u8"かん", 2, 0), {"mixed ん"}},
+        {"another kana", Editing(u8"かんじ", 3, 0), {"mixed じ"}},
+        {"cursor back onto a kana", Editing(u8"かんじ", 1, 0), {"mixed ん"}},
+        {"clause converted",
+         Editing(u8"漢字", 0, 2),
+         {"batch 1", "describe 漢", "say \x01\x0A", "describe 字", "batch 0"}},
+        {"committed", Input(u8"漢字"), {"mixed 漢字"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        Feed(s.event);
+        EXPECT_EQ(Heard(), s.heard);
+    }
+    // The committed name is in the field, typed once.
+    EXPECT_EQ(desk().Text(Item(IDC_NAME)), "漢字");
+}
+
+// A composition emptied by deleting its one character speaks that
+// character; one given up whole speaks "ﾊﾟｽ". Neither types anything.
+TEST_F(DesktopImeTest, EmptiedCompositionIsHeard) {
+    OpenIme();
+    struct Case {
+        const char8_t* text;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {u8"あ", {"mixed あ"}},
+        {u8"あい", {"say ﾊﾟｽ"}},
+    };
+    for (const Case& c : cases) {
+        Feed(Editing(c.text, 2, 0));
+        rec.Take();
+        Feed(Editing(u8"", 0, 0));
+        EXPECT_EQ(Heard(), c.heard) << reinterpret_cast<const char*>(c.text);
+    }
+    EXPECT_EQ(desk().Text(Item(IDC_NAME)), "");
+}
+
+// With the input method closed nothing the desktop sends reaches the field.
+TEST_F(DesktopImeTest, ClosedFieldTakesNoComposition) {
+    Feed(Editing(u8"か", 1, 0));
+    Feed(Input(u8"漢"));
+    EXPECT_EQ(Heard(), std::vector<std::string>{});
+    EXPECT_EQ(desk().Text(Item(IDC_NAME)), "");
 }
 
 TEST(ImeCharacters, ClassesOfOneCharacter) {

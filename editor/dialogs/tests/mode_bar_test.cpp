@@ -115,4 +115,33 @@ TEST_F(ModeBarTest, FileDialogHasItsBar) {
     theApp.m_strDocumentPath.clear();
 }
 
+// The character mode in force before a dialog opens is the one in force
+// after it closes, also when the dialog switched to full key direct (which
+// clears the character mode while the dialog runs).
+TEST_F(ModeBarTest, CharacterModeComesBackAfterTheDialog) {
+    struct Case {
+        const char* what;
+        int method;
+        int commandMode;
+        int charMode;
+    } cases[] = {
+        {"full key romaji is switched", 7, 0, char_mode::kLower},
+        {"full-key commands switch a braille method", 0, 1, char_mode::kCapitals},
+        {"no switch", 0, 0, char_mode::kNumbers},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        theApp.SetInputMode(c.method);
+        theApp.m_nInputCommandMode = c.commandMode;
+        SetCharModeWithLetters(c.charMode);
+        ASSERT_EQ(CurrentCharMode(), c.charMode);
+        OpenNumber();
+        desk().PressKey(VK_ESCAPE);
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_EQ(theApp.m_nInputMode, c.method);
+        EXPECT_EQ(CurrentCharMode(), c.charMode);
+    }
+    theApp.m_nInputCommandMode = 0;
+}
+
 }  // namespace

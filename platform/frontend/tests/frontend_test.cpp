@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -325,6 +327,208 @@ TEST_F(FrontendTest, WheelResizeAndClose) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].message, WM_CLOSE);
     EXPECT_FALSE(IsWindow(frame));  // DefWindowProc destroyed it
+}
+
+// ---- the desktop's input method
+
+class FrontendImeTest : public FrontendTest {
+protected:
+    void SetUp() override {
+        FrontendTest::SetUp();
+        frame = OpenFrame(fe);
+        field = Make("Edit", WS_CHILD | WS_VISIBLE, frame, RECT{10, 10, 200, 30});
+        other = Make("Edit", WS_CHILD | WS_VISIBLE, frame, RECT{10, 40, 200, 60});
+        view = Make("View", WS_CHILD | WS_VISIBLE, frame, RECT{0, 70, 400, 300});
+        plat::SetInputContext(field, true);
+        plat::SetInputContext(other, true);
+        SetFocus(field);
+        plat::SetImeOpenStatus(field, true);
+        Pump();
+    }
+    // The desktop's text is UTF-8, whatever the program's literals are.
+    static SDL_Event Editing(const char8_t* text, int start, int length) {
+        SDL_Event e{};
+        e.type = SDL_TEXTEDITING;
+        std::snprintf(e.edit.text, sizeof e.edit.text, "%s", reinterpret_cast<const char*>(text));
+        e.edit.start = start;
+        e.edit.length = length;
+        return e;
+    }
+    static SDL_Event Input(const char8_t* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", reinterpret_cast<const char*>(text));
+        return e;
+    }
+    // The input method's messages taken, as "name lParam-or-wParam".
+    std::vector<std::string> ImeMessages() {
+        std::vector<std::string> out;
+        for (const MSG& m : Pump()) {
+            char line[64];
+            switch (m.message) {
+            case WM_IME_STARTCOMPOSITION: out.push_back("start"); break;
+            case WM_IME_ENDCOMPOSITION: out.push_back("end"); break;
+            case WM_IME_COMPOSITION:
+                std::snprintf(line, sizeof line, "composition %lX", static_cast<unsigned long>(m.lParam));
+                out.push_back(line);
+                break;
+            case WM_IME_CHAR:
+                std::snprintf(line, sizeof line, "char %lX", static_cast<unsigned long>(m.wParam));
+                out.push_back(line);
+                break;
+            default: continue;
+            }
+            EXPECT_EQ(m.hwnd, field) << out.back();
+        }
+        return out;
+    }
+    static std::string Bytes(std::initializer_list<int> bytes) {
+        std::string s;
+        for (int b : bytes) s += static_cast<char>(b);
+        return s;
+    }
+
+    Frontend fe;
+    HWND frame = nullptr, field = nullptr, other = nullptr, view = nullptr;
+};
+
+// Text input is on only in the focused window with its input method open:
+// everywhere else the keys stay raw keys.
+TEST_F(FrontendImeTest, TextInputFollowsTheFocusedWindowsInputMethod) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool on;
+    } steps[] = {
+        {"open in the focused field", [] {}, true},
+        {"the braille view", [this] { SetFocus(view); }, false},
+        {"a field with its input method closed", [this] { SetFocus(other); }, false},
+        {"back", [this] { SetFocus(field); }, true},
+        {"closed there", [this] { plat::SetImeOpenStatus(field, false); }, false},
+        {"opened again", [this] { plat::SetImeOpenStatus(field, true); }, true},
+        {"the field gone", [this] { DestroyWindow(field); }, false},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        fe.FollowFocus();
+        EXPECT_EQ(fe.TextInputOn(), s.on) << s.what;
+    }
+}
+
+// Each step of the input method reaches the field as the window system's
+// messages, with the composition in the field's store in Shift-JIS: cursor
+// and clause counted in bytes, the selected clause the conversion target.
+TEST_F(FrontendImeTest, CompositionStepsReachTheField) {
+    const char kCompAll[] = "composition 98";  // GCS_COMPSTR | GCS_COMPATTR | GCS_CURSORPOS
+    struct Step {
+        SDL_Event event;
+        std::vector<std::string> messages;
+        std::string text;
+        int cursor;
+        std::string attributes;
+    };
+    const std::string input4(4, '\0');
+    const Step steps[] = {
+        {Editing(u8"ｋ", 1, 0), {"start", kCompAll}, "ｋ", 2, std::string(2, '\0')},
+        {Editing(u8"か", 1, 0), {kCompAll}, "か", 2, std::string(2, '\0')},
+        {Editing(u8"かん", 2, 0), {kCompAll}, "かん", 4, input4},
+        // The cursor alone moved.
+        {Editing(u8"かん", 1, 0), {"composition 80"}, "かん", 2, input4},
+        // Converting: the selected clause is the target, the rest converted.
+        {Editing(u8"漢字を書く", 0, 3), {kCompAll}, "漢字を書く", 0, Bytes({1, 1, 1, 1, 1, 1, 2, 2, 2, 2})},
+        {Editing(u8"漢字を書く", 3, 2), {kCompAll}, "漢字を書く", 6, Bytes({2, 2, 2, 2, 2, 2, 1, 1, 1, 1})},
+        // A character Shift-JIS cannot hold stands as one; offsets follow.
+        {Editing(u8"\U0001F600か", 1, 0), {kCompAll}, "・か", 2, input4},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.text);
+        fe.Feed(s.event);
+        EXPECT_EQ(ImeMessages(), s.messages);
+        plat::ImeComposition c = plat::GetImeComposition(field);
+        EXPECT_EQ(c.text, s.text);
+        EXPECT_EQ(c.cursor, s.cursor);
+        EXPECT_EQ(c.attributes, s.attributes);
+    }
+    // The commit: the result, the end, then the characters typed.
+    fe.Feed(Input(u8"漢字"));
+    EXPECT_EQ(ImeMessages(), (std::vector<std::string>{"composition 800", "end", "char 8ABF", "char 8E9A"}));
+    EXPECT_EQ(plat::GetImeResult(field), "漢字");
+    EXPECT_EQ(plat::GetImeComposition(field).text, "");
+}
+
+// Emptied by deleting its one character the composition reports that
+// change before it ends; emptied whole (given up) it only ends, with the
+// text still held.
+TEST_F(FrontendImeTest, EmptyingEndsTheComposition) {
+    struct Case {
+        const char8_t* before;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {u8"あ", {"composition 98", "end"}},
+        {u8"あい", {"end"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(reinterpret_cast<const char*>(c.before));
+        fe.Feed(Editing(c.before, 1, 0));
+        ImeMessages();
+        fe.Feed(Editing(u8"", 0, 0));
+        EXPECT_EQ(ImeMessages(), c.messages);
+        EXPECT_EQ(plat::GetImeComposition(field).text, "");
+        fe.Feed(Editing(u8"", 0, 0));  // nothing left to end
+        EXPECT_TRUE(ImeMessages().empty());
+    }
+}
+
+// A plain key types itself on its key-down: its text is not typed again.
+// Text the input method committed without a key is typed once.
+TEST_F(FrontendImeTest, PlainKeysAreNotTypedTwice) {
+    fe.Feed(KeyEvent(true, SDL_SCANCODE_A));
+    fe.Feed(Input(u8"a"));
+    fe.Feed(KeyEvent(false, SDL_SCANCODE_A));
+    std::vector<MSG> got = Pump();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].message, WM_KEYDOWN);
+    EXPECT_EQ(got[1].message, WM_KEYUP);
+
+    struct Case {
+        const char* what;
+        bool keyFirst;
+        const char8_t* text;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"full-width after a key", true, u8"ａ", {"start", "composition 800", "end", "char 8281"}},
+        {"a letter with no key", false, u8"a", {"start", "composition 800", "end", "char 61"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.keyFirst) fe.Feed(KeyEvent(true, SDL_SCANCODE_A));
+        fe.Feed(Input(c.text));
+        if (c.keyFirst) fe.Feed(KeyEvent(false, SDL_SCANCODE_A));
+        EXPECT_EQ(ImeMessages(), c.messages);
+    }
+}
+
+// With the input method closed, or the focus elsewhere, its text goes
+// nowhere; the focus leaving ends a composition in progress.
+TEST_F(FrontendImeTest, NothingReachesAFieldWithTheInputMethodClosed) {
+    fe.Feed(Editing(u8"か", 1, 0));
+    ImeMessages();
+    SetFocus(other);
+    fe.FollowFocus();
+    std::vector<MSG> got = Pump();
+    int ends = 0;
+    for (const MSG& m : got)
+        if (m.message == WM_IME_ENDCOMPOSITION && m.hwnd == field) ++ends;
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(plat::GetImeComposition(field).text, "");
+
+    fe.Feed(Editing(u8"か", 1, 0));
+    fe.Feed(Input(u8"漢"));
+    for (const MSG& m : Pump())
+        for (UINT ime : {WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION, WM_IME_CHAR})
+            EXPECT_NE(m.message, ime);
+    EXPECT_EQ(plat::GetImeComposition(other).text, "");
+    EXPECT_EQ(plat::GetImeResult(other), "");
 }
 
 TEST_F(FrontendTest, WithoutADisplayItSaysHowToRunUnderXvfb) {
