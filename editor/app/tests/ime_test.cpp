@@ -10,7 +10,10 @@ namespace {
 struct ImeSlot : ::testing::Test {
     plat::FakeIme fake;
     void SetUp() override { plat::SetImeLibrary(&fake); }
-    void TearDown() override { plat::SetImeLibrary(nullptr); }
+    void TearDown() override {
+        plat::SetImeLibrary(nullptr);
+        for (int n = 1; n <= 3; ++n) plat::SetInputContext(Window(n), false);
+    }
     HWND Window(int n) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x1000 + n)); }
 };
 
@@ -101,7 +104,44 @@ TEST_F(ImeSlot, ResultTextComesFromTheInputMethod) {
     char buf[16] = {};
     EXPECT_EQ(ime.GetCompositionString(kGcsResultStr, buf, sizeof buf), 4);
     EXPECT_STREQ(buf, "漢字");
-    EXPECT_EQ(ime.GetCompositionString(8, buf, sizeof buf), 0);  // composition text: not kept
+    EXPECT_EQ(ime.GetCompositionString(kGcsResultStr, nullptr, 0), 4);  // its length
+}
+
+// The context's window holds what the desktop's input method composes and
+// commits there, and whether it is open; the binding answers from it, a
+// committed text before the library's own.
+TEST_F(ImeSlot, CompositionAndOpenStatusAreTheWindows) {
+    CIME ime;
+    ASSERT_EQ(ime.GetContext(Window(1)), 1);
+    EXPECT_TRUE(plat::HasInputContext(Window(1)));
+    EXPECT_EQ(ime.GetOpenStatus(), 0);
+    plat::SetImeOpenStatus(Window(1), true);  // the Kanji key
+    EXPECT_EQ(ime.GetOpenStatus(), 1);
+    DWORD conversion = 0, sentence = 0;
+    ASSERT_EQ(ime.GetConversionStatus(&conversion, &sentence), 1);
+    EXPECT_EQ(conversion, 9u);
+
+    plat::SetImeComposition(Window(1), {"かなカナ", std::string(4, '\0') + std::string(4, '\1'), 4});
+    char buf[8] = {};
+    EXPECT_EQ(ime.GetCompositionString(GCS_COMPSTR, nullptr, 0), 8);
+    EXPECT_EQ(ime.GetCompositionString(GCS_COMPSTR, buf, 4), 8);  // the whole length, 4 bytes copied
+    EXPECT_EQ(std::string(buf, 4), "かな");
+    EXPECT_EQ(ime.GetCompositionString(GCS_COMPATTR, buf, sizeof buf), 8);
+    EXPECT_EQ(std::string(buf, 8), std::string(4, '\0') + std::string(4, '\1'));
+    EXPECT_EQ(ime.GetCompositionString(GCS_CURSORPOS, nullptr, 0), 4);
+    plat::SetImeResult(Window(1), "仮名");
+    EXPECT_EQ(ime.GetCompositionString(kGcsResultStr, buf, sizeof buf), 4);
+    EXPECT_EQ(std::string(buf, 4), "仮名");
+
+    EXPECT_EQ(ime.SetOpenStatusOff(), 1);
+    EXPECT_FALSE(plat::GetImeOpenStatus(Window(1)));
+    // Switched off for the window, the input method cannot open there.
+    ime.AssociateContext(Window(1), nullptr);
+    EXPECT_FALSE(plat::SetImeOpenStatus(Window(1), true));
+    ime.AssociateContext(Window(1), ime.Context());
+    EXPECT_TRUE(plat::HasInputContext(Window(1)));
+    ime.ReleaseContext();
+    EXPECT_FALSE(plat::HasInputContext(Window(1)));
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // One window on the screen that reports every key it gets, as
-// "down|up <scan code> <extended> <virtual key>" lines on standard output.
+// "down|up <scan code> <extended> <virtual key>" lines on standard output,
+// and the characters and input-method messages it gets. It has the input
+// method open, so the desktop's text input is on.
 // Escape writes the window's image to the file named by the first argument
 // (if any) and ends the program.
+#include <SDL2/SDL.h>
+
 #include <cstdio>
 #include <string>
 
@@ -30,6 +34,8 @@ LRESULT Proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
         g_last = buf;
         InvalidateRect(hwnd, nullptr, TRUE);
         if (!down && w == VK_ESCAPE) {
+            std::printf("text input %d\n", SDL_IsTextInputActive() ? 1 : 0);
+            std::fflush(stdout);
             UpdateWindow(hwnd);
             if (!g_shot.empty()) {
                 std::string error;
@@ -40,6 +46,17 @@ LRESULT Proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
         }
         return 0;
     }
+    case WM_CHAR:
+        std::printf("char 0x%02x\n", static_cast<unsigned>(w));
+        std::fflush(stdout);
+        return 0;
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_COMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+    case WM_IME_CHAR:
+        std::printf("ime 0x%04x\n", msg);
+        std::fflush(stdout);
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
@@ -76,5 +93,10 @@ int main(int argc, char** argv) {
     HWND frame = CreateWindowEx(0, "FrontendDemo", "FrontendDemo", WS_OVERLAPPEDWINDOW, 0, 0,
                                 320, 120, nullptr, 0, Proc);
     ShowWindow(frame, SW_SHOW);
+    // The window takes the input method and has it open: the desktop's text
+    // input is on, and every key must still type exactly once.
+    SetFocus(frame);
+    plat::SetInputContext(frame, true);
+    plat::SetImeOpenStatus(frame, true);
     return plat::frontend::Run(frame, options);
 }

@@ -89,6 +89,19 @@ expect "up 0x4b 1 0x25"
 expect "down 0x1c 1 0x0d"
 expect "down 0x1a 0 0xc0"
 expect "down 0x01 0 0x1b"
+# Text input was on (the window has its input method open), and each key-down
+# of A typed one character: the text SDL also reports for it is not typed again.
+expect "text input 1"
+downs=$(grep -cx "down 0x1e 0 0x41" "$work/keys.log")
+chars=$(grep -cx "char 0x61" "$work/keys.log")
+if [ "$downs" -ne "$chars" ]; then
+  echo "FAIL: $downs key-downs of A typed $chars characters"
+  fail=1
+fi
+if grep -q "^ime " "$work/keys.log"; then
+  echo "FAIL: plain keys reached the window as input-method messages"
+  fail=1
+fi
 if [ ! -s "$work/shot.png" ]; then
   echo "FAIL: no screenshot written"
   fail=1
