@@ -428,6 +428,24 @@ TEST_F(DesktopImeTest, EmptiedCompositionIsHeard) {
     EXPECT_EQ(desk().Text(Item(IDC_NAME)), "");
 }
 
+// A composition longer than the voicing reads is cut at a whole character:
+// 600 kana (1200 bytes) are heard as the first 511, never half of one.
+TEST_F(DesktopImeTest, LongCompositionIsCutAtAWholeCharacter) {
+    OpenIme();
+    std::u8string kana;
+    for (int i = 0; i < 600; ++i) kana += u8"あ";
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING_EXT;
+    std::string text(kana.begin(), kana.end());
+    e.editExt.text = text.data();
+    e.editExt.start = 600;
+    e.editExt.length = 0;
+    Feed(e);
+    std::string heard;
+    for (int i = 0; i < 511; ++i) heard += "あ";
+    EXPECT_EQ(Heard(), std::vector<std::string>{"mixed " + heard});
+}
+
 // With the input method closed nothing the desktop sends reaches the field.
 TEST_F(DesktopImeTest, ClosedFieldTakesNoComposition) {
     Feed(Editing(u8"か", 1, 0));
