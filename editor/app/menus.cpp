@@ -3,6 +3,8 @@
 // at its nesting depth; a row without text is a separator.
 #include "editor/app/menus.h"
 
+#include "platform/win/constants.h"
+
 namespace {
 
 const MenuItemDef kMainMenu[] = {
@@ -274,7 +276,56 @@ const MenuItemDef kDocMenu[] = {
     {1, 57664, "ﾊﾞｰｼﾞｮﾝ情報(&A)...", 0},
 };
 
+constexpr BYTE kCtrl = FVIRTKEY | FCONTROL;
+constexpr BYTE kAlt = FVIRTKEY | FALT;
+
+const ACCEL kFrameAccelerators[] = {
+    {kCtrl, 'C', 57634},  // copy
+    {kCtrl, 'D', 57635},  // delete
+    {kCtrl, 'F', 32875},  // page format
+    {kCtrl, 'H', 57641},  // replace
+    {kCtrl, 'M', 32799},
+    {kCtrl, 'N', 57600},  // new
+    {kCtrl, 'O', 57601},  // open
+    {kCtrl, 'P', 32796},  // braille print
+    {kCtrl, 'Q', 57665},  // exit
+    {kCtrl, 'R', 32902},  // read a file
+    {kCtrl, 'S', 57603},  // save
+    {kCtrl, 'U', 57636},  // find
+    {kCtrl, 'V', 57637},  // memory paste
+    {kCtrl, 'W', 57604},  // save as
+    {kCtrl, 'Y', 57602},  // close
+    {kCtrl, 'Z', 57607},  // ink print
+    {FVIRTKEY, VK_F10, 57665},
+    {kCtrl, VK_F10, 102},
+    {FVIRTKEY | FSHIFT, VK_F10, 32878},
+    {kCtrl | FSHIFT, VK_F10, 32796},
+    {kAlt, VK_OEM_PLUS, 32876},    // Alt+;  cursor position
+    {kAlt, VK_OEM_3, 32877},       // Alt+@  input mode
+    {kAlt, VK_OEM_COMMA, 32899},   // Alt+,  detailed character reading
+    {kAlt, VK_OEM_PERIOD, 32898},  // Alt+.  line reading
+    {kAlt, VK_OEM_MINUS, 32878},   // Alt+-  file name
+    {kAlt, VK_OEM_4, 32905},       // Alt+[  page count
+    {kAlt, 'A', 106},
+    {kAlt, 'L', 201},
+    {kAlt, 'P', 200},
+    {kAlt, 'Q', 105},
+    {kAlt, 'X', 203},
+    {kAlt, 'Z', 202},
+    {kAlt, VK_UP, 32787},
+    {kAlt, VK_DOWN, 32788},
+    {kAlt, VK_LEFT, 32801},
+    {kAlt, VK_RIGHT, 32800},
+    {kAlt, VK_END, 32879},
+    {kAlt | FCONTROL, VK_END, 32877},
+    {kAlt | FSHIFT, VK_END, 32894},
+    {kAlt, VK_NUMPAD0, 32898},
+    {kAlt, VK_NUMPAD5, 32899},
+};
+
 }  // namespace
+
+std::span<const ACCEL> FrameAccelerators() { return kFrameAccelerators; }
 
 std::span<const MenuItemDef> MenuRows(UINT menuId) {
     if (menuId == kIdrMainFrame) return kMainMenu;

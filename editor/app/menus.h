@@ -3,6 +3,7 @@
 
 #include <span>
 
+#include "platform/win/menu.h"
 #include "platform/win/types.h"
 
 // Menu resources: the main frame's menu and the document template's.
@@ -20,3 +21,8 @@ inline constexpr unsigned kGrayed = 2;
 
 // The rows of menu 128 or 129 (empty for any other id).
 std::span<const MenuItemDef> MenuRows(UINT menuId);
+
+// The main frame's accelerators: keys turned into commands before the view
+// sees them. The Ctrl letters here and the view's own Ctrl letters (its
+// spoken sub-menus) are disjoint.
+std::span<const ACCEL> FrameAccelerators();

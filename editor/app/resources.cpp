@@ -203,6 +203,8 @@ void RegisterTavResources() {
     RegisterAboutDialog();
     RegisterMenu(kIdrMainFrame);
     RegisterMenu(kIdrTavType);
+    const auto accelerators = FrameAccelerators();
+    AfxRegisterAccelerators(kIdrMainFrame, {accelerators.begin(), accelerators.end()});
     AfxRegisterToolBar(kIdrMainFrame, kToolBarButtons);
     for (const auto& image : kButtonImages) AfxRegisterButtonImage(image.id, image.rows);
     AfxRegisterDialogTemplate(kIddDialogBar, BuildDialogBar);

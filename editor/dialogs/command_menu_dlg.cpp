@@ -103,8 +103,10 @@ CWnd* CCommandMenuDlg::FirstFocus() {
 BOOL CCommandMenuDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam);
     if (HIWORD(wParam) == BN_CLICKED && id >= kFirstButton && id <= m_iLastButtonId) {
-        m_iSelect = id - kFirstButton;
-        OnOK();
+        // The button clicked is the choice: an access letter clicks its
+        // button without moving the focus, so the focused one is no guide.
+        const int item = m_iSlotItem[id - kFirstButton];
+        if (item >= 0) Choose(item);
         return TRUE;
     }
     return CVoicedDialog::OnCommand(wParam, lParam);

@@ -2,6 +2,7 @@
 // the command each item posts to the main frame, Escape, the refusals while
 // a range waits, and the notices that ask for the cursor cell and the
 // display line again.
+#include <cctype>
 #include <functional>
 #include <memory>
 
@@ -894,6 +895,82 @@ TEST_F(WordMenu, EscapeOnTheWayChangesNothing) {
     HWND frame = nullptr;
     Ui([&] { frame = Frame()->m_hWnd; });
     EXPECT_EQ(desk_->ActiveWindow(), frame);
+}
+
+}  // namespace
+}  // namespace view_test
+
+namespace view_test {
+namespace {
+
+// Typed on the full keyboard, an item's access letter chooses that item, and
+// so does a click on it, wherever the focus stands in the menu (it starts on
+// the first item, or on the style in use in the cursor-line menu). The
+// dictionary of the fixture lets the word menu open too.
+TEST_F(WordMenu, AnAccessLetterOrAClickChoosesItsOwnItem) {
+    struct Step {
+        char letter;        // typed; 0 when `click` is used
+        const char* click;  // the label of the button clicked, without its access mark
+    };
+    struct Case {
+        const char* how;
+        BYTE key;  // opens the first menu
+        std::vector<BYTE> modifiers;
+        std::vector<Step> steps;
+        std::vector<UINT> posted;  // the commands that reach the main frame
+        const char* opens;         // the caption of the dialog left open, "" none
+        int style;                 // the cursor-line style afterwards
+    } cases[] = {
+        {"main menu V, reading 3", VK_ESCAPE, {}, {{'v', nullptr}, {'3', nullptr}}, {32898}, "", 0},
+        {"main menu E, headings 2, release 2", VK_ESCAPE, {}, {{'e', nullptr}, {'2', nullptr}, {'2', nullptr}},
+         {32873}, "", 0},
+        {"main menu A, word registration 3", VK_ESCAPE, {}, {{'a', nullptr}, {'9', nullptr}}, {}, "単語登録", 0},
+        {"cursor menu C", 'J', {VK_CONTROL}, {{'c', nullptr}}, {32789}, "", 0},
+        {"cursor menu 9", 'J', {VK_CONTROL}, {{'9', nullptr}}, {32780}, "", 0},
+        {"insert menu 2", 'I', {VK_CONTROL}, {{'2', nullptr}}, {32812}, "", 0},
+        {"cursor-line menu 3", VK_F1, {VK_CONTROL}, {{'3', nullptr}}, {}, "", 2},
+        {"cursor-line menu 2 from style 2", VK_F1, {VK_CONTROL}, {{'2', nullptr}}, {}, "", 1},
+        {"main menu clicked: reading, 1-line", VK_ESCAPE, {},
+         {{0, "V:読み上げ"}, {0, "3:１行読み"}}, {32898}, "", 1},
+        {"cursor menu clicked: next paragraph", 'J', {VK_CONTROL}, {{0, "9:次段落"}}, {32780}, "", 1},
+    };
+    HWND frame = nullptr;
+    Ui([&] {
+        frame = Frame()->m_hWnd;
+        // Letters are letters on the full keyboard (direct input).
+        Frame()->SetInputMethod(6, 1, 0);
+        theApp.m_nCursorStyle = 0;
+    });
+    for (const Case& c : cases) {
+        Forget();
+        desk_->Delivered();
+        for (BYTE m : c.modifiers) desk_->KeyDown(m == VK_SHIFT ? kScanShift : kScanCtrl);
+        desk_->Advance(100);
+        desk_->PressKey(c.key);
+        for (BYTE m : c.modifiers) desk_->KeyUp(m == VK_SHIFT ? kScanShift : kScanCtrl);
+        for (const Step& s : c.steps) {
+            HWND menu = desk_->ActiveWindow();
+            ASSERT_NE(menu, frame) << c.how << ": no menu open for the next step";
+            if (s.click) {
+                HWND button = desk_->ControlByText(menu, s.click);
+                ASSERT_NE(button, nullptr) << c.how << ": " << s.click;
+                desk_->Click(button);
+            } else {
+                desk_->PressKey(static_cast<BYTE>(std::toupper(s.letter)));
+            }
+        }
+        std::vector<UINT> posted;
+        for (const auto& d : desk_->Delivered(WM_COMMAND, frame)) posted.push_back(LOWORD(d.wParam));
+        EXPECT_EQ(posted, c.posted) << c.how;
+        HWND left = desk_->ActiveWindow();
+        EXPECT_EQ(left == frame ? std::string() : desk_->Text(left), c.opens) << c.how;
+        for (int i = 0; i < 4 && desk_->ActiveWindow() != frame; ++i) desk_->PressKey(VK_ESCAPE);
+        ASSERT_EQ(desk_->ActiveWindow(), frame) << c.how;
+        int style = -1;
+        Ui([&] { style = theApp.m_nCursorStyle; });
+        EXPECT_EQ(style, c.style) << c.how;
+    }
+    Ui([] { theApp.m_nCursorStyle = 0; });
 }
 
 }  // namespace
