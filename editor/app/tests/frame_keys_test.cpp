@@ -303,3 +303,48 @@ TEST(FrameTime, TheTimeIsSpokenWithItsHourReadingAndShownWithTheMinute) {
 }
 
 }  // namespace
+
+namespace {
+
+// The frame's accelerators turn their keys into commands before the view
+// sees them (the punctuation keys as they lie on the Japanese keyboard); the
+// Ctrl letters of the view's spoken menus are no accelerators; an Alt key
+// that was part of an accelerator leaves no menu of the bar open.
+TEST_F(FrameKeys, AcceleratorsSendTheirCommandsToTheFrame) {
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    struct Case {
+        const char* how;
+        BYTE key;
+        std::initializer_list<BYTE> modifiers;
+        WPARAM command;  // 0: none reaches the frame
+    } cases[] = {
+        {"Alt+;", VK_OEM_PLUS, {VK_MENU}, 32876},
+        {"Alt+@", VK_OEM_3, {VK_MENU}, 32877},
+        {"Alt+-", VK_OEM_MINUS, {VK_MENU}, 32878},
+        {"Alt+[", VK_OEM_4, {VK_MENU}, 32905},
+        {"Alt+Up", VK_UP, {VK_MENU}, 32787},
+        {"Alt+Down", VK_DOWN, {VK_MENU}, 32788},
+        {"Alt+Q", 'Q', {VK_MENU}, 105},
+        {"Alt+Z", 'Z', {VK_MENU}, 202},
+        {"Ctrl+Alt+End", VK_END, {VK_CONTROL, VK_MENU}, 32877},
+        {"Ctrl+B: the view's tab menu", 'B', {VK_CONTROL}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        desk_->Delivered();
+        desk_->PressKey(c.key, c.modifiers);
+        // The view's own menu opened by Ctrl+B is closed again.
+        if (desk_->ActiveWindow() != FrameWnd()) desk_->PressKey(VK_ESCAPE);
+        std::vector<WPARAM> commands;
+        for (const auto& d : desk_->Delivered())
+            if (d.message == WM_COMMAND && d.hwnd == FrameWnd() && LOWORD(d.wParam) >= 100)
+                commands.push_back(LOWORD(d.wParam));
+        EXPECT_EQ(commands, c.command ? std::vector<WPARAM>{c.command} : std::vector<WPARAM>{});
+        std::string menuPath;
+        Ui([&] { menuPath = theApp.m_strMenuPath; });
+        EXPECT_EQ(menuPath, "");
+        EXPECT_EQ(desk_->ActiveWindow(), FrameWnd());
+    }
+}
+
+}  // namespace
