@@ -242,11 +242,9 @@ TEST_F(MenuVoicing, TheDocumentWindowsSystemMenuIsVoiced) {
         zoomed = child && child->IsZoomed();
     });
     ASSERT_NE(child, nullptr);
-    auto openSystemMenu = [&] {
-        desk_->KeyDown(kScanAlt);
-        desk_->Press(0x0C);  // the "-" key
-        desk_->KeyUp(kScanAlt);
-    };
+    // Alt+- is the frame's accelerator that reads the file name, so the
+    // window's system menu is opened as that key opens it elsewhere.
+    auto openSystemMenu = [&] { Ui([&] { child->PostMessage(WM_SYSCOMMAND, SC_KEYMENU, '-'); }); };
     openSystemMenu();
     EXPECT_EQ(MenuPath(), "ｼｽﾃﾑ ﾒﾆｭｰ");
     EXPECT_EQ(Method(), 6);
