@@ -13,7 +13,6 @@ File menu and checks the saved native document's cells.
 Exit code 77 (skipped) only when the X server cannot start.
 """
 import os
-import re
 import shutil
 import struct
 import subprocess
@@ -21,7 +20,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import SKIP, close_session, exit_editor, fail, open_session, start_editor, xdotool  # noqa: E402
+from xsession import SKIP, braille_settings, close_session, exit_editor, fail, open_session, start_editor, xdotool  # noqa: E402
 from e2e_typing import cell, read_lines  # noqa: E402
 
 SENTENCE = "私は学校へ行きます"
@@ -66,17 +65,7 @@ def main():
         os.makedirs(os.path.join(env["XDG_DATA_HOME"], "qor", "tav"))
         write_registry(env["XDG_DATA_HOME"])
 
-        editor, window = start_editor(tav, env, work)
-        exit_editor(env, editor)
-        settings = os.path.join(env["XDG_DATA_HOME"], "qor", "tav", "tav.ini")
-        if not os.path.exists(settings):
-            fail("the first run wrote no settings file")
-        data = open(settings, "rb").read()
-        data, n = re.subn(rb"(?m)^InputCharMode=\d", b"InputCharMode=0", data)
-        data, m = re.subn(rb"(?m)^InputMode=\d", b"InputMode=0", data)
-        if n != 1 or m != 1:
-            fail("the settings file has no input settings")
-        open(settings, "wb").write(data)
+        braille_settings(tav, env, work)
 
         # xclip stays in the background serving the selection; its output
         # goes nowhere, so that nothing waits for it.

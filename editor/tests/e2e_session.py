@@ -25,14 +25,11 @@ from the Japanese braille rules and the NABCC chart.
 Exit code 77 (skipped) when Xvfb or xdotool is missing.
 """
 import os
-import re
-import shutil
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import SKIP, close_session, exit_editor, fail, open_session, start_editor, xdotool  # noqa: E402
+from xsession import SKIP, braille_settings, close_session, exit_editor, fail, open_session, start_editor, xdotool  # noqa: E402
 
 DOT_KEYS = {1: "f", 2: "d", 3: "s", 4: "j", 5: "k", 6: "l"}
 
@@ -151,22 +148,11 @@ def main():
     if not session:
         return SKIP
     work, env, xvfb = session
-    os.makedirs(os.path.join(env["XDG_DATA_HOME"], "qor", "tav"))
     editor = None
     try:
         # The settings of a first run; the view then takes the six keys and
         # types braille cells.
-        editor, _ = start_editor(tav, env, work)
-        exit_editor(env, editor)
-        settings = os.path.join(env["XDG_DATA_HOME"], "qor", "tav", "tav.ini")
-        if not os.path.exists(settings):
-            fail("the first run wrote no settings file")
-        data = open(settings, "rb").read()
-        data, n = re.subn(rb"(?m)^InputCharMode=\d", b"InputCharMode=0", data)
-        data, m = re.subn(rb"(?m)^InputMode=\d", b"InputMode=0", data)
-        if n != 1 or m != 1:
-            fail("the settings file has no input settings")
-        open(settings, "wb").write(data)
+        braille_settings(tav, env, work)
 
         editor, _ = start_editor(tav, env, work)
         # Three lines, each but the last ended with Enter.

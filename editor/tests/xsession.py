@@ -1,6 +1,7 @@
 """What the end-to-end tests share: a virtual X display, the staged editor
 started in a fresh data folder, and real key events through xdotool."""
 import os
+import re
 import select
 import shutil
 import subprocess
@@ -131,6 +132,24 @@ def exit_editor(env, editor):
         fail("the editor did not end after File, Exit")
     if code != 0:
         fail("the editor ended with %d: %s" % (code, editor.stdout.read().decode("utf-8", "replace")))
+
+
+def braille_settings(tav, env, work):
+    """Runs the editor once so that it writes its settings file, then sets
+    there the input method to the six keys and the input characters to
+    braille, for the runs that type braille."""
+    os.makedirs(os.path.join(env["XDG_DATA_HOME"], "qor", "tav"), exist_ok=True)
+    editor, _ = start_editor(tav, env, work)
+    exit_editor(env, editor)
+    settings = os.path.join(env["XDG_DATA_HOME"], "qor", "tav", "tav.ini")
+    if not os.path.exists(settings):
+        fail("the first run wrote no settings file")
+    data = open(settings, "rb").read()
+    data, n = re.subn(rb"(?m)^InputCharMode=\d", b"InputCharMode=0", data)
+    data, m = re.subn(rb"(?m)^InputMode=\d", b"InputMode=0", data)
+    if n != 1 or m != 1:
+        fail("the settings file has no input settings")
+    open(settings, "wb").write(data)
 
 
 def open_session(prefix):

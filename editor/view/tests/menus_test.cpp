@@ -77,6 +77,14 @@ protected:
         desk_->RunUntilIdle();
         return ids;
     }
+    // Presses `key` with Shift and Ctrl as `modifiers` say, held over a tick:
+    // the frame reads them for the function keys on its timer.
+    void PressHeld(BYTE key, const std::vector<BYTE>& modifiers) {
+        for (BYTE m : modifiers) desk_->KeyDown(m == VK_SHIFT ? kScanShift : kScanCtrl);
+        desk_->Advance(100);
+        desk_->PressKey(key);
+        for (BYTE m : modifiers) desk_->KeyUp(m == VK_SHIFT ? kScanShift : kScanCtrl);
+    }
     void PostMenuKey(WPARAM code, LPARAM flags) {
         Ui([&] { view_->PostMessage(WM_TENKEY_MENU, code, flags); });
     }
@@ -333,12 +341,7 @@ TEST_F(SpokenMenus, KeysOpenTheirMenusAndEscapeLeavesEverythingAsItWas) {
         Ui([&] { theApp.m_nTenKeyMode = c.tenKeyMode; });
         Forget();
         desk_->Delivered();
-        // The frame reads Shift and Ctrl for the function keys on its timer:
-        // they are held over a tick.
-        for (BYTE m : c.modifiers) desk_->KeyDown(m == VK_SHIFT ? kScanShift : kScanCtrl);
-        desk_->Advance(100);
-        desk_->PressKey(c.key);
-        for (BYTE m : c.modifiers) desk_->KeyUp(m == VK_SHIFT ? kScanShift : kScanCtrl);
+        PressHeld(c.key, c.modifiers);
         HWND menu = desk_->ActiveWindow();
         ASSERT_NE(menu, frame) << c.how << ": no menu opened";
         EXPECT_EQ(desk_->Text(menu), c.caption) << c.how;
@@ -944,10 +947,7 @@ TEST_F(WordMenu, AnAccessLetterOrAClickChoosesItsOwnItem) {
     for (const Case& c : cases) {
         Forget();
         desk_->Delivered();
-        for (BYTE m : c.modifiers) desk_->KeyDown(m == VK_SHIFT ? kScanShift : kScanCtrl);
-        desk_->Advance(100);
-        desk_->PressKey(c.key);
-        for (BYTE m : c.modifiers) desk_->KeyUp(m == VK_SHIFT ? kScanShift : kScanCtrl);
+        PressHeld(c.key, c.modifiers);
         for (const Step& s : c.steps) {
             HWND menu = desk_->ActiveWindow();
             ASSERT_NE(menu, frame) << c.how << ": no menu open for the next step";
