@@ -7,8 +7,9 @@ the input characters braille. The session then
   - types three lines of kana braille with the six keys (F D S J K L are dots
     1 2 3 4 5 6, the space bar the blank cell, Enter ends a line);
   - goes to the top, opens the spoken main menu with Esc and reaches find by
-    its access letter U; the find dialog is switched to the six keys and the
-    word typed there is found; two cells are typed where the cursor landed;
+    its access letter U (the menu runs on the full keyboard); the word is
+    typed into the find dialog's braille field with the six keys and found;
+    two cells are typed where the cursor landed;
   - replaces a word through the replace command (Ctrl+H), both braille
     fields typed with the six keys, and answers the count it reports;
   - copies two lines through the spoken copy menu (line unit: the range
@@ -30,8 +31,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import SKIP, braille_settings, close_session, exit_editor, fail, open_session, start_editor, xdotool  # noqa: E402
-
-DOT_KEYS = {1: "f", 2: "d", 3: "s", 4: "j", 5: "k", 6: "l"}
+from e2e_typing import DOT_KEYS  # noqa: E402
 
 # Kana braille of the words typed (dots of each cell; () is the blank):
 # さ 1-5-6, く 1-4-6, ら 1-5, は 1-3-6, る 1-4-5, の 2-3-4, ひ 1-2-3-6,
