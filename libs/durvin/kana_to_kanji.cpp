@@ -235,7 +235,7 @@ std::string CKanaToKanjiEngine::ConvertFixedWord(const std::string& word) const 
     return KanaToFullWidth(FixParticle(FixLongVowels(word)), false);
 }
 
-void CKanaToKanjiEngine::Convert(const char* kana, char* out, std::size_t outSize, const BrailleSettings& settings) {
+int CKanaToKanjiEngine::Convert(const char* kana, char* out, std::size_t outSize, const BrailleSettings& settings) {
     std::string text = kana ? kana : "";
     if (settings.nInputForm == kInputFormWide) text = NarrowKanaText(text);
     std::string result, phrase;
@@ -319,7 +319,7 @@ void CKanaToKanjiEngine::Convert(const char* kana, char* out, std::size_t outSiz
         if (IsSentenceEnd(At(word, word.size() - 1))) flush();
     }
     flush();
-    CopyOut(result, out, outSize);
+    return CopyOut(result, out, outSize) ? 0 : kDurvinOutputCut;
 }
 
 }  // namespace durvin
