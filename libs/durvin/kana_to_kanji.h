@@ -73,7 +73,8 @@ private:
 };
 
 // Full-width kana text in half-width katakana; other characters copied.
-std::string NarrowKanaText(const std::string& text);
+// The result holds at most 4095 bytes; `cut` tells whether text was left over.
+std::string NarrowKanaText(const std::string& text, bool* cut = nullptr);
 
 // Half-width kana and ASCII in full width (hiragana, or katakana when asked).
 std::string KanaToFullWidth(const std::string& text, bool katakana);
