@@ -309,3 +309,22 @@ TEST_F(ReflowTest, CharacterDeletionAcrossPagesDropsThePageNumberLinesOfEmptiedP
                                                  TextOf(PageLine(2)), j, k}));
     EXPECT_EQ(buf.m_nLayoutFaults, 0);
 }
+
+// Pages of four rows with a fold line at row 3. Deleting the lines from the
+// top of page 1 to its last line keeps the last line of the page-number kind
+// in the range, page 1's fold line, which is left as the first line: page 1
+// must still open with a page-number line, and the fold line goes.
+TEST_F(ReflowTest, LineDeletionFromTheTopKeepingAFoldLineStillOpensThePageWithItsNumber) {
+    const TenjiLine fold = MakeLine(std::string(32, static_cast<char>(kFoldCell)) + "\r", kKindPageNumber | kFoldMarker);
+    auto text = [](int i) { return MakeLine(Cells(2, 0x81 + i) + "\r"); };
+    Load({PageLine(1), text(0), fold, text(1), PageLine(2), text(2), fold, text(3), PageLine(3), text(4)}, 32, 4,
+         true);
+    buf.m_Format.foldRows[0] = 3;
+    TenjiRange r = RangeOf(0, 0, 3, 2);
+    r.startPage = r.startLine = 1;
+    GoTo(3);
+    buf.RemoveRange(r, kRangeLines);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{TextOf(buf.PageLineFor(1)), TextOf(text(2)), TextOf(fold),
+                                                 TextOf(text(3)), TextOf(PageLine(3)), TextOf(text(4))}));
+    EXPECT_TRUE(IsPageNumberLine(Lines()[0].flags));
+}
