@@ -123,6 +123,7 @@ BOOL CMainFrame::IsViewPreview() {
 
 LRESULT CMainFrame::OnCommunication(WPARAM wParam, LPARAM) {
     const BYTE byte = static_cast<BYTE>(wParam);
+    if (theApp.m_bHoldPinInput) return 0;
     if (theApp.m_bDiskTool || !theApp.m_strMenuPath.empty()) {
         theApp.m_Pin.OnReceive(byte, 0, 0);
         return 0;

@@ -248,6 +248,8 @@ public:
     int m_bNoRomaji = 0;
     WORD m_wImeKeyScan = 0x79;
     int m_bShellDialog = 0;
+    // While set, the main frame drops the bytes the display driver sends.
+    int m_bHoldPinInput = 0;
     int m_bMsgBox = 0;
     std::string m_strMsgVoice;
     std::string m_strMsgTenji;

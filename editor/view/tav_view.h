@@ -389,6 +389,7 @@ public:
     void OnVScrollDown();
     void OnVScrollPageUp();
     void OnVScrollPageDown();
+    void ScrollByPage(bool down);
     void OnVScrollMove(int index);
     void OnVScrollDrag(int index);
     // A scroll-bar code (line, page, thumb, top, bottom) from the child frame.
@@ -457,6 +458,7 @@ public:
     // of the document.
     int NextFind(int quiet);
     int BeforeFind(int quiet);
+    void GoToMatch(CTenjiBuffer& b, LineNode* node, int cell, bool forward, int quiet);
     // ==== end of find and replace ====
     // ==== words and short sentences (view_words.cpp) ====
     void OnInsWord();

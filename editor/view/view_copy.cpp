@@ -48,6 +48,17 @@ std::string WholeCharsPrefix(const std::string& text, std::size_t limit) {
     return text.substr(0, i);
 }
 
+// Holds back the bytes of the braille display while the conversion runs,
+// until released or on any way out.
+class PinInputHold {
+public:
+    PinInputHold() { theApp.m_bHoldPinInput = 1; }
+    ~PinInputHold() { Release(); }
+    PinInputHold(const PinInputHold&) = delete;
+    PinInputHold& operator=(const PinInputHold&) = delete;
+    void Release() { theApp.m_bHoldPinInput = 0; }
+};
+
 }  // namespace
 
 void CTavView::ShowClipCopyError(const char* text, const char* caption) {
@@ -135,9 +146,11 @@ int CTavView::ConvertLineToText(std::string& out, const std::string& cells, CWin
         else if (terminator == 0x0C) out += "\f\n";
         return 1;
     }
-    // The library writes at most twice its input and a zero; three more bytes
-    // take the line end appended after it.
-    std::vector<char> kanaText(2 * cells.size() + 4, 0);
+    // The library's own room for the paragraph (English grade 2 wordsigns
+    // stand for whole words): it never writes more, and a text that would
+    // need more comes back as an error, so that the copy fails rather than
+    // putting a shortened text on the clipboard.
+    std::vector<char> kanaText(DurvinKanaRoom(cells.size()), 0);
     BrailleSettings settings = m_ConvSettings;
     if (dll->TavToKana(reinterpret_cast<const unsigned char*>(cells.c_str()), kanaText.data(), &settings) != 0)
         return 0;
@@ -146,7 +159,7 @@ int CTavView::ConvertLineToText(std::string& out, const std::string& cells, CWin
     CMainFrame* frame = MainFrame();
     if (!kana) {
         const std::size_t kanaLength = std::strlen(kanaText.data());
-        std::vector<char> kanji(std::max<std::size_t>(2 * kanaLength, 4096) + 4, 0);
+        std::vector<char> kanji(DurvinKanjiRoom(kanaLength), 0);
         if (dll->KanaToKanji(kanaText.data(), kanji.data(), &settings) != 0) return 0;
         text = kanji.data();
         if (terminator == 0x0D) text += "\r\n";
@@ -197,6 +210,7 @@ void CTavView::DoClipCopy(const TenjiRange& range) {
     std::string paragraph;
     bool ok = true;
     int beeps = 0;
+    PinInputHold hold;
     const BrailleSettings saved = m_ConvSettings;
     if (kanji && m_ConvSettings.nBrailleKind == kKindUjbcc) {
         m_ConvSettings.nEnglishMode = 0;
@@ -277,6 +291,7 @@ void CTavView::DoClipCopy(const TenjiRange& range) {
         }
         if (block) plat::GlobalFree(block);
     }
+    hold.Release();
     static const char* const kResults[] = {
         nullptr,
         "漢字変換処理に失敗しました",

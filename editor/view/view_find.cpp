@@ -217,6 +217,27 @@ int LastVisibleRow(const CTavView& v) {
 
 // ---- the searches -------------------------------------------------------------
 
+// Puts the cursor on a match in another line and shows it: searching
+// forwards the line stands one row above the bottom when the view must
+// scroll, backwards at the last row, never further down than its line number.
+void CTavView::GoToMatch(CTenjiBuffer& b, LineNode* node, int cell, bool forward, int quiet) {
+    b.m_Lines.SetCursor(node);
+    b.ReadCursorLine();
+    int page = b.m_nPage, line = b.m_nLine;
+    b.GetPageLineOf(node, &page, &line);
+    b.m_nPage = page;
+    b.m_nLine = line;
+    b.m_nCell = cell;
+    const int last = LastVisibleRow(*this);
+    ShowFound(*this, b, node, forward ? std::min(last - 1, line - 1) : std::min(line - 1, last));
+    if (!quiet) {
+        SpeakLineFrom(b.m_nCell);
+        SpeakCell(b.m_nCell, 0);
+        PostPinRefresh();
+    }
+}
+
+
 int CTavView::NextFind(int quiet) {
     CTavDoc* doc = GetDocument();
     if (!doc) return 0;
@@ -259,19 +280,7 @@ int CTavView::NextFind(int quiet) {
         const std::string text = LineBytes(RecordOf(node));
         const std::size_t o = (text + FollowingText(node)).find(key);
         if (o == std::string::npos || o >= text.size()) continue;
-        b.m_Lines.SetCursor(node);
-        b.ReadCursorLine();
-        int page = b.m_nPage, line = b.m_nLine;
-        b.GetPageLineOf(node, &page, &line);
-        b.m_nPage = page;
-        b.m_nLine = line;
-        b.m_nCell = static_cast<int>(o);
-        ShowFound(*this, b, node, std::min(LastVisibleRow(*this) - 1, line - 1));
-        if (!quiet) {
-            SpeakLineFrom(b.m_nCell);
-            SpeakCell(b.m_nCell, 0);
-            PostPinRefresh();
-        }
+        GoToMatch(b, node, static_cast<int>(o), true, quiet);
         Log("CTavView::NextFind() Find");
         return 1;
     }
@@ -326,19 +335,7 @@ int CTavView::BeforeFind(int quiet) {
         const std::string text = LineBytes(RecordOf(node));
         const int at = lastBefore(text, FollowingText(node), static_cast<int>(text.size()));
         if (at < 0) continue;
-        b.m_Lines.SetCursor(node);
-        b.ReadCursorLine();
-        int page = b.m_nPage, line = b.m_nLine;
-        b.GetPageLineOf(node, &page, &line);
-        b.m_nPage = page;
-        b.m_nLine = line;
-        b.m_nCell = at;
-        ShowFound(*this, b, node, std::min(line - 1, LastVisibleRow(*this)));
-        if (!quiet) {
-            SpeakLineFrom(b.m_nCell);
-            SpeakCell(b.m_nCell, 0);
-            PostPinRefresh();
-        }
+        GoToMatch(b, node, at, false, quiet);
         Log("CTavView::BeforeFind() Find");
         return 1;
     }

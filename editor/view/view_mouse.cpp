@@ -133,42 +133,29 @@ void CTavView::OnVScrollDown() {
     CurSw(1);
 }
 
-void CTavView::OnVScrollPageUp() {
-    CTenjiBuffer* buf = Buffer();
-    if (!buf || !buf->m_pViewTop) return;
-    int steps = 0;
-    LineNode* top = buf->m_pViewTop;
-    while (steps < Rows() - 1 && top->prev && top->prev->IsData()) {
-        top = top->prev;
-        ++steps;
-    }
-    if (steps == 0) return;
-    const int column = buf->m_nCell + LineIndent(buf->m_Line);
-    if (!JumpToRowCell(0, column)) return;
-    CurSw(0);
-    buf->m_pViewTop = top;
-    m_ptCaretPos.y = steps * RowPitch() + 2;
-    MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
-    RedrawAll();
-    AnnounceCursor();
-    CurSw(1);
-}
+void CTavView::OnVScrollPageUp() { ScrollByPage(false); }
 
-void CTavView::OnVScrollPageDown() {
+void CTavView::OnVScrollPageDown() { ScrollByPage(true); }
+
+// A page of the scroll bar is a screenful less one row. The cursor keeps its
+// column on the row that stays in view: the old top row going up, the new
+// top row going down.
+void CTavView::ScrollByPage(bool down) {
     CTenjiBuffer* buf = Buffer();
     if (!buf || !buf->m_pViewTop) return;
+    auto beyond = [down](LineNode* n) { return down ? n->next : n->prev; };
     int steps = 0;
     LineNode* top = buf->m_pViewTop;
-    while (steps < Rows() - 1 && top->next && top->next->IsData()) {
-        top = top->next;
+    while (steps < Rows() - 1 && beyond(top) && beyond(top)->IsData()) {
+        top = beyond(top);
         ++steps;
     }
     if (steps == 0) return;
     const int column = buf->m_nCell + LineIndent(buf->m_Line);
-    if (!JumpToRowCell(steps, column)) return;
+    if (!JumpToRowCell(down ? steps : 0, column)) return;
     CurSw(0);
-    buf->m_pViewTop = buf->m_Lines.GetCursor();
-    m_ptCaretPos.y = 2;
+    buf->m_pViewTop = down ? buf->m_Lines.GetCursor() : top;
+    m_ptCaretPos.y = (down ? 0 : steps * RowPitch()) + 2;
     MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
     RedrawAll();
     AnnounceCursor();

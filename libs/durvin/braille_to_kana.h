@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "libs/durvin/durvin_exports.h"
 #include "libs/fensil/braille_settings.h"
 
 namespace durvin {
@@ -52,8 +53,9 @@ constexpr int kInitNoUjbcc = 6;
 // One record of the English grade 2 dictionary.
 struct Grade2Record {
     char key[12];
-    char word[20];
+    char word[kDurvinGrade2WordChars + 1];  // the longest word the output room allows for
 };
+static_assert(sizeof(Grade2Record) == kGrade2RecordSize);
 
 // The engine's mode: what the settings and the indicators have set.
 struct Mode {
@@ -92,7 +94,8 @@ public:
     int InitError() const { return m_initError; }
 
     // Converts the 0-terminated cells into at most outSize - 1 bytes of text
-    // in `out` (always 0-terminated when outSize > 0). Returns 0.
+    // in `out` (always 0-terminated when outSize > 0). Returns 0, or
+    // kDurvinOutputCut when the text was cut to fit.
     int Convert(const unsigned char* cells, char* out, std::size_t outSize,
                 const BrailleSettings& settings);
 
@@ -191,8 +194,8 @@ int SixDotKanjiClass(int cell);
 int SixDotKanjiLeadClass(int cell);
 
 // Copies the text into out (outSize bytes with the 0), cut before a
-// double-byte character that would not fit.
-void CopyOut(const std::string& text, char* out, std::size_t outSize);
+// double-byte character that would not fit; false when it was cut.
+bool CopyOut(const std::string& text, char* out, std::size_t outSize);
 
 // JIS X 0208 to Shift-JIS; empty for a code outside the two-byte area.
 std::string JisToSjis(unsigned jis);

@@ -6,14 +6,6 @@
 
 namespace durvin {
 
-namespace {
-
-// The exports take no output size; callers give twice the input length plus
-// one byte, and the conversion stops there.
-std::size_t OutputRoom(std::size_t inputLength) { return 2 * inputLength + 1; }
-
-}  // namespace
-
 int CDurvinApp::Init(const std::string& folder) {
     m_kanji.Close();
     m_kanjiError = -1;
@@ -31,8 +23,7 @@ int CDurvinApp::TavToKana(const unsigned char* cells, char* out, BrailleSettings
     if (m_initError != 0) return kNotReady;
     if (!cells || !out || !settings) return 0;
     std::size_t length = std::strlen(reinterpret_cast<const char*>(cells));
-    m_braille.Convert(cells, out, OutputRoom(length), *settings);
-    return 0;
+    return m_braille.Convert(cells, out, DurvinKanaRoom(length), *settings);
 }
 
 int CDurvinApp::NabccToKana(const char* nabcc, char* out, BrailleSettings* settings) {
@@ -44,9 +35,8 @@ int CDurvinApp::NabccToKana(const char* nabcc, char* out, BrailleSettings* setti
     } catch (const std::bad_alloc&) {
         return kNoMemory;
     }
-    m_braille.Convert(reinterpret_cast<const unsigned char*>(cells.c_str()), out, OutputRoom(std::strlen(nabcc)),
-                      *settings);
-    return 0;
+    return m_braille.Convert(reinterpret_cast<const unsigned char*>(cells.c_str()), out,
+                             DurvinKanaRoom(std::strlen(nabcc)), *settings);
 }
 
 int CDurvinApp::KanaToKanji(const char* kana, char* out, BrailleSettings* settings) {
@@ -56,8 +46,7 @@ int CDurvinApp::KanaToKanji(const char* kana, char* out, BrailleSettings* settin
         out[0] = 0;
         return m_kanjiError;
     }
-    m_kanji.Convert(kana, out, OutputRoom(std::strlen(kana)), *settings);
-    return 0;
+    return m_kanji.Convert(kana, out, DurvinKanjiRoom(std::strlen(kana)), *settings);
 }
 
 int CDurvinApp::NabccToKanji(const char* nabcc, char* out, BrailleSettings* settings) {
@@ -69,13 +58,17 @@ int CDurvinApp::NabccToKanji(const char* nabcc, char* out, BrailleSettings* sett
     }
     std::string kana;
     try {
-        kana.assign(2 * std::strlen(nabcc) + 1, '\0');
+        kana.assign(DurvinKanaRoom(std::strlen(nabcc)), '\0');
     } catch (const std::bad_alloc&) {
         return kNoMemory;
     }
     int result = NabccToKana(nabcc, kana.data(), settings);
-    if (result == 0) m_kanji.Convert(kana.c_str(), out, OutputRoom(std::strlen(nabcc)), *settings);
-    return result;
+    if (result != 0) {
+        out[0] = 0;
+        return result;
+    }
+    // Within the caller's room: the kana took at most their own room.
+    return m_kanji.Convert(kana.c_str(), out, DurvinKanjiRoom(std::strlen(kana.c_str())), *settings);
 }
 
 int CDurvinApp::GetRavkelInfo(BrailleSettings* settings) const {

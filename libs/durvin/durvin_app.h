@@ -24,8 +24,8 @@ public:
     // 0 when kanji conversion is ready, else the code it reports.
     int KanjiError() const { return m_kanjiError; }
 
-    // The exports' results; `out` holds at least twice the input length plus
-    // one byte.
+    // The exports' results; `out` holds at least the room durvin_exports.h
+    // names for the input's length, and nothing is written beyond it.
     int TavToKana(const unsigned char* cells, char* out, BrailleSettings* settings);
     int NabccToKana(const char* nabcc, char* out, BrailleSettings* settings);
     int NabccToKanji(const char* nabcc, char* out, BrailleSettings* settings);

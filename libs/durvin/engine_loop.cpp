@@ -26,8 +26,8 @@ const char* const kMarkedKana[10] = {"ｽﾞ", "ｸﾞ", "ｳﾞ", "ｷﾞ", "�
 
 }  // namespace
 
-void CopyOut(const std::string& text, char* out, std::size_t outSize) {
-    if (!out || outSize == 0) return;
+bool CopyOut(const std::string& text, char* out, std::size_t outSize) {
+    if (!out || outSize == 0) return text.empty();
     std::size_t n = text.size() < outSize - 1 ? text.size() : outSize - 1;
     // A cut never splits a double-byte character.
     std::size_t whole = 0;
@@ -39,6 +39,7 @@ void CopyOut(const std::string& text, char* out, std::size_t outSize) {
     }
     std::memcpy(out, text.data(), whole);
     out[whole] = 0;
+    return whole == text.size();
 }
 
 const char* CBrailleToKanaEngine::CellText(int cell) {
@@ -256,8 +257,7 @@ int CBrailleToKanaEngine::Convert(const unsigned char* cells, char* out, std::si
         for (int i = 0; i < m_carry.skip && in[pos] != 0; ++i) ++pos;
     }
     if (!text.empty() && text.back() == '\n') text.pop_back();
-    CopyOut(text, out, outSize);
-    return 0;
+    return CopyOut(text, out, outSize) ? 0 : kDurvinOutputCut;
 }
 
 }  // namespace durvin

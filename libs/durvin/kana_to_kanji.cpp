@@ -104,9 +104,10 @@ const char* DurvinMessage(int code) {
     return index < 0 ? nullptr : kMessages[index];
 }
 
-std::string NarrowKanaText(const std::string& text) {
+std::string NarrowKanaText(const std::string& text, bool* cut) {
     std::string out;
-    for (std::size_t i = 0; i < text.size() && out.size() < kWorkArea - 1; ++i) {
+    std::size_t i = 0;
+    for (; i < text.size() && out.size() < kWorkArea - 1; ++i) {
         unsigned char c = At(text, i);
         if (plat::IsSjisLeadByte(c) && i + 1 < text.size()) {
             std::string narrow = NarrowKanaPair(c, At(text, i + 1));
@@ -116,6 +117,7 @@ std::string NarrowKanaText(const std::string& text) {
             out += static_cast<char>(c);
         }
     }
+    if (cut) *cut = i < text.size();
     return out;
 }
 
@@ -235,9 +237,12 @@ std::string CKanaToKanjiEngine::ConvertFixedWord(const std::string& word) const 
     return KanaToFullWidth(FixParticle(FixLongVowels(word)), false);
 }
 
-void CKanaToKanjiEngine::Convert(const char* kana, char* out, std::size_t outSize, const BrailleSettings& settings) {
+int CKanaToKanjiEngine::Convert(const char* kana, char* out, std::size_t outSize, const BrailleSettings& settings) {
     std::string text = kana ? kana : "";
-    if (settings.nInputForm == kInputFormWide) text = NarrowKanaText(text);
+    // Full-width kana are narrowed into a work area of fixed size; what does
+    // not fit there is reported as cut rather than dropped in silence.
+    bool narrowedCut = false;
+    if (settings.nInputForm == kInputFormWide) text = NarrowKanaText(text, &narrowedCut);
     std::string result, phrase;
     auto flush = [&] {
         if (!phrase.empty()) result += ConvertPhrase(phrase);
@@ -319,7 +324,7 @@ void CKanaToKanjiEngine::Convert(const char* kana, char* out, std::size_t outSiz
         if (IsSentenceEnd(At(word, word.size() - 1))) flush();
     }
     flush();
-    CopyOut(result, out, outSize);
+    return CopyOut(result, out, outSize) && !narrowedCut ? 0 : kDurvinOutputCut;
 }
 
 }  // namespace durvin

@@ -52,7 +52,9 @@ class CKanaToKanjiEngine {
 public:
     // 1 ready; 0 failed with Status() set.
     int Init(const std::string& folder);
-    void Convert(const char* kana, char* out, std::size_t outSize, const BrailleSettings& settings);
+    // Writes at most outSize bytes with the 0; returns 0, or
+    // kDurvinOutputCut when the text was cut to fit.
+    int Convert(const char* kana, char* out, std::size_t outSize, const BrailleSettings& settings);
     void Close();
     int Status() const { return m_status; }
 
@@ -71,7 +73,8 @@ private:
 };
 
 // Full-width kana text in half-width katakana; other characters copied.
-std::string NarrowKanaText(const std::string& text);
+// The result holds at most 4095 bytes; `cut` tells whether text was left over.
+std::string NarrowKanaText(const std::string& text, bool* cut = nullptr);
 
 // Half-width kana and ASCII in full width (hiragana, or katakana when asked).
 std::string KanaToFullWidth(const std::string& text, bool katakana);

@@ -1,5 +1,7 @@
 // The converted copy through the real braille-to-kana library: a range of the
 // document becomes kana text on the clipboard, paragraph by paragraph.
+#include <dlfcn.h>
+
 #include <atomic>
 #include <filesystem>
 #include <optional>
@@ -10,6 +12,7 @@
 #include "editor/doc/tenji_buffer.h"
 #include "editor/doc/tenji_range.h"
 #include "editor/view/tests/view_fixture.h"
+#include "platform/fakes/outside_programs.h"
 #include "platform/sys/clipboard.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -296,5 +299,119 @@ TEST_F(ClipCopyDesk, ShiftCtrlCMarksTheRangeAndEnterCopiesIt) {
     EXPECT_EQ(got, "ｱｲ");
 }
 
+// A long English grade 2 paragraph: its wordsigns ⠅ knowledge and ⠏ people
+// stand for far more text than twice their cells, and all of it reaches the
+// clipboard. Six lines of ⠅⠀⠏⠀ five times run on into a last line ⠅ with the
+// line end: one paragraph.
+TEST_F(ClipCopyDesk, ALongGrade2ParagraphIsCopiedWhole) {
+    Ui([] {
+        BYTE record[kBrailleSettingsSize]{};
+        BrailleSettings s{};
+        s.nDisplayChars = 3;
+        s.nEnglishMode = 5;   // grade 2
+        s.nStartLanguage = 1;  // English from the first cell
+        WriteBrailleSettings(s, record);
+        theApp.WriteConvParam(1, 1, record);
+    });
+    std::vector<Row> rows(6, Text(u8"⠅⠀⠏⠀⠅⠀⠏⠀⠅⠀⠏⠀⠅⠀⠏⠀⠅⠀⠏⠀"));
+    rows.push_back(Para(u8"⠅"));
+    Load(rows);
+    std::string want;
+    for (int i = 0; i < 30; ++i) want += "knowledge people ";
+    want += "knowledge\n";
+    EXPECT_EQ(Copy(kKanaText, 0, 0, 6, 1), want);
+    EXPECT_FALSE(box_.has_value()) << box_->text;
+}
+
+// The converted copy through a stand-in library that lets the test act while
+// a paragraph is converted, with a display on the link.
+class ClipCopyHoldDesk : public ClipCopyDesk {
+protected:
+    void SetUp() override {
+        ClipCopyDesk::SetUp();
+        const fs::path library = fs::path(root_) / "data" / "qor" / "sysdic" / "Durvin.so";
+        fs::copy_file(FAKE_DURVIN, library, fs::copy_options::overwrite_existing);
+        // The copy loads the same file, so it finds the hook set here.
+        module_ = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(module_, nullptr) << dlerror();
+        setHook_ = reinterpret_cast<SetHookFn>(dlsym(module_, "FakeDurvinSetHook"));
+        ASSERT_NE(setHook_, nullptr);
+        setHook_(&ClipCopyHoldDesk::DuringConversion, this);
+        Ui([&] {
+            driver_ = std::make_unique<fakes::FakeTammok>();
+            ASSERT_TRUE(driver_->Run());
+            ASSERT_TRUE(theApp.m_Pin.Init(theApp.m_pMainWnd->m_hWnd, 9, 0, 1, 9600));
+            theApp.SetPinInfo(static_cast<BYTE>(theApp.GetPinInfo() | 0x40));
+        });
+    }
+    void TearDown() override {
+        if (setHook_) setHook_(nullptr, nullptr);
+        if (driver_) Ui([&] {
+            theApp.m_Pin.Term();
+            driver_.reset();
+        });
+        ClipCopyDesk::TearDown();
+        if (module_) dlclose(module_);
+    }
+    // Runs on the program's thread inside each conversion: the display's
+    // routing key over its sixth cell is pressed there.
+    static int DuringConversion(void* context) {
+        auto* self = static_cast<ClipCopyHoldDesk*>(context);
+        self->heldDuring_.push_back(theApp.m_bHoldPinInput != 0);
+        self->driver_->DisplaySends(kRoutingKey);
+        return self->conversionResult_;
+    }
+    void PressRoutingKey() {
+        Ui([&] { driver_->DisplaySends(kRoutingKey); });
+        desk_->RunUntilIdle();
+    }
+
+    // The packet of model 9's family: 0x72 and the routing key's number,
+    // counted from 0 at the first cell.
+    static constexpr const char* kRoutingKey = "\x72\x05";
+    using SetHookFn = void (*)(int (*)(void*), void*);
+    void* module_ = nullptr;
+    SetHookFn setHook_ = nullptr;
+    std::unique_ptr<fakes::FakeTammok> driver_;
+    std::vector<bool> heldDuring_;
+    int conversionResult_ = 0;
+};
+
+TEST_F(ClipCopyHoldDesk, DisplayKeysAreDroppedWhileTheCopyConvertsAndWorkAfterIt) {
+    struct Case {
+        const char* name;
+        int mode;
+        int result;        // what the conversions answer
+        std::string clip;  // what the clipboard holds afterwards
+        std::size_t conversions;
+    };
+    const std::vector<Case> cases = {
+        // The stand-in reads a paragraph as A when it starts with ⠁, else ?.
+        {"kana text", kKanaText, 0, "A\n?\n", 2},
+        {"kanji-kana text", kKanjiText, 0, "A\r\n?\r\n", 4},
+        // The first paragraph fails: the copy ends with its error box.
+        {"a failed copy", kKanaText, 1, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Two paragraphs, the cursor at the start of the first.
+        Load({Para(u8"⠁⠃⠉⠋⠊⠌⠍"), Para(u8"⠉")});
+        Ui([] { plat::ResetClipboard(); });
+        heldDuring_.clear();
+        conversionResult_ = c.result;
+        const Pos before = Where();
+        EXPECT_EQ(Copy(c.mode, 0, 0, 1, 1), c.clip);
+        EXPECT_EQ(box_.has_value(), c.result != 0);
+        EXPECT_EQ(heldDuring_, std::vector<bool>(c.conversions, true));
+        // The key pressed during the conversions did nothing.
+        EXPECT_EQ(Where(), before);
+        bool held = true;
+        Ui([&] { held = theApp.m_bHoldPinInput != 0; });
+        EXPECT_FALSE(held);
+        // Afterwards the same key moves the cursor to its cell.
+        PressRoutingKey();
+        EXPECT_EQ(Where(), (Pos{1, 1, 5}));
+    }
+}
 }  // namespace
 }  // namespace view_test

@@ -149,8 +149,12 @@ TEST_F(EngineTest, OutputStopsAtItsCapacityWithoutSplittingACharacter) {
     std::string cells = Cells({5, 16, 5, 16});
     char out[4];
     settings.nDisplayChars = 5;
-    engine.Convert(reinterpret_cast<const unsigned char*>(cells.c_str()), out, sizeof out, settings);
+    EXPECT_EQ(engine.Convert(reinterpret_cast<const unsigned char*>(cells.c_str()), out, sizeof out, settings),
+              kDurvinOutputCut);
     EXPECT_EQ(std::string(out), "が");
+    char room[5];
+    EXPECT_EQ(engine.Convert(reinterpret_cast<const unsigned char*>(cells.c_str()), room, sizeof room, settings), 0);
+    EXPECT_EQ(std::string(room), "がが");
 }
 
 TEST_F(EngineTest, EightDotInputIsNotChangedInPlace) {

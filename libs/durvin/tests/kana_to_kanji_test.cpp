@@ -1,6 +1,10 @@
 // Kana to kanji-kana text through the fake IME.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "libs/durvin/durvin_exports.h"
 #include "libs/durvin/kana_to_kanji.h"
 #include "platform/fakes/fake_ime.h"
 
@@ -86,8 +90,26 @@ TEST(KanaToKanjiInitTest, LinkFailuresGiveTheirCodes) {
 }
 
 TEST(NarrowKanaTextTest, FullWidthKanaBecomeHalfWidth) {
-    EXPECT_EQ(NarrowKanaText("がっこう"), "ｶﾞｯｺｳ");
+    bool cut = true;
+    EXPECT_EQ(NarrowKanaText("がっこう", &cut), "ｶﾞｯｺｳ");
+    EXPECT_FALSE(cut);
     EXPECT_EQ(NarrowKanaText("ヴぱ亜"), "ｳﾞﾊﾟ亜");
+}
+
+// The narrowed text has a work area of its own: full-width kana beyond it
+// must come back as a cut, never as a shorter text that looks whole.
+TEST_F(KanaToKanjiTest, FullWidthKanaBeyondTheWorkAreaAreReportedCut) {
+    std::string wide;
+    for (int i = 0; i < 5000; ++i) wide += "あ";
+    bool cut = false;
+    EXPECT_EQ(NarrowKanaText(wide, &cut).size(), 4095u);
+    EXPECT_TRUE(cut);
+
+    settings.nInputForm = kInputFormWide;
+    std::vector<char> out(DurvinKanjiRoom(wide.size()));
+    EXPECT_EQ(engine.Convert(wide.c_str(), out.data(), out.size(), settings), kDurvinOutputCut);
+    char small[64] = {};
+    EXPECT_EQ(engine.Convert("がっこう", small, sizeof small, settings), 0);
 }
 
 TEST(MessageTest, CodesMapToTheirTexts) {
