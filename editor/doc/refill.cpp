@@ -235,3 +235,60 @@ void CTenjiBuffer::DeleteRangeLines(const TenjiRange& range) {
     m_Lines.SetCursor(cursor->IsData() ? cursor : m_Lines.LineEnd()->prev);
     ReadCursorLine();
 }
+
+namespace {
+
+TenjiLine EmptyLine() {
+    TenjiLine line{};
+    line.text[0] = kLineEnd;
+    SyncPageEnd(line);
+    return line;
+}
+
+}  // namespace
+
+LineNode* CTenjiBuffer::RemoveRange(TenjiRange& range, int unit) {
+    if (!range.startBefore || !range.endNode || !HasLines()) return nullptr;
+    LineNode* added = nullptr;
+    if (unit == kRangeText) {
+        const int savedKeep = m_nKeepPageLine;
+        m_nKeepPageLine = 1;
+        DeleteRange(&range);
+        m_nKeepPageLine = savedKeep;
+    } else if (range.startBefore == m_Lines.LineStart() && !range.endNode->next->IsData()) {
+        m_Lines.DeleteAll();
+        m_Lines.Top();
+        if (PageLinesOn()) {
+            TenjiLine pageLine = PageLineFor(1);
+            if (m_Lines.Append(&pageLine)) added = m_Lines.LineStart()->next;
+        }
+        TenjiLine empty = EmptyLine();
+        m_Lines.Append(&empty);
+        if (!added) added = m_Lines.LineStart()->next;
+        m_pViewTop = added;
+    } else {
+        LineNode* cursor = m_Lines.GetCursor();
+        if (!cursor->next->IsData()) {
+            // The cursor (the range end) stays on a line of its own.
+            TenjiLine empty = EmptyLine();
+            if (m_Lines.InsertAfter(&empty)) added = m_Lines.GetCursor();
+            m_Lines.SetCursor(cursor);
+        }
+        // The view's top line may be one of the lines taken out.
+        m_pViewTop = range.startBefore->IsData() ? range.startBefore : nullptr;
+        const int savedKeep = m_nKeepPageLine;
+        m_nKeepPageLine = unit == kRangeLines ? 1 : 0;
+        DeleteRangeLines(range);
+        m_nKeepPageLine = savedKeep;
+        if (!m_pViewTop) m_pViewTop = m_Lines.LineStart()->next;
+    }
+    if (unit == kRangeText || unit == kRangeLines) ReflowFromRangeStart(range);
+    return added;
+}
+
+void CTenjiBuffer::ReflowFromRangeStart(const TenjiRange& range) {
+    LineNode* start = range.startBefore->next->IsData() ? range.startBefore->next : m_Lines.LineEnd()->prev;
+    m_Lines.SetCursor(start);
+    ReadCursorLine();
+    Reflow(range.startLine);
+}

@@ -306,9 +306,13 @@ int CTenjiBuffer::LayoutWalk(LineNode* node, int row, int page, int running) {
                 if (IsPageNumberLine(next->flags)) {
                     if (node->IsData() && IsPageEndLine(node->flags) && !m_nAfterInsert) {
                         // The pages after a page break followed by its
-                        // page-number line are already in order.
-                        LineNode* second = next->next;
-                        if (second->IsData() && IsPageNumberLine(second->flags)) remove(second);
+                        // page-number line are already in order. Page-number
+                        // and fold lines right after that one (never a fold
+                        // line's place) are the surplus of pages a deletion
+                        // emptied by pulling their text up across them.
+                        for (LineNode* second = next->next; second->IsData() && IsPageNumberKind(second->flags);
+                             second = next->next)
+                            remove(second);
                         break;
                     }
                 } else if (!PlacePageNumberLine(node, collected, nextCollected)) {
@@ -436,8 +440,21 @@ int CTenjiBuffer::Reflow(int row) {
     LineNode* before = start->IsData() ? start->prev : m_Lines.LineStart();
     const TenjiRangeState& range = RangeState();
     int page = range.active ? range.range.startPage : m_nPage;
-    int running = start->IsData() ? FindPageNumber() : 0;
     LineNode* node = start;
+    if (!atTop && IsPageNumberKind(start->flags) && !(row == 1 && IsPageNumberLine(start->flags))) {
+        // A page-number line left inside a page, or a fold line left where a
+        // page begins (a line deletion keeps one), is judged like any other
+        // line: the walk begins before it.
+        node = start->prev;
+        --row;
+        if (!node->IsData()) {
+            atTop = true;
+        } else {
+            if (row == 0) --page;
+            m_Lines.SetCursor(node);
+        }
+    }
+    int running = node->IsData() ? FindPageNumber() : 0;
     if (atTop) {
         node = m_Lines.LineStart();
         row = 0;

@@ -193,6 +193,13 @@ public:
     int RelayPageNumberLine(int clear);
     TenjiRange* DeleteRange(TenjiRange* range);
     void DeleteRangeLines(const TenjiRange& range);
+    // Takes a range out as the range move and delete do: its characters
+    // (unit 1) with the page-number lines kept while deleting, or its whole
+    // lines (unit 2) or pages (unit 3). An emptied document gets a fresh first
+    // page, and a line range ending at the cursor on the last line leaves an
+    // empty line in its place; for units 1 and 2 the pages are laid out again
+    // from the range start. Returns the first line it added, null when none.
+    LineNode* RemoveRange(TenjiRange& range, int unit);
     // Restore the page rules from the cursor line, which stands at `row` of
     // its page. 0 when a walk met its fault bound (see m_nLayoutFaults).
     int Reflow(int row);
@@ -303,6 +310,9 @@ private:
     bool RefillLine(LineNode* line, BYTE joinByte, bool rangeNotEmpty, bool* pageEndMoved);
     int TakeFromNext(const TenjiLine& next) const;
     bool DeleteLineKeepingOne(LineNode* node);
+    // The cursor goes to the line after the range start (the last line when
+    // none) and the pages are laid out again from the range's start row.
+    void ReflowFromRangeStart(const TenjiRange& range);
 
     // Number of the line in its page, found by walking back to the previous
     // page-end line (or the top) and counting whole pages from there.

@@ -368,44 +368,8 @@ BOOL CTavView::OnEditRange() {
         }
         if (op == 3 || op == 4) {
             if (op == 3) m_strMoveKeep = KeepRange(b, s.range, unit);
-            const int savedKeep = b.m_nKeepPageLine;
-            if (unit == kRangeText) {
-                b.m_nKeepPageLine = 1;
-                b.DeleteRange(&s.range);
-                b.m_nKeepPageLine = savedKeep;
-            } else if (s.range.startBefore == b.m_Lines.LineStart() && !s.range.endNode->next->IsData()) {
-                b.m_Lines.DeleteAll();
-                b.m_Lines.Top();
-                LineNode* first = nullptr;
-                if (b.PageLinesOn()) {
-                    TenjiLine pageLine = b.PageLineFor(1);
-                    if (b.m_Lines.Append(&pageLine)) first = b.m_Lines.LineStart()->next;
-                }
-                TenjiLine empty = EmptyLine();
-                b.m_Lines.Append(&empty);
-                if (!first) first = b.m_Lines.LineStart()->next;
-                if (!s.viewNode) s.viewNode = first;
-                b.m_pViewTop = first;
-            } else {
-                LineNode* cursor = b.m_Lines.GetCursor();
-                if (!cursor->next->IsData()) {
-                    TenjiLine empty = EmptyLine();
-                    if (b.m_Lines.InsertAfter(&empty) && !s.viewNode) s.viewNode = b.m_Lines.GetCursor();
-                    b.m_Lines.SetCursor(cursor);
-                }
-                // The view's top line may be one of the lines taken out.
-                b.m_pViewTop = s.range.startBefore->IsData() ? s.range.startBefore : nullptr;
-                b.m_nKeepPageLine = unit == kRangeLines ? 1 : 0;
-                b.DeleteRangeLines(s.range);
-                b.m_nKeepPageLine = savedKeep;
-                if (!b.m_pViewTop) b.m_pViewTop = b.m_Lines.LineStart()->next;
-            }
-            if (unit == kRangeText || unit == kRangeLines) {
-                LineNode* start = s.range.startBefore->next->IsData() ? s.range.startBefore->next : LastLine(b);
-                b.m_Lines.SetCursor(start);
-                b.ReadCursorLine();
-                b.Reflow(s.range.startLine);
-            }
+            LineNode* added = b.RemoveRange(s.range, unit);
+            if (added && !s.viewNode) s.viewNode = added;
             ReturnToRangeStart(false);
             PlaceCaretAfterRange();
             Changed(doc);

@@ -1,6 +1,6 @@
-// Thousands of random edits (typing, range deletion, copy, move and replace)
-// on documents with page-number lines, headings and fold lines; after each, the layout rules must hold and no cell may be lost
-// or doubled.
+// Thousands of random edits (typing, range and line deletion, copy, move and
+// replace) on documents with page-number lines, headings and fold lines;
+// after each, the layout rules must hold and no cell may be lost or doubled.
 #include <random>
 
 #include "editor/doc/tests/range_fixture.h"
@@ -84,6 +84,26 @@ protected:
         return out;
     }
 
+    // The document, a line a row, for a failure message: flags, attribute,
+    // then the text with cells as letters, blanks as _, line ends as $ and
+    // page breaks as %.
+    std::string Dump() {
+        std::string out = "\n";
+        int index = 0;
+        for (const TenjiLine& l : Lines()) {
+            char head[40];
+            std::snprintf(head, sizeof head, "%3d f%02X a%02X |", index++, l.flags, l.attr);
+            out += head;
+            for (char c : TextOf(l)) {
+                BYTE b = static_cast<BYTE>(c);
+                out += b == kLineEnd ? '$' : b == kPageEnd ? '%' : b == kBlankCell ? '_'
+                     : b >= 0x81 && b <= 0x9F ? static_cast<char>('a' + (b - 0x81) % 26) : c;
+            }
+            out += "|\n";
+        }
+        return out;
+    }
+
     void CheckInvariants(const std::string& expected, const char* op, int step) {
         SCOPED_TRACE(::testing::Message() << op << " at step " << step);
         auto lines = Lines();
@@ -92,7 +112,7 @@ protected:
         int row = 1;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const TenjiLine& l = lines[i];
-            ASSERT_EQ(IsPageNumberLine(l.flags), row == 1) << "line " << i << " row " << row;
+            ASSERT_EQ(IsPageNumberLine(l.flags), row == 1) << "line " << i << " row " << row << Dump();
             WORD scan = ScanLineEnd(l);
             int used = scan & 0xFF;
             ASSERT_EQ((l.flags & kKindPageEnd) != 0, (scan & 0x200) != 0) << "line " << i;
@@ -105,7 +125,7 @@ protected:
                 int excess = LineIndent(l) + used - cells;
                 int at = cells - LineIndent(l);
                 for (int b = 0; b < 2 && excess > 1 && l.text[at] == kBlankCell; ++b, ++at) --excess;
-                ASSERT_LE(excess, 1) << "line " << i << " too long: " << used;
+                ASSERT_LE(excess, 1) << "line " << i << " too long: " << used << Dump();
             }
             if (IsPageEndLine(l.flags) || row >= buf.LinesPerPage())
                 row = 1;
@@ -191,9 +211,11 @@ protected:
                 expected.erase(p.from, p.to - p.from + 1);
                 std::string t = RandomText(rng, 12);
                 auto [index, cell] = PositionOf(p.from);
+                // Past the end mark of the last line the text goes before it.
+                int at = OffsetOf(index, cell);
                 Cursor(index, cell);
                 buf.InsertString(cell, reinterpret_cast<const BYTE*>(t.c_str()));
-                expected.insert(p.from, t);
+                expected.insert(at, t);
             } else if (op < 54 && text.size() >= 2) {
                 name = "line copy";
                 int a = uniform(0, static_cast<int>(text.size()) - 1);
@@ -225,17 +247,29 @@ protected:
                 int endCell = uniform(first == last ? startCell : 0, Used(Lines()[last]) - 1);
                 int from = OffsetOf(first, startCell), to = OffsetOf(last, endCell);
                 TenjiRange r{NodeAt(first)->prev, 0, 0, startCell, NodeAt(last), 0, 0, endCell};
+                ASSERT_TRUE(buf.GetPageLineOf(NodeAt(first), &r.startPage, &r.startLine));
+                ASSERT_TRUE(buf.GetPageLineOf(r.endNode, &r.endPage, &r.endLine));
                 Cursor(first, startCell);
+                // A range move or delete of characters keeps the page-number
+                // lines while it deletes and lays out the pages itself.
                 bool cut = uniform(0, 2) == 0;
+                bool paste = cut && uniform(0, 2) != 0;
                 if (cut) {
                     RangeState().unit = kRangeText;
                     ASSERT_TRUE(buf.CopyTextToClip(r));
+                    RangeState().range = r;
+                    RangeState().active = 1;
+                    buf.RemoveRange(r, kRangeText);
+                    RangeState().active = 0;
+                    name = "range delete";
+                } else {
+                    buf.DeleteRange(&r);
                 }
                 std::string removedText = expected.substr(from, to - from + 1);
-                buf.DeleteRange(&r);
                 expected.erase(from, to - from + 1);
-                if (cut) {
-                    name = "cut and paste";
+                if (paste) {
+                    name = "range move";
+                    CheckInvariants(expected, "range removal", step);
                     std::vector<int> targets = TextLines(false);
                     int index = targets[uniform(0, static_cast<int>(targets.size()) - 1)];
                     int cell = uniform(0, LineLength(Lines()[index]));
@@ -249,12 +283,18 @@ protected:
                     expected.insert(offset, moved);
                 }
             } else if (op < 75) {
-                name = "line move";
-                if (text.size() < 4) continue;
-                int a = uniform(0, static_cast<int>(text.size()) - 3);
-                int b = std::min(a + uniform(0, 15), static_cast<int>(text.size()) - 2);
+                // Whole lines taken out as the range move and delete do; a
+                // move pastes them back elsewhere.
+                bool move = uniform(0, 2) != 0;
+                name = move ? "line move" : "line delete";
+                int a = uniform(0, static_cast<int>(text.size()) - 1);
+                int b = std::min(a + uniform(0, 1) * uniform(0, 15), static_cast<int>(text.size()) - 1);
                 int first = text[a], last = text[b];
+                if (a == 0 && uniform(0, 1)) first = 0;  // from the top, over the first page-number line
                 TenjiRange r{NodeAt(first)->prev, 0, 0, 0, NodeAt(last), 0, 0, 0};
+                ASSERT_TRUE(buf.GetPageLineOf(NodeAt(first), &r.startPage, &r.startLine));
+                ASSERT_TRUE(buf.GetPageLineOf(r.endNode, &r.endPage, &r.endLine));
+                r.endCell = LineLength(Lines()[last]);
                 RangeState().unit = kRangeLines;
                 ASSERT_TRUE(buf.CopyLinesToClip(r));
                 std::string removed;
@@ -266,21 +306,26 @@ protected:
                     lastHasEnd = (ScanLineEnd(lines[i]) >> 8) != 0;
                 }
                 int from = OffsetOf(first, 0);
-                LineNode* before = r.startBefore;
-                buf.DeleteRangeLines(r);
-                buf.m_Lines.SetCursor(before);
-                buf.m_nAfterInsert = 1;
-                buf.Reflow();
-                buf.m_nAfterInsert = 0;
+                // The range is confirmed with the cursor on its last line.
+                Cursor(last, 0);
+                RangeState().range = r;
+                RangeState().active = 1;
+                LineNode* added = buf.RemoveRange(r, kRangeLines);
+                RangeState().active = 0;
                 expected.erase(from, removed.size());
-                bool pasted = first <= last;  // the range holds at least its first text line
+                if (added) {
+                    // The line left in place of a range that ended the document.
+                    ASSERT_EQ(Stream().substr(from), "\r");
+                    expected += "\r";
+                }
                 std::string inserted = removed;
                 if (!lastHasEnd) inserted += "\r";  // the paste ends its last line
-                std::vector<int> targets = TextLines(false);
-                int index = targets[uniform(0, static_cast<int>(targets.size()) - 1)];
-                int offset = OffsetOf(index, 0);
-                Cursor(index, 0);
-                if (pasted) {
+                if (move) {
+                    CheckInvariants(expected, "line removal", step);
+                    std::vector<int> targets = TextLines(false);
+                    int index = targets[uniform(0, static_cast<int>(targets.size()) - 1)];
+                    int offset = OffsetOf(index, 0);
+                    Cursor(index, 0);
                     ASSERT_TRUE(buf.PasteLinesFromClip());
                     expected.insert(offset, inserted);
                 }
@@ -304,6 +349,16 @@ protected:
 
 TEST_F(LayoutRandomTest, EditsKeepTheLayoutRules) {
     for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        Run(seed, 1000);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// The same over many more seeds, for a search after a layout change:
+// run with --gtest_also_run_disabled_tests.
+TEST_F(LayoutRandomTest, DISABLED_EditsKeepTheLayoutRulesOverManySeeds) {
+    for (unsigned seed = 1; seed <= 50; ++seed) {
         SCOPED_TRACE(seed);
         Run(seed, 1000);
         if (HasFatalFailure()) return;

@@ -260,3 +260,71 @@ TEST_F(ReflowTest, RewrapOfAPastedRunReflowsThePages) {
 }
 
 }  // namespace
+
+// Pages of five rows. Taking out lines 3 to 5 of page 1 and the first text
+// line of page 2 keeps page 2's page-number line, now at row 3 of page 1:
+// the layout that follows must move it down to where page 2 begins.
+TEST_F(ReflowTest, LineDeletionMovesAKeptPageNumberLineToTheNextPageStart) {
+    auto text = [](int i) { return MakeLine(Cells(2, 0x81 + i) + "\r"); };
+    Load({PageLine(1), text(0), text(1), text(2), text(3), PageLine(2), text(4), text(5), text(6), text(7),
+          text(8), text(9)},
+         32, 5, true);
+    TenjiRange r = RangeOf(2, 0, 6, 2);
+    ASSERT_TRUE(buf.GetPageLineOf(r.startBefore->next, &r.startPage, &r.startLine));
+    ASSERT_EQ(r.startLine, 3);
+    GoTo(6);
+    ASSERT_EQ(buf.RemoveRange(r, kRangeLines), nullptr);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{TextOf(PageLine(1)), TextOf(text(0)), TextOf(text(5)),
+                                                 TextOf(text(6)), TextOf(text(7)), TextOf(PageLine(2)),
+                                                 TextOf(text(8)), TextOf(text(9))}));
+    EXPECT_EQ(buf.m_nLayoutFaults, 0);
+
+    // With too few lines left for a second page, it goes.
+    Load({PageLine(1), text(0), text(1), text(2), text(3), PageLine(2), text(4), text(5)}, 32, 5, true);
+    r = RangeOf(2, 0, 6, 2);
+    ASSERT_TRUE(buf.GetPageLineOf(r.startBefore->next, &r.startPage, &r.startLine));
+    GoTo(6);
+    buf.RemoveRange(r, kRangeLines);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{TextOf(PageLine(1)), TextOf(text(0)), TextOf(text(5))}));
+}
+
+// Pages of four rows. A character range from page 1 into page 2, deleted
+// with the page-number lines kept, pulls the rest of page 2 and page 3 (which
+// ends with a page break) up to page 1. Pages 2 and 3 are gone: the page-number
+// line kept from the range opens the page that follows, and the page-number
+// lines of pages 3 and 4, left right after it, go.
+TEST_F(ReflowTest, CharacterDeletionAcrossPagesDropsThePageNumberLinesOfEmptiedPages) {
+    const std::string a = Cells(1) + "\r", b = Cells(4, 0x82), c = Cells(4, 0x83), d = Cells(1, 0x84) + "\r",
+                      e = Cells(1, 0x85) + "\r", f = Cells(3, 0x86), g = Cells(3, 0x87), h = Cells(2, 0x88),
+                      i = Cells(2, 0x89), j = Cells(1, 0x8A) + "\r", k = Cells(1, 0x8B) + "\r";
+    Load({PageLine(1), MakeLine(a), MakeLine(b + " " + c), MakeLine(d), PageLine(2), MakeLine(e),
+          MakeLine(f + " " + g + " "), MakeLine(h + " "), PageLine(3), MakeLine(i + "\x0C"), PageLine(4), MakeLine(j),
+          MakeLine(k)},
+         32, 4, true);
+    TenjiRange r = RangeOf(2, 5, 6, 3);
+    r.startPage = 1;
+    r.startLine = 3;
+    buf.RemoveRange(r, kRangeText);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{TextOf(PageLine(1)), a, b + " " + g + " " + h + " " + i + "\x0C",
+                                                 TextOf(PageLine(2)), j, k}));
+    EXPECT_EQ(buf.m_nLayoutFaults, 0);
+}
+
+// Pages of four rows with a fold line at row 3. Deleting the lines from the
+// top of page 1 to its last line keeps the last line of the page-number kind
+// in the range, page 1's fold line, which is left as the first line: page 1
+// must still open with a page-number line, and the fold line goes.
+TEST_F(ReflowTest, LineDeletionFromTheTopKeepingAFoldLineStillOpensThePageWithItsNumber) {
+    const TenjiLine fold = MakeLine(std::string(32, static_cast<char>(kFoldCell)) + "\r", kKindPageNumber | kFoldMarker);
+    auto text = [](int i) { return MakeLine(Cells(2, 0x81 + i) + "\r"); };
+    Load({PageLine(1), text(0), fold, text(1), PageLine(2), text(2), fold, text(3), PageLine(3), text(4)}, 32, 4,
+         true);
+    buf.m_Format.foldRows[0] = 3;
+    TenjiRange r = RangeOf(0, 0, 3, 2);
+    r.startPage = r.startLine = 1;
+    GoTo(3);
+    buf.RemoveRange(r, kRangeLines);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{TextOf(buf.PageLineFor(1)), TextOf(text(2)), TextOf(fold),
+                                                 TextOf(text(3)), TextOf(PageLine(3)), TextOf(text(4))}));
+    EXPECT_TRUE(IsPageNumberLine(Lines()[0].flags));
+}
