@@ -17,12 +17,12 @@ BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
-CWinApp::CWinApp(const char* appName) : m_pszAppName(appName ? appName : "") { gApp = this; }
+CWinApp::CWinApp(const char* appName) : m_pszAppName(appName ? appName : ""), m_pPreviousApp(gApp) { gApp = this; }
 
 CWinApp::~CWinApp() {
     for (CDocTemplate* t : m_templates) delete t;
     m_templates.clear();
-    if (gApp == this) gApp = nullptr;
+    if (gApp == this) gApp = m_pPreviousApp;
 }
 
 CWinApp* AfxGetApp() { return gApp; }

@@ -86,6 +86,11 @@ protected:
     std::vector<CDocTemplate*> m_templates;
     UINT m_nMaxRecent = 0;
 
+private:
+    // The application object that was current before this one; a second,
+    // short-lived one hands the place back when it goes.
+    CWinApp* m_pPreviousApp = nullptr;
+
     DECLARE_MESSAGE_MAP()
 };
 

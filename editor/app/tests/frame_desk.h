@@ -52,6 +52,9 @@ protected:
             dic.Create(root_ + "/data/qor/tav/kq.dic");
             dic.Close();
         }
+        // The application object outlives each test, but a started program
+        // begins with the key translator's modes of a fresh one.
+        theApp.m_Tenji.m_Mode = 0;
         desk_ = std::make_unique<plat::testkit::Desk>();
         desk_->Start([] {
             static char name[] = "tav";

@@ -231,3 +231,15 @@ TEST_F(AppTest, ClosingTheMainFrameEndsTheProgram) {
 }
 
 }  // namespace
+
+// A second application object made and dropped (as a helper or a test does)
+// gives the place of the current application back instead of leaving none.
+TEST(WinAppTest, ASecondApplicationHandsTheCurrentPlaceBack) {
+    CWinApp first("first");
+    ASSERT_EQ(AfxGetApp(), &first);
+    {
+        CWinApp second("second");
+        EXPECT_EQ(AfxGetApp(), &second);
+    }
+    EXPECT_EQ(AfxGetApp(), &first);
+}
