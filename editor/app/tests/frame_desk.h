@@ -14,6 +14,7 @@
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
 #include "editor/app/tests/app_fixture.h"
+#include "editor/app/tests/fresh_start.h"
 #include "platform/afx/winapp.h"
 #include "platform/fakes/recording_speech_engine.h"
 #include "platform/sys/sound.h"
@@ -52,9 +53,7 @@ protected:
             dic.Create(root_ + "/data/qor/tav/kq.dic");
             dic.Close();
         }
-        // The application object outlives each test, but a started program
-        // begins with the key translator's modes of a fresh one.
-        theApp.m_Tenji.m_Mode = 0;
+        ForgetEarlierStart();
         desk_ = std::make_unique<plat::testkit::Desk>();
         desk_->Start([] {
             static char name[] = "tav";

@@ -15,6 +15,7 @@
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
 #include "editor/app/tests/app_fixture.h"
+#include "editor/app/tests/fresh_start.h"
 #include "platform/afx/winapp.h"
 #include "platform/gdi/gdi.h"
 #include <algorithm>
@@ -54,6 +55,7 @@ protected:
         AppFolders::TearDown();
     }
     void StartEditor() {
+        ForgetEarlierStart();
         desk_ = std::make_unique<Desk>();
         desk_->Start([] {
             static char name[] = "tav";
@@ -163,7 +165,7 @@ TEST_F(EditorDesk, AMissingReadingListOnlyWarns) {
 TEST_F(EditorDesk, BadSettingsValuesFallBackToDefaults) {
     std::ofstream(SettingsPath()) << "[Input Setting]\nInputMode=99\n[Format Setting]\nMaxLine=abc\n";
     StartEditor();
-    EXPECT_FALSE(desk_->MessageBoxShown().has_value());
+    if (auto box = desk_->MessageBoxShown()) ADD_FAILURE() << "box: " << box->text;
     EXPECT_TRUE(desk_->Running());
     EXPECT_EQ(theApp.m_nInputMode, 0);
     EXPECT_EQ(theApp.m_nMaxLine, 22);

@@ -32,8 +32,16 @@ protected:
         std::filesystem::create_directories(folder_);
         std::filesystem::create_directories(desktop_);
         ::setenv("XDG_DESKTOP_DIR", desktop_.c_str(), 1);
+        // The menu lives in the data folder: one of the test's own, so that
+        // no menu folder a test made is found by the next one.
+        if (savedData_.empty()) savedData_ = plat::DataFolder();
+        ::setenv("XDG_DATA_HOME", plat::JoinPath(root_, "data").c_str(), 1);
     }
-    void TearDown() override { ::unsetenv("XDG_DESKTOP_DIR"); }
+    void TearDown() override {
+        ::unsetenv("XDG_DESKTOP_DIR");
+        ::setenv("XDG_DATA_HOME", savedData_.c_str(), 1);
+        std::filesystem::remove_all(root_);
+    }
 
     void AddProgram(const char* name) { ASSERT_TRUE(plat::ReplaceFileWith(plat::JoinPath(folder_, name), "prog")); }
     static std::string Name(const char* cp932) { return Utf8(cp932); }
@@ -47,6 +55,7 @@ protected:
     }
 
     std::string root_, folder_, desktop_;
+    std::string savedData_;  // the data folder before the test
 };
 
 }  // namespace tools::testing
