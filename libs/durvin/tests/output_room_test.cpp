@@ -103,8 +103,8 @@ TEST_F(OutputRoomTest, KanaAndTheirKanjiFitTheirRooms) {
 }
 
 // NABCC text to kanji-kana text: ⠅ "K" is knowledge in grade 2, and the
-// letters come back in full width: nine times two bytes for one byte of input
-// (the line end that NABCC text ends with may follow).
+// letters come back in full width: nine times two bytes for one byte of input.
+// The line end the conversion adds to the text leaves no line feed behind.
 TEST_F(OutputRoomTest, NabccWordsignToFullWidthKanjiText) {
     BrailleSettings settings;
     settings.nEnglishMode = 5;
@@ -112,10 +112,10 @@ TEST_F(OutputRoomTest, NabccWordsignToFullWidthKanjiText) {
     settings.nAlnumWidth = 1;
     std::vector<char> kana(DurvinKanaRoom(1));
     EXPECT_EQ(app.NabccToKana("K", kana.data(), &settings), 0);
-    EXPECT_EQ(std::string(kana.data()).substr(0, 9), "knowledge");
+    EXPECT_EQ(std::string(kana.data()), "knowledge");
     std::vector<char> text(DurvinNabccKanjiRoom(1));
     EXPECT_EQ(app.NabccToKanji("K", text.data(), &settings), 0);
-    EXPECT_EQ(std::string(text.data()).substr(0, 18), "ｋｎｏｗｌｅｄｇｅ");
+    EXPECT_EQ(std::string(text.data()), "ｋｎｏｗｌｅｄｇｅ");
 }
 
 // An input method may give back more than a full-width character for each
