@@ -10,20 +10,11 @@
 #include "libs/durvin/braille_to_kana.h"
 #include "libs/durvin/durvin_app.h"
 #include "libs/durvin/durvin_exports.h"
+#include "libs/durvin/tests/cells.h"
 #include "platform/fakes/fake_ime.h"
 
 namespace durvin {
 namespace {
-
-// Cells in the editor's cell code, from their dots (0 is the blank).
-std::string Cells(std::initializer_list<int> dots) {
-    std::string s;
-    for (int d : dots) {
-        int p = D(d) + 1;
-        s += d == 0 ? ' ' : static_cast<char>(p < 0x20 ? 0x80 + p : 0xC0 + p);
-    }
-    return s;
-}
 
 // How a line is read: Japanese kana braille, or an English passage that runs
 // on from the line before in grade 1 or grade 2.
