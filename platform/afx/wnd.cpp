@@ -49,6 +49,9 @@ LRESULT AfxCallWndProc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wParam, LPARAM
         }
         wnd->m_hWnd = nullptr;
         wnd->m_oldProc = nullptr;
+        // The main window may delete itself now; hooks and the idle loop
+        // still running until the program ends must not reach it.
+        if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == wnd) app->m_pMainWnd = nullptr;
         wnd->PostNcDestroy();
     }
     return r;

@@ -228,6 +228,8 @@ TEST_F(AppTest, ClosingTheMainFrameEndsTheProgram) {
     for (int i = 0; i < 100 && desk.Running(); ++i) desk.RunUntilIdle();
     EXPECT_FALSE(desk.Running());
     EXPECT_EQ(desk.ExitCode(), 100);
+    // The frame deleted itself: the application no longer names it.
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);
 }
 
 }  // namespace
