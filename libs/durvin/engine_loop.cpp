@@ -181,6 +181,7 @@ int CBrailleToKanaEngine::Convert(const unsigned char* cells, char* out, std::si
     bool grade2Foreign = m_mode.english == 5 && m_mode.language != 0;
 
     std::size_t pos = 0;
+    bool lineEnded = false;  // the cell just read was a line end or page end
     for (;;) {
         m_at = in + pos;
         unsigned char b = in[pos];
@@ -231,11 +232,17 @@ int CBrailleToKanaEngine::Convert(const unsigned char* cells, char* out, std::si
             cell = b == 0x0D ? kLineEnd : kPageEnd;
             if (!grade2Foreign) m_carry.word.clear();
         } else if (b == 0) {
+            // The end of the cells ends the line, unless the line's own line
+            // end or page end came just before: reading it as a second line
+            // end would give an English passage a line feed after its last
+            // line that Japanese text does not get.
+            if (lineEnded) break;
             cell = kLineEnd;
             end = true;
         } else {
             std::size_t advance = 1;
             HandlePassThrough(in + pos, advance);
+            lineEnded = false;
             text += m_piece;
             pos += advance;
             continue;
@@ -252,6 +259,7 @@ int CBrailleToKanaEngine::Convert(const unsigned char* cells, char* out, std::si
         m_previous = b;
         FinishPiece();
         text += m_piece;
+        lineEnded = cell == kLineEnd || cell == kPageEnd;
         if (end || m_carry.skip == 255) break;
         ++pos;
         for (int i = 0; i < m_carry.skip && in[pos] != 0; ++i) ++pos;

@@ -10,6 +10,7 @@
 #include "libs/durvin/braille_to_kana.h"
 #include "libs/durvin/durvin_app.h"
 #include "libs/durvin/durvin_exports.h"
+#include "libs/durvin/tests/cells.h"
 #include "platform/fakes/fake_ime.h"
 #include "platform/sys/ime_anthy.h"
 
@@ -20,15 +21,7 @@ F Bind(void* module, const char* name) {
     return reinterpret_cast<F>(dlsym(module, name));
 }
 
-// Cells in the editor's cell code, from their dots (0 is the blank).
-std::string Cells(std::initializer_list<int> dots) {
-    std::string s;
-    for (int d : dots) {
-        int p = durvin::D(d) + 1;
-        s += d == 0 ? ' ' : static_cast<char>(p < 0x20 ? 0x80 + p : 0xC0 + p);
-    }
-    return s;
-}
+using durvin::Cells;
 
 // わたしは がっこうへ いきます。 as braille writes it: the particles は and へ
 // as ⠄ (わ) and ⠋ (え), the long vowel of こう as ⠒.

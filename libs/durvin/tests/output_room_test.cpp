@@ -11,21 +11,12 @@
 #include "libs/durvin/braille_to_kana.h"
 #include "libs/durvin/durvin_app.h"
 #include "libs/durvin/durvin_exports.h"
+#include "libs/durvin/tests/cells.h"
 #include "libs/durvin/kana_to_kanji.h"
 #include "platform/fakes/fake_ime.h"
 
 namespace durvin {
 namespace {
-
-// Cells in the editor's cell code, from their dots (0 is the blank).
-std::string Cells(std::initializer_list<int> dots) {
-    std::string s;
-    for (int d : dots) {
-        int p = D(d) + 1;
-        s += d == 0 ? ' ' : static_cast<char>(p < 0x20 ? 0x80 + p : 0xC0 + p);
-    }
-    return s;
-}
 
 std::string Repeat(const std::string& s, int n) {
     std::string out;
@@ -103,8 +94,8 @@ TEST_F(OutputRoomTest, KanaAndTheirKanjiFitTheirRooms) {
 }
 
 // NABCC text to kanji-kana text: ⠅ "K" is knowledge in grade 2, and the
-// letters come back in full width: nine times two bytes for one byte of input
-// (the line end that NABCC text ends with may follow).
+// letters come back in full width: nine times two bytes for one byte of input.
+// The line end the conversion adds to the text leaves no line feed behind.
 TEST_F(OutputRoomTest, NabccWordsignToFullWidthKanjiText) {
     BrailleSettings settings;
     settings.nEnglishMode = 5;
@@ -112,10 +103,10 @@ TEST_F(OutputRoomTest, NabccWordsignToFullWidthKanjiText) {
     settings.nAlnumWidth = 1;
     std::vector<char> kana(DurvinKanaRoom(1));
     EXPECT_EQ(app.NabccToKana("K", kana.data(), &settings), 0);
-    EXPECT_EQ(std::string(kana.data()).substr(0, 9), "knowledge");
+    EXPECT_EQ(std::string(kana.data()), "knowledge");
     std::vector<char> text(DurvinNabccKanjiRoom(1));
     EXPECT_EQ(app.NabccToKanji("K", text.data(), &settings), 0);
-    EXPECT_EQ(std::string(text.data()).substr(0, 18), "ｋｎｏｗｌｅｄｇｅ");
+    EXPECT_EQ(std::string(text.data()), "ｋｎｏｗｌｅｄｇｅ");
 }
 
 // An input method may give back more than a full-width character for each
