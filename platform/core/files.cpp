@@ -9,6 +9,7 @@
 #include <grp.h>
 #include <mutex>
 #include <pwd.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,16 @@ std::string StripSlash(std::string s) {
     return s;
 }
 
+// The folder of the running executable's file.
+std::string ExecutableFolder() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string exe(buf, static_cast<std::size_t>(n));
+    std::size_t slash = exe.rfind('/');
+    return slash == 0 ? "/" : exe.substr(0, slash);
+}
+
 }  // namespace
 
 std::string ProgramFolder() {
@@ -38,12 +49,7 @@ std::string ProgramFolder() {
         std::lock_guard<std::mutex> lock(g_folderLock);
         if (!g_programFolderOverride.empty()) return g_programFolderOverride;
     }
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string exe(buf, static_cast<std::size_t>(n));
-    std::size_t slash = exe.rfind('/');
-    return slash == 0 ? "/" : exe.substr(0, slash);
+    return ExecutableFolder();
 }
 
 void SetProgramFolder(std::string folder) {
@@ -54,6 +60,12 @@ void SetProgramFolder(std::string folder) {
 std::string ModuleFolder(const void* address) {
     Dl_info info{};
     if (dladdr(address, &info) == 0 || !info.dli_fname) return ".";
+    // The program's own file goes by the name it was started with: relative
+    // to where it was started, or a bare name found through PATH.
+    Dl_info program{};
+    if (dladdr(reinterpret_cast<const void*>(getauxval(AT_PHDR)), &program) != 0 &&
+        program.dli_fbase == info.dli_fbase)
+        return ExecutableFolder();
     std::string path = info.dli_fname;
     std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";

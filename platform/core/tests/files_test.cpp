@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -278,6 +280,27 @@ TEST(Folders, ModuleFolderOfCodeInTheProgramIsItsFolder) {
     EXPECT_EQ(plat::ModuleFolder(reinterpret_cast<const void*>(&plat::ModuleFolder)), plat::ProgramFolder());
     int onTheStack = 0;
     EXPECT_EQ(plat::ModuleFolder(&onTheStack), ".");  // not inside any loaded file
+}
+
+// The program names its own file as it was started: a bare name found
+// through PATH or a path relative to where it started. Its code still finds
+// the program's folder (the test above, run again under such a name).
+TEST(Folders, ModuleFolderOfTheProgramDoesNotDependOnTheNameItWasStartedBy) {
+    for (const char* started : {"platform_core_tests", "some/where/platform_core_tests"}) {
+        SCOPED_TRACE(started);
+        char filter[] = "--gtest_filter=Folders.ModuleFolderOfCodeInTheProgramIsItsFolder";
+        char* argv[] = {const_cast<char*>(started), filter, nullptr};
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, "/proc/self/exe", &quiet, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&quiet);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 TEST(Folders, ProgramFolderIsExecutableFolder) {
