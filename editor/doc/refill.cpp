@@ -236,17 +236,6 @@ void CTenjiBuffer::DeleteRangeLines(const TenjiRange& range) {
     ReadCursorLine();
 }
 
-namespace {
-
-TenjiLine EmptyLine() {
-    TenjiLine line{};
-    line.text[0] = kLineEnd;
-    SyncPageEnd(line);
-    return line;
-}
-
-}  // namespace
-
 LineNode* CTenjiBuffer::RemoveRange(TenjiRange& range, int unit) {
     if (!range.startBefore || !range.endNode || !HasLines()) return nullptr;
     LineNode* added = nullptr;
@@ -262,7 +251,7 @@ LineNode* CTenjiBuffer::RemoveRange(TenjiRange& range, int unit) {
             TenjiLine pageLine = PageLineFor(1);
             if (m_Lines.Append(&pageLine)) added = m_Lines.LineStart()->next;
         }
-        TenjiLine empty = EmptyLine();
+        TenjiLine empty = EmptyEndedLine();
         m_Lines.Append(&empty);
         if (!added) added = m_Lines.LineStart()->next;
         m_pViewTop = added;
@@ -270,7 +259,7 @@ LineNode* CTenjiBuffer::RemoveRange(TenjiRange& range, int unit) {
         LineNode* cursor = m_Lines.GetCursor();
         if (!cursor->next->IsData()) {
             // The cursor (the range end) stays on a line of its own.
-            TenjiLine empty = EmptyLine();
+            TenjiLine empty = EmptyEndedLine();
             if (m_Lines.InsertAfter(&empty)) added = m_Lines.GetCursor();
             m_Lines.SetCursor(cursor);
         }

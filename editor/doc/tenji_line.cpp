@@ -30,6 +30,13 @@ void SyncPageEnd(TenjiLine& line) {
     if (line.flags & 0x80) line.flags &= static_cast<BYTE>(~0xC0);
 }
 
+TenjiLine EmptyEndedLine() {
+    TenjiLine line{};
+    line.text[0] = kLineEnd;
+    SyncPageEnd(line);
+    return line;
+}
+
 void PageFormatBlock::Read(const BYTE* b) {
     pageCount = plat::GetU16(b + 0);
     cursorPage = plat::GetU16(b + 2);

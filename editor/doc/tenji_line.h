@@ -103,6 +103,9 @@ int LineLength(const TenjiLine& line);
 // text holds 0x0C, and a line with bit 7 set loses bits 6 and 7.
 void SyncPageEnd(TenjiLine& line);
 
+// A text line holding nothing but its line end.
+TenjiLine EmptyEndedLine();
+
 // ---- Page format -----------------------------------------------------------
 
 constexpr std::size_t kPageFormatSize = 74;

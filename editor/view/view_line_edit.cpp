@@ -27,10 +27,8 @@ void CTavView::OnInsLine() {
     if (!guard) return;
     LineNode* cursor = b.m_Lines.GetCursor();
     const TenjiLine saved = b.m_Line;
-    TenjiLine fresh{};
+    TenjiLine fresh = EmptyEndedLine();
     fresh.attr = static_cast<BYTE>(saved.attr & ~(kMarkBit | kLineMarkBit));
-    fresh.text[0] = kLineEnd;
-    SyncPageEnd(fresh);
     b.m_Lines.SetCursor(cursor->prev);
     if (!b.m_Lines.InsertAfter(&fresh)) {
         // The store cannot take another line: nothing changes.

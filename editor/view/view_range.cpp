@@ -47,13 +47,6 @@ bool InList(CTenjiBuffer& b, const LineNode* node) {
 
 LineNode* LastLine(CTenjiBuffer& b) { return b.m_Lines.LineEnd()->prev; }
 
-TenjiLine EmptyLine() {
-    TenjiLine line{};
-    line.text[0] = kLineEnd;
-    SyncPageEnd(line);
-    return line;
-}
-
 int PromptCell(CTenjiBuffer& b) { return b.m_nCell + LineIndent(b.m_Line) + 1; }
 
 void PasteFailed() {
@@ -157,7 +150,7 @@ void CTavView::RemoveAppendedLines() {
     }
     if (keepOne) {
         b.m_Lines.SetCursor(added);
-        b.m_Line = EmptyLine();
+        b.m_Line = EmptyEndedLine();
         b.StoreCursorLine();
     }
     if (!b.m_pViewTop) b.m_pViewTop = b.m_Lines.LineStart()->next;
@@ -688,7 +681,7 @@ void CTavView::OnDelAll() {
             m_ptCaretPos.y += RowHeight(*this);
         }
     }
-    TenjiLine empty = EmptyLine();
+    TenjiLine empty = EmptyEndedLine();
     b.m_Lines.Append(&empty);
     b.m_pViewTop = b.m_Lines.LineStart()->next;
     b.m_Lines.SetCursor(LastLine(b));

@@ -9,6 +9,7 @@
 
 #include "editor/app/tests/frame_desk.h"
 #include "platform/win/menu.h"
+#include "platform/gdi/tests/pixels.h"
 
 namespace {
 
@@ -23,13 +24,6 @@ std::string Readings(const std::string& path) {
     return it == kReadings.end() ? std::string() : it->second;
 }
 
-int Count(const plat::gdi::Image& img, RECT r, COLORREF c) {
-    int n = 0;
-    for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, img.height); ++y)
-        for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, img.width); ++x)
-            n += img.ColorAt(x, y) == c;
-    return n;
-}
 
 class MenuBarPointer : public FrameDesk {
 protected:
@@ -61,7 +55,7 @@ TEST_F(MenuBarPointer, AtSixHundredFortyPixelsEveryItemShowsOnTwoRows) {
     // below the second row.
     const plat::gdi::Image img = desk_->Screenshot(frame);
     for (std::size_t i = 0; i < rects.size(); ++i)
-        EXPECT_GT(Count(img, rects[i], GetSysColor(COLOR_MENUTEXT)), 10) << i;
+        EXPECT_GT(gditest::CountColor(img, rects[i], GetSysColor(COLOR_MENUTEXT)), 10) << i;
     RECT client{};
     POINT origin{0, 0};
     Ui([&] { ::ClientToScreen(frame, &origin); ::GetClientRect(frame, &client); });

@@ -15,8 +15,12 @@
 #include "editor/speech/pin_messages.h"
 #include "platform/fakes/fake_ime.h"
 #include "platform/frontend/frontend.h"
+#include "platform/frontend/tests/sdl_text_events.h"
 
 namespace {
+
+using frontendtest::Editing;
+using frontendtest::Input;
 
 using namespace dialogs_test;
 
@@ -312,20 +316,6 @@ protected:
     void Feed(const SDL_Event& e) {
         desk().OnUi([&] { fe.Feed(e); });
         desk().RunUntilIdle();
-    }
-    static SDL_Event Editing(const char8_t* text, int start, int length) {
-        SDL_Event e{};
-        e.type = SDL_TEXTEDITING;
-        std::snprintf(e.edit.text, sizeof e.edit.text, "%s", reinterpret_cast<const char*>(text));
-        e.edit.start = start;
-        e.edit.length = length;
-        return e;
-    }
-    static SDL_Event Input(const char8_t* text) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        std::snprintf(e.text.text, sizeof e.text.text, "%s", reinterpret_cast<const char*>(text));
-        return e;
     }
     bool TextInput() {
         bool on = false;

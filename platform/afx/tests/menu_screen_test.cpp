@@ -7,18 +7,12 @@
 #include <algorithm>
 
 #include "platform/afx/tests/app_fixture.h"
+#include "platform/gdi/tests/pixels.h"
 
 namespace {
 
 using namespace afxtest;
 
-int Count(const plat::gdi::Image& img, RECT r, COLORREF c) {
-    int n = 0;
-    for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, img.height); ++y)
-        for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, img.width); ++x)
-            n += img.ColorAt(x, y) == c;
-    return n;
-}
 
 class MenuScreenTest : public AppTest {
 protected:
@@ -78,8 +72,8 @@ TEST_F(MenuScreenTest, TheBarTakesItsBandAboveTheClientArea) {
     // Closed: the bar's face, the item texts in the menu text colour, the
     // access letter underlined (a straight run of text pixels under it).
     EXPECT_EQ(img.ColorAt(rects[0].left + 1, 1), GetSysColor(COLOR_MENU));
-    EXPECT_EQ(Count(img, rects[1], GetSysColor(COLOR_HIGHLIGHT)), 0);
-    EXPECT_GT(Count(img, rects[0], GetSysColor(COLOR_MENUTEXT)), 20);
+    EXPECT_EQ(gditest::CountColor(img, rects[1], GetSysColor(COLOR_HIGHLIGHT)), 0);
+    EXPECT_GT(gditest::CountColor(img, rects[0], GetSysColor(COLOR_MENUTEXT)), 20);
     int longestRun = 0;
     for (int y = 0; y < plat::kMenuBarHeight; ++y) {
         int run = 0;
@@ -90,7 +84,7 @@ TEST_F(MenuScreenTest, TheBarTakesItsBandAboveTheClientArea) {
     }
     EXPECT_GE(longestRun, 7);
     // What lies in the client area is not covered by the bar.
-    EXPECT_EQ(Count(img, RECT{0, plat::kMenuBarHeight, img.width, img.height}, GetSysColor(COLOR_HIGHLIGHT)), 0);
+    EXPECT_EQ(gditest::CountColor(img, RECT{0, plat::kMenuBarHeight, img.width, img.height}, GetSysColor(COLOR_HIGHLIGHT)), 0);
 }
 
 TEST_F(MenuScreenTest, AnOpenMenuShowsWhatItsItemsAre) {
@@ -122,16 +116,16 @@ TEST_F(MenuScreenTest, AnOpenMenuShowsWhatItsItemsAre) {
     RECT moreItem = ItemIn(edit, 1);
     EXPECT_EQ(img.ColorAt(moreItem.left + 1, moreItem.top + 1), hot);
     RECT arrow{moreItem.right - plat::kMenuGutter, moreItem.top, moreItem.right, moreItem.bottom};
-    EXPECT_GT(Count(img, arrow, GetSysColor(COLOR_HIGHLIGHTTEXT)), 6);
+    EXPECT_GT(gditest::CountColor(img, arrow, GetSysColor(COLOR_HIGHLIGHTTEXT)), 6);
     RECT viewItem = ItemIn(edit, 0);
-    EXPECT_EQ(Count(img, viewItem, hot), 0);
-    EXPECT_GT(Count(img, viewItem, GetSysColor(COLOR_MENUTEXT)), 20);
+    EXPECT_EQ(gditest::CountColor(img, viewItem, hot), 0);
+    EXPECT_GT(gditest::CountColor(img, viewItem, GetSysColor(COLOR_MENUTEXT)), 20);
     RECT radio = ItemIn(edit, 2);
     RECT radioMark{radio.left, radio.top, radio.left + plat::kMenuGutter, radio.bottom};
-    EXPECT_GT(Count(img, radioMark, grey), 12);
+    EXPECT_GT(gditest::CountColor(img, radioMark, grey), 12);
     RECT radioText{radio.left + plat::kMenuGutter, radio.top, radio.right, radio.bottom};
-    EXPECT_GT(Count(img, radioText, grey), 10);
-    EXPECT_EQ(Count(img, radioText, GetSysColor(COLOR_MENUTEXT)), 0);
+    EXPECT_GT(gditest::CountColor(img, radioText, grey), 10);
+    EXPECT_EQ(gditest::CountColor(img, radioText, GetSysColor(COLOR_MENUTEXT)), 0);
     // The item whose text its update handler changed shows the new text.
     std::vector<std::string> texts;
     for (const auto& op : plat::gdi::Drawn(edit.first))
@@ -143,8 +137,8 @@ TEST_F(MenuScreenTest, AnOpenMenuShowsWhatItsItemsAre) {
     EXPECT_EQ(img.ColorAt(child.right - 2, child.bottom - 2), hot);
     RECT checked = ItemIn(more, 1);
     RECT tick{checked.left, checked.top, checked.left + plat::kMenuGutter, checked.bottom};
-    EXPECT_GT(Count(img, tick, grey), 10);
-    EXPECT_EQ(Count(img, checked, hot), 0);
+    EXPECT_GT(gditest::CountColor(img, tick, grey), 10);
+    EXPECT_EQ(gditest::CountColor(img, checked, hot), 0);
 
     // Left closes the submenu's window; Esc twice closes everything.
     desk.PressKey(VK_LEFT);

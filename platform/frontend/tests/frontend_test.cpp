@@ -11,12 +11,16 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/win/tests/wide_bar.h"
+#include "platform/frontend/tests/sdl_text_events.h"
 
 // The sanitizer build's leak check reads this: SDL's attempt to reach the
 // session bus when no display opens leaves a block of the bus library behind.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace {
+
+using frontendtest::Editing;
+using frontendtest::Input;
 
 using plat::frontend::Frontend;
 
@@ -344,21 +348,6 @@ protected:
         SetFocus(field);
         plat::SetImeOpenStatus(field, true);
         Pump();
-    }
-    // The desktop's text is UTF-8, whatever the program's literals are.
-    static SDL_Event Editing(const char8_t* text, int start, int length) {
-        SDL_Event e{};
-        e.type = SDL_TEXTEDITING;
-        std::snprintf(e.edit.text, sizeof e.edit.text, "%s", reinterpret_cast<const char*>(text));
-        e.edit.start = start;
-        e.edit.length = length;
-        return e;
-    }
-    static SDL_Event Input(const char8_t* text) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        std::snprintf(e.text.text, sizeof e.text.text, "%s", reinterpret_cast<const char*>(text));
-        return e;
     }
     // The input method's messages taken, as "name lParam-or-wParam".
     std::vector<std::string> ImeMessages() {

@@ -7,16 +7,10 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/tests/wide_bar.h"
 #include "platform/win/tests/win_fixture.h"
+#include "platform/gdi/tests/pixels.h"
 
 namespace {
 
-int Count(const plat::gdi::Image& img, RECT r, COLORREF c) {
-    int n = 0;
-    for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, img.height); ++y)
-        for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, img.width); ++x)
-            n += img.ColorAt(x, y) == c;
-    return n;
-}
 
 class MenuBandTest : public wintest::WinTest {
 protected:
@@ -51,13 +45,13 @@ TEST_F(MenuBandTest, EveryRowIsDrawnAndAnOpenItemOfRowTwoShowsItsMenuBelowIt) {
     ASSERT_EQ(img.width, 400);
     ASSERT_EQ(img.height, 300);
     // Each item's text on its own row; nothing highlighted.
-    for (std::size_t i = 0; i < rects.size(); ++i) EXPECT_GT(Count(img, rects[i], ink), 10) << i;
-    EXPECT_EQ(Count(img, RECT{0, 0, 400, 300}, hot), 0);
+    for (std::size_t i = 0; i < rects.size(); ++i) EXPECT_GT(gditest::CountColor(img, rects[i], ink), 10) << i;
+    EXPECT_EQ(gditest::CountColor(img, RECT{0, 0, 400, 300}, hot), 0);
     // The bar's face runs on past the last item of row 3, and the client
     // area begins right below it.
     EXPECT_EQ(img.ColorAt(390, 3 * plat::kMenuBarHeight - 1), face);
     EXPECT_EQ(img.ColorAt(390, 3 * plat::kMenuBarHeight), page);
-    EXPECT_EQ(Count(img, RECT{0, 3 * plat::kMenuBarHeight, 400, 300}, face), 0);
+    EXPECT_EQ(gditest::CountColor(img, RECT{0, 3 * plat::kMenuBarHeight, 400, 300}, face), 0);
 
     // A press on モード設定 (row 2, from x 176): the item is highlighted, its
     // menu hangs from the bottom of row 2 with its first item selected.
@@ -68,8 +62,8 @@ TEST_F(MenuBandTest, EveryRowIsDrawnAndAnOpenItemOfRowTwoShowsItsMenuBelowIt) {
     ASSERT_TRUE(peer_->Idle());
     ASSERT_TRUE(plat::GetMenuLoopState().active);
     img = plat::gdi::RenderWithPopups(frame);
-    EXPECT_GT(Count(img, mode, hot), (mode.right - mode.left) * plat::kMenuBarHeight / 2);
-    EXPECT_EQ(Count(img, rects[0], hot), 0);
+    EXPECT_GT(gditest::CountColor(img, mode, hot), (mode.right - mode.left) * plat::kMenuBarHeight / 2);
+    EXPECT_EQ(gditest::CountColor(img, rects[0], hot), 0);
     const RECT popup = plat::MenuPopupRect(bar_->popups[7]);
     const RECT first = plat::MenuPopupItemRects(bar_->popups[7])[0];
     // The popup's raised edge on the line under row 2, its first item hot.
@@ -77,7 +71,7 @@ TEST_F(MenuBandTest, EveryRowIsDrawnAndAnOpenItemOfRowTwoShowsItsMenuBelowIt) {
     EXPECT_EQ(img.ColorAt(mode.left + first.left + 3, mode.bottom + first.top + 3), hot);
     EXPECT_EQ(img.ColorAt(mode.left + popup.right - 1, mode.bottom + popup.bottom - 1), GetSysColor(COLOR_3DDKSHADOW));
     // Row 3 left of the popup still shows its items.
-    EXPECT_GT(Count(img, rects[9], ink), 10);
+    EXPECT_GT(gditest::CountColor(img, rects[9], ink), 10);
 
     PostMessage(frame, WM_KEYDOWN, VK_F10, 0);
     ASSERT_TRUE(peer_->Idle());
