@@ -54,4 +54,8 @@ public:
 // brltty's defaults); opening waits at most `openTimeoutMs` for the service.
 std::unique_ptr<BrlConnection> MakeBrlapiConnection(int openTimeoutMs = 3000);
 
+// Opens whose wait ran out and whose thread still waits on the service; each
+// frees its connection when the service answers or goes.
+int AbandonedBrlapiOpens();
+
 }  // namespace pinbridge

@@ -1,8 +1,11 @@
 // The bridge's connection to brltty through BrlAPI.
 #include <brlapi.h>
 
+#include <atomic>
 #include <chrono>
-#include <future>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "tools/pinbridge/brl_connection.h"
@@ -34,10 +37,10 @@ int CommandOf(brlapi_keyCode_t code) {
 }
 
 // Opening runs on a thread of its own so that a service that takes the
-// connection and never answers cannot hold the editor: the handle lives on
-// the heap and is left to that thread when the wait runs out.
+// connection and never answers cannot hold the editor. When the wait runs
+// out the handle is left to that thread, which closes and frees it once the
+// service answers or drops the connection.
 struct Opened {
-    brlapi_handle_t* handle = nullptr;
     int fd = -1;
     unsigned int cells = 0;
     unsigned int lines = 0;
@@ -46,7 +49,6 @@ struct Opened {
 
 Opened OpenOn(brlapi_handle_t* handle) {
     Opened out;
-    out.handle = handle;
     // Null settings: BrlAPI takes the host and the key file from its own
     // configuration (BRLAPI_HOST, BRLAPI_AUTH, else brltty's defaults); the
     // key is never seen here.
@@ -59,35 +61,71 @@ Opened OpenOn(brlapi_handle_t* handle) {
     return out;
 }
 
+brlapi_handle_t* NewHandle() {
+    return reinterpret_cast<brlapi_handle_t*>(new char[brlapi_getHandleSize()]());
+}
+
+void FreeHandle(brlapi_handle_t* handle, bool connected, bool tty) {
+    if (tty) brlapi__leaveTtyMode(handle);
+    if (connected) brlapi__closeConnection(handle);
+    delete[] reinterpret_cast<char*>(handle);
+}
+
+// What the opening thread and the waiting caller share; whichever is left
+// holding the handle at the end frees it.
+struct PendingOpen {
+    std::mutex lock;
+    std::condition_variable done;
+    brlapi_handle_t* handle = nullptr;
+    Opened opened;
+    bool finished = false;
+    bool abandoned = false;
+};
+
+std::atomic<int> gAbandonedOpens{0};
+
 class BrlapiConnection : public BrlConnection {
 public:
     explicit BrlapiConnection(int openTimeoutMs) : timeoutMs_(openTimeoutMs) {}
     ~BrlapiConnection() override {
         if (!handle_) return;
-        if (tty_) brlapi__leaveTtyMode(handle_);
-        brlapi__closeConnection(handle_);
-        delete[] reinterpret_cast<char*>(handle_);
+        FreeHandle(handle_, true, tty_);
     }
 
     bool Open(std::string* reason) override {
-        auto* handle = reinterpret_cast<brlapi_handle_t*>(new char[brlapi_getHandleSize()]());
-        std::packaged_task<Opened()> task([handle] { return OpenOn(handle); });
-        std::future<Opened> result = task.get_future();
-        std::thread(std::move(task)).detach();
-        if (result.wait_for(std::chrono::milliseconds(timeoutMs_)) != std::future_status::ready) {
+        auto pending = std::make_shared<PendingOpen>();
+        pending->handle = NewHandle();
+        std::thread([pending] {
+            Opened opened = OpenOn(pending->handle);
+            std::unique_lock<std::mutex> hold(pending->lock);
+            if (pending->abandoned) {
+                hold.unlock();
+                FreeHandle(pending->handle, opened.fd >= 0, opened.tty);
+                --gAbandonedOpens;
+                return;
+            }
+            pending->opened = opened;
+            pending->finished = true;
+            pending->done.notify_all();
+        }).detach();
+
+        std::unique_lock<std::mutex> hold(pending->lock);
+        if (!pending->done.wait_for(hold, std::chrono::milliseconds(timeoutMs_), [&] { return pending->finished; })) {
+            pending->abandoned = true;
+            ++gAbandonedOpens;
             if (reason) *reason = "the braille display service does not answer";
-            return false;  // the handle stays with the waiting thread
-        }
-        Opened opened = result.get();
-        if (opened.fd < 0) {
-            if (reason) *reason = "no braille display service";
-            delete[] reinterpret_cast<char*>(handle);
             return false;
         }
-        if (opened.cells == 0 || !opened.tty) {
-            if (reason) *reason = opened.cells == 0 ? "no braille display" : "the display cannot be taken";
-            brlapi__closeConnection(handle);
-            delete[] reinterpret_cast<char*>(handle);
+        Opened opened = pending->opened;
+        brlapi_handle_t* handle = pending->handle;
+        hold.unlock();
+        if (opened.fd < 0 || opened.cells == 0 || !opened.tty) {
+            if (reason) {
+                *reason = opened.fd < 0      ? "no braille display service"
+                          : opened.cells == 0 ? "no braille display"
+                                              : "the display cannot be taken";
+            }
+            FreeHandle(handle, opened.fd >= 0, opened.tty);
             return false;
         }
         handle_ = handle;
@@ -139,6 +177,8 @@ private:
 };
 
 }  // namespace
+
+int AbandonedBrlapiOpens() { return gAbandonedOpens.load(); }
 
 std::unique_ptr<BrlConnection> MakeBrlapiConnection(int openTimeoutMs) {
     return std::make_unique<BrlapiConnection>(openTimeoutMs);

@@ -18,6 +18,8 @@ public:
 
 }  // namespace
 
+int AbandonedBrlapiOpens() { return 0; }
+
 std::unique_ptr<BrlConnection> MakeBrlapiConnection(int) { return std::make_unique<NoConnection>(); }
 
 }  // namespace pinbridge

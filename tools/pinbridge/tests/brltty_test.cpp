@@ -3,6 +3,7 @@
 // loopback port with a private key file. Skipped where brltty cannot start.
 #include <fcntl.h>
 #include <signal.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -16,6 +17,7 @@
 #include "editor/speech/pin_link.h"
 #include "editor/speech/tests/pin_fixture.h"
 #include "platform/core/files.h"
+#include "tools/pinbridge/brl_connection.h"
 #include "tools/pinbridge/pin_bridge.h"
 
 namespace pin_test {
@@ -166,9 +168,9 @@ TEST_F(BrlttyTest, TheCursorLineReachesBrlttyAndARoutingKeyComesBack) {
     setenv("BRLAPI_HOST", brltty.host.c_str(), 1);
     setenv("BRLAPI_AUTH", brltty.keyFile.c_str(), 1);
     // brltty opens its API once the display is there.
-    double until = Seconds() + 5;
+    double until = Seconds() + 15;
     while (!bridge && Seconds() < until) {
-        auto candidate = std::make_unique<pinbridge::PinBridge>(pinbridge::MakeBrlapiConnection(1000));
+        auto candidate = std::make_unique<pinbridge::PinBridge>(pinbridge::MakeBrlapiConnection(3000));
         if (candidate->Start(0)) {
             bridge = std::move(candidate);
         } else {
@@ -214,6 +216,53 @@ TEST_F(BrlttyTest, TheCursorLineReachesBrlttyAndARoutingKeyComesBack) {
         if (got.empty()) usleep(20000);
     }
     EXPECT_EQ(got, std::vector<std::string>{"K A7 4"});
+}
+
+
+// A service that takes the connection and never answers: the editor is not
+// held, and the connection left waiting is freed once the service goes.
+TEST(BrlapiOpenTest, AServiceThatNeverAnswersIsLeftAndFreedWhenItGoes) {
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // BrlAPI's port is 4101 + the number after the colon.
+    int number = -1;
+    for (int n = 200 + getpid() % 20000, tries = 0; tries < 50 && number < 0; ++n, ++tries) {
+        addr.sin_port = htons(static_cast<std::uint16_t>(4101 + n));
+        if (bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) number = n;
+    }
+    ASSERT_GE(number, 0) << "no free loopback port";
+    ASSERT_EQ(listen(listener, 4), 0);
+    std::string host = "127.0.0.1:" + std::to_string(number);
+    setenv("BRLAPI_HOST", host.c_str(), 1);
+    setenv("BRLAPI_AUTH", "none", 1);
+
+    int before = pinbridge::AbandonedBrlapiOpens();
+    auto connection = pinbridge::MakeBrlapiConnection(200);
+    std::string reason;
+    double started = Seconds();
+    bool opened = connection->Open(&reason);
+    double waited = Seconds() - started;
+    if (reason == "built without BrlAPI") {
+        close(listener);
+        GTEST_SKIP() << reason;
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(reason, "the braille display service does not answer");
+    EXPECT_LT(waited, 2.0);
+    EXPECT_EQ(pinbridge::AbandonedBrlapiOpens(), before + 1);
+
+    // The service goes: the waiting open ends and frees its connection.
+    int taken = accept(listener, nullptr, nullptr);
+    if (taken >= 0) close(taken);
+    close(listener);
+    double until = Seconds() + 10;
+    while (pinbridge::AbandonedBrlapiOpens() != before && Seconds() < until) usleep(10000);
+    EXPECT_EQ(pinbridge::AbandonedBrlapiOpens(), before);
+    unsetenv("BRLAPI_HOST");
+    unsetenv("BRLAPI_AUTH");
 }
 
 }  // namespace
