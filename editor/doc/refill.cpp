@@ -265,9 +265,15 @@ LineNode* CTenjiBuffer::RemoveRange(TenjiRange& range, int unit) {
         }
         // The view's top line may be one of the lines taken out.
         m_pViewTop = range.startBefore->IsData() ? range.startBefore : nullptr;
+        TenjiRange taken = range;
+        // Whole pages are not laid out again, so the line kept in place of
+        // pages that ended the document keeps the first one's page-number
+        // line: it begins a page.
+        if (unit == kRangePages && added && PageLinesOn() && IsPageNumberLine(range.startBefore->next->flags))
+            taken.startBefore = range.startBefore->next;
         const int savedKeep = m_nKeepPageLine;
         m_nKeepPageLine = unit == kRangeLines ? 1 : 0;
-        DeleteRangeLines(range);
+        DeleteRangeLines(taken);
         m_nKeepPageLine = savedKeep;
         if (!m_pViewTop) m_pViewTop = m_Lines.LineStart()->next;
     }

@@ -1,5 +1,5 @@
-// Thousands of random edits (typing, range and line deletion, copy, move and
-// replace) on documents with page-number lines, headings and fold lines;
+// Thousands of random edits (typing, range, line and page deletion, copy,
+// move and replace) on documents with page-number lines, headings and fold lines;
 // after each, the layout rules must hold and no cell may be lost or doubled.
 #include <random>
 
@@ -166,6 +166,92 @@ protected:
         buf.m_nAfterInsert = 0;
     }
 
+    // Indices of the lines that begin a page, as the layout counts rows.
+    std::vector<int> PageStarts() {
+        std::vector<int> starts;
+        auto lines = Lines();
+        int row = 1;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (row == 1) starts.push_back(static_cast<int>(i));
+            if (IsPageEndLine(lines[i].flags) || row >= buf.LinesPerPage())
+                row = 1;
+            else
+                ++row;
+        }
+        return starts;
+    }
+
+    // Whole pages deleted, moved or copied as the page range commands do: the
+    // range is begun and ended anywhere on its first and last page, its lines
+    // are saved, a delete or move takes them out, and a move or copy pastes
+    // them before the page of a random line while the range is waiting.
+    void PageEdit(std::mt19937& rng, std::string& expected, int step, const char** name) {
+        auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        std::vector<int> starts = PageStarts();
+        const int pages = static_cast<int>(starts.size());
+        const int count = static_cast<int>(Lines().size());
+        auto pageEnd = [&](int page) { return (page + 1 < pages ? starts[page + 1] : count) - 1; };
+        const int a = uniform(0, pages - 1);
+        const int b = std::min(a + uniform(0, 2), pages - 1);
+        const int what = uniform(0, 2);
+        *name = what == 0 ? "page delete" : what == 1 ? "page move" : "page copy";
+        const int operation = what == 0 ? 4 : what == 1 ? 3 : 2;
+        const int kind = what == 0 ? 2 : what == 1 ? 1 : 0;
+        const int first = starts[a], last = pageEnd(b);
+
+        Cursor(uniform(first, pageEnd(a)), 0);
+        buf.SetRange(operation, 1, kRangePages, kind);
+        Cursor(uniform(starts[b], last), 0);
+        buf.SetRangeEnd();
+        TenjiRange r = RangeState().range;
+        ASSERT_EQ(r.startBefore, NodeAt(first)->prev) << "page " << a << Dump();
+        ASSERT_EQ(r.endNode, NodeAt(last)) << "page " << b << Dump();
+        ASSERT_TRUE(buf.CopyLinesToClip(r));
+
+        std::string taken;
+        auto lines = Lines();
+        int saved = 0, tail = first;
+        for (int i = first; i <= last; ++i) {
+            if (IsText(lines[i])) taken += TextOf(lines[i]);
+            if (IsFoldLine(lines[i].flags)) continue;  // fold lines are not saved
+            ++saved;
+            tail = i;
+        }
+        // The paste ends its last line and, when fewer lines than a page come
+        // back without a page break, adds one.
+        std::string pasted = taken;
+        const TenjiLine& end = lines[static_cast<std::size_t>(tail)];
+        if (IsText(end) && (ScanLineEnd(end) >> 8) == 0) pasted += "\r";
+        if (saved < buf.LinesPerPage() && !IsPageEndLine(end.flags)) pasted += static_cast<char>(kPageEnd);
+
+        if (what != 2) {
+            const int from = OffsetOf(first, 0);
+            LineNode* added = buf.RemoveRange(r, kRangePages);
+            expected.erase(from, taken.size());
+            if (added) {
+                // The line left in place of pages that ended the document.
+                ASSERT_EQ(Stream().substr(from), "\r") << Dump();
+                expected += "\r";
+            }
+            if (what == 0) {
+                RangeState().active = 0;
+                return;
+            }
+            CheckInvariants(expected, "page removal", step);
+            if (HasFatalFailure()) return;
+        }
+        RangeState().active = 2;
+        const int target = uniform(0, static_cast<int>(Lines().size()) - 1);
+        Cursor(target, 0);
+        buf.MoveBackToPageLine(buf.m_nPage, 1, buf.m_nPage, buf.m_nLine);
+        int at = 0;
+        for (LineNode* n = buf.m_Lines.LineStart()->next; n != buf.m_Lines.GetCursor(); n = n->next) ++at;
+        const int offset = OffsetOf(at, 0);
+        ASSERT_TRUE(buf.PasteLinesFromClip());
+        RangeState().active = 0;
+        expected.insert(offset, pasted);
+    }
+
     void Run(unsigned seed, int steps) {
         std::mt19937 rng(seed);
         Build(rng);
@@ -174,7 +260,7 @@ protected:
         auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
         for (int step = 1; step <= steps && !HasFatalFailure(); ++step) {
             buf.m_nWordWrap = uniform(0, 4) != 0;
-            int op = uniform(0, 99);
+            int op = uniform(0, 109);
             const char* name = "";
             std::vector<int> text = TextLines(false);
             std::vector<int> filled = TextLines(true);
@@ -334,13 +420,15 @@ protected:
                 static const int widths[] = {20, 24, 28, 32, 36};
                 buf.m_Format.cellsPerLine = static_cast<BYTE>(widths[uniform(0, 4)]);
                 buf.RewrapLineRun(buf.m_Lines.LineStart(), buf.m_Lines.LineEnd()->prev);
-            } else {
+            } else if (op < 100) {
                 name = "page length";
                 buf.m_Format.linesPerPage = static_cast<BYTE>(uniform(5, 12));
                 buf.m_Lines.SetCursor(buf.m_Lines.LineStart());
                 buf.m_nAfterInsert = 1;
                 buf.Reflow(0);
                 buf.m_nAfterInsert = 0;
+            } else {
+                PageEdit(rng, expected, step, &name);
             }
             CheckInvariants(expected, name, step);
         }

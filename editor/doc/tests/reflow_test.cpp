@@ -328,3 +328,32 @@ TEST_F(ReflowTest, LineDeletionFromTheTopKeepingAFoldLineStillOpensThePageWithIt
                                                  TextOf(text(3)), TextOf(PageLine(3)), TextOf(text(4))}));
     EXPECT_TRUE(IsPageNumberLine(Lines()[0].flags));
 }
+
+// Pages of four rows; page 1 is full. Deleting page 2, the last, with the
+// cursor on the document's last line leaves an empty line for the cursor.
+// Whole pages are not laid out again, so that line, which begins a page,
+// keeps page 2's page-number line. With the cursor higher up the page no line
+// is left and the document ends with page 1.
+TEST_F(ReflowTest, DeletingTheLastPagesLeavesTheCursorLineOnAPageOfItsOwn) {
+    auto text = [](int i) { return MakeLine(Cells(2, 0x81 + i) + "\r"); };
+    for (int cursor : {6, 5}) {
+        SCOPED_TRACE(cursor);
+        Load({PageLine(1), text(0), text(1), text(2), PageLine(2), text(3), text(4)}, 32, 4, true);
+        TenjiRange r = RangeOf(4, 0, 6, 2);
+        r.startPage = 2;
+        r.startLine = 1;
+        GoTo(cursor);
+        LineNode* added = buf.RemoveRange(r, kRangePages);
+        std::vector<std::string> expected = {TextOf(PageLine(1)), TextOf(text(0)), TextOf(text(1)), TextOf(text(2))};
+        if (cursor == 6) {
+            ASSERT_NE(added, nullptr);
+            expected.push_back(TextOf(PageLine(2)));
+            expected.push_back("\r");
+            EXPECT_TRUE(IsPageNumberLine(Lines()[4].flags));
+            EXPECT_EQ(buf.m_Lines.GetCursor(), added);
+        } else {
+            EXPECT_EQ(added, nullptr);
+        }
+        EXPECT_EQ(Texts(), expected);
+    }
+}
