@@ -269,8 +269,10 @@ LineNode* CTenjiBuffer::RemoveRange(TenjiRange& range, int unit) {
         // Whole pages are not laid out again, so the line kept in place of
         // pages that ended the document keeps the first one's page-number
         // line: it begins a page.
-        if (unit == kRangePages && added && PageLinesOn() && IsPageNumberLine(range.startBefore->next->flags))
+        if (unit == kRangePages && added && PageLinesOn() && IsPageNumberLine(range.startBefore->next->flags)) {
             taken.startBefore = range.startBefore->next;
+            added = taken.startBefore;  // what stands in the range's place begins there
+        }
         const int savedKeep = m_nKeepPageLine;
         m_nKeepPageLine = unit == kRangeLines ? 1 : 0;
         DeleteRangeLines(taken);

@@ -196,9 +196,11 @@ public:
     // Takes a range out as the range move and delete do: its characters
     // (unit 1) with the page-number lines kept while deleting, or its whole
     // lines (unit 2) or pages (unit 3). An emptied document gets a fresh first
-    // page, and a line range ending at the cursor on the last line leaves an
-    // empty line in its place; for units 1 and 2 the pages are laid out again
-    // from the range start. Returns the first line it added, null when none.
+    // page, and a line or page range ending at the cursor on the last line
+    // leaves an empty line in its place (pages under the first one's
+    // page-number line); for units 1 and 2 the pages are laid out again from
+    // the range start. Returns the first line left in the range's place, null
+    // when none.
     LineNode* RemoveRange(TenjiRange& range, int unit);
     // Restore the page rules from the cursor line, which stands at `row` of
     // its page. 0 when a walk met its fault bound (see m_nLayoutFaults).

@@ -126,6 +126,11 @@ void CTavView::RemoveAppendedLines() {
     s.viewNode = nullptr;
     s.viewNodeLineEndKept = false;
     if (!added || added == b.m_Lines.LineStart() || !InList(b, added)) return;
+    // A page-number line that the layout put before them, when lines pasted
+    // back filled the page above, goes with them: its page would end the
+    // document empty.
+    while (added->prev->IsData() && IsPageNumberKind(added->prev->flags) && added->prev->prev->IsData())
+        added = added->prev;
     LineNode* before = added->prev;
     if (before->IsData() && !lineEndKept) {
         b.m_Lines.SetCursor(before);
@@ -361,8 +366,15 @@ BOOL CTavView::OnEditRange() {
         }
         if (op == 3 || op == 4) {
             if (op == 3) m_strMoveKeep = KeepRange(b, s.range, unit);
+            // A move given up pastes its lines back, ending the last one; the
+            // lines left in their place then go, and that line end with them
+            // when the range's last line had none.
+            const bool lastEnded = s.range.endNode && (::ScanLineEnd(RecordOf(s.range.endNode)) >> 8) != 0;
             LineNode* added = b.RemoveRange(s.range, unit);
-            if (added && !s.viewNode) s.viewNode = added;
+            if (added && !s.viewNode) {
+                s.viewNode = added;
+                s.viewNodeLineEndKept = lastEnded;
+            }
             ReturnToRangeStart(false);
             PlaceCaretAfterRange();
             Changed(doc);

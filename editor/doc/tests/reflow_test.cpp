@@ -350,7 +350,10 @@ TEST_F(ReflowTest, DeletingTheLastPagesLeavesTheCursorLineOnAPageOfItsOwn) {
             expected.push_back(TextOf(PageLine(2)));
             expected.push_back("\r");
             EXPECT_TRUE(IsPageNumberLine(Lines()[4].flags));
-            EXPECT_EQ(buf.m_Lines.GetCursor(), added);
+            // What stands in the pages' place begins with the page-number
+            // line; the cursor is on the line after it.
+            EXPECT_TRUE(IsPageNumberLine(added->flags));
+            EXPECT_EQ(buf.m_Lines.GetCursor(), added->next);
         } else {
             EXPECT_EQ(added, nullptr);
         }

@@ -274,6 +274,55 @@ TEST_F(RangeDesk, PageDeletionAsksFirst) {
     }
 }
 
+// Numbered pages of three rows, the last page ending the document, marked up
+// to its last line: deleted, they leave the cursor an empty line on a page of
+// its own under that page's page-number line. Moved, by pages or by lines,
+// and given up with Esc, they come back as they were, the last line's end
+// as it was, with nothing left over.
+TEST_F(RangeDesk, LastPagesOnNumberedPages) {
+    Format f;
+    f.pageLines = true;
+    f.lines = 3;
+    const std::vector<Line> doc = {PageNumberLine(), {A + CR}, {A + A + CR}, PageNumberLine(), {I + CR}, {I + I + CR}};
+
+    Load(doc, 4, 0, f);
+    Run([](CTavView& v) {
+        v.OnDelPageRange();
+        return 0;
+    });
+    Go(5, 0);
+    Enter();
+    EXPECT_EQ(BoxText(), "2頁を削除");
+    desk_->AnswerMessageBox(IDYES);
+    EXPECT_EQ(Active(), 0);
+    const std::vector<TenjiLine> records = Records();
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_TRUE(IsPageNumberLine(records[3].flags));
+    EXPECT_EQ(TextOf(records[4]), CR);
+    EXPECT_EQ(CursorIndex(), 4);
+
+    // By pages and by lines, the document's last line ended or not.
+    for (int unit : {1, 0}) {
+        for (bool ended : {true, false}) {
+            SCOPED_TRACE(std::string(unit ? "pages" : "lines") + (ended ? ", line end" : ", no line end"));
+            std::vector<Line> moved = doc;
+            if (!ended) moved.back().text = I + I;
+            Load(moved, 4, 0, f);
+            answers_ = {unit};
+            Command(kIdEditMove);
+            Go(5, 0);
+            Enter();
+            ASSERT_EQ(Active(), 2);
+            Escape();
+            EXPECT_EQ(Active(), 0);
+            EXPECT_EQ(Texts(), TextsOf(moved));
+            const std::vector<TenjiLine> back = Records();
+            ASSERT_EQ(back.size(), moved.size());
+            EXPECT_TRUE(IsPageNumberLine(back[3].flags));
+        }
+    }
+}
+
 // Every line deleted by a line range: an empty document, with the
 // page-number line of page 1 when pages are numbered.
 TEST_F(RangeDesk, DeletingEveryLineLeavesAnEmptyDocument) {
