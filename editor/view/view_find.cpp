@@ -237,7 +237,6 @@ void CTavView::GoToMatch(CTenjiBuffer& b, LineNode* node, int cell, bool forward
     }
 }
 
-
 int CTavView::NextFind(int quiet) {
     CTavDoc* doc = GetDocument();
     if (!doc) return 0;

@@ -107,7 +107,9 @@ TEST_F(FrameKeys, EachFunctionKeyPostsItsCommandOrChord) {
         const Effect e = Seen();
         EXPECT_EQ(e.commands, c.command ? std::vector<WPARAM>{c.command} : std::vector<WPARAM>{});
         EXPECT_EQ(e.chords, c.chord ? std::vector<WPARAM>{c.chord} : std::vector<WPARAM>{});
-        if (c.beeps >= 0) EXPECT_EQ(e.beeps, c.beeps);
+        if (c.beeps >= 0) {
+            EXPECT_EQ(e.beeps, c.beeps);
+        }
         // The find command opens its dialog: closed again before the next key.
         if (c.command == 57636) {
             EXPECT_NE(desk_->ActiveWindow(), FrameWnd());

@@ -37,4 +37,6 @@ inline void ForgetEarlierStart() {
     // A settings value out of range keeps the value the program started
     // with, which is the default only in a fresh one.
     theApp.m_nInputMode = 0;
+    // Typing inserts in a fresh program; overwriting is chosen while it runs.
+    theApp.m_bInsertMode = 1;
 }

@@ -5,7 +5,6 @@
 #include "editor/view/tests/view_fixture.h"
 
 #include "editor/view/view_ids.h"
-#include "platform/fakes/outside_programs.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/constants.h"
 
@@ -22,31 +21,6 @@ protected:
         Load({Para(u8"⠁⠃⠉"), Para(u8"⠙⠑")}, 32, 22, false);
         MoveTo({1, 2, 1});
     }
-    void TearDown() override {
-        if (driver_) Ui([&] {
-            theApp.m_Pin.Term();
-            driver_.reset();
-        });
-        ViewDesk::TearDown();
-    }
-    void AttachDisplay() {
-        Ui([&] {
-            driver_ = std::make_unique<fakes::FakeTammok>();
-            ASSERT_TRUE(driver_->Run());
-            ASSERT_TRUE(theApp.m_Pin.Init(theApp.m_pMainWnd->m_hWnd, 9, 0, 1, 9600));
-            theApp.SetPinInfo(static_cast<BYTE>(theApp.GetPinInfo() | 0x40));
-            theApp.m_Pin.SetCursorStyle(0);
-        });
-    }
-    // The lines the display received since the last call.
-    std::vector<std::string> DisplayLines() {
-        std::vector<std::string> blocks;
-        Ui([&] {
-            blocks = driver_->blocks;
-            driver_->blocks.clear();
-        });
-        return blocks;
-    }
     void Command(UINT id) {
         Ui([&] { view_->PostMessage(WM_COMMAND, id, 0); });
     }
@@ -62,8 +36,6 @@ protected:
         });
         return out;
     }
-
-    std::unique_ptr<fakes::FakeTammok> driver_;
 };
 
 struct ColorCommand {

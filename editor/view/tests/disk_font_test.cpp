@@ -123,7 +123,9 @@ TEST_F(DiskFont, CtrlWheelSizesTheFonts) {
         });
         EXPECT_EQ(result, c.result) << c.size << " " << c.delta;
         EXPECT_EQ(size, c.after) << c.size << " " << c.delta;
-        if (c.result) EXPECT_EQ(cell, c.after + 1);
+        if (c.result) {
+            EXPECT_EQ(cell, c.after + 1);
+        }
     }
 }
 

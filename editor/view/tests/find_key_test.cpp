@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "editor/view/tests/view_fixture.h"
-#include "platform/fakes/outside_programs.h"
 
 namespace view_test {
 namespace {
@@ -26,30 +25,14 @@ protected:
             theApp.ApplyTranslatorModes();
             theApp.m_bVoiceLineRead = 0;
             theApp.m_strFind.clear();
-            driver_ = std::make_unique<fakes::FakeTammok>();
-            ASSERT_TRUE(driver_->Run());
-            ASSERT_TRUE(theApp.m_Pin.Init(theApp.m_pMainWnd->m_hWnd, 9, 0, 1, 9600));
-            theApp.SetPinInfo(static_cast<BYTE>(theApp.GetPinInfo() | 0x40));
         });
+        AttachDisplay();
     }
     void TearDown() override {
         if (desk_ && desk_->Running())
-            Ui([&] {
-                theApp.m_Pin.Term();
-                driver_.reset();
-                theApp.m_strFind.clear();
-            });
+            Ui([&] { theApp.m_strFind.clear(); });
         ViewDesk::TearDown();
     }
-    std::vector<std::string> Blocks() {
-        std::vector<std::string> b;
-        Ui([&] {
-            b = driver_->blocks;
-            driver_->blocks.clear();
-        });
-        return b;
-    }
-    std::unique_ptr<fakes::FakeTammok> driver_;
 };
 
 TEST_F(FindByKeys, CtrlUOpensTheFindDialogAndTheTypedCellsAreFound) {
@@ -81,7 +64,7 @@ TEST_F(FindByKeys, CtrlUOpensTheFindDialogAndTheTypedCellsAreFound) {
             for (WORD scan : chord) desk_->KeyUp(scan);
         }
         Forget();
-        Blocks();
+        DisplayLines();
         desk_->PressKey(VK_RETURN);
         ASSERT_EQ(desk_->ActiveWindow(), frame);
 
@@ -90,7 +73,7 @@ TEST_F(FindByKeys, CtrlUOpensTheFindDialogAndTheTypedCellsAreFound) {
         EXPECT_EQ(Hex(key), Hex(c.key));
         EXPECT_EQ(Where(), c.at);
         const std::vector<std::string> said = Said();
-        const std::vector<std::string> blocks = Blocks();
+        const std::vector<std::string> blocks = DisplayLines();
         if (!c.found) {
             EXPECT_EQ(ErrorBeeps(), 1);
             EXPECT_EQ(CursorLine(), first);

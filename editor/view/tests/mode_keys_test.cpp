@@ -4,7 +4,6 @@
 #include "editor/view/tests/view_fixture.h"
 
 #include "editor/doc/key_translator.h"
-#include "platform/fakes/outside_programs.h"
 #include "platform/win/constants.h"
 
 namespace view_test {
@@ -39,28 +38,10 @@ protected:
         });
         Forget();
     }
-    void TearDown() override {
-        if (driver_) Ui([&] {
-            theApp.m_Pin.Term();
-            driver_.reset();
-        });
-        ViewDesk::TearDown();
-    }
-    // A display on the link, to read back the lines it receives.
-    void AttachDisplay() {
-        Ui([&] {
-            driver_ = std::make_unique<fakes::FakeTammok>();
-            ASSERT_TRUE(driver_->Run());
-            ASSERT_TRUE(theApp.m_Pin.Init(theApp.m_pMainWnd->m_hWnd, 9, 0, 1, 9600));
-            theApp.SetPinInfo(static_cast<BYTE>(theApp.GetPinInfo() | 0x40));
-            theApp.m_Pin.SetCursorStyle(0);
-            driver_->blocks.clear();
-        });
-    }
     // Whether some line the display received holds these dots.
     ::testing::AssertionResult Shown(const std::string& dots) {
         std::vector<std::string> blocks;
-        Ui([&] { blocks = driver_->blocks; });
+        Ui([&] { blocks = display_->blocks; });
         for (const std::string& b : blocks)
             if (b.size() > 4 && b.find(dots, 4) != std::string::npos) return ::testing::AssertionSuccess();
         std::string seen;
@@ -72,7 +53,6 @@ protected:
         for (const std::string& s : Said()) all += s + "|";
         return all;
     }
-    std::unique_ptr<fakes::FakeTammok> driver_;
 };
 
 // Shift+Tab goes to the next input family keeping the hand: Perkins both

@@ -6,7 +6,6 @@
 #include <cctype>
 
 #include "editor/doc/doc_format.h"
-#include "platform/fakes/outside_programs.h"
 
 namespace view_test {
 namespace {
@@ -21,10 +20,6 @@ protected:
     }
     void TearDown() override {
         if (desk_ && desk_->Running()) Ui([&] { settings_.Restore(); });
-        if (driver_) Ui([&] {
-            theApp.m_Pin.Term();
-            driver_.reset();
-        });
         ViewDesk::TearDown();
     }
     // Marks lines 1-2 as a range to write to `path` and confirms it.
@@ -44,25 +39,6 @@ protected:
         for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return s;
     }
-    void AttachDisplay() {
-        Ui([&] {
-            driver_ = std::make_unique<fakes::FakeTammok>();
-            ASSERT_TRUE(driver_->Run());
-            ASSERT_TRUE(theApp.m_Pin.Init(theApp.m_pMainWnd->m_hWnd, 9, 0, 1, 9600));
-            theApp.SetPinInfo(static_cast<BYTE>(theApp.GetPinInfo() | 0x40));
-            theApp.m_Pin.SetCursorStyle(0);
-            driver_->blocks.clear();
-        });
-    }
-    std::vector<std::string> Blocks() {
-        std::vector<std::string> blocks;
-        Ui([&] {
-            blocks = driver_->blocks;
-            driver_->blocks.clear();
-        });
-        return blocks;
-    }
-    std::unique_ptr<fakes::FakeTammok> driver_;
     SettingsGuard settings_;
 };
 
@@ -137,9 +113,9 @@ TEST_F(RangeWrite, DisplayLineMarksALineThatGoesOn) {
     std::string third[2];
     for (int withEnd = 0; withEnd < 2; ++withEnd) {
         Load({Row{Cells(u8"⠁⠃") + (withEnd ? "\r" : ""), 0, 0}, Para(u8"⠉")}, 32, 22, false);
-        Blocks();
+        DisplayLines();
         Ui([&] { view_->ShowLineOnPin(); });
-        const std::vector<std::string> blocks = Blocks();
+        const std::vector<std::string> blocks = DisplayLines();
         ASSERT_FALSE(blocks.empty()) << withEnd;
         const std::string& b = blocks.back();
         ASSERT_GT(b.size(), 8u) << withEnd;
@@ -161,9 +137,9 @@ TEST_F(RangeWrite, WideLineReachesTheDisplay) {
     glyphs += u8"⠿";
     Load({Row{Cells(glyphs.c_str()) + "\r", 0, 40}}, 32, 22, false);
     MoveTo({1, 1, 44});
-    Blocks();
+    DisplayLines();
     Ui([&] { view_->ShowLineOnPin(); });
-    const std::vector<std::string> blocks = Blocks();
+    const std::vector<std::string> blocks = DisplayLines();
     ASSERT_FALSE(blocks.empty());
     EXPECT_NE(blocks.back().find(std::string(1, 0x3F), 4), std::string::npos);
 }

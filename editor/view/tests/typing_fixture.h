@@ -18,6 +18,7 @@
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
 #include "editor/app/tests/app_fixture.h"
+#include "editor/app/tests/fresh_start.h"
 #include "editor/doc/buffer_lines.h"
 #include "editor/doc/range_state.h"
 #include "editor/view/tav_view.h"
@@ -85,6 +86,7 @@ protected:
             *made = engine.get();
             return engine;
         });
+        ForgetEarlierStart();
         desk_ = std::make_unique<plat::testkit::Desk>();
         desk_->Start([] {
             static char name[] = "tav";

@@ -17,10 +17,12 @@
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
 #include "editor/app/tests/app_fixture.h"
+#include "editor/app/tests/fresh_start.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tests/braille_glyphs.h"
 #include "editor/view/tav_view.h"
 #include "platform/afx/winapp.h"
+#include "platform/fakes/outside_programs.h"
 #include "platform/fakes/recording_speech_engine.h"
 #include "platform/sys/sound.h"
 #include "platform/testkit/desk.h"
@@ -67,6 +69,7 @@ protected:
         }
         std::ofstream(root_ + "/prog/KQYOM.TXT");
         ResetRangeState();
+        ForgetEarlierStart();
         desk_ = std::make_unique<plat::testkit::Desk>();
         desk_->Start([] {
             static char name[] = "tav";
@@ -92,6 +95,11 @@ protected:
     }
     void TearDown() override {
         if (desk_ && desk_->Running()) {
+            if (display_)
+                desk_->OnUi([this] {
+                    theApp.m_Pin.Term();
+                    display_.reset();
+                });
             desk_->OnUi([] {
                 if (CMainFrame* f = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd)) {
                     for (CMDIChildWnd* c : f->MDIChildren())
@@ -225,7 +233,30 @@ protected:
         desk_->RunUntilIdle();
     }
 
+    // A braille display on the link (the display driver a fake), to read
+    // back the lines it receives; the cursor shown as dots 7 and 8.
+    void AttachDisplay() {
+        Ui([&] {
+            display_ = std::make_unique<fakes::FakeTammok>();
+            ASSERT_TRUE(display_->Run());
+            ASSERT_TRUE(theApp.m_Pin.Init(theApp.m_pMainWnd->m_hWnd, 9, 0, 1, 9600));
+            theApp.SetPinInfo(static_cast<BYTE>(theApp.GetPinInfo() | 0x40));
+            theApp.m_Pin.SetCursorStyle(0);
+            display_->blocks.clear();
+        });
+    }
+    // The lines the display received since the last call.
+    std::vector<std::string> DisplayLines() {
+        std::vector<std::string> blocks;
+        Ui([&] {
+            blocks = display_->blocks;
+            display_->blocks.clear();
+        });
+        return blocks;
+    }
+
     std::unique_ptr<plat::testkit::Desk> desk_;
+    std::unique_ptr<fakes::FakeTammok> display_;
     CTavView* view_ = nullptr;
     fakes::CRecordingSpeechEngine* engine_ = nullptr;
 };
