@@ -103,6 +103,49 @@ if(NOT TAV_FUZZ_ONLY)
   include(GoogleTest)
 endif()
 
+# A faster linker where one is installed: the test programs are many and large.
+if(NOT TAV_FUZZ_ONLY)
+  include(CheckLinkerFlag)
+  foreach(linker mold lld)
+    check_linker_flag(CXX -fuse-ld=${linker} TAV_HAS_LD_${linker})
+    if(TAV_HAS_LD_${linker})
+      add_link_options(-fuse-ld=${linker})
+      break()
+    endif()
+  endforeach()
+endif()
+
+# Test code is compiled for a quick build rather than for speed or a debugger:
+# what runs long in a test is the code under test, which keeps the build
+# type's flags. In the sanitizer build the code under test keeps both
+# sanitizers and the test code keeps AddressSanitizer, which sees what the
+# tests do to that code's memory; the undefined-behaviour checks of the
+# test code itself would cost a third of its build. Line tables stay, so that
+# the reports name the test's lines.
+if(TAV_SANITIZE)
+  set(TAV_TEST_CODE_FLAGS -O0 -g1 -fno-sanitize=undefined)
+else()
+  set(TAV_TEST_CODE_FLAGS -O0 -g0)
+endif()
+
+# One precompiled GoogleTest and GoogleMock header serves every test program:
+# parsing them is most of what a small test source costs. It is made by a
+# program of its own so that it is built with exactly the test programs' flags.
+if(NOT TAV_FUZZ_ONLY)
+  set(tav_pch_main ${CMAKE_BINARY_DIR}/tav_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${tav_pch_main} CONTENT "int main() { return 0; }\n")
+  add_executable(tav_test_pch ${tav_pch_main})
+  target_compile_options(tav_test_pch PRIVATE ${TAV_COMMON_FLAGS} ${TAV_TEST_CODE_FLAGS} -Winvalid-pch)
+  target_link_libraries(tav_test_pch PRIVATE GTest::gtest GTest::gmock)
+  # SDL's flags define _REENTRANT for most test programs; a macro the header
+  # reads must be the same where it is made and where it is used.
+  target_compile_definitions(tav_test_pch PUBLIC _REENTRANT)
+  target_precompile_headers(tav_test_pch PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
+    <functional> <map> <memory> <set> <sstream> <string> <vector>)
+endif()
+
 # tav_library(<target> SOURCES ... [DEPS ...] [SHARED|MODULE])
 # One module folder is one library; includes are written from the repository
 # root ("platform/core/sjis.h").
@@ -153,8 +196,9 @@ function(tav_tests target)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
-  target_compile_options(${target} PRIVATE ${TAV_COMMON_FLAGS})
-  target_compile_definitions(${target} PRIVATE
+  target_compile_options(${target} PRIVATE ${TAV_COMMON_FLAGS} ${TAV_TEST_CODE_FLAGS} -Winvalid-pch)
+  target_precompile_headers(${target} REUSE_FROM tav_test_pch)
+  target_compile_definitions(${target} PRIVATE _REENTRANT
     TAV_STAGE_DIR="${TAV_STAGE_DIR}"
     TAV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} tav_test_main GTest::gtest GTest::gmock)

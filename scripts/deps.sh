@@ -2,7 +2,7 @@
 # Sourced by scripts/test and scripts/run.
 
 tav_packages=(
-  cmake ninja-build g++ pkg-config python3
+  cmake ninja-build g++ lld pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   kanjidic mecab-ipadic
   clang-14 libclang-rt-14-dev

@@ -800,6 +800,8 @@ def write_okurigana(path, ipadic):
 
 
 def write(path, data):
+    # Build tools other than Ninja do not make an output's folder first.
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     tmp = path + '.tmp'
     with open(tmp, 'wb') as f:
         f.write(data)

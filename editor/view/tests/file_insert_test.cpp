@@ -36,6 +36,8 @@ Line PageNumberLine() { return Line{CR, kKindPageNumber}; }
 
 // What the file dialog answers next, and what it was asked.
 struct FileAnswer {
+    FileAnswer() = default;
+    FileAnswer(int r, std::string p = std::string(), int t = 0) : result(r), path(std::move(p)), type(t) {}
     int result = IDCANCEL;
     std::string path;
     int type = 0;

@@ -124,7 +124,9 @@ TEST(MatchDateCounter, FormsPlacesAndRefusals) {
     for (const Case& c : cases) {
         const char16_t* reading = nullptr;
         EXPECT_EQ(MatchDateCounter(c.text, c.before, &reading), c.length) << (&c - cases);
-        if (c.reading) EXPECT_EQ(std::u16string(reading), c.reading) << (&c - cases);
+        if (c.reading) {
+            EXPECT_EQ(std::u16string(reading), c.reading) << (&c - cases);
+        }
     }
 }
 
