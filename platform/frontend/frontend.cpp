@@ -135,6 +135,24 @@ struct Frontend::Impl {
     Uint32 lastPresent = 0;
     bool fed = false;  // input went in since the last wait
     std::string desktopText;  // the desktop clipboard's text last seen or given, UTF-8
+    std::vector<std::string> dropped;  // files of a drop in progress, program code page
+    bool dropping = false;             // between the desktop's drop begin and complete
+
+    // Hands the dropped files to the window that takes them, the frame or
+    // the window under the pointer, in one WM_DROPFILES.
+    void DeliverDrop() {
+        if (dropped.empty()) return;
+        bool onBar = false;
+        HWND under = HitTest(frame, mouse, &onBar);
+        HWND target = plat::DropTarget(under ? under : frame);
+        if (!target) target = plat::DropTarget(frame);
+        if (target && IsWindowEnabled(GetAncestor(target, GA_ROOT))) {
+            POINT at = mouse;
+            ScreenToClient(target, &at);
+            PostMessage(target, WM_DROPFILES, reinterpret_cast<WPARAM>(plat::MakeDrop(std::move(dropped), at)), 0);
+        }
+        dropped.clear();
+    }
 
     // The desktop's clipboard text when it differs from what was last seen.
     std::optional<std::u16string> PullClipboard() {
@@ -539,6 +557,24 @@ void Frontend::Feed(const SDL_Event& e) {
         default:
             break;
         }
+        break;
+    case SDL_DROPBEGIN:
+        m.dropping = true;
+        m.dropped.clear();
+        break;
+    case SDL_DROPFILE:
+        if (e.drop.file) {
+            // The desktop names files in UTF-8; the program's names are in its
+            // code page.
+            std::string name = e.drop.file;
+            m.dropped.push_back(plat::Utf8ToCp932(name).value_or(name));
+            SDL_free(e.drop.file);
+        }
+        if (!m.dropping) m.DeliverDrop();
+        break;
+    case SDL_DROPCOMPLETE:
+        m.dropping = false;
+        m.DeliverDrop();
         break;
     case SDL_QUIT:
         PostMessage(m.frame, WM_CLOSE, 0, 0);

@@ -577,6 +577,76 @@ TEST_F(RangeDesk, RightGoesOnPastTheLastLineWhileDrawing) {
     }
 }
 
+// While a range waits for its end the document, file, settings and window
+// commands wait too, whichever way they come: Ctrl+N opens no second
+// document under the prompt, and the range ends in its own document.
+TEST_F(RangeDesk, DocumentCommandsWaitWhileARangeWaits) {
+    const UINT waiting[] = {ID_FILE_NEW,    ID_FILE_OPEN,   ID_FILE_CLOSE,  ID_FILE_SAVE,      ID_FILE_SAVE_AS,
+                            ID_APP_EXIT,    kIdFileLoad,    kIdEditReplace, kIdInsPage,        kIdEnvVoice,
+                            kIdEnvPindisplay, kIdDiskCopy,  kIdDiskFormat,  kIdFontChange,     kIdKeyPosition,
+                            kIdFormatChange, kIdFileSubtitol, kIdFileInsert, kIdFileSaveRange, ID_FILE_PRINT_SETUP};
+    // Asked as the menu and the command gate ask: along the whole route.
+    auto enabled = [this](UINT id) {
+        CTestCmdUI ui;
+        ui.m_nID = id;
+        desk_->OnUi([&] { theApp.m_pMainWnd->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr); });
+        return ui.m_bEnabled != FALSE;
+    };
+    auto documents = [this] {
+        std::size_t n = 0;
+        desk_->OnUi([&] { n = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd)->MDIChildren().size(); });
+        return n;
+    };
+    Load(Numbered(3), 0, 0);
+    for (UINT id : waiting) EXPECT_TRUE(enabled(id)) << id;
+    Command(kIdInsSlimLine);
+    ASSERT_EQ(Active(), 1);
+    for (UINT id : waiting) EXPECT_FALSE(enabled(id)) << id;
+    desk_->PressKey('N', {VK_CONTROL});
+    EXPECT_EQ(documents(), 1u);
+    Escape();
+    EXPECT_EQ(Active(), 0);
+    EXPECT_EQ(Texts(), TextsOf(Numbered(3)));
+    for (UINT id : waiting) EXPECT_TRUE(enabled(id)) << id;
+    desk_->PressKey('N', {VK_CONTROL});
+    EXPECT_EQ(documents(), 2u);
+}
+
+// Down on the document's last line while a ruled line is drawn breaks the
+// line there and goes on to the new line at the same cell; Esc takes the
+// added lines off again and leaves the last line's end as it was. Without a
+// ruled line Down is refused there.
+TEST_F(RangeDesk, DownGoesOnPastTheLastLineWhileDrawing) {
+    const Format eightCells{8, 5};
+    for (const std::string& last : {A + I, A + I + CR}) {
+        SCOPED_TRACE(last.size());
+        Load({{U + CR}, {last}}, 1, 1, eightCells);
+        Command(kIdInsSlimLine);
+        ASSERT_EQ(Active(), 1);
+        Sounds();
+        desk_->PressKey(VK_DOWN);
+        EXPECT_EQ(Errors(), 0);
+        // The break comes at the text's end: a line end the line had goes
+        // on with the new line.
+        const std::string added = last.back() == '\r' ? CR : "";
+        EXPECT_EQ(Texts(), (std::vector<std::string>{U + CR, A + I + CR, added}));
+        EXPECT_EQ(CursorIndex(), 2);
+        EXPECT_EQ(PageLine(), (std::pair<int, int>{1, 3}));
+        EXPECT_EQ(Cell(), 1);
+        desk_->PressKey(VK_DOWN);
+        EXPECT_EQ(Texts().size(), 4u);
+        EXPECT_EQ(PageLine(), (std::pair<int, int>{1, 4}));
+        Escape();
+        EXPECT_EQ(Active(), 0);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{U + CR, last}));
+    }
+    Load({{U + CR}, {A + I}}, 1, 1, eightCells);
+    Sounds();
+    desk_->PressKey(VK_DOWN);
+    EXPECT_EQ(Errors(), 1);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{U + CR, A + I}));
+}
+
 // Registration of a range as a word and as a short sentence.
 class RegistrationDesk : public RangeDesk {
 protected:
