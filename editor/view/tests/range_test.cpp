@@ -612,6 +612,76 @@ TEST_F(RangeDesk, DocumentCommandsWaitWhileARangeWaits) {
     EXPECT_EQ(documents(), 2u);
 }
 
+// The prompt of a range is what the user hears when it opens: the focus
+// moves to the main frame without the view announcing the cursor, and the
+// notices that waited from before are dropped; when it closes the view gets
+// the focus back as quietly.
+TEST_F(RangeDesk, ThePromptOpensAndClosesWithoutTheViewsAnnouncements) {
+    Load(Numbered(3), 1, 0);
+    bool waiting = true;
+    desk_->OnUi([&] {
+        engine_->m_Texts.clear();
+        view_->PostMessage(WM_TENKEY_MENU, kNoticeSpeak, 3);
+        view_->PostMessage(WM_TENKEY_MENU, kNoticeSpeak, 3);
+        auto* frame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+        ASSERT_TRUE(frame->DoMessageWindow("範囲どこまで？", "ﾊﾝｲ", 1));
+        MSG m;
+        waiting = ::PeekMessage(&m, view_->m_hWnd, WM_TENKEY_MENU, WM_TENKEY_MENU, PM_NOREMOVE) != FALSE;
+    });
+    desk_->RunUntilIdle();
+    EXPECT_FALSE(waiting);
+    // Only the prompt: the cursor's cell (⠁⠁) is not said around it.
+    std::vector<std::string> said;
+    for (const std::string& t : Spoken())
+        if (!t.empty()) said.push_back(t);
+    EXPECT_EQ(said, std::vector<std::string>{"ﾊﾝｲ"});
+    desk_->OnUi([&] {
+        engine_->m_Texts.clear();
+        dynamic_cast<CMainFrame*>(theApp.m_pMainWnd)->EndMessageWindow();
+    });
+    desk_->RunUntilIdle();
+    EXPECT_TRUE(Spoken().empty());
+}
+
+// Esc in another document while a range waits gives the range up in the
+// document it was started in, which ends the prompt and says so; the other
+// document is left as it was.
+TEST_F(RangeDesk, EscapeInAnotherDocumentGivesTheRangeUpWhereItBegan) {
+    Load(Numbered(3), 0, 0);
+    CMDIChildWnd* first = nullptr;
+    desk_->OnUi([&] { first = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd)->MDIGetActive(); });
+    desk_->OnUi([] { theApp.m_pMainWnd->PostMessage(WM_COMMAND, ID_FILE_NEW, 0); });
+    desk_->RunUntilIdle();
+    CMDIChildWnd* second = nullptr;
+    desk_->OnUi([&] { second = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd)->MDIGetActive(); });
+    ASSERT_NE(first, second);
+    desk_->OnUi([&] {
+        auto* frame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+        frame->MDIActivate(first);
+        first->SetFocus();
+    });
+    desk_->RunUntilIdle();
+    Command(kIdInsSlimLine);
+    ASSERT_EQ(Active(), 1);
+    // The second document comes in front, as the window list can bring it.
+    desk_->OnUi([&] {
+        auto* frame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+        second->EnableWindow(TRUE);
+        frame->MDIActivate(second);
+        second->GetActiveView()->SetFocus();
+        engine_->m_Texts.clear();
+    });
+    desk_->RunUntilIdle();
+    Escape();
+    EXPECT_EQ(Active(), 0);
+    EXPECT_EQ(Prompt(), "");
+    EXPECT_TRUE(SpokenHas("ﾁｭｰｼ"));
+    CMDIChildWnd* active = nullptr;
+    desk_->OnUi([&] { active = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd)->MDIGetActive(); });
+    EXPECT_EQ(active, first);
+    EXPECT_EQ(Texts(), TextsOf(Numbered(3)));
+}
+
 // Down on the document's last line while a ruled line is drawn breaks the
 // line there and goes on to the new line at the same cell; Esc takes the
 // added lines off again and leaves the last line's end as it was. Without a

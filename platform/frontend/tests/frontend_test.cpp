@@ -603,3 +603,34 @@ TEST_F(FrontendTest, DroppedFilesGoToTheWindowThatTakesThem) {
     EXPECT_TRUE(Pump().empty());
     DragAcceptFiles(frame, FALSE);
 }
+
+// Moving the pointer over a window asks that window for its pointer
+// (WM_SETCURSOR) before the move reaches it.
+TEST_F(FrontendTest, TheWindowUnderThePointerChoosesItsShape) {
+    Frontend fe;
+    HWND frame = OpenFrame(fe);
+    HWND bar = Make("Bar", WS_CHILD | WS_VISIBLE, frame, RECT{0, 0, 400, 40});
+    std::vector<UINT> heard;
+    plat::SetWindowProc(bar, [&heard](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        heard.push_back(m);
+        if (m == WM_SETCURSOR && HIWORD(l) == 0x0200) {
+            ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
+            return TRUE;
+        }
+        return DefWindowProc(h, m, w, l);
+    });
+    Pump();
+    heard.clear();
+    ::SetCursor(nullptr);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 20;
+    e.motion.y = 20 + plat::MenuBarBandHeight(frame);
+    fe.Feed(e);
+    Pump();
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard[0], static_cast<UINT>(WM_SETCURSOR));
+    EXPECT_EQ(heard[1], 0x0200u);
+    EXPECT_EQ(plat::CursorShape(::GetCursor()), IDC_SIZEWE);
+    plat::ResetCursors();
+}
