@@ -168,6 +168,7 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
     m_nKeyState = static_cast<BYTE>(((GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0) | ((GetKeyState(VK_CONTROL) & 0x8000) ? 2 : 0) |
                                     ((GetKeyState(VK_KANA) & 1) ? 4 : 0) | ((GetKeyState(VK_CAPITAL) & 1) ? 8 : 0) |
                                     ((GetKeyState(VK_NUMLOCK) & 1) ? 16 : 0));
+    SetFunctionBarCaptions();
 
     if (!m_wndMessage.Create(this)) {
         AfxMessageBox("メッセージウィンドウの作成に失敗しました。");
@@ -313,7 +314,15 @@ void CMainFrame::WalkChildFrames(Walk what) {
         auto* frame = dynamic_cast<CChildFrame*>(child);
         if (!frame) continue;
         if (CView* view = frame->GetActiveView()) {
-            if (what == Walk::AllViews || what == Walk::FontSize) view->Invalidate(FALSE);
+            // Every document takes the tab stops of the tab-stop file again
+            // (one of them may just have written it) and is drawn anew.
+            if (what == Walk::AllViews) {
+                if (auto* tav = dynamic_cast<CTavView*>(view))
+                    tav->OnUpdateView();
+                else
+                    view->Invalidate(FALSE);
+            }
+            if (what == Walk::FontSize) view->Invalidate(FALSE);
             // Each view takes its metrics and top row from the new size.
             if (what == Walk::FontSize)
                 if (auto* tav = dynamic_cast<CTavView*>(view)) tav->OnChangeFontSizeNotify();

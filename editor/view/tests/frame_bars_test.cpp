@@ -32,6 +32,19 @@ TEST_F(FrameBars, ABarToggledGivesTheDisplayTheCursorLineBack) {
     }
 }
 
+// The function bar names its keys from the start, for the modifier keys
+// held then (none).
+TEST_F(FrameBars, TheFunctionBarNamesItsKeysFromTheStart) {
+    std::vector<std::string> captions;
+    Ui([&] {
+        for (UINT id = kIdFuncFirst; id < kIdFuncFirst + 12; ++id)
+            captions.push_back(Frame()->m_wndFuncBar.GetDlgItem(static_cast<int>(id))->GetWindowText());
+    });
+    ASSERT_EQ(captions.size(), 12u);
+    EXPECT_EQ(captions[0], "前頁");
+    EXPECT_EQ(captions[9], "終了");
+}
+
 TEST_F(FrameBars, HelpCommandsAreTaken) {
     for (UINT id : {ID_HELP_FINDER, kIdHelpKey, kIdHelpUsing}) {
         // As the menu asks: a command nobody takes is grey.

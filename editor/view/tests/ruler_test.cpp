@@ -89,6 +89,32 @@ TEST_F(RulerDesk, AClickTogglesTheClickedCellsStopAndTheEndsBeep) {
     Ui([&] { view_->OnCancelRange(); });
 }
 
+// A tab stop set in one document is the tab-stop file's: every open
+// document takes it at once.
+TEST_F(RulerDesk, ATabStopSetReachesEveryOpenDocument) {
+    Load({Para(u8"⠁⠃⠉⠙⠑")}, 32, 22, false);
+    CTavDoc* first = view_->GetDocument();
+    Ui([] { theApp.m_pMainWnd->PostMessage(WM_COMMAND, ID_FILE_NEW, 0); });
+    CTavDoc* second = nullptr;
+    Ui([&] { second = dynamic_cast<CTavDoc*>(Frame()->MDIGetActive()->GetActiveDocument()); });
+    ASSERT_NE(second, first);
+    Ui([&] {
+        EXPECT_EQ(second->m_Buffer.SetTab(-1, 9), 0);
+        Frame()->MDIActivate(first->GetViews().front()->GetParentFrame());
+    });
+    MoveTo({1, 1, 3});  // cell 9 is where no stop is
+    Ui([&] {
+        Buf().m_nCell = 9;
+        view_->PostMessage(WM_COMMAND, kIdFormatTab, 0);
+    });
+    Ui([&] {
+        EXPECT_EQ(first->m_Buffer.SetTab(-1, 9), 1);
+        EXPECT_EQ(second->m_Buffer.SetTab(-1, 9), 1);
+        second->m_Buffer.SetTab(0, 9);
+        second->m_Buffer.LoadSaveTabFile(1);
+    });
+}
+
 TEST_F(RulerDesk, DraggingTheIndentMarkerSetsTheIndent) {
     Load({Para(u8"⠁⠃⠉⠙⠑"), Para(u8"⠉")}, 32, 22, false);
     Ui([&] { view_->OnActivateView(TRUE, view_, nullptr); });
