@@ -50,6 +50,17 @@ def wait_for(what, test, timeout=15):
     fail("waited %ds for %s" % (timeout, what))
 
 
+def stop_process(proc):
+    """Ends a service the test started: asked first, then made to."""
+    if proc and proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
 def write_document(path):
     """A native document: a page-number line, then ⠁⠃⠉⠙ and ⠑ as two
     paragraphs. The header is that of an empty document of the fuzzing
@@ -132,12 +143,7 @@ class Brltty:
     def stop(self):
         if self.sock:
             self.sock.close()
-        if self.proc and self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
+        stop_process(self.proc)
 
 
 class SpeechDispatcher:
@@ -186,12 +192,7 @@ class SpeechDispatcher:
             return []
 
     def stop(self):
-        if self.proc and self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
+        stop_process(self.proc)
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
