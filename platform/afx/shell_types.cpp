@@ -39,11 +39,20 @@ std::string XmlText(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -103,34 +112,37 @@ void CWinApp::RegisterShellFileTypes(BOOL) {
     bool typesChanged = false, entriesChanged = false;
     for (CDocTemplate* t : m_templates) {
         std::string ext, typeId, filterName, docName;
-        if (!t->GetDocString(ext, CDocTemplate::filterExt) || ext.size() < 2 || ext[0] != '.') continue;
+        if (!t->GetDocString(ext, CDocTemplate::filterExt) || ext.size() < 2 || ext[0] != '.')
+            continue;
         if (!t->GetDocString(typeId, CDocTemplate::regFileTypeId) || typeId.empty()) continue;
         t->GetDocString(filterName, CDocTemplate::filterName);
         t->GetDocString(docName, CDocTemplate::docName);
         // "点字文書 (*.kq)" describes the type as "点字文書".
-        if (const std::size_t open = filterName.find(" ("); open != std::string::npos) filterName.resize(open);
+        if (const std::size_t open = filterName.find(" ("); open != std::string::npos)
+            filterName.resize(open);
         const std::string name = DesktopName(typeId);
         const std::string mimeType = "application/x-" + name;
 
-        const std::string package = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                    "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                                    "  <mime-type type=\"" + mimeType + "\">\n"
-                                    "    <comment>" + XmlText(Utf8(filterName)) + "</comment>\n"
-                                    "    <glob pattern=\"*" + XmlText(Utf8(ext)) + "\"/>\n"
-                                    "  </mime-type>\n"
-                                    "</mime-info>\n";
-        typesChanged |= WriteWhenChanged(plat::JoinPath(data, "mime/packages/" + name + ".xml"), package);
+        std::string package = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+        package += "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+        package += "  <mime-type type=\"" + mimeType + "\">\n";
+        package += "    <comment>" + XmlText(Utf8(filterName)) + "</comment>\n";
+        package += "    <glob pattern=\"*" + XmlText(Utf8(ext)) + "\"/>\n";
+        package += "  </mime-type>\n";
+        package += "</mime-info>\n";
+        typesChanged |=
+            WriteWhenChanged(plat::JoinPath(data, "mime/packages/" + name + ".xml"), package);
 
         const std::string appName = m_pszAppName.empty() ? docName : m_pszAppName;
-        const std::string entry = "[Desktop Entry]\n"
-                                  "Type=Application\n"
-                                  "Name=" + EntryValue(Utf8(appName)) + "\n"
-                                  "Comment=" + EntryValue(Utf8(filterName)) + "\n"
-                                  "Exec=" + ExecProgram(program) + " %f\n"
-                                  "MimeType=" + mimeType + ";\n"
-                                  "NoDisplay=true\n"
-                                  "Terminal=false\n";
-        entriesChanged |= WriteWhenChanged(plat::JoinPath(data, "applications/" + name + ".desktop"), entry);
+        std::string entry = "[Desktop Entry]\nType=Application\n";
+        entry += "Name=" + EntryValue(Utf8(appName)) + "\n";
+        entry += "Comment=" + EntryValue(Utf8(filterName)) + "\n";
+        entry += "Exec=" + ExecProgram(program) + " %f\n";
+        entry += "MimeType=" + mimeType + ";\n";
+        entry += "NoDisplay=true\nTerminal=false\n";
+        entriesChanged |=
+            WriteWhenChanged(plat::JoinPath(data, "applications/" + name + ".desktop"), entry);
     }
-    if ((typesChanged || entriesChanged) && Notifier()) Notifier()(data, typesChanged, entriesChanged);
+    if ((typesChanged || entriesChanged) && Notifier())
+        Notifier()(data, typesChanged, entriesChanged);
 }

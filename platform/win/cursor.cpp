@@ -11,10 +11,14 @@ HCURSOR g_current = nullptr;
 bool g_clipped = false;
 RECT g_clip{};
 
-bool IsStandard(UINT id) { return id == IDC_ARROW || id == IDC_IBEAM || id == IDC_WAIT || id == IDC_SIZEWE; }
+bool IsStandard(UINT id) {
+    return id == IDC_ARROW || id == IDC_IBEAM || id == IDC_WAIT || id == IDC_SIZEWE;
+}
 
 // A cursor handle carries its standard shape; it is never dereferenced.
-HCURSOR HandleOf(UINT shape) { return reinterpret_cast<HCURSOR>(static_cast<std::uintptr_t>(shape)); }
+HCURSOR HandleOf(UINT shape) {
+    return reinterpret_cast<HCURSOR>(static_cast<std::uintptr_t>(shape));
+}
 
 }  // namespace
 

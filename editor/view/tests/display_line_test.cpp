@@ -7,7 +7,7 @@ namespace view_test {
 namespace {
 
 class DisplayLine : public ViewDesk {
-protected:
+  protected:
     // The 40 cells of the last line the display got (after the model's
     // 4-byte header), with the cursor marks shown as dots 7 and 8.
     std::string Shown() {
@@ -20,7 +20,8 @@ protected:
     static std::vector<int> Marked(const std::string& cells) {
         std::vector<int> at;
         for (std::size_t i = 0; i < cells.size(); ++i)
-            if ((static_cast<unsigned char>(cells[i]) & 0xC0) == 0xC0) at.push_back(static_cast<int>(i));
+            if ((static_cast<unsigned char>(cells[i]) & 0xC0) == 0xC0)
+                at.push_back(static_cast<int>(i));
         return at;
     }
     static std::string Patterns(const char8_t* glyphs) {

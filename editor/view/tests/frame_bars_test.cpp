@@ -12,7 +12,8 @@ class FrameBars : public ViewDesk {};
 TEST_F(FrameBars, ABarToggledGivesTheDisplayTheCursorLineBack) {
     AttachDisplay();
     Load({Para(u8"⠁⠃⠉")}, 32, 22, false);
-    const UINT toggles[] = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, kIdViewDialogBar, kIdViewFunctionBar};
+    const UINT toggles[] = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, kIdViewDialogBar,
+                            kIdViewFunctionBar};
     for (UINT id : toggles) {
         SCOPED_TRACE(id);
         bool shown = false, after = false;
@@ -38,7 +39,8 @@ TEST_F(FrameBars, TheFunctionBarNamesItsKeysFromTheStart) {
     std::vector<std::string> captions;
     Ui([&] {
         for (UINT id = kIdFuncFirst; id < kIdFuncFirst + 12; ++id)
-            captions.push_back(Frame()->m_wndFuncBar.GetDlgItem(static_cast<int>(id))->GetWindowText());
+            captions.push_back(
+                Frame()->m_wndFuncBar.GetDlgItem(static_cast<int>(id))->GetWindowText());
     });
     ASSERT_EQ(captions.size(), 12u);
     EXPECT_EQ(captions[0], "前頁");

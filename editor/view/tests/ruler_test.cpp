@@ -11,7 +11,7 @@ namespace view_test {
 namespace {
 
 class RulerDesk : public ViewDesk {
-protected:
+  protected:
     void TearDown() override {
         desk_->OnUi([] { ::ClipCursor(nullptr); });
         ViewDesk::TearDown();
@@ -23,7 +23,8 @@ protected:
         Ui([&] {
             CRulerBar& r = Ruler();
             dynamic_cast<CChildFrame*>(Frame()->MDIGetActive())->RedrawRuler();
-            p = CPoint(r.m_rcBand.left + c * (static_cast<int>(theApp.m_lFontSize) + 1) + 1, (r.m_rcBand.top + r.m_rcBand.bottom) / 2);
+            p = CPoint(r.m_rcBand.left + c * (static_cast<int>(theApp.m_lFontSize) + 1) + 1,
+                       (r.m_rcBand.top + r.m_rcBand.bottom) / 2);
         });
         return p;
     }
@@ -130,7 +131,10 @@ TEST_F(RulerDesk, DraggingTheIndentMarkerSetsTheIndent) {
     // The window asks for its pointer as the mouse moves over it.
     Ui([&] { ::SetCursor(nullptr); });
     LRESULT took = 0;
-    Ui([&] { took = Ruler().SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(Ruler().m_hWnd), MAKELPARAM(1, WM_MOUSEMOVE)); });
+    Ui([&] {
+        took = Ruler().SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(Ruler().m_hWnd),
+                                   MAKELPARAM(1, WM_MOUSEMOVE));
+    });
     EXPECT_EQ(took, TRUE);
     EXPECT_EQ(Pointer(), IDC_SIZEWE);
     Press(WM_MOUSEMOVE, At(4));

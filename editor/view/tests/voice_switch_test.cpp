@@ -10,7 +10,7 @@ namespace view_test {
 namespace {
 
 class VoiceSwitchDesk : public ViewDesk {
-protected:
+  protected:
     void TearDown() override {
         SetDeviceSettingRunners(nullptr, nullptr);
         desk_->OnUi([] {
@@ -24,7 +24,8 @@ protected:
         desk_->OnUi([failing] {
             theApp.m_Speech.SetEngineFactory([failing](int type) -> std::unique_ptr<CSpeechEngine> {
                 auto engine = std::make_unique<fakes::CRecordingSpeechEngine>();
-                engine->m_FailOpen = std::find(failing.begin(), failing.end(), type) != failing.end();
+                engine->m_FailOpen =
+                    std::find(failing.begin(), failing.end(), type) != failing.end();
                 return engine;
             });
         });
@@ -45,14 +46,20 @@ TEST_F(VoiceSwitchDesk, AFailedSwitchIsAnnounced) {
     struct Case {
         const char* name;
         std::vector<int> failing;
-        int voiceId;     // what speaks afterwards
+        int voiceId;      // what speaks afterwards
         const char* box;  // "" for none
         const char* braille;
     } cases[] = {
         {"the chosen voice speaks", {}, kEngineSapi5, "", ""},
-        {"back to the previous voice", {kEngineSapi5}, kEngineReader, "選んだ音声に切り替えられませんでした。\n前の音声のままです。",
+        {"back to the previous voice",
+         {kEngineSapi5},
+         kEngineReader,
+         "選んだ音声に切り替えられませんでした。\n前の音声のままです。",
          "ｴﾗﾝﾀﾞ ｵﾝｾｲﾆ ｷﾘｶｴﾗﾚﾏｾﾝﾃﾞｼﾀ  ﾏｴﾉ ｵﾝｾｲﾉ ﾏﾏﾃﾞｽ"},
-        {"no voice at all", {kEngineSapi5, kEngineReader}, 0, "選んだ音声に切り替えられませんでした。\n音声なしで続けます。",
+        {"no voice at all",
+         {kEngineSapi5, kEngineReader},
+         0,
+         "選んだ音声に切り替えられませんでした。\n音声なしで続けます。",
          "ｴﾗﾝﾀﾞ ｵﾝｾｲﾆ ｷﾘｶｴﾗﾚﾏｾﾝﾃﾞｼﾀ  ｵﾝｾｲ ﾅｼﾃﾞ ﾂﾂﾞｹﾏｽ"},
     };
     for (const Case& c : cases) {
@@ -61,7 +68,8 @@ TEST_F(VoiceSwitchDesk, AFailedSwitchIsAnnounced) {
         desk_->OnUi([] {
             theApp.m_nVoiceID = kEngineReader;
             theApp.m_strMSSAPIName.clear();
-            ASSERT_TRUE(theApp.m_Speech.SelectEngine(kEngineReader, theApp.m_byVoice, "", &theApp.m_BrStrLink));
+            ASSERT_TRUE(theApp.m_Speech.SelectEngine(kEngineReader, theApp.m_byVoice, "",
+                                                     &theApp.m_BrStrLink));
         });
         Engines(c.failing);
         Choose(kEngineSapi5, "ja (espeak-ng)");
