@@ -14,10 +14,20 @@ TEST_F(FrameBars, ABarToggledGivesTheDisplayTheCursorLineBack) {
     Load({Para(u8"⠁⠃⠉")}, 32, 22, false);
     const UINT toggles[] = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, kIdViewDialogBar,
                             kIdViewFunctionBar};
+    auto shown = [this](UINT id) {
+        BOOL on = FALSE;
+        Ui([&] {
+            CMainFrame* f = Frame();
+            on = id == ID_VIEW_TOOLBAR      ? f->IsToolBarVisible()
+                 : id == ID_VIEW_STATUS_BAR ? f->IsStatusBarVisible()
+                 : id == kIdViewDialogBar   ? f->IsDialogBarVisible()
+                                            : f->IsFunctionBarVisible();
+        });
+        return on != FALSE;
+    };
     for (UINT id : toggles) {
         SCOPED_TRACE(id);
-        bool shown = false, after = false;
-        Ui([&] { shown = Frame()->IsToolBarVisible(); });
+        const bool before = shown(id);
         DisplayLines();
         Ui([&] {
             theApp.m_Pin.ShowText("ﾒﾆｭｰ", 0, 0, 0);  // what a menu left on the display
@@ -27,14 +37,12 @@ TEST_F(FrameBars, ABarToggledGivesTheDisplayTheCursorLineBack) {
         ASSERT_GE(lines.size(), 2u);
         // ⠁⠃⠉ is the cursor line again: the patterns 1, 3 and 9.
         EXPECT_EQ(lines.back().substr(4, 3), std::string({1, 3, 9}));
-        Ui([&] { after = Frame()->IsToolBarVisible(); });
-        if (id == ID_VIEW_TOOLBAR) EXPECT_NE(shown, after);
+        EXPECT_NE(shown(id), before);
         Ui([&] { Frame()->PostMessage(WM_COMMAND, id, 0); });  // back as it was
+        EXPECT_EQ(shown(id), before);
     }
 }
 
-// The function bar names its keys from the start, for the modifier keys
-// held then (none).
 TEST_F(FrameBars, TheFunctionBarNamesItsKeysFromTheStart) {
     std::vector<std::string> captions;
     Ui([&] {
