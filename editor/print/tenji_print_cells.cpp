@@ -179,18 +179,20 @@ LRESULT CTenjiPrintRun::OnCellPrint() {
         int n = static_cast<int>(m_Run.currentPage);
         int steps = 0;
         if (m_Run.currentPage % 2 == 0 && doubleSided) steps = m_bSkippedFront ? 1 : 2;
-        if (SendCellByte(kCellPageEnd)) return stopped();
+        // The page state counts what was written: a stop while the printer
+        // has not answered yet must not send the same page end again.
         m_nPageState = -1;
+        if (SendCellByte(kCellPageEnd)) return stopped();
         ++m_Run.currentPage;
         if (!hasNext && m_Run.currentPage <= m_nEndPage) m_nEndPage = m_Run.currentPage - 1;
         if (!doubleSided) {
-            if (SendCellByte(kCellPageEnd)) return stopped();
             m_nPageState = -2;
+            if (SendCellByte(kCellPageEnd)) return stopped();
             steps = 1;
         }
         if (m_Run.currentPage > m_nEndPage && m_nEndPage % 2 == 1 && doubleSided) {
-            if (SendCellByte(kCellPageEnd)) return stopped();
             m_nPageState = -2;
+            if (SendCellByte(kCellPageEnd)) return stopped();
             steps = 1;
         }
         for (int step = 0; step < steps; ++step) {
@@ -260,11 +262,12 @@ int CTenjiPrintRun::ProofPrint() {
     if (IsCellCode(cell)) cell = CellToPattern(cell);
     else if (cell != kPageEnd && cell != kLineEnd) cell = kCellBlank;
     if (cell != kPageEnd && cell != kLineEnd && !send(cell)) return 0;
-    if (!send(kCellLineEnd) || !send(kCellPageEnd)) return 0;
+    if (!send(kCellLineEnd)) return 0;
     m_nPageState = -1;
+    if (!send(kCellPageEnd)) return 0;
     if (!doubleSided || m_nProofPage % 2 == 1) {
-        if (!send(kCellPageEnd)) return 0;
         m_nPageState = -2;
+        if (!send(kCellPageEnd)) return 0;
     }
     m_Host.SetStatus("受信待機中...");
     m_bReady = 0;
