@@ -1,6 +1,8 @@
 // Ink printing: the jobs of a command, the page layout's units, and the PDF
 // pages rendered back with pdftoppm to see the braille and text rows where
 // they belong; the PDF through a private cupsd's queue.
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -12,6 +14,17 @@
 #include "platform/dev/raw_print.h"
 
 namespace {
+
+// cairo and fontconfig keep their font caches for the life of the process; they are given
+// back at the end so that the leak checker sees only what the tests own.
+class CairoCaches : public ::testing::Environment {
+public:
+    void TearDown() override {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kCairoCaches = ::testing::AddGlobalTestEnvironment(new CairoCaches);
 
 TEST(InkPasses, CopiesSidesAndRange) {
     struct Case {
