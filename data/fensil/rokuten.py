@@ -9,6 +9,11 @@ numbers dots as liblouis does, one row of a cell after the other (1-2-3 left,
 """
 
 KANJI_NUMERALS = "一二三四五六七八九十"
+
+# The six kanji that JIS X 0208 added in 1990 are glyph variants of kanji of
+# the table, which has no line for them; braille writes the kanji, not its
+# glyph, so each is written as its common form (and reads back as it).
+VARIANTS = {"堯": "尭", "槇": "槙", "遙": "遥", "瑤": "瑶", "凜": "凛", "熙": "煕"}
 NUMERAL_LEAD = (0x10, 0x3C)  # dot 5, then the number sign 3-4-5-6
 LEVEL2_LEAD = 0x16           # dots 2-3-5
 
@@ -81,6 +86,9 @@ def read_kanji(path):
         kanji.setdefault(key, cells)
     if not kanji:
         raise TableError("%s: no kanji" % path)
+    for variant, common in VARIANTS.items():
+        if variant not in kanji and common in kanji:
+            kanji[variant] = kanji[common]
     return kanji
 
 
