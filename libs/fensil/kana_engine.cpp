@@ -103,7 +103,9 @@ void CKanaToBrailleEngine::BuildUnits(std::u16string_view text) {
 }
 
 int CKanaToBrailleEngine::Convert(std::u16string_view text, BrailleSettings& settings) {
-    std::memset(m_buffer, 0, sizeof m_buffer);
+    // The whole buffer reads as zeros after this; only the lines that the
+    // last conversion wrote hold anything.
+    std::memset(m_buffer, 0, static_cast<std::size_t>(m_line + 1) * kBufferCols);
     m_line = 0;
     m_lineLength = 0;
     m_lineClosed = false;

@@ -23,6 +23,7 @@ void TableFile::Close() {
     m_indexed = false;
     m_text.clear();
     m_entries.clear();
+    m_first.clear();
 }
 
 void TableFile::Index() const {
@@ -63,15 +64,14 @@ void TableFile::Index() const {
     // them, so the first matching line still wins.
     std::stable_sort(m_entries.begin(), m_entries.end(),
                      [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    m_first.assign(0x10000, kNoLine);
+    for (std::size_t n = m_entries.size(); n-- > 0;) m_first[m_entries[n].key] = static_cast<std::uint32_t>(n);
 }
 
 std::uint32_t TableFile::First(char16_t key) const {
     if (!m_file) return kNoLine;
     if (!m_indexed) Index();
-    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key,
-                               [](const Entry& e, char16_t k) { return e.key < k; });
-    if (it == m_entries.end() || it->key != key) return kNoLine;
-    return static_cast<std::uint32_t>(it - m_entries.begin());
+    return m_first.empty() ? kNoLine : m_first[key];
 }
 
 std::uint32_t TableFile::Next(std::uint32_t line) const {

@@ -48,6 +48,7 @@ private:
     mutable bool m_indexed = false;
     mutable std::u16string m_text;        // every line, one after the other
     mutable std::vector<Entry> m_entries;  // sorted by key, stable
+    mutable std::vector<std::uint32_t> m_first;  // by key: its first entry, kNoLine for none
 };
 
 }  // namespace fensil
