@@ -25,14 +25,16 @@ int main(int argc, char** argv) {
     }
     auto init = reinterpret_cast<FensilInitFn>(dlsym(module, "FensilInit"));
     auto convert = reinterpret_cast<FensilKanaToBrailleFn>(dlsym(module, "FensilKanaToBraille"));
-    auto fetch = reinterpret_cast<FensilGetBrailleBufferFn>(dlsym(module, "FensilGetBrailleBuffer"));
+    auto fetch =
+        reinterpret_cast<FensilGetBrailleBufferFn>(dlsym(module, "FensilGetBrailleBuffer"));
     if (!init || !convert || !fetch || init() != 0) {
         std::fprintf(stderr, "fensil_convert: the module does not start\n");
         return 1;
     }
     std::string input;
     char block[1 << 16];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, stdin)) > 0;) input.append(block, got);
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, stdin)) > 0;)
+        input.append(block, got);
     std::u16string text = plat::Utf8ToUtf16(input).value_or(u"");
     BrailleSettings settings;
     settings.nLineCells = 32;

@@ -38,7 +38,8 @@ const std::string kSixDotTable = TAV_ROKUTEN_TABLE;
 
 // A text of bench/data repeated to at least 1 MB, written once to a file.
 std::string MegabyteFile(const std::string& name) {
-    std::string path = std::string(P_tmpdir) + "/fensil_bench_" + std::to_string(getpid()) + "_" + name;
+    std::string path =
+        std::string(P_tmpdir) + "/fensil_bench_" + std::to_string(getpid()) + "_" + name;
     std::ifstream in(kBench + "/data/" + name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -50,7 +51,8 @@ std::string MegabyteFile(const std::string& name) {
 }
 
 std::string TextFile(const std::string& name, const std::string& text) {
-    std::string path = std::string(P_tmpdir) + "/fensil_bench_" + std::to_string(getpid()) + "_" + name;
+    std::string path =
+        std::string(P_tmpdir) + "/fensil_bench_" + std::to_string(getpid()) + "_" + name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
@@ -71,7 +73,8 @@ double RunSeconds(const std::vector<std::string>& args, const std::string& input
     if (spawned != 0) return -1;
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
@@ -79,8 +82,10 @@ double RunSeconds(const std::vector<std::string>& args, const std::string& input
 void Compare(benchmark::State& state, const std::string& input, int kind, int inputForm,
              const std::string& louisTable) {
     if (input.empty()) return state.SkipWithError("no text");
-    const std::vector<std::string> fensil = {kDriver, kModule, std::to_string(kind), std::to_string(inputForm)};
-    const std::vector<std::string> louis = {"lou_translate", "--forward", "unicode.dis," + louisTable};
+    const std::vector<std::string> fensil = {kDriver, kModule, std::to_string(kind),
+                                             std::to_string(inputForm)};
+    const std::vector<std::string> louis = {"lou_translate", "--forward",
+                                            "unicode.dis," + louisTable};
     double fensilTotal = 0, louisTotal = 0;
     for (auto _ : state) {
         double f = RunSeconds(fensil, input);

@@ -65,7 +65,8 @@ void TableFile::Index() const {
     std::stable_sort(m_entries.begin(), m_entries.end(),
                      [](const Entry& a, const Entry& b) { return a.key < b.key; });
     m_first.assign(0x10000, kNoLine);
-    for (std::size_t n = m_entries.size(); n-- > 0;) m_first[m_entries[n].key] = static_cast<std::uint32_t>(n);
+    for (std::size_t n = m_entries.size(); n-- > 0;)
+        m_first[m_entries[n].key] = static_cast<std::uint32_t>(n);
 }
 
 std::uint32_t TableFile::First(char16_t key) const {
@@ -76,7 +77,8 @@ std::uint32_t TableFile::First(char16_t key) const {
 
 std::uint32_t TableFile::Next(std::uint32_t line) const {
     std::uint32_t next = line + 1;
-    if (line >= m_entries.size() || next >= m_entries.size() || m_entries[next].key != m_entries[line].key)
+    if (line >= m_entries.size() || next >= m_entries.size() ||
+        m_entries[next].key != m_entries[line].key)
         return kNoLine;
     return next;
 }

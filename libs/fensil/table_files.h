@@ -13,7 +13,7 @@
 namespace fensil {
 
 class TableFile {
-public:
+  public:
     static constexpr std::uint32_t kNoLine = 0xFFFFFFFF;
 
     // Opens the file and checks its byte-order mark FF FE; false (and
@@ -32,7 +32,7 @@ public:
     // A line without its CR LF, cut at 255 units.
     std::u16string_view Line(std::uint32_t line) const;
 
-private:
+  private:
     struct FileCloser {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
@@ -46,8 +46,8 @@ private:
 
     std::unique_ptr<std::FILE, FileCloser> m_file;
     mutable bool m_indexed = false;
-    mutable std::u16string m_text;        // every line, one after the other
-    mutable std::vector<Entry> m_entries;  // sorted by key, stable
+    mutable std::u16string m_text;               // every line, one after the other
+    mutable std::vector<Entry> m_entries;        // sorted by key, stable
     mutable std::vector<std::uint32_t> m_first;  // by key: its first entry, kNoLine for none
 };
 

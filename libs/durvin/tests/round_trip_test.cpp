@@ -93,7 +93,7 @@ unsigned char DeviceOrder(unsigned char pattern) {
 }
 
 class RoundTripTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fensil = dlopen(TAV_STAGE_DIR "/Fensil.so", RTLD_NOW | RTLD_LOCAL);
         durvin = dlopen(TAV_STAGE_DIR "/Durvin.so", RTLD_NOW | RTLD_LOCAL);
@@ -135,12 +135,14 @@ protected:
     // The text Durvin reads from the cells, in full-width hiragana.
     std::u16string ToText(const std::string& cells, int kind) {
         std::string in;
-        for (char c : cells) in += kind == 2 ? static_cast<char>(DeviceOrder(static_cast<unsigned char>(c))) : c;
+        for (char c : cells)
+            in += kind == 2 ? static_cast<char>(DeviceOrder(static_cast<unsigned char>(c))) : c;
         BrailleSettings settings;
         settings.nBrailleKind = kind;
         settings.nDisplayChars = 5;
         std::vector<char> out(DurvinKanaRoom(in.size()), '\0');
-        EXPECT_EQ(toKana(reinterpret_cast<const unsigned char*>(in.c_str()), out.data(), &settings), 0);
+        EXPECT_EQ(toKana(reinterpret_cast<const unsigned char*>(in.c_str()), out.data(), &settings),
+                  0);
         return plat::Cp932ToUtf16(out.data()).value_or(u"(not Shift-JIS)");
     }
 
@@ -186,7 +188,8 @@ TEST_F(RoundTripTest, EveryJisKanjiConvertsBothWays) {
         for (unsigned row = 0x30; row <= 0x74; ++row) {
             for (unsigned cell = 0x21; cell <= 0x7E; ++cell) {
                 auto text = plat::Cp932ToUtf16(durvin::JisToSjis(row << 8 | cell));
-                if (!text || text->size() != 1 || (*text)[0] < 0x4E00 || (*text)[0] > 0x9FFF) continue;
+                if (!text || text->size() != 1 || (*text)[0] < 0x4E00 || (*text)[0] > 0x9FFF)
+                    continue;
                 ++kanji;
                 std::string cells = ToBraille(*text, kind, 0);
                 if (cells.empty()) {
@@ -201,7 +204,8 @@ TEST_F(RoundTripTest, EveryJisKanjiConvertsBothWays) {
         std::u16string expected = misreadOnly[kind - 1];
         std::sort(misread.begin(), misread.end());
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(Utf8(misread), Utf8(expected)) << "kind " << kind << ": kanji read back as something else";
+        EXPECT_EQ(Utf8(misread), Utf8(expected))
+            << "kind " << kind << ": kanji read back as something else";
     }
 }
 

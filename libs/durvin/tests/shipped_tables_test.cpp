@@ -40,6 +40,19 @@ std::string DeviceCells(const std::u8string& glyphs) {
     return out;
 }
 
+// The text a fresh engine reads from the cells in a braille kind, kana in
+// full-width hiragana.
+std::string ReadBack(const std::string& cells, int kind) {
+    CBrailleToKanaEngine engine;
+    if (!engine.Init(TAV_STAGE_DIR)) return "(no tables)";
+    BrailleSettings settings;
+    settings.nBrailleKind = kind;
+    settings.nDisplayChars = 5;
+    char out[64] = {};
+    engine.Convert(reinterpret_cast<const unsigned char*>(cells.c_str()), out, sizeof out, settings);
+    return out;
+}
+
 TEST(ShippedTablesTest, EightDotKanjiListCoversTheJisKanji) {
     std::string list = Staged("ostrel8.dat");
     ASSERT_EQ(list.size(), 26704u);
@@ -87,11 +100,6 @@ TEST(ShippedTablesTest, EightDotKanjiReadBack) {
 // cells after a lead form no kanji, they are read as the kana or the sign,
 // and nothing is dropped.
 TEST(ShippedTablesTest, SixDotKanjiAndTheKanaTheirLeadsMake) {
-    CBrailleToKanaEngine engine;
-    ASSERT_EQ(engine.Init(TAV_STAGE_DIR), 1) << engine.InitError();
-    BrailleSettings settings;
-    settings.nBrailleKind = 1;
-    settings.nDisplayChars = 5;
     struct Case {
         std::string cells;
         const char* text;
@@ -99,7 +107,7 @@ TEST(ShippedTablesTest, SixDotKanjiAndTheKanaTheirLeadsMake) {
         {Cells({456, 156, 34}), "山"},
         {Cells({256, 2, 1356, 46, 246, 126}), "学校"},
         {Cells({235, 245, 125, 123}), "凛"},              // second level
-        {Cells({6, 12, 123}), "以"},                      // 6-1-2 alone is a small ぃ
+        {Cells({6, 12, 123}), "以"},                      // 6, 1-2 alone is a small ぃ
         {Cells({46, 136, 146}), "ぴゃく"},                // no kanji starts 4-6 1-3-6
         {Cells({6, 36, 46, 136, 23}), "ピャ"},            // in a katakana section
         {Cells({36, 1, 256, 36}), "「あ。」"},            // 2-5-6 before the bracket
@@ -109,22 +117,13 @@ TEST(ShippedTablesTest, SixDotKanjiAndTheKanaTheirLeadsMake) {
         {Cells({5, 3456, 1, 12}), "一二"},                // a run of kanji numerals
         {Cells({5, 3456, 14, 36, 12}), "三い"},           // the connector ends it
     };
-    for (const Case& c : cases) {
-        char out[64] = {};
-        engine.Convert(reinterpret_cast<const unsigned char*>(c.cells.c_str()), out, sizeof out, settings);
-        EXPECT_EQ(std::string(out), c.text) << c.text;
-    }
+    for (const Case& c : cases) EXPECT_EQ(ReadBack(c.cells, 1), c.text) << c.text;
 }
 
 // Eight-dot kanji braille writes its punctuation and numbers in the six
 // dots of kana braille: 5-6 and a blank is the comma, and a number sign
 // after a kanji of any length starts a new number.
 TEST(ShippedTablesTest, EightDotPunctuationAndNumbersAroundKanji) {
-    CBrailleToKanaEngine engine;
-    ASSERT_EQ(engine.Init(TAV_STAGE_DIR), 1) << engine.InitError();
-    BrailleSettings settings;
-    settings.nBrailleKind = 2;
-    settings.nDisplayChars = 5;
     struct Case {
         std::u8string cells;
         const char* text;
@@ -135,12 +134,7 @@ TEST(ShippedTablesTest, EightDotPunctuationAndNumbersAroundKanji) {
         {u8"⠤⠁⠤", "「あ」"},
         {u8"⠰⠠⠁⠃⠤⠁", "Ａｂあ"},    // the foreign-letter sign, a capital, the connector
     };
-    for (const Case& c : cases) {
-        std::string in = DeviceCells(c.cells);
-        char out[64] = {};
-        engine.Convert(reinterpret_cast<const unsigned char*>(in.c_str()), out, sizeof out, settings);
-        EXPECT_EQ(std::string(out), c.text) << c.text;
-    }
+    for (const Case& c : cases) EXPECT_EQ(ReadBack(DeviceCells(c.cells), 2), c.text) << c.text;
 }
 
 TEST(ShippedTablesTest, Grade2DictionaryFollowsTheContractions) {
