@@ -70,14 +70,14 @@ public:
     const std::vector<std::u16string>& UserLines() const { return m_UserLines; }
 
 private:
-    // The open files, each also mapped read-only: the operating system pages
-    // in the blocks a lookup reads, and nothing is read whole.
+    // The bytes of each open file as they were when it was opened: a file
+    // rewritten later changes nothing of what the lookups read.
     struct Mapping {
         const unsigned char* data = nullptr;
         std::size_t size = 0;
         std::size_t pos = 0;
     };
-    bool Map(DictionaryFile file);
+    bool ReadContents(DictionaryFile file);
 
     // Built once when the files are opened, so that no lookup walks a
     // block or a file from its start.
@@ -89,7 +89,7 @@ private:
 
     std::FILE* m_Files[kFileCount] = {};
     Mapping m_Maps[kFileCount];
-    std::vector<unsigned char> m_Copies[kFileCount];  // where a file cannot be mapped
+    std::vector<unsigned char> m_Copies[kFileCount];
     std::vector<std::uint32_t> m_Kanji, m_Hiragana, m_Katakana, m_Numeral;
     // Per indexed file: record offsets of each block in headword order, and
     // where each block starts among them (one more entry than slots).
