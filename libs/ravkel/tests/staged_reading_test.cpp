@@ -147,6 +147,27 @@ TEST_F(StagedReading, DayAndThingCounters) {
     Check(cases, std::size(cases));
 }
 
+// Ordinary texts once misread, each against the reading rule it needs:
+// full-width letters after full-width letters take no word blank; 上手 is
+// ｳﾏ only before an adjective's ending; numbers in kanji are digits and the
+// first of a month ﾂｲﾀﾁ; the rain's 降ります and the passenger's; a ward
+// read by the 区 after it.
+TEST_F(StagedReading, OnceMisreadTexts) {
+    const Case cases[] = {
+        {u"ＵＳＢメモリー", u"USB ﾒﾓﾘｰ"},
+        {u"上手に話す。", u"ｼﾞｮｰｽﾞﾆ ﾊﾅｽ｡"},
+        {u"上手い料理", u"ｳﾏｲ ﾘｮｰﾘ"},
+        {u"一月一日", u"1ｶﾞﾂ ﾂｲﾀﾁ"},
+        {u"十二月十七日", u"12ｶﾞﾂ 17ﾆﾁ"},
+        {u"雪が降ります。", u"ﾕｷｶﾞ ﾌﾘﾏｽ｡"},
+        {u"電車を降ります。", u"ﾃﾞﾝｼｬｦ ｵﾘﾏｽ｡"},
+        {u"港区に住む。", u"ﾐﾅﾄｸﾆ ｽﾑ｡"},
+        {u"同じ日", u"ｵﾅｼﾞ ﾋ"},
+        {u"一人で三人を待つ。", u"ﾋﾄﾘﾃﾞ 3ﾆﾝｦ ﾏﾂ｡"},
+    };
+    Check(cases, std::size(cases));
+}
+
 TEST_F(StagedReading, PlaceNames) {
     const Case cases[] = {
         {u"大阪から京都まで電車で行く。", u"ｵｵｻｶｶﾗ ｷｮｰﾄﾏﾃﾞ ﾃﾞﾝｼｬﾃﾞ ｲｸ｡"},
