@@ -442,6 +442,9 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
         const char16_t origin = originAt(i);
         const bool fullWidth = origin != 0;  // a unit of a full-width character of the text
         if (kanji) {
+            // Marks before the text's first character stand in a word of
+            // that character's position.
+            if (wordPos == 0) wordPos = pos;
             const bool firstUnit = i == 0 || map[i - 1] != pos;
             const bool notFirst = pos > 1;
             const char16_t prevText = pos >= 2 && static_cast<std::size_t>(pos - 1) <= map.size() ? [&] {

@@ -337,6 +337,35 @@ TEST_F(StagedReading, CaretLineAndMarkedRange) {
     EXPECT_EQ(params.nReserved32[8], 0);
 }
 
+// Eight-dot kanji braille through the staged module and its kanji file:
+// every kanji gives cells, its first marked with dot 1 and its last with
+// dot 4 as eight-dot kanji braille frames a kanji; kana sit in the lower
+// three rows.
+TEST_F(StagedReading, EightDotKanjiBraille) {
+    std::u16string text = u"漢字とかな";
+    std::vector<std::uint8_t> cells(kRavkelOutputSize), sources(kRavkelOutputSize);
+    RavkelParams params;
+    params.pszText = text.c_str();
+    params.pCells = cells.data();
+    params.pPositions = sources.data();
+    params.nLineCells = 40;
+    params.nMode = 2;
+    ASSERT_EQ(s_read(&params), 0);
+    for (int position : {1, 2}) {
+        std::vector<std::uint8_t> kanji;
+        for (std::size_t i = 0; i < 40; ++i)
+            if (sources[2 * i] == position) kanji.push_back(cells[2 * i]);
+        ASSERT_FALSE(kanji.empty()) << position;
+        EXPECT_TRUE(kanji.front() & 0x01) << position;
+        EXPECT_TRUE(kanji.back() & 0x08) << position;
+    }
+    for (std::size_t i = 0; i < 40; ++i) {
+        if (sources[2 * i] >= 3) {
+            EXPECT_FALSE(cells[2 * i] & 0x09) << i;  // no dot 1 or 4 in kana
+        }
+    }
+}
+
 // The detailed reading is brailled instead of the text's reading.
 TEST_F(StagedReading, DetailReadingInBraille) {
     std::u16string text = u"あア";
