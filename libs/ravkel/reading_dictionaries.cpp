@@ -141,13 +141,6 @@ bool CReadingDictionaries::ReadContents(DictionaryFile file) {
     return true;
 }
 
-char16_t CReadingDictionaries::HeadwordUnit(DictionaryFile file, std::uint32_t offset, std::size_t i) const {
-    const Mapping& m = m_Maps[file];
-    std::size_t at = offset + 2 * i;
-    if (at + 2 > m.size) return 0;
-    char16_t u = static_cast<char16_t>(~(m.data[at] | m.data[at + 1] << 8));
-    return u == u' ' || u == 0xFFFF ? 0 : u;  // a blank or the record's end unit ends it
-}
 
 namespace {
 

@@ -84,7 +84,16 @@ private:
     void IndexBlocks(DictionaryFile file, const std::vector<std::uint32_t>& table);
     bool InBlock(DictionaryFile file, std::size_t slot, std::uint32_t offset) const;
     void IndexByFirstUnit(DictionaryFile file);
-    char16_t HeadwordUnit(DictionaryFile file, std::uint32_t offset, std::size_t i) const;
+    // The i-th unit of the headword of the record at offset, 0 past its end;
+    // inline: the indexing and the index searches call it for every unit
+    // they compare.
+    char16_t HeadwordUnit(DictionaryFile file, std::uint32_t offset, std::size_t i) const {
+        const Mapping& m = m_Maps[file];
+        std::size_t at = offset + 2 * i;
+        if (at + 2 > m.size) return 0;
+        auto u = static_cast<char16_t>(~(m.data[at] | m.data[at + 1] << 8));
+        return u == u' ' || u == 0xFFFF ? 0 : u;  // a blank or the record's end unit ends it
+    }
     bool HeadwordBefore(DictionaryFile file, std::uint32_t a, std::uint32_t b) const;
 
     std::FILE* m_Files[kFileCount] = {};
