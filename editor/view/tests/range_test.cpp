@@ -682,6 +682,39 @@ TEST_F(RangeDesk, EscapeInAnotherDocumentGivesTheRangeUpWhereItBegan) {
     EXPECT_EQ(Texts(), TextsOf(Numbered(3)));
 }
 
+// The document a range was started in is closed while the prompt waits
+// (Ctrl+F4 reaches it): the prompt's abort then gives the range up without
+// that document, and the prompt goes.
+TEST_F(RangeDesk, AbortAfterTheRangesDocumentClosed) {
+    Load(Numbered(3), 0, 0);
+    CMDIChildWnd* first = nullptr;
+    desk_->OnUi([&] {
+        first = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd)->MDIGetActive();
+        theApp.m_pMainWnd->PostMessage(WM_COMMAND, ID_FILE_NEW, 0);
+    });
+    desk_->RunUntilIdle();
+    desk_->OnUi([&] {
+        auto* frame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+        frame->MDIActivate(first);
+        first->SetFocus();
+    });
+    desk_->RunUntilIdle();
+    Command(kIdInsSlimLine);
+    ASSERT_EQ(Active(), 1);
+    desk_->OnUi([&] {
+        doc_->SetModifiedFlag(FALSE);
+        doc_->m_Buffer.m_nModified = 0;
+        doc_ = nullptr;
+        view_ = nullptr;
+        first->SendMessage(WM_CLOSE);
+    });
+    desk_->RunUntilIdle();
+    desk_->OnUi([] { theApp.m_pMainWnd->SendMessage(WM_MSGWND_ABORT, 0, 0); });
+    desk_->RunUntilIdle();
+    EXPECT_EQ(Active(), 0);
+    EXPECT_EQ(Prompt(), "");
+}
+
 // Down on the document's last line while a ruled line is drawn breaks the
 // line there and goes on to the new line at the same cell; Esc takes the
 // added lines off again and leaves the last line's end as it was. Without a
