@@ -193,6 +193,12 @@ int ConvertBrailleSource(EngineHost& host, int sourceIndex, const std::string& s
     doc->ApplySettings(layout, true);
     if (!doc->LoadFile(sourcePath, 0, ReaderFormatID(GetEngineFormatID(sourceIndex))))
         return error = sourcePath + "の読み込みに失敗しました。", 0;
+    // The page reader takes every page's first row for its number; the
+    // source layout says whether the file has them.
+    if (sourceIndex == kIndexFormattedNabcc && record.SourcePageNumbers() != 1) {
+        ClearPageNumberLines(doc.get());
+        doc->m_Format.pageLine = 0;
+    }
 
     int result = 0;
     TenjiRange range;

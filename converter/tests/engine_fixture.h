@@ -76,16 +76,21 @@ protected:
     }
 
     // The braille-to-kana library and its tables where conversions load it.
-    void InstallDurvin() {
-        fs::create_directories(shared_);
-        for (const char* f : {"Durvin.so", "KAN.dat", "nab.dat", "ostrel6.dat", "ostrel8.dat", "ujbcc.dat",
-                              "2to1.dic", "KATA.dic", "nojoshi.dic"})
-            fs::copy_file(fs::path(TAV_STAGE_DIR) / f, shared_ / f, fs::copy_options::overwrite_existing);
-    }
+    void InstallDurvin() { Install(TAV_STAGE_DIR, "Durvin.so", "Durvin.so"); }
     // A stand-in library in the shared folder under the real one's name.
     void InstallFake(const char* built, const char* name) {
+        const fs::path from(built);
+        Install(from.parent_path().string(), from.filename().string(), name);
+    }
+    void Install(const std::string& folder, const std::string& library, const std::string& name) {
         fs::create_directories(shared_);
-        fs::copy_file(built, shared_ / name, fs::copy_options::overwrite_existing);
+        for (const char* f : {"KAN.dat", "nab.dat", "ostrel6.dat", "ostrel8.dat", "ujbcc.dat", "2to1.dic",
+                              "KATA.dic", "nojoshi.dic"})
+            fs::copy_file(fs::path(TAV_STAGE_DIR) / f, shared_ / f, fs::copy_options::overwrite_existing);
+        // A library loaded before may still be mapped: its file is replaced
+        // by a new one, never written over.
+        fs::remove(shared_ / name);
+        fs::copy_file(fs::path(folder) / library, shared_ / name);
     }
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
@@ -154,6 +159,41 @@ protected:
         for (const auto& e : fs::directory_iterator(lom::LomFolder(), ec))
             if (e.path().filename().string().rfind("LOM$", 0) == 0) names.push_back(e.path().filename().string());
         return names;
+    }
+
+    // Writes a braille document of the given text lines (cells with their end
+    // marks) in a format, laid out in pages by the document core.
+    static bool MakeDocument(const std::string& path, const std::vector<std::string>& lines, int formatId,
+                             int cells = 32, int linesPerPage = 22, int pageNumbers = 1) {
+        CTenjiBuffer doc;
+        if (!doc.Attach(nullptr, nullptr)) return false;
+        TenjiSettings s;
+        s.maxCol = cells;
+        s.maxLine = linesPerPage;
+        s.pageLine = pageNumbers;
+        s.inputChars = 0;
+        doc.ApplySettings(s, true);
+        if (!doc.NewText(path)) return false;
+        CLineList& list = doc.m_Lines;
+        list.Top();
+        LineNode* placeholder = list.GetCursor();
+        if (doc.PageLinesOn() && placeholder->next->IsData()) placeholder = placeholder->next;
+        list.SetCursor(placeholder->prev);
+        for (const std::string& text : lines) {
+            TenjiLine line{};
+            std::memcpy(line.text, text.data(), std::min(text.size(), kLineTextSize));
+            SyncPageEnd(line);
+            if (!list.InsertAfter(&line)) return false;
+        }
+        list.SetCursor(placeholder);
+        list.Delete();
+        list.Top();
+        doc.ReadCursorLine();
+        doc.m_nKeepPageLine = 1;
+        doc.Reflow();
+        const bool saved = doc.SaveFile(path, nullptr, formatId) != 0;
+        doc.m_nModified = 0;
+        return saved;
     }
 
     // Conditions as a dialog would leave them for text to a braille document.
