@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -69,6 +71,8 @@ protected:
         shared_ = fs::path(plat::DataFolder()) / "qor" / "sysdic";
     }
     void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(shared_, ignored);
         plat::SetProgramFolder("");
 #if defined(__SANITIZE_ADDRESS__)
         __lsan_enable();
@@ -91,6 +95,16 @@ protected:
         // by a new one, never written over.
         fs::remove(shared_ / name);
         fs::copy_file(fs::path(folder) / library, shared_ / name);
+    }
+
+    // Whether this process holds a library of the shared folder loaded: the
+    // braille-to-kana library stays loaded once its input method started, and
+    // a file put in its place later is not loaded again.
+    bool LibraryLoaded(const std::string& name) const {
+        const std::string path = (shared_ / name).string();
+        void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (handle) ::dlclose(handle);
+        return handle != nullptr;
     }
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
