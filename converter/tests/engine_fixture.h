@@ -69,6 +69,7 @@ protected:
         dir_ = fs::path(root_) / "files";
         fs::create_directories(dir_);
         shared_ = fs::path(plat::DataFolder()) / "qor" / "sysdic";
+        lom::DeleteWorkFiles();
     }
     void TearDown() override {
         std::error_code ignored;
