@@ -340,7 +340,7 @@ bool ReadBackLines(CTenjiBuffer& doc, const std::string& lines, int lineBytes, c
         doc.RewrapLines(*it, *it);
     }
     doc.m_nKeepPageLine = keep;
-    RepageDocument(&doc);
+    RepageDocument(&doc, true);
     return true;
 }
 

@@ -34,6 +34,9 @@ public:
     // the stop button's enabled state.
     virtual void OpenProgress() {}
     virtual void SetProgressTexts(const std::string& first, const std::string& second, bool cancelEnabled);
+    // Whether the texts are shown at all (a host without a box spares the
+    // engine making them).
+    virtual bool ShowsProgress() const { return true; }
     virtual void CloseProgress() {}
     // Takes at most one waiting window message of this thread and dispatches
     // it, unless PreTranslate takes it.

@@ -325,8 +325,8 @@ int ConvertKanjiTextSource(EngineHost& host, int destIndex, const std::string& s
                 firstUnread = thisLine;
             }
             if (record.Alnum() == 1 || record.CharForm() >= 4) ReadingToFullWidth(text, record.CharForm() - 3, 1);
-            host.SetProgressTexts(ProgressText(line), ProgressText(text), true);
-        } else {
+            if (host.ShowsProgress()) host.SetProgressTexts(ProgressText(line), ProgressText(text), true);
+        } else if (host.ShowsProgress()) {
             host.SetProgressTexts("点字変換中...", ProgressText(line), true);
         }
 

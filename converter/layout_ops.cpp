@@ -43,12 +43,12 @@ int PlainPageNumber(CTenjiBuffer& doc) {
 
 }  // namespace
 
-void RepageDocument(CTenjiBuffer* document) {
+void RepageDocument(CTenjiBuffer* document, bool fresh) {
     if (!document || !document->HasLines()) return;
     CTenjiBuffer& doc = *document;
     ToFirstLine(doc);
     const int keep = doc.m_nKeepPageLine;
-    doc.m_nKeepPageLine = 1;
+    doc.m_nKeepPageLine = fresh ? 0 : 1;
     doc.Reflow();
     doc.m_nKeepPageLine = keep;
     ToFirstLine(doc);

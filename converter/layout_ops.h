@@ -39,7 +39,10 @@ void AddFoldLines(CTenjiBuffer* document);
 void DeleteFoldLines(CTenjiBuffer* document);
 
 // Re-pages the whole document from its first line (its second with page
-// numbers), keeping its page-number lines; the cursor ends on page 1.
-void RepageDocument(CTenjiBuffer* document);
+// numbers), keeping its page-number lines; the cursor ends on page 1. A
+// document whose only page-number line is its first (lines just put in) has
+// none to keep: `fresh` lays it out without looking for them, which on a long
+// document saves a walk to its end for every page.
+void RepageDocument(CTenjiBuffer* document, bool fresh = false);
 
 }  // namespace lom
