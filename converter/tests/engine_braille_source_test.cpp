@@ -207,5 +207,23 @@ TEST_F(EngineDesk, AShortEightDotNoteTakerFileIsRefused) {
     EXPECT_EQ(error_, "変換パラメータエラーです。");
 }
 
+// Fold lines are layout, not text: a document with them reads as without.
+TEST_F(EngineDesk, FoldLinesGiveNoText) {
+    InstallDurvin();
+    const std::string kana = Path("rows.kan");
+    WriteBytes(kana, "\xB1\r\n\xB2\r\n\xB3\r\n\xB4\r\n");  // ｱ ｲ ｳ ｴ, a line each
+    lom::ConversionConditions layout = Layout(32, 18, 0);
+    layout.foldFace = 1;
+    layout.foldRows[0] = 3;
+    ASSERT_EQ(Run(7, kana, 1, Path("rows.kq"), layout), 1) << Utf8OfSjis(error_);
+    int folds = 0;
+    for (const auto& l : LoadDocument(Path("rows.kq"))) folds += (l.flags & 0xE8) == 0x48;
+    ASSERT_EQ(folds, 1) << "the document has its fold line";
+    lom::ConversionConditions r;
+    r.CharForm() = 3;
+    ASSERT_EQ(Run(1, Path("rows.kq"), 7, Path("rows-back.kan"), r), 1) << Utf8OfSjis(error_);
+    EXPECT_EQ(ReadBytes(Path("rows-back.kan")), "\xB1\n\xB2\n\xB3\n\xB4\n");
+}
+
 }  // namespace
 }  // namespace lom_test

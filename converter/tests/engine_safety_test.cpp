@@ -186,5 +186,47 @@ TEST_F(EngineDesk, TextAfterAFormFeedIsKept) {
     EXPECT_EQ(ReadBytes(Path("ff.brl")), "A\fB");
 }
 
+// Six-dot kanji braille is read into text by the braille-to-kana library
+// alone; kana braille goes on through the kana-to-kanji conversion.
+TEST_F(EngineDesk, OnlyKanaBrailleGoesThroughTheKanjiConversion) {
+    if (LibraryLoaded("Durvin.so")) GTEST_SKIP() << "this process keeps the real library loaded (run the test alone)";
+    InstallFake(LOM_FAKE_DURVIN, "Durvin.so");
+    const std::string source = Path("ai.kq");
+    ASSERT_TRUE(MakeDocument(source, {kAi + "\r"}, -1));
+    struct Case {
+        int kind;
+        const char8_t* want;
+    };
+    const Case cases[] = {{1, u8"ｱｲ\n"}, {0, u8"[ｱｲ]\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        lom::ConversionConditions r;
+        r.BrailleKind() = c.kind;
+        ASSERT_EQ(Run(1, source, 0, Path("ai.txt"), r), 1) << Utf8OfSjis(error_);
+        EXPECT_EQ(Utf8OfSjis(ReadBytes(Path("ai.txt"))), reinterpret_cast<const char*>(c.want));
+    }
+}
+
+// A note-taker record longer than a fixed buffer is read whole.
+TEST_F(EngineDesk, ALongEightDotRecordIsReadWhole) {
+    InstallDurvin();
+    std::string file(128, '\0');
+    file[0] = 1;
+    file[1] = 2;
+    file += '\0';
+    file += std::string(3000, '\x10');  // ⠁ あ in the device's bit order
+    file += '\0';
+    const std::string source = Path("long.bmt");
+    WriteBytes(source, file);
+    lom::ConversionConditions r;
+    r.BrailleKind() = 2;
+    r.CharForm() = 5;
+    ASSERT_EQ(Run(6, source, 0, Path("long.txt"), r), 1) << Utf8OfSjis(error_);
+    const std::string text = ReadBytes(Path("long.txt"));
+    std::string want;
+    for (int i = 0; i < 3000; ++i) want += Sjis(u8"あ");
+    EXPECT_EQ(text, want + "\n");
+}
+
 }  // namespace
 }  // namespace lom_test
