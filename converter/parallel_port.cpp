@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/files.h"
+#include "platform/dev/parallel_line.h"
 #include "platform/dev/serial_line.h"
 #include "platform/win/clock.h"
 #include "platform/win/input.h"
@@ -27,7 +28,8 @@ constexpr int kBusyReads = 100;
 constexpr UINT kSpaceKey = 0x20;
 constexpr WORD kPc98SpaceScan = 0x34;
 
-std::string DevicePath(int n) { return "/dev/parport" + std::to_string(n); }
+// "LPT<n+1>": its configured device, else /dev/parport<n>.
+std::string DevicePath(int n) { return plat::LptDevicePath(static_cast<unsigned>(n) + 1); }
 
 // ppdev: the port is claimed for each operation and released after it.
 class PpdevDevice : public ParallelDevice {

@@ -11,8 +11,8 @@
 
 namespace lom {
 
-// One parallel port device; the system's speaks to /dev/parport<n>, tests
-// stand in their own.
+// One parallel port device; the system's speaks to the device of "LPT<n+1>"
+// (/dev/parport<n> unless configured), tests stand in their own.
 class ParallelDevice {
 public:
     virtual ~ParallelDevice() = default;
