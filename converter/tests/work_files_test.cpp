@@ -16,7 +16,9 @@
 #include "editor/doc/line_list.h"
 #include "platform/core/files.h"
 #include "platform/sys/clipboard.h"
+#include "platform/sys/named_mutex.h"
 #include "platform/sys/sound.h"
+#include "platform/win/win.h"
 
 namespace lom_test {
 namespace {
@@ -219,6 +221,65 @@ TEST(LomServices, FilesFoldersAndBytes) {
     EXPECT_EQ(FindSingleByteChar("\x82\xA0"), -1);
     EXPECT_EQ(FindSingleByteChar("\x82"), -1) << "a lone lead byte ends the text";
     EXPECT_EQ(GetDisplayPort(), 0) << "no display driver runs";
+}
+
+// A maker's program as the replacement sees it: its mutex, its window, the
+// version it answers, and the pause and resume requests it was sent.
+class MakerProgram {
+public:
+    MakerProgram(const char* mutex, const char* caption, UINT control, WPARAM versionWord)
+        : control_(control), versionWord_(versionWord) {
+        mutex_.Create(mutex);
+        window_ = CreateWindowEx(0, "#32770", caption, 0, 0, 0, 10, 10, nullptr, 0,
+                                 [this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                                     if (m == control_ && w == versionWord_) return static_cast<LRESULT>(version);
+                                     if (m == 0x709 && control_ == 0x706) return static_cast<LRESULT>(version);
+                                     if (m == control_ && w == 0x1000) {
+                                         requests.push_back(static_cast<int>(l));
+                                         return 0x1000;
+                                     }
+                                     return DefWindowProc(h, m, w, l);
+                                 });
+    }
+    ~MakerProgram() { DestroyWindow(window_); }
+    unsigned long version = 0;
+    std::vector<int> requests;  // 0 pause, 1 resume
+
+private:
+    UINT control_;
+    WPARAM versionWord_;
+    plat::NamedMutex mutex_;
+    HWND window_ = nullptr;
+};
+
+TEST(LomServices, TheMakersProgramsArePausedAroundTheReplacementFromTheirVersions) {
+    plat::ResetWindowSystem();
+    const fs::path dir = fs::path(plat::TempFolder()) / "pause";
+    fs::create_directories(dir);
+    std::ofstream(dir / "new") << "new";
+    struct Case {
+        unsigned long speech;  // major << 16 | minor
+        unsigned long driver;
+        bool speechPaused;
+        bool driverPaused;
+    };
+    const Case cases[] = {
+        {0x00010003, 0x00020031, false, false},  // speech 1.3, driver 2.49
+        {0x00010004, 0x00020032, true, true},    // speech 1.4, driver 2.50
+        {0x00020000, 0x00030000, true, true},    // 2.0 and 3.0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.speech << " " << c.driver);
+        MakerProgram speech("Sorvell by QOR", "Sorvell", 0x5955, 3);
+        MakerProgram driver("Pelmira Qor", "Tammok", 0x706, 0xFFFF);
+        speech.version = c.speech;
+        driver.version = c.driver;
+        ASSERT_TRUE(ReplaceFileWithBackup((dir / "new").string(), (dir / "target.dic").string()));
+        const std::vector<int> pausedAndResumed = {0, 1}, untouched;
+        EXPECT_EQ(speech.requests, c.speechPaused ? pausedAndResumed : untouched);
+        EXPECT_EQ(driver.requests, c.driverPaused ? pausedAndResumed : untouched);
+    }
+    plat::ResetWindowSystem();
 }
 
 }  // namespace
