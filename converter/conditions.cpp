@@ -187,6 +187,60 @@ bool FormattedNabccSourceLayout(ConversionConditions& r, ConditionDialogs& dialo
     return true;
 }
 
+// A braille source to kana text or kanji-kana text, with the page range
+// offered for a braille document.
+int BrailleToKana(ConversionConditions& r, ConditionDialogs& dialogs, bool withRange) {
+    Brl2KanaMembers d;
+    d.hideRange = withRange ? 0 : 1;
+    if (withRange) {
+        d.firstPageText = PageText(r.firstPage);
+        d.lastPageText = PageText(r.lastPage);
+        d.pageKind = r.PageKind();
+    }
+    d.english = EnglishChoice(r.English());
+    d.startLanguage = r.StartLanguage();
+    d.kanaForm = TextFormChoice(r.CharForm());
+    d.alnum = r.Alnum();
+    if (!dialogs.RunBrl2Kana(d)) return 0;
+    if (withRange) {
+        r.firstPage = PageNumberOfText(d.firstPageText);
+        r.lastPage = PageNumberOfText(d.lastPageText);
+        r.PageKind() = d.pageKind;
+    }
+    r.English() = EnglishStored(d.english);
+    r.StartLanguage() = d.startLanguage;
+    r.CharForm() = d.kanaForm + 3;
+    r.Alnum() = d.alnum;
+    return 1;
+}
+
+int BrailleToKanji(ConversionConditions& r, int sourceIndex, ConditionDialogs& dialogs, bool withRange) {
+    Brl2KanjiMembers d;
+    d.ujbccAvailable = dialogs.UjbccAvailable() ? 1 : 0;
+    d.hideRange = withRange ? 0 : 1;
+    d.sourceIndex = sourceIndex;
+    if (withRange) {
+        d.firstPageText = PageText(r.firstPage);
+        d.lastPageText = PageText(r.lastPage);
+        d.pageKind = r.PageKind();
+    }
+    d.brailleKind = BrailleSourceKind(r.BrailleKind(), sourceIndex, d.ujbccAvailable);
+    d.english = EnglishChoice(r.English());
+    d.startLanguage = r.StartLanguage();
+    d.alnum = r.Alnum();
+    if (!dialogs.RunBrl2Kanji(d)) return 0;
+    if (withRange) {
+        r.firstPage = PageNumberOfText(d.firstPageText);
+        r.lastPage = PageNumberOfText(d.lastPageText);
+        r.PageKind() = d.pageKind;
+    }
+    r.BrailleKind() = d.brailleKind;
+    r.English() = EnglishStored(d.english);
+    r.StartLanguage() = d.startLanguage;
+    r.Alnum() = d.alnum;
+    return 1;
+}
+
 int FromBrailleDocument(int destFamily, int sourceIndex, ConversionConditions& r, ConditionDialogs& dialogs) {
     switch (destFamily) {
     case kFamilyBrailleDoc:
@@ -214,46 +268,8 @@ int FromBrailleDocument(int destFamily, int sourceIndex, ConversionConditions& r
         }
         return 1;
     }
-    case kFamilyKanaText: {
-        Brl2KanaMembers d;
-        d.firstPageText = PageText(r.firstPage);
-        d.lastPageText = PageText(r.lastPage);
-        d.pageKind = r.PageKind();
-        d.english = EnglishChoice(r.English());
-        d.startLanguage = r.StartLanguage();
-        d.kanaForm = TextFormChoice(r.CharForm());
-        d.alnum = r.Alnum();
-        if (!dialogs.RunBrl2Kana(d)) return 0;
-        r.firstPage = PageNumberOfText(d.firstPageText);
-        r.lastPage = PageNumberOfText(d.lastPageText);
-        r.PageKind() = d.pageKind;
-        r.English() = EnglishStored(d.english);
-        r.StartLanguage() = d.startLanguage;
-        r.CharForm() = d.kanaForm + 3;
-        r.Alnum() = d.alnum;
-        return 1;
-    }
-    default: {  // kanji-kana text
-        Brl2KanjiMembers d;
-        d.ujbccAvailable = dialogs.UjbccAvailable() ? 1 : 0;
-        d.sourceIndex = sourceIndex;
-        d.firstPageText = PageText(r.firstPage);
-        d.lastPageText = PageText(r.lastPage);
-        d.pageKind = r.PageKind();
-        d.brailleKind = BrailleSourceKind(r.BrailleKind(), sourceIndex, d.ujbccAvailable);
-        d.english = EnglishChoice(r.English());
-        d.startLanguage = r.StartLanguage();
-        d.alnum = r.Alnum();
-        if (!dialogs.RunBrl2Kanji(d)) return 0;
-        r.firstPage = PageNumberOfText(d.firstPageText);
-        r.lastPage = PageNumberOfText(d.lastPageText);
-        r.PageKind() = d.pageKind;
-        r.BrailleKind() = d.brailleKind;
-        r.English() = EnglishStored(d.english);
-        r.StartLanguage() = d.startLanguage;
-        r.Alnum() = d.alnum;
-        return 1;
-    }
+    case kFamilyKanaText: return BrailleToKana(r, dialogs, true);
+    default: return BrailleToKanji(r, sourceIndex, dialogs, true);
     }
 }
 
@@ -267,36 +283,8 @@ int FromBrailleText(int destFamily, int sourceIndex, ConversionConditions& r, Co
         LayoutFromDialog(d, r);
         return 1;
     }
-    case kFamilyKanaText: {
-        Brl2KanaMembers d;
-        d.hideRange = 1;
-        d.english = EnglishChoice(r.English());
-        d.startLanguage = r.StartLanguage();
-        d.kanaForm = TextFormChoice(r.CharForm());
-        d.alnum = r.Alnum();
-        if (!dialogs.RunBrl2Kana(d)) return 0;
-        r.English() = EnglishStored(d.english);
-        r.StartLanguage() = d.startLanguage;
-        r.CharForm() = d.kanaForm + 3;
-        r.Alnum() = d.alnum;
-        return 1;
-    }
-    default: {  // kanji-kana text
-        Brl2KanjiMembers d;
-        d.ujbccAvailable = dialogs.UjbccAvailable() ? 1 : 0;
-        d.hideRange = 1;
-        d.sourceIndex = sourceIndex;
-        d.brailleKind = BrailleSourceKind(r.BrailleKind(), sourceIndex, d.ujbccAvailable);
-        d.english = EnglishChoice(r.English());
-        d.startLanguage = r.StartLanguage();
-        d.alnum = r.Alnum();
-        if (!dialogs.RunBrl2Kanji(d)) return 0;
-        r.BrailleKind() = d.brailleKind;
-        r.English() = EnglishStored(d.english);
-        r.StartLanguage() = d.startLanguage;
-        r.Alnum() = d.alnum;
-        return 1;
-    }
+    case kFamilyKanaText: return BrailleToKana(r, dialogs, false);
+    default: return BrailleToKanji(r, sourceIndex, dialogs, false);
     }
 }
 

@@ -189,6 +189,41 @@ std::string CountNotice(const std::string& sourcePath, int lines, int firstLine,
     return sourcePath + text;
 }
 
+// The braille lines of a text source on their way into a document: parked
+// in a work file line by line, with the lines a parting left open.
+struct ParkedLines {
+    WorkFile work;
+    std::vector<std::size_t> joins;
+    std::size_t written = 0;
+
+    // Parks the lines of one source line; `open` when the source line was
+    // parted and its paragraph goes on in the next piece.
+    bool Add(const std::string& lines, const std::vector<std::size_t>& pieceJoins, bool open, int lineBytes,
+             std::string& error) {
+        const std::size_t made = lines.size() / static_cast<std::size_t>(lineBytes);
+        for (std::size_t j : pieceJoins) joins.push_back(written + j);
+        if (open && made > 0 && LastLineOpen(lines, lineBytes)) joins.push_back(written + made - 1);
+        if (!work.Write(lines)) {
+            error = "変換作業ファイルの書き込みに失敗しました";
+            return false;
+        }
+        written += made;
+        return true;
+    }
+
+    // Reads the lines back into the document and saves it as the destination.
+    int Save(CTenjiBuffer& doc, int lineBytes, int destIndex, const std::string& destPath,
+             ConversionConditions& record, std::string& error) {
+        if (written == 0) return error = "書き込みデータが存在しません", 0;
+        std::string all;
+        if (!work.ReadAll(&all)) return error = "変換作業ファイルのオープンに失敗しました", 0;
+        work.Remove();
+        if (!ReadBackLines(doc, all, lineBytes, joins, error)) return 0;
+        const bool renumber = !((destIndex == kIndexKq || destIndex == kIndexKq2) && record.CharForm() != 0);
+        return SaveTargetDocument(doc, destIndex, destPath, record, renumber, error) ? 1 : 0;
+    }
+};
+
 // ---- The eight-dot note-taker file ------------------------------------------------------
 
 constexpr std::size_t kBmHeaderSize = 128;
@@ -251,7 +286,8 @@ int ConvertKanjiTextSource(EngineHost& host, int destIndex, const std::string& s
     if (!maker.Prepare(error)) return 0;
     ByteReader source;
     if (!source.Open(sourcePath)) return error = sourcePath + "のオープンに失敗しました。", 0;
-    WorkFile work;
+    ParkedLines parked;
+    WorkFile& work = parked.work;
     if (!work.Create("LOM$FENSIL")) return error = "変換作業ファイルの作成に失敗しました", 0;
 
     const bool eightDotBm = destIndex == kIndexBm && record.BrailleKind() == kKindEightDotKanji;
@@ -287,8 +323,7 @@ int ConvertKanjiTextSource(EngineHost& host, int destIndex, const std::string& s
     std::vector<std::uint8_t> cells(kRavkelOutputSize), positions(kRavkelOutputSize);
     std::u16string carry, line, text;
     std::string lines;
-    std::vector<std::size_t> joins, pieceJoins;
-    std::size_t linesWritten = 0;
+    std::vector<std::size_t> pieceJoins;
     int sourceLines = 0, lineNumber = 1, unread = 0, firstUnread = 0;
     bool finished = false, failed = false, previousPageEnd = false;
     std::uint32_t bmData = 0;
@@ -389,15 +424,10 @@ int ConvertKanjiTextSource(EngineHost& host, int destIndex, const std::string& s
             continue;
         }
 
-        for (std::size_t j : pieceJoins) joins.push_back(linesWritten + j);
-        if (end == LineEnd::None && made > 0 && LastLineOpen(lines, maker.LineBytes()))
-            joins.push_back(linesWritten + made - 1);
-        if (!work.Write(lines)) {
-            error = "変換作業ファイルの書き込みに失敗しました";
+        if (!parked.Add(lines, pieceJoins, end == LineEnd::None, maker.LineBytes(), error)) {
             failed = true;
             break;
         }
-        linesWritten += made;
     }
 
     host.CloseProgress();
@@ -415,14 +445,8 @@ int ConvertKanjiTextSource(EngineHost& host, int destIndex, const std::string& s
         if (eightDotBm && !work.WriteAt(0, BmHeader(*titleConverter, destPath, record, bmData, bmLines, bmPages)))
             return error = "変換作業ファイルの書き込みに失敗しました", 0;
         if (!work.ReplaceDestination(destPath)) return error = destPath + "の書き込みに失敗しました。", 0;
-    } else {
-        if (linesWritten == 0) return error = "書き込みデータが存在しません", 0;
-        std::string all;
-        if (!work.ReadAll(&all)) return error = "変換作業ファイルのオープンに失敗しました", 0;
-        work.Remove();
-        if (!ReadBackLines(*doc, all, maker.LineBytes(), joins, error)) return 0;
-        const bool renumber = !((destIndex == kIndexKq || destIndex == kIndexKq2) && record.CharForm() != 0);
-        if (!SaveTargetDocument(*doc, destIndex, destPath, record, renumber, error)) return 0;
+    } else if (!parked.Save(*doc, maker.LineBytes(), destIndex, destPath, record, error)) {
+        return 0;
     }
     if (unread > 0)
         host.Notice(CountNotice(sourcePath, unread, firstUnread, "読みに変換できなかったため、元の文字のまま変換しました。"));
@@ -449,8 +473,8 @@ int ConvertKanaTextSource(EngineHost& host, int destIndex, const std::string& so
         if (!fensil->LoadAndInit()) return error = FensilErrorText(*fensil), 0;
         BrailleMaker maker(*fensil);
         if (!maker.Prepare(error)) return 0;
-        WorkFile work;
-        if (!work.Create("LOM$FENSIL")) return error = "変換作業ファイルの作成に失敗しました", 0;
+        ParkedLines parked;
+        if (!parked.work.Create("LOM$FENSIL")) return error = "変換作業ファイルの作成に失敗しました", 0;
         DocumentPtr doc = NewTargetDocument(destIndex, record, error);
         if (!doc) return 0;
         if (settings.nBrailleKind == kKindEightDotKanji) settings.nBrailleKind = kKindKana;
@@ -459,8 +483,7 @@ int ConvertKanaTextSource(EngineHost& host, int destIndex, const std::string& so
         host.OpenProgress();
         host.m_bRunning = 1;
         std::string lines;
-        std::vector<std::size_t> joins, pieceJoins;
-        std::size_t linesWritten = 0;
+        std::vector<std::size_t> pieceJoins;
         bool failed = false;
         const std::size_t lineBytes = static_cast<std::size_t>(maker.LineBytes());
         while (!finished) {
@@ -483,16 +506,10 @@ int ConvertKanaTextSource(EngineHost& host, int destIndex, const std::string& so
                 lines.assign(lineBytes, '\0');
                 lines[0] = end == LineEnd::Feed ? '\x0D' : '\x0C';
             }
-            const std::size_t made = lines.size() / lineBytes;
-            for (std::size_t j : pieceJoins) joins.push_back(linesWritten + j);
-            if (end == LineEnd::None && made > 0 && LastLineOpen(lines, maker.LineBytes()))
-                joins.push_back(linesWritten + made - 1);
-            if (!work.Write(lines)) {
-                error = "変換作業ファイルの書き込みに失敗しました";
+            if (!parked.Add(lines, pieceJoins, end == LineEnd::None, maker.LineBytes(), error)) {
                 failed = true;
                 break;
             }
-            linesWritten += made;
         }
         host.CloseProgress();
         const bool stopped = !host.m_bRunning;
@@ -502,13 +519,7 @@ int ConvertKanaTextSource(EngineHost& host, int destIndex, const std::string& so
             if (error.empty()) error = sourcePath + "の点字変換処理に失敗しました。";
             return 0;
         }
-        if (linesWritten == 0) return error = "書き込みデータが存在しません", 0;
-        std::string all;
-        if (!work.ReadAll(&all)) return error = "変換作業ファイルのオープンに失敗しました", 0;
-        work.Remove();
-        if (!ReadBackLines(*doc, all, maker.LineBytes(), joins, error)) return 0;
-        const bool renumber = !((destIndex == kIndexKq || destIndex == kIndexKq2) && record.CharForm() != 0);
-        return SaveTargetDocument(*doc, destIndex, destPath, record, renumber, error) ? 1 : 0;
+        return parked.Save(*doc, maker.LineBytes(), destIndex, destPath, record, error);
     }
 
     // Kanji-kana text.
