@@ -132,6 +132,21 @@ int TextFormChoice(int stored) { return std::max(stored, 3) - 3; }
 
 std::string PageText(int page) { return page != 0 ? std::to_string(page) : std::string(); }
 
+// The page range fields, the same in the three dialogs that offer them.
+template <typename Members>
+void RangeToDialog(ConversionConditions& r, Members& d) {
+    d.firstPageText = PageText(r.firstPage);
+    d.lastPageText = PageText(r.lastPage);
+    d.pageKind = r.PageKind();
+}
+
+template <typename Members>
+void RangeFromDialog(const Members& d, ConversionConditions& r) {
+    r.firstPage = PageNumberOfText(d.firstPageText);
+    r.lastPage = PageNumberOfText(d.lastPageText);
+    r.PageKind() = d.pageKind;
+}
+
 // Braille kind of a braille source as its dialog may show it.
 int BrailleSourceKind(int stored, int sourceIndex, bool ujbcc) {
     if (stored == 2 && sourceIndex == kIndexBm) return 2;
@@ -192,21 +207,13 @@ bool FormattedNabccSourceLayout(ConversionConditions& r, ConditionDialogs& dialo
 int BrailleToKana(ConversionConditions& r, ConditionDialogs& dialogs, bool withRange) {
     Brl2KanaMembers d;
     d.hideRange = withRange ? 0 : 1;
-    if (withRange) {
-        d.firstPageText = PageText(r.firstPage);
-        d.lastPageText = PageText(r.lastPage);
-        d.pageKind = r.PageKind();
-    }
+    if (withRange) RangeToDialog(r, d);
     d.english = EnglishChoice(r.English());
     d.startLanguage = r.StartLanguage();
     d.kanaForm = TextFormChoice(r.CharForm());
     d.alnum = r.Alnum();
     if (!dialogs.RunBrl2Kana(d)) return 0;
-    if (withRange) {
-        r.firstPage = PageNumberOfText(d.firstPageText);
-        r.lastPage = PageNumberOfText(d.lastPageText);
-        r.PageKind() = d.pageKind;
-    }
+    if (withRange) RangeFromDialog(d, r);
     r.English() = EnglishStored(d.english);
     r.StartLanguage() = d.startLanguage;
     r.CharForm() = d.kanaForm + 3;
@@ -219,21 +226,13 @@ int BrailleToKanji(ConversionConditions& r, int sourceIndex, ConditionDialogs& d
     d.ujbccAvailable = dialogs.UjbccAvailable() ? 1 : 0;
     d.hideRange = withRange ? 0 : 1;
     d.sourceIndex = sourceIndex;
-    if (withRange) {
-        d.firstPageText = PageText(r.firstPage);
-        d.lastPageText = PageText(r.lastPage);
-        d.pageKind = r.PageKind();
-    }
+    if (withRange) RangeToDialog(r, d);
     d.brailleKind = BrailleSourceKind(r.BrailleKind(), sourceIndex, d.ujbccAvailable);
     d.english = EnglishChoice(r.English());
     d.startLanguage = r.StartLanguage();
     d.alnum = r.Alnum();
     if (!dialogs.RunBrl2Kanji(d)) return 0;
-    if (withRange) {
-        r.firstPage = PageNumberOfText(d.firstPageText);
-        r.lastPage = PageNumberOfText(d.lastPageText);
-        r.PageKind() = d.pageKind;
-    }
+    if (withRange) RangeFromDialog(d, r);
     r.BrailleKind() = d.brailleKind;
     r.English() = EnglishStored(d.english);
     r.StartLanguage() = d.startLanguage;
@@ -247,18 +246,14 @@ int FromBrailleDocument(int destFamily, int sourceIndex, ConversionConditions& r
     case kFamilyBrailleText: {
         Brl2BrlMembers d;
         d.rangeOnly = destFamily == kFamilyBrailleText;
-        d.firstPageText = PageText(r.firstPage);
-        d.lastPageText = PageText(r.lastPage);
-        d.pageKind = r.PageKind();
+        RangeToDialog(r, d);
         d.cells = r.Cells();
         d.lines = r.Lines();
         d.pageNumbers = r.PageNumbers() == 1 ? 0 : 1;
         d.foldFace = r.foldFace;
         std::memcpy(d.foldRows, r.foldRows, sizeof d.foldRows);
         if (!dialogs.RunBrl2Brl(d)) return 0;
-        r.firstPage = PageNumberOfText(d.firstPageText);
-        r.lastPage = PageNumberOfText(d.lastPageText);
-        r.PageKind() = d.pageKind;
+        RangeFromDialog(d, r);
         if (!d.rangeOnly) {
             r.Cells() = d.cells;
             r.Lines() = d.lines;

@@ -364,6 +364,20 @@ bool SaveTargetDocument(CTenjiBuffer& doc, int destIndex, const std::string& des
     return true;
 }
 
+// ---- Runs ----
+
+void StartRun(EngineHost& host) {
+    host.OpenProgress();
+    host.m_bRunning = 1;
+}
+
+bool EndRun(EngineHost& host) {
+    host.CloseProgress();
+    const bool stopped = !host.m_bRunning;
+    host.m_bRunning = 0;
+    return stopped;
+}
+
 // ---- Texts ------------------------------------------------------------------------------
 
 std::string ProgressHead(std::string_view text) {

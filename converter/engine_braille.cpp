@@ -37,8 +37,7 @@ int ConvertEightDotBm(EngineHost& host, int destIndex, const std::string& source
     for (long long i = 0; i < kBmHeaderSize; ++i)
         if (source.Get() < 0) return error = sourcePath + "の読み込みエラーです。", 0;
 
-    host.OpenProgress();
-    host.m_bRunning = 1;
+    StartRun(host);
     BrailleSettings settings = record.settings;
     std::string cells, pending, kana;
     bool havePending = false, failed = false;
@@ -75,9 +74,7 @@ int ConvertEightDotBm(EngineHost& host, int destIndex, const std::string& source
         pending += "\n";
         if (!work.Write(pending)) failed = true;
     }
-    host.CloseProgress();
-    const bool stopped = !host.m_bRunning;
-    host.m_bRunning = 0;
+    const bool stopped = EndRun(host);
     if (failed || source.Failed()) return error = sourcePath + "の漢字変換処理に失敗しました。", 0;
     if (stopped) return error = sourcePath + "の漢字変換処理を中止しました。", 0;
     if (!work.ReplaceDestination(destPath)) return error = destPath + "の書き込みに失敗しました。", 0;
@@ -98,8 +95,7 @@ int DocumentToText(EngineHost& host, CTenjiBuffer& doc, int destIndex, const std
     WorkFile work;
     if (!work.Create("LOM$ATOK")) return error = "変換作業ファイルの作成に失敗しました", 0;
 
-    host.OpenProgress();
-    host.m_bRunning = 1;
+    StartRun(host);
     BrailleSettings settings = record.settings;
     if (toKanji && kind == kKindUjbcc) {
         settings.nEnglishMode = 0;
@@ -134,9 +130,7 @@ int DocumentToText(EngineHost& host, CTenjiBuffer& doc, int destIndex, const std
         }
     }
     if (!failed && host.m_bRunning && !cells.empty() && !convert(0)) failed = true;
-    host.CloseProgress();
-    const bool stopped = !host.m_bRunning;
-    host.m_bRunning = 0;
+    const bool stopped = EndRun(host);
     if (failed) return error = sourcePath + "の" + what + "変換処理に失敗しました。", 0;
     if (stopped) return error = sourcePath + "の" + what + "変換処理を中止しました。", 0;
     if (!work.ReplaceDestination(destPath)) return error = destPath + "の書き込みに失敗しました。", 0;

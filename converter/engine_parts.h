@@ -109,6 +109,12 @@ bool ReadBackLines(CTenjiBuffer& doc, const std::string& lines, int lineBytes, c
 bool SaveTargetDocument(CTenjiBuffer& doc, int destIndex, const std::string& destPath, ConversionConditions& record,
                         bool renumber, std::string& error);
 
+// Starts a run: the progress box opens and the running flag is set.
+void StartRun(EngineHost& host);
+// Ends it: the progress box goes, the running flag is read and reset; true
+// when the user stopped the run.
+bool EndRun(EngineHost& host);
+
 // The first 32 bytes of a Shift-JIS text, cut at a whole character.
 std::string ProgressHead(std::string_view text);
 // UTF-16 text for the progress box.

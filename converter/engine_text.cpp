@@ -312,8 +312,7 @@ int ConvertKanjiTextSource(EngineHost& host, int destIndex, const std::string& s
     }
     if (settings.nLineCells < 1) settings.nLineCells = 32;
 
-    host.OpenProgress();
-    host.m_bRunning = 1;
+    StartRun(host);
     UnitReader in(source);
     char16_t bom = 0;
     in.Get(&bom);
@@ -430,9 +429,7 @@ int ConvertKanjiTextSource(EngineHost& host, int destIndex, const std::string& s
         }
     }
 
-    host.CloseProgress();
-    const bool stopped = !host.m_bRunning;
-    host.m_bRunning = 0;
+    const bool stopped = EndRun(host);
     if (stopped && !failed) {
         work.Remove();
         error = sourcePath + "の変換処理を中止しました。";
@@ -480,8 +477,7 @@ int ConvertKanaTextSource(EngineHost& host, int destIndex, const std::string& so
         if (settings.nBrailleKind == kKindEightDotKanji) settings.nBrailleKind = kKindKana;
         settings.nLineCells = doc->CellsPerLine();
 
-        host.OpenProgress();
-        host.m_bRunning = 1;
+        StartRun(host);
         std::string lines;
         std::vector<std::size_t> pieceJoins;
         bool failed = false;
@@ -511,9 +507,7 @@ int ConvertKanaTextSource(EngineHost& host, int destIndex, const std::string& so
                 break;
             }
         }
-        host.CloseProgress();
-        const bool stopped = !host.m_bRunning;
-        host.m_bRunning = 0;
+        const bool stopped = EndRun(host);
         if (stopped && !failed) return error = sourcePath + "の変換処理を中止しました。", 0;
         if (failed || source.Failed()) {
             if (error.empty()) error = sourcePath + "の点字変換処理に失敗しました。";
@@ -527,8 +521,7 @@ int ConvertKanaTextSource(EngineHost& host, int destIndex, const std::string& so
     if (!durvin->LoadAndInit()) return error = DurvinErrorText(*durvin), 0;
     WorkFile work;
     if (!work.Create("LOM$ATOK")) return error = "変換作業ファイルの作成に失敗しました", 0;
-    host.OpenProgress();
-    host.m_bRunning = 1;
+    StartRun(host);
     std::vector<char> kanji;
     int lineNumber = 0, unconverted = 0, firstUnconverted = 0;
     bool failed = false;
@@ -559,9 +552,7 @@ int ConvertKanaTextSource(EngineHost& host, int destIndex, const std::string& so
             break;
         }
     }
-    host.CloseProgress();
-    const bool stopped = !host.m_bRunning;
-    host.m_bRunning = 0;
+    const bool stopped = EndRun(host);
     if (stopped && !failed) return error = sourcePath + "の漢字変換処理を中止しました。", 0;
     if (failed) return 0;
     if (source.Failed()) return error = sourcePath + "の漢字変換処理に失敗しました。", 0;
