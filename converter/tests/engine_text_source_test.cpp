@@ -189,5 +189,41 @@ TEST_F(EngineDesk, KanjiTextBecomesAnEightDotNoteTakerFile) {
     EXPECT_EQ(plat::GetU16(h + 92), 2);
 }
 
+TEST_F(EngineDesk, ConversionsTheEngineRefusesSayWhy) {
+    const std::string kanji = Path("k.txt");
+    const std::string kana = Path("k.kan");
+    const std::string empty = Path("empty.txt");
+    WriteBytes(kanji, Utf16File(u8"学校\r\n"));
+    WriteBytes(kana, "\xB1\r\n");
+    WriteBytes(empty, "\xFF\xFE");
+    struct Case {
+        const char* what;
+        int from;
+        std::string source;
+        int to;
+        int kind;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"kanji-kana text to itself", 0, kanji, 0, 0, "内部エラー Code 003"},
+        {"UJBCC from kanji-kana text", 0, kanji, 1, 3, "内部エラー Code 005"},
+        {"kana text to itself", 7, kana, 7, 0, "内部エラー Code 002"},
+        {"UJBCC from kana text", 7, kana, 1, 3, "内部エラー Code 004"},
+        {"an index without a format", 0, kanji, 14, 0, "変換パラメータエラーです。"},
+        {"no source path", 0, "", 1, 0, "変換パラメータエラーです。"},
+        {"a missing source", 0, Path("none.txt"), 1, 0, Path("none.txt") + "のオープンに失敗しました。"},
+        {"nothing to convert", 0, empty, 1, 0, "書き込みデータが存在しません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lom::ConversionConditions r = Layout();
+        r.BrailleKind() = c.kind;
+        EXPECT_EQ(Run(c.from, c.source, c.to, Path("refused.out"), r), 0);
+        EXPECT_EQ(error_, c.error);
+        EXPECT_FALSE(fs::exists(Path("refused.out")));
+    }
+    EXPECT_TRUE(WorkFilesLeft().empty());
+}
+
 }  // namespace
 }  // namespace lom_test
