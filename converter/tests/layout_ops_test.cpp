@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 
 #include "converter/conditions.h"
@@ -11,6 +14,7 @@
 #include "editor/doc/buffer_lines.h"
 #include "editor/doc/tenji_buffer.h"
 #include "editor/doc/tests/braille_glyphs.h"
+#include "platform/core/files.h"
 
 namespace lom_test {
 namespace {
@@ -203,6 +207,27 @@ TEST_F(LayoutOps, BrailleLiteSizeInBlocks) {
         Build(lines, 40, 64, 0);
         EXPECT_EQ(BrailleLiteBlockCount(doc_.get()), c.blocks);
     }
+}
+
+// The two output formats the converter adds to the document core: BRL is
+// written as NABCC text (TXN), BRF as NABCC pages (BSE); no id above them is
+// written at all.
+TEST_F(LayoutOps, BrlAndBrfAreWrittenAsTheirTwins) {
+    Build({kA + "\r", kB + "\f", kA + kB + "\r"}, 32, 22, 1);
+    const std::filesystem::path dir = std::filesystem::path(plat::TempFolder()) / "twins";
+    std::filesystem::create_directories(dir);
+    auto bytes = [&](const char* name, int id) {
+        const std::string path = (dir / name).string();
+        EXPECT_EQ(doc_->SaveFile(path, nullptr, id), 1) << name;
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    EXPECT_EQ(bytes("a.brl", 14), bytes("a.txn", 8));
+    EXPECT_EQ(bytes("a.brf", 15), bytes("a.bse", 3));
+    EXPECT_EQ(doc_->SaveFile((dir / "a.x16").string(), nullptr, 16), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.x16"));
 }
 
 }  // namespace
