@@ -68,8 +68,11 @@ TEST(ConditionsFile, StoringOnePairLeavesTheOthersAndNeverTheRunFields) {
     const std::string after = FileBytes();
     ASSERT_EQ(after.size(), before.size());
     const std::size_t slot = 2072 + 136;
-    for (std::size_t i = 0; i < after.size(); ++i)
-        if (i < slot || i >= slot + 136) ASSERT_EQ(after[i], before[i]) << "byte " << i;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (i < slot || i >= slot + 136) {
+            ASSERT_EQ(after[i], before[i]) << "byte " << i;
+        }
+    }
     const auto* b = reinterpret_cast<const std::uint8_t*>(after.data()) + slot;
     for (int i = 0; i < 16; ++i) EXPECT_EQ(b[i], 0) << "run field byte " << i;
     EXPECT_EQ(plat::GetU32(b + 16), 28u);
