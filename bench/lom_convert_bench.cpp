@@ -22,7 +22,7 @@ namespace {
 
 // No progress box, no messages: the engine alone.
 class QuietHost : public lom::EngineHost {
-public:
+  public:
     void PumpMessage() override {}
     bool ShowsProgress() const override { return false; }
     bool PlayWave(int, bool) override { return true; }
@@ -79,7 +79,8 @@ void KanjiTextToBrailleDocument(benchmark::State& state) {
         lom::ConversionConditions r = record;
         std::string error;
         if (!lom::RunConversion(host, 0, fixture.source, 1, dest, &r, error, 0))
-            return state.SkipWithError(("conversion failed: " + plat::Cp932ToUtf8(error).value_or(error)).c_str());
+            return state.SkipWithError(
+                ("conversion failed: " + plat::Cp932ToUtf8(error).value_or(error)).c_str());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fixture.utf8Bytes));
 }

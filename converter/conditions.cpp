@@ -40,7 +40,8 @@ std::optional<std::string> ReadOwnFile() {
     std::optional<std::string> file = plat::ReadFile(ConditionsFilePath());
     if (!file || file->size() < kConditionsFileSize) return std::nullopt;
     const auto* b = reinterpret_cast<const std::uint8_t*>(file->data());
-    if (b[0] != kFileTag || b[1] != kFileVersion || plat::GetU32(b + 4) != kConditionsSize) return std::nullopt;
+    if (b[0] != kFileTag || b[1] != kFileVersion || plat::GetU32(b + 4) != kConditionsSize)
+        return std::nullopt;
     for (int i = 0; i < 4; ++i)
         if (plat::GetU32(b + 8 + 4 * i) != kRecordOffsets[i]) return std::nullopt;
     return file;
@@ -93,7 +94,7 @@ std::string ConditionsFilePath() { return plat::JoinPath(LomFolder(), "lom.prm")
 int CreateConditionsFile(int testOnly) {
     const std::string path = ConditionsFilePath();
     if (testOnly) {
-        struct stat st{};
+        struct stat st {};
         return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
     }
     if (!EnsureLomFolder()) return 0;
@@ -106,7 +107,8 @@ void LoadConditions(int sourceIndex, int destIndex, ConversionConditions* record
     if (!CreateConditionsFile(1) && !CreateConditionsFile(0)) return;
     std::optional<std::string> file = ReadOwnFile();
     if (!file) return;
-    *record = ReadConditions(reinterpret_cast<const std::uint8_t*>(file->data()) + SlotOffset(a, b));
+    *record =
+        ReadConditions(reinterpret_cast<const std::uint8_t*>(file->data()) + SlotOffset(a, b));
     ClearRunFields(*record);
 }
 
@@ -221,7 +223,8 @@ int BrailleToKana(ConversionConditions& r, ConditionDialogs& dialogs, bool withR
     return 1;
 }
 
-int BrailleToKanji(ConversionConditions& r, int sourceIndex, ConditionDialogs& dialogs, bool withRange) {
+int BrailleToKanji(ConversionConditions& r, int sourceIndex, ConditionDialogs& dialogs,
+                   bool withRange) {
     Brl2KanjiMembers d;
     d.ujbccAvailable = dialogs.UjbccAvailable() ? 1 : 0;
     d.hideRange = withRange ? 0 : 1;
@@ -240,55 +243,63 @@ int BrailleToKanji(ConversionConditions& r, int sourceIndex, ConditionDialogs& d
     return 1;
 }
 
-int FromBrailleDocument(int destFamily, int sourceIndex, ConversionConditions& r, ConditionDialogs& dialogs) {
+int FromBrailleDocument(int destFamily, int sourceIndex, ConversionConditions& r,
+                        ConditionDialogs& dialogs) {
     switch (destFamily) {
-    case kFamilyBrailleDoc:
-    case kFamilyBrailleText: {
-        Brl2BrlMembers d;
-        d.rangeOnly = destFamily == kFamilyBrailleText;
-        RangeToDialog(r, d);
-        d.cells = r.Cells();
-        d.lines = r.Lines();
-        d.pageNumbers = r.PageNumbers() == 1 ? 0 : 1;
-        d.foldFace = r.foldFace;
-        std::memcpy(d.foldRows, r.foldRows, sizeof d.foldRows);
-        if (!dialogs.RunBrl2Brl(d)) return 0;
-        RangeFromDialog(d, r);
-        if (!d.rangeOnly) {
-            r.Cells() = d.cells;
-            r.Lines() = d.lines;
-            r.PageNumbers() = d.pageNumbers == 0 ? 1 : 0;
-            r.foldFace = d.foldFace;
-            std::memcpy(r.foldRows, d.foldRows, sizeof r.foldRows);
+        case kFamilyBrailleDoc:
+        case kFamilyBrailleText: {
+            Brl2BrlMembers d;
+            d.rangeOnly = destFamily == kFamilyBrailleText;
+            RangeToDialog(r, d);
+            d.cells = r.Cells();
+            d.lines = r.Lines();
+            d.pageNumbers = r.PageNumbers() == 1 ? 0 : 1;
+            d.foldFace = r.foldFace;
+            std::memcpy(d.foldRows, r.foldRows, sizeof d.foldRows);
+            if (!dialogs.RunBrl2Brl(d)) return 0;
+            RangeFromDialog(d, r);
+            if (!d.rangeOnly) {
+                r.Cells() = d.cells;
+                r.Lines() = d.lines;
+                r.PageNumbers() = d.pageNumbers == 0 ? 1 : 0;
+                r.foldFace = d.foldFace;
+                std::memcpy(r.foldRows, d.foldRows, sizeof r.foldRows);
+            }
+            return 1;
         }
-        return 1;
-    }
-    case kFamilyKanaText: return BrailleToKana(r, dialogs, true);
-    default: return BrailleToKanji(r, sourceIndex, dialogs, true);
+        case kFamilyKanaText:
+            return BrailleToKana(r, dialogs, true);
+        default:
+            return BrailleToKanji(r, sourceIndex, dialogs, true);
     }
 }
 
-int FromBrailleText(int destFamily, int sourceIndex, ConversionConditions& r, ConditionDialogs& dialogs) {
+int FromBrailleText(int destFamily, int sourceIndex, ConversionConditions& r,
+                    ConditionDialogs& dialogs) {
     switch (destFamily) {
-    case kFamilyBrailleDoc: {
-        NoBrl2BrlMembers d;
-        d.layoutOnly = 1;
-        LayoutToDialog(r, d);
-        if (!dialogs.RunNoBrl2Brl(d)) return 0;
-        LayoutFromDialog(d, r);
-        return 1;
-    }
-    case kFamilyKanaText: return BrailleToKana(r, dialogs, false);
-    default: return BrailleToKanji(r, sourceIndex, dialogs, false);
+        case kFamilyBrailleDoc: {
+            NoBrl2BrlMembers d;
+            d.layoutOnly = 1;
+            LayoutToDialog(r, d);
+            if (!dialogs.RunNoBrl2Brl(d)) return 0;
+            LayoutFromDialog(d, r);
+            return 1;
+        }
+        case kFamilyKanaText:
+            return BrailleToKana(r, dialogs, false);
+        default:
+            return BrailleToKanji(r, sourceIndex, dialogs, false);
     }
 }
 
 // Kana text and kanji-kana text to a braille document.
-int TextToBrailleDocument(int sourceIndex, int destIndex, ConversionConditions& r, ConditionDialogs& dialogs) {
+int TextToBrailleDocument(int sourceIndex, int destIndex, ConversionConditions& r,
+                          ConditionDialogs& dialogs) {
     const bool kanji = FormatFamily(sourceIndex) == kFamilyKanjiText;
     if (r.CharForm() > 2) r.CharForm() = 2;
     if (kanji) {
-        if (r.BrailleKind() > 2 || (r.BrailleKind() == 2 && destIndex != kIndexBm)) r.BrailleKind() = 0;
+        if (r.BrailleKind() > 2 || (r.BrailleKind() == 2 && destIndex != kIndexBm))
+            r.BrailleKind() = 0;
     }
     NoBrl2BrlMembers d;
     d.kindMode = kanji ? (destIndex == kIndexBm ? 2 : 1) : 0;
@@ -307,68 +318,76 @@ int TextToBrailleDocument(int sourceIndex, int destIndex, ConversionConditions& 
     return 1;
 }
 
-int FromKanaText(int destFamily, int sourceIndex, int destIndex, ConversionConditions& r, ConditionDialogs& dialogs) {
+int FromKanaText(int destFamily, int sourceIndex, int destIndex, ConversionConditions& r,
+                 ConditionDialogs& dialogs) {
     switch (destFamily) {
-    case kFamilyKanaText: r.result = kCondKanaToKana; return 1;
-    case kFamilyKanjiText: {
-        Brl2KanjiMembers d;
-        d.ujbccAvailable = dialogs.UjbccAvailable() ? 1 : 0;
-        d.hideRange = 1;
-        d.sourceIndex = sourceIndex;
-        d.destMark = 0;
-        d.alnum = r.Alnum();
-        if (!dialogs.RunBrl2Kanji(d)) return 0;
-        r.Alnum() = d.alnum;
-        return 1;
-    }
-    case kFamilyBrailleDoc: return TextToBrailleDocument(sourceIndex, destIndex, r, dialogs);
-    default: {  // braille text
-        Brl2KanjiMembers d;
-        d.ujbccAvailable = dialogs.UjbccAvailable() ? 1 : 0;
-        d.hideRange = 1;
-        d.sourceIndex = sourceIndex;
-        d.destMark = 15;
-        d.english = EnglishChoice(r.English());
-        d.startLanguage = r.StartLanguage();
-        if (!dialogs.RunBrl2Kanji(d)) return 0;
-        r.English() = EnglishStored(d.english);
-        r.StartLanguage() = d.startLanguage;
-        return 1;
-    }
+        case kFamilyKanaText:
+            r.result = kCondKanaToKana;
+            return 1;
+        case kFamilyKanjiText: {
+            Brl2KanjiMembers d;
+            d.ujbccAvailable = dialogs.UjbccAvailable() ? 1 : 0;
+            d.hideRange = 1;
+            d.sourceIndex = sourceIndex;
+            d.destMark = 0;
+            d.alnum = r.Alnum();
+            if (!dialogs.RunBrl2Kanji(d)) return 0;
+            r.Alnum() = d.alnum;
+            return 1;
+        }
+        case kFamilyBrailleDoc:
+            return TextToBrailleDocument(sourceIndex, destIndex, r, dialogs);
+        default: {  // braille text
+            Brl2KanjiMembers d;
+            d.ujbccAvailable = dialogs.UjbccAvailable() ? 1 : 0;
+            d.hideRange = 1;
+            d.sourceIndex = sourceIndex;
+            d.destMark = 15;
+            d.english = EnglishChoice(r.English());
+            d.startLanguage = r.StartLanguage();
+            if (!dialogs.RunBrl2Kanji(d)) return 0;
+            r.English() = EnglishStored(d.english);
+            r.StartLanguage() = d.startLanguage;
+            return 1;
+        }
     }
 }
 
-int FromKanjiText(int destFamily, int sourceIndex, int destIndex, ConversionConditions& r, ConditionDialogs& dialogs) {
+int FromKanjiText(int destFamily, int sourceIndex, int destIndex, ConversionConditions& r,
+                  ConditionDialogs& dialogs) {
     switch (destFamily) {
-    case kFamilyKanjiText: r.result = kCondKanjiToKanji; return 1;
-    case kFamilyKanaText: {
-        Brl2KanaMembers d;
-        d.hideRange = 1;
-        d.hideEnglish = 1;
-        d.kanaForm = TextFormChoice(r.CharForm());
-        d.alnum = r.Alnum();
-        if (!dialogs.RunBrl2Kana(d)) return 0;
-        r.CharForm() = d.kanaForm + 3;
-        r.Alnum() = d.alnum;
-        return 1;
-    }
-    case kFamilyBrailleDoc: return TextToBrailleDocument(sourceIndex, destIndex, r, dialogs);
-    default: {  // braille text
-        if (r.BrailleKind() > 1) r.BrailleKind() = 0;
-        Brl2KanjiMembers d;
-        d.ujbccAvailable = dialogs.UjbccAvailable() ? 1 : 0;
-        d.hideRange = 1;
-        d.sourceIndex = sourceIndex;
-        d.destMark = 15;
-        d.english = EnglishChoice(r.English());
-        d.startLanguage = r.StartLanguage();
-        d.brailleKind = r.BrailleKind();
-        if (!dialogs.RunBrl2Kanji(d)) return 0;
-        r.English() = EnglishStored(d.english);
-        r.StartLanguage() = d.startLanguage;
-        r.BrailleKind() = d.brailleKind;
-        return 1;
-    }
+        case kFamilyKanjiText:
+            r.result = kCondKanjiToKanji;
+            return 1;
+        case kFamilyKanaText: {
+            Brl2KanaMembers d;
+            d.hideRange = 1;
+            d.hideEnglish = 1;
+            d.kanaForm = TextFormChoice(r.CharForm());
+            d.alnum = r.Alnum();
+            if (!dialogs.RunBrl2Kana(d)) return 0;
+            r.CharForm() = d.kanaForm + 3;
+            r.Alnum() = d.alnum;
+            return 1;
+        }
+        case kFamilyBrailleDoc:
+            return TextToBrailleDocument(sourceIndex, destIndex, r, dialogs);
+        default: {  // braille text
+            if (r.BrailleKind() > 1) r.BrailleKind() = 0;
+            Brl2KanjiMembers d;
+            d.ujbccAvailable = dialogs.UjbccAvailable() ? 1 : 0;
+            d.hideRange = 1;
+            d.sourceIndex = sourceIndex;
+            d.destMark = 15;
+            d.english = EnglishChoice(r.English());
+            d.startLanguage = r.StartLanguage();
+            d.brailleKind = r.BrailleKind();
+            if (!dialogs.RunBrl2Kanji(d)) return 0;
+            r.English() = EnglishStored(d.english);
+            r.StartLanguage() = d.startLanguage;
+            r.BrailleKind() = d.brailleKind;
+            return 1;
+        }
     }
 }
 
@@ -384,32 +403,34 @@ int SelectConditions(int fileCount, int sourceIndex, int destIndex, ConversionCo
     ConversionConditions r = *record;
     int chosen = 0;
     switch (a) {
-    case kFamilyBrailleDoc:
-        if (fileCount > 1) {
-            record->keep = 1;
-            return 1;
-        }
-        FillDefaults(r, true);
-        if (sourceIndex == kIndexFormattedNabcc && !FormattedNabccSourceLayout(r, dialogs)) return 0;
-        chosen = FromBrailleDocument(b, sourceIndex, r, dialogs);
-        break;
-    case kFamilyBrailleText:
-        if (b == kFamilyBrailleText) {
-            record->keep = 1;
-            return 1;
-        }
-        FillDefaults(r, false);
-        chosen = FromBrailleText(b, sourceIndex, r, dialogs);
-        break;
-    case kFamilyKanaText:
-        FillDefaults(r, false);
-        chosen = FromKanaText(b, sourceIndex, destIndex, r, dialogs);
-        break;
-    case kFamilyKanjiText:
-        FillDefaults(r, false);
-        chosen = FromKanjiText(b, sourceIndex, destIndex, r, dialogs);
-        break;
-    default: return record->result = kCondBadSource, 1;
+        case kFamilyBrailleDoc:
+            if (fileCount > 1) {
+                record->keep = 1;
+                return 1;
+            }
+            FillDefaults(r, true);
+            if (sourceIndex == kIndexFormattedNabcc && !FormattedNabccSourceLayout(r, dialogs))
+                return 0;
+            chosen = FromBrailleDocument(b, sourceIndex, r, dialogs);
+            break;
+        case kFamilyBrailleText:
+            if (b == kFamilyBrailleText) {
+                record->keep = 1;
+                return 1;
+            }
+            FillDefaults(r, false);
+            chosen = FromBrailleText(b, sourceIndex, r, dialogs);
+            break;
+        case kFamilyKanaText:
+            FillDefaults(r, false);
+            chosen = FromKanaText(b, sourceIndex, destIndex, r, dialogs);
+            break;
+        case kFamilyKanjiText:
+            FillDefaults(r, false);
+            chosen = FromKanjiText(b, sourceIndex, destIndex, r, dialogs);
+            break;
+        default:
+            return record->result = kCondBadSource, 1;
     }
     if (!chosen) return 0;
     // An error code found on the way goes back alone; chosen values with OK.
@@ -469,11 +490,13 @@ FieldError CheckPageRange(const std::string& firstText, const std::string& lastT
     if (!AllDigits(lastText, &bad)) return Refuse(kNotDigit, kLastPageEdit, bad, bad + 1);
     long long last = DigitsValue(lastText);
     if (last != 0 && last < first)
-        return Refuse("終了頁が先頭頁の手前に指定されています。", kLastPageEdit, 0, lastText.size());
+        return Refuse("終了頁が先頭頁の手前に指定されています。", kLastPageEdit, 0,
+                      lastText.size());
     return {};
 }
 
-FieldError ParseFoldRows(const std::string& text, int linesPerPage, bool pageNumbers, std::uint8_t rows[10]) {
+FieldError ParseFoldRows(const std::string& text, int linesPerPage, bool pageNumbers,
+                         std::uint8_t rows[10]) {
     std::uint8_t found[10] = {};
     int count = 0;
     long long previous = 0;

@@ -18,15 +18,15 @@ namespace lom {
 // converter keeps layout values of its own in slots of it the libraries do
 // not read (see the accessors).
 struct ConversionConditions {
-    std::int32_t result = 0;      // +0 error code of SelectConditions; stored 0
-    std::uint16_t keep = 0;       // +4 no dialog was shown: do not store; stored 0
-    std::uint16_t blockCount = 0; // +6 Braille Lite destinations: 4096-byte blocks; stored 0
-    std::int32_t firstPage = 0;   // +8 first source page, 0 from the first; stored 0
-    std::int32_t lastPage = 0;    // +12 last source page, 0 to the end; stored 0
-    BrailleSettings settings;     // +16
-    std::int32_t foldFace = 0;    // +120 0 none, 1 every face, 2 odd, 3 even
+    std::int32_t result = 0;         // +0 error code of SelectConditions; stored 0
+    std::uint16_t keep = 0;          // +4 no dialog was shown: do not store; stored 0
+    std::uint16_t blockCount = 0;    // +6 Braille Lite destinations: 4096-byte blocks; stored 0
+    std::int32_t firstPage = 0;      // +8 first source page, 0 from the first; stored 0
+    std::int32_t lastPage = 0;       // +12 last source page, 0 to the end; stored 0
+    BrailleSettings settings;        // +16
+    std::int32_t foldFace = 0;       // +120 0 none, 1 every face, 2 odd, 3 even
     std::uint8_t foldRows[10] = {};  // +124 ascending rows, rest 0
-    std::uint16_t reserved = 0;   // +134
+    std::uint16_t reserved = 0;      // +134
 
     // Destination layout and options, by their file offsets.
     std::int32_t& Cells() { return settings.nLineCells; }                 // +16
@@ -47,8 +47,10 @@ struct ConversionConditions {
 
 constexpr std::size_t kConditionsSize = 136;
 static_assert(sizeof(ConversionConditions) == kConditionsSize, "the record is 136 bytes");
-static_assert(offsetof(ConversionConditions, settings) == 16 && offsetof(ConversionConditions, foldFace) == 120 &&
-                  offsetof(ConversionConditions, foldRows) == 124 && offsetof(ConversionConditions, reserved) == 134,
+static_assert(offsetof(ConversionConditions, settings) == 16 &&
+                  offsetof(ConversionConditions, foldFace) == 120 &&
+                  offsetof(ConversionConditions, foldRows) == 124 &&
+                  offsetof(ConversionConditions, reserved) == 134,
               "the record's fields lie at their file offsets");
 
 // The record in its file form and back.
@@ -85,8 +87,8 @@ void StoreConditions(int sourceIndex, int destIndex, const ConversionConditions*
 struct Brl2BrlMembers {
     int rangeOnly = 0;
     std::uint8_t foldRows[10] = {};
-    int pageKind = 0;      // 0 physical pages, 1 braille pages
-    int pageNumbers = 0;   // 0 on, 1 off
+    int pageKind = 0;     // 0 physical pages, 1 braille pages
+    int pageNumbers = 0;  // 0 on, 1 off
     int foldFace = 0;
     int cells = 0;
     int lines = 0;
@@ -102,9 +104,9 @@ struct Brl2KanaMembers {
     std::string lastPageText;
     std::string firstPageText;
     int pageKind = 0;
-    int english = 0;        // 0 grade 1, 1 grade 2, 2 computer braille
+    int english = 0;  // 0 grade 1, 1 grade 2, 2 computer braille
     int startLanguage = 0;
-    int kanaForm = 0;       // 0 half-width, 1 katakana, 2 hiragana
+    int kanaForm = 0;  // 0 half-width, 1 katakana, 2 hiragana
     int alnum = 0;
 };
 
@@ -114,7 +116,7 @@ struct Brl2KanjiMembers {
     int ujbccAvailable = 0;
     int hideRange = 0;
     int sourceIndex = -1;
-    int destMark = -1;      // 0 kanji-kana text, 15 braille text
+    int destMark = -1;  // 0 kanji-kana text, 15 braille text
     std::string lastPageText;
     std::string firstPageText;
     int pageKind = 0;
@@ -128,14 +130,14 @@ struct Brl2KanjiMembers {
 // (dialog 147).
 struct NoBrl2BrlMembers {
     int sourceLayout = 0;
-    int kindMode = 0;       // 0 no kind, 1 without eight-dot kanji, 2 with it
+    int kindMode = 0;  // 0 no kind, 1 without eight-dot kanji, 2 with it
     int layoutOnly = 0;
     int display = 0;
     std::uint8_t foldRows[10] = {};
     int cells = 0;
     int lines = 0;
     int firstPageNumber = 1;
-    int pageNumbers = 0;    // 0 on, 1 off
+    int pageNumbers = 0;  // 0 on, 1 off
     int foldFace = 0;
     std::string foldRowsText;
     int english = 0;
@@ -147,7 +149,7 @@ struct NoBrl2BrlMembers {
 // Runs the dialogs modally: true when the user ended it with OK. The program
 // gives its dialogs; tests script them.
 class ConditionDialogs {
-public:
+  public:
     virtual ~ConditionDialogs() = default;
     virtual bool RunBrl2Brl(Brl2BrlMembers& members) = 0;
     virtual bool RunBrl2Kana(Brl2KanaMembers& members) = 0;
@@ -201,7 +203,8 @@ FieldError CheckPageRange(const std::string& firstText, const std::string& lastT
 // before it is kept in a byte: digits only, not 0, below the lines per page,
 // not at the top of a page (above 1, above 2 with page numbers), ascending
 // and never on consecutive rows. On success `rows` receives them, zero-filled.
-FieldError ParseFoldRows(const std::string& text, int linesPerPage, bool pageNumbers, std::uint8_t rows[10]);
+FieldError ParseFoldRows(const std::string& text, int linesPerPage, bool pageNumbers,
+                         std::uint8_t rows[10]);
 
 // The fold rows as the dialogs show them: decimals joined by ",", up to the
 // first 0 and at most ten.

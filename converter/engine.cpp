@@ -80,7 +80,8 @@ bool WorkFile::Flush() {
 
 bool WorkFile::WriteAt(std::size_t offset, std::string_view bytes) {
     if (!Flush()) return false;
-    if (::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset)) != static_cast<ssize_t>(bytes.size()))
+    if (::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset)) !=
+        static_cast<ssize_t>(bytes.size()))
         failed_ = true;
     return !failed_;
 }
@@ -136,7 +137,8 @@ std::string BindingErrorText(Binding& binding) {
     const int length = binding.GetErrorMessage(code, nullptr, 0);
     if (length > 0) {
         std::vector<char> text(static_cast<std::size_t>(length) + 1, '\0');
-        if (binding.GetErrorMessage(code, text.data(), static_cast<unsigned>(length)) > 0) message = text.data();
+        if (binding.GetErrorMessage(code, text.data(), static_cast<unsigned>(length)) > 0)
+            message = text.data();
     }
     char head[64];
     std::snprintf(head, sizeof head, "エラーコード:%d", code);
@@ -169,14 +171,16 @@ std::size_t SplitPoint(std::u16string_view text) {
     const std::size_t mid = text.size() / 2;
     auto breaks = [&](std::size_t i) {
         char16_t c = text[i];
-        return c == u' ' || c == u'\u3000' || c == u'｡' || c == u'､' || c == u'。' || c == u'、' || c == u'\n';
+        return c == u' ' || c == u'\u3000' || c == u'｡' || c == u'､' || c == u'。' || c == u'、' ||
+               c == u'\n';
     };
     for (std::size_t d = 0; d < mid; ++d) {
         if (mid + d < text.size() - 1 && breaks(mid + d)) return mid + d + 1;
         if (mid - d >= 1 && breaks(mid - d - 1)) return mid - d;
     }
     std::size_t at = std::max<std::size_t>(mid, 1);
-    while (at < text.size() && (text[at] == u'ﾞ' || text[at] == u'ﾟ' || (text[at] >= 0xDC00 && text[at] <= 0xDFFF)))
+    while (at < text.size() &&
+           (text[at] == u'ﾞ' || text[at] == u'ﾟ' || (text[at] >= 0xDC00 && text[at] <= 0xDFFF)))
         ++at;
     return at;
 }
@@ -194,13 +198,15 @@ bool BrailleMaker::Prepare(std::string& error) {
     return true;
 }
 
-bool BrailleMaker::Convert(std::u16string_view text, const BrailleSettings& settings, std::string* lines,
-                           std::vector<std::size_t>* joins, std::string& error) {
+bool BrailleMaker::Convert(std::u16string_view text, const BrailleSettings& settings,
+                           std::string* lines, std::vector<std::size_t>* joins,
+                           std::string& error) {
     return ConvertPart(text, settings, lines, joins, error, 0);
 }
 
-bool BrailleMaker::ConvertPart(std::u16string_view text, const BrailleSettings& settings, std::string* lines,
-                               std::vector<std::size_t>* joins, std::string& error, int depth) {
+bool BrailleMaker::ConvertPart(std::u16string_view text, const BrailleSettings& settings,
+                               std::string* lines, std::vector<std::size_t>* joins,
+                               std::string& error, int depth) {
     input_.assign(text.begin(), text.end());
     input_.push_back(0);
     BrailleSettings copy = settings;
@@ -213,7 +219,8 @@ bool BrailleMaker::ConvertPart(std::u16string_view text, const BrailleSettings& 
     if (made >= maxLine_ && text.size() > 1 && depth < 32) {
         const std::size_t at = SplitPoint(text);
         if (at > 0 && at < text.size()) {
-            if (!ConvertPart(text.substr(0, at), settings, lines, joins, error, depth + 1)) return false;
+            if (!ConvertPart(text.substr(0, at), settings, lines, joins, error, depth + 1))
+                return false;
             const std::size_t last = lines->size() / static_cast<std::size_t>(maxCol_);
             if (last > 0) {
                 const char* line = lines->data() + (last - 1) * static_cast<std::size_t>(maxCol_);
@@ -225,11 +232,13 @@ bool BrailleMaker::ConvertPart(std::u16string_view text, const BrailleSettings& 
     }
     made = std::clamp(made, 0, maxLine_);
     std::fill(output_.begin(), output_.end(), '\0');
-    if (made > 0 && fensil_.GetBrailleBuffer(output_.data(), static_cast<unsigned>(output_.size()), -2) != 0) {
+    if (made > 0 &&
+        fensil_.GetBrailleBuffer(output_.data(), static_cast<unsigned>(output_.size()), -2) != 0) {
         error = "点字変換バッファの取得に失敗しました";
         return false;
     }
-    lines->append(output_.data(), static_cast<std::size_t>(made) * static_cast<std::size_t>(maxCol_));
+    lines->append(output_.data(),
+                  static_cast<std::size_t>(made) * static_cast<std::size_t>(maxCol_));
     return true;
 }
 
@@ -256,10 +265,13 @@ DocumentPtr NewTargetDocument(int destIndex, ConversionConditions& record, std::
     s.inputChars = 0;
     if (FormatFamily(destIndex) == kFamilyBrailleDoc) {
         // A layout no document can hold is brought into its range.
-        s.maxCol = record.Cells() != 0 ? std::clamp<int>(record.Cells(), 1, static_cast<int>(kMaxLineCells)) : 32;
+        s.maxCol = record.Cells() != 0
+                       ? std::clamp<int>(record.Cells(), 1, static_cast<int>(kMaxLineCells))
+                       : 32;
         s.maxLine = record.Lines() != 0 ? std::clamp<int>(record.Lines(), 1, kMaxPageLines) : 18;
         s.pageLine = record.PageNumbers() == 1 ? 1 : 0;
-        if (destIndex == kIndexKq || destIndex == kIndexKq2) s.inputChars = std::clamp<int>(record.CharForm(), 0, 2);
+        if (destIndex == kIndexKq || destIndex == kIndexKq2)
+            s.inputChars = std::clamp<int>(record.CharForm(), 0, 2);
         if (record.foldFace != 0) {
             s.revAttr = std::clamp<int>(record.foldFace, 1, 3);
             std::memcpy(s.revMap, record.foldRows, sizeof s.revMap);
@@ -287,7 +299,8 @@ std::vector<TenjiLine> DocumentLines(const char* bytes, int size) {
     const bool ended = !text.empty() && (text.back() == 0x0D || text.back() == 0x0C);
     const char end = ended ? text.back() : 0;
     if (ended) text.pop_back();
-    while (text.size() > kMaxLineCells && text.back() == static_cast<char>(kBlankCell)) text.pop_back();
+    while (text.size() > kMaxLineCells && text.back() == static_cast<char>(kBlankCell))
+        text.pop_back();
     std::vector<TenjiLine> out;
     do {
         TenjiLine line{};
@@ -303,12 +316,13 @@ std::vector<TenjiLine> DocumentLines(const char* bytes, int size) {
 
 }  // namespace
 
-bool ReadBackLines(CTenjiBuffer& doc, const std::string& lines, int lineBytes, const std::vector<std::size_t>& joins,
-                   std::string& error) {
+bool ReadBackLines(CTenjiBuffer& doc, const std::string& lines, int lineBytes,
+                   const std::vector<std::size_t>& joins, std::string& error) {
     CLineList& list = doc.m_Lines;
     list.Top();
     LineNode* first = list.GetCursor();
-    if (doc.PageLinesOn() && IsPageNumberLine(first->flags) && first->next->IsData()) first = first->next;
+    if (doc.PageLinesOn() && IsPageNumberLine(first->flags) && first->next->IsData())
+        first = first->next;
     LineNode* placeholder = first;
     list.SetCursor(first->prev);
     std::vector<LineNode*> joinNodes;
@@ -344,15 +358,16 @@ bool ReadBackLines(CTenjiBuffer& doc, const std::string& lines, int lineBytes, c
     return true;
 }
 
-bool SaveTargetDocument(CTenjiBuffer& doc, int destIndex, const std::string& destPath, ConversionConditions& record,
-                        bool renumber, std::string& error) {
+bool SaveTargetDocument(CTenjiBuffer& doc, int destIndex, const std::string& destPath,
+                        ConversionConditions& record, bool renumber, std::string& error) {
     if (renumber) RenumberPages(&doc, &record, true);
     // The cursor on page 1, below its page-number line.
     doc.m_Lines.Top();
     doc.m_nPage = 1;
     doc.m_nLine = 1;
     doc.m_nCell = 0;
-    if (doc.PageLinesOn() && IsPageNumberLine(doc.m_Lines.GetCursor()->flags) && doc.m_Lines.Next()) doc.m_nLine = 2;
+    if (doc.PageLinesOn() && IsPageNumberLine(doc.m_Lines.GetCursor()->flags) && doc.m_Lines.Next())
+        doc.m_nLine = 2;
     doc.ReadCursorLine();
     if (destIndex == kIndexBrailleLite || destIndex == kIndexFormattedBrailleLite)
         record.blockCount = static_cast<std::uint16_t>(BrailleLiteBlockCount(&doc));
@@ -402,7 +417,8 @@ std::u16string SjisToUtf16(std::string_view text) {
     std::u16string out;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t n =
-            plat::IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+            plat::IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2
+                                                                                             : 1;
         if (auto one = plat::Cp932ToUtf16(text.substr(i, n)))
             out += *one;
         else
@@ -444,26 +460,32 @@ int ByteReader::Get() {
 void ByteReader::Unget(std::string_view bytes) { back_.append(bytes.rbegin(), bytes.rend()); }
 
 long long ByteReader::Size() const {
-    struct stat st{};
+    struct stat st {};
     return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
 // ---- Entry ----------------------------------------------------------------------------------
 
 int RunConversion(EngineHost& host, int sourceIndex, const std::string& sourcePath, int destIndex,
-                  const std::string& destPath, ConversionConditions* record, std::string& error, int severalFiles) {
+                  const std::string& destPath, ConversionConditions* record, std::string& error,
+                  int severalFiles) {
     const int from = FormatFamily(sourceIndex), to = FormatFamily(destIndex);
     if (from < 0 || to < 0 || sourcePath.empty() || destPath.empty() || !record) {
         error = "変換パラメータエラーです。";
         return 0;
     }
     switch (from) {
-    case kFamilyKanjiText: return ConvertKanjiTextSource(host, destIndex, sourcePath, destPath, *record, error);
-    case kFamilyBrailleDoc:
-    case kFamilyBrailleText:
-        return ConvertBrailleSource(host, sourceIndex, sourcePath, destIndex, destPath, *record, error, severalFiles);
-    case kFamilyKanaText: return ConvertKanaTextSource(host, destIndex, sourcePath, destPath, *record, error);
-    default: error = "データ変換に失敗しました。"; return 0;
+        case kFamilyKanjiText:
+            return ConvertKanjiTextSource(host, destIndex, sourcePath, destPath, *record, error);
+        case kFamilyBrailleDoc:
+        case kFamilyBrailleText:
+            return ConvertBrailleSource(host, sourceIndex, sourcePath, destIndex, destPath, *record,
+                                        error, severalFiles);
+        case kFamilyKanaText:
+            return ConvertKanaTextSource(host, destIndex, sourcePath, destPath, *record, error);
+        default:
+            error = "データ変換に失敗しました。";
+            return 0;
     }
 }
 

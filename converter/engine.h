@@ -22,7 +22,7 @@ namespace lom {
 // headless host: no progress box, the thread's messages dispatched, sounds
 // through the platform, notices kept in `notices`.
 class EngineHost {
-public:
+  public:
     virtual ~EngineHost() = default;
 
     // Set while a conversion runs; clearing it (the progress box's stop
@@ -33,7 +33,8 @@ public:
     // The modeless progress box over the main dialog, with its two lines and
     // the stop button's enabled state.
     virtual void OpenProgress() {}
-    virtual void SetProgressTexts(const std::string& first, const std::string& second, bool cancelEnabled);
+    virtual void SetProgressTexts(const std::string& first, const std::string& second,
+                                  bool cancelEnabled);
     // Whether the texts are shown at all (a host without a box spares the
     // engine making them).
     virtual bool ShowsProgress() const { return true; }
@@ -64,8 +65,8 @@ int RunConversion(EngineHost& host, int sourceIndex, const std::string& sourcePa
 // the kana-to-kanji conversion; the line end (0x0D "\n", 0x0C "\f\n", else
 // none) follows. The text is appended to `out`. 1, or 0 when the library
 // failed.
-int ConvertBrailleLine(std::string& out, const std::string& cells, CWinDurvinDll& durvin, BYTE lineEnd,
-                       BrailleSettings* settings, bool toKanji, EngineHost* host);
+int ConvertBrailleLine(std::string& out, const std::string& cells, CWinDurvinDll& durvin,
+                       BYTE lineEnd, BrailleSettings* settings, bool toKanji, EngineHost* host);
 
 // Whether the braille-to-kana library that conversions load reads UJBCC
 // braille (it exports its state query).

@@ -23,8 +23,9 @@ constexpr BYTE kPageNumberRecord = 0x80;
 // The eight-dot note-taker file into kanji-kana text: one record per
 // paragraph (its first byte 1 when a page ended before it), each read by the
 // braille-to-kana library.
-int ConvertEightDotBm(EngineHost& host, int destIndex, const std::string& sourcePath, const std::string& destPath,
-                      ConversionConditions& record, std::string& error) {
+int ConvertEightDotBm(EngineHost& host, int destIndex, const std::string& sourcePath,
+                      const std::string& destPath, ConversionConditions& record,
+                      std::string& error) {
     if (FormatFamily(destIndex) != kFamilyKanjiText) return error = "変換パラメータエラーです。", 0;
     auto durvin = std::make_unique<CWinDurvinDll>();
     if (!durvin->LoadAndInit()) return error = DurvinErrorText(*durvin), 0;
@@ -33,7 +34,8 @@ int ConvertEightDotBm(EngineHost& host, int destIndex, const std::string& source
     ByteReader source;
     if (!source.Open(sourcePath)) return error = sourcePath + "の読み込みに失敗しました。", 0;
     const long long size = source.Size();
-    if (size >= 0 && size <= kBmHeaderSize - 1) return error = sourcePath + "は不正なファイルか壊れています。", 0;
+    if (size >= 0 && size <= kBmHeaderSize - 1)
+        return error = sourcePath + "は不正なファイルか壊れています。", 0;
     for (long long i = 0; i < kBmHeaderSize; ++i)
         if (source.Get() < 0) return error = sourcePath + "の読み込みエラーです。", 0;
 
@@ -62,7 +64,8 @@ int ConvertEightDotBm(EngineHost& host, int destIndex, const std::string& source
             }
         }
         kana.assign(DurvinKanaRoom(cells.size()), '\0');
-        if (durvin->TavToKana(reinterpret_cast<const unsigned char*>(cells.c_str()), kana.data(), &settings) != 0) {
+        if (durvin->TavToKana(reinterpret_cast<const unsigned char*>(cells.c_str()), kana.data(),
+                              &settings) != 0) {
             failed = true;
             break;
         }
@@ -77,15 +80,17 @@ int ConvertEightDotBm(EngineHost& host, int destIndex, const std::string& source
     const bool stopped = EndRun(host);
     if (failed || source.Failed()) return error = sourcePath + "の漢字変換処理に失敗しました。", 0;
     if (stopped) return error = sourcePath + "の漢字変換処理を中止しました。", 0;
-    if (!work.ReplaceDestination(destPath)) return error = destPath + "の書き込みに失敗しました。", 0;
+    if (!work.ReplaceDestination(destPath))
+        return error = destPath + "の書き込みに失敗しました。", 0;
     return 1;
 }
 
 bool IsSkippedLine(BYTE flags) { return (flags & 0xE0) == 0x40; }
 
 // The document's cells read into text through the braille-to-kana library.
-int DocumentToText(EngineHost& host, CTenjiBuffer& doc, int destIndex, const std::string& sourcePath,
-                   const std::string& destPath, ConversionConditions& record, std::string& error) {
+int DocumentToText(EngineHost& host, CTenjiBuffer& doc, int destIndex,
+                   const std::string& sourcePath, const std::string& destPath,
+                   ConversionConditions& record, std::string& error) {
     const bool kanaDest = FormatFamily(destIndex) == kFamilyKanaText;
     const int kind = record.BrailleKind();
     const bool toKanji = !kanaDest && (kind == kKindKana || kind == kKindUjbcc);
@@ -113,7 +118,8 @@ int DocumentToText(EngineHost& host, CTenjiBuffer& doc, int destIndex, const std
         cells.clear();
         return text.empty() || work.Write(text);
     };
-    for (LineNode* node = doc.m_Lines.LineStart()->next; node->IsData() && !failed; node = node->next) {
+    for (LineNode* node = doc.m_Lines.LineStart()->next; node->IsData() && !failed;
+         node = node->next) {
         host.PumpMessage();
         if (!host.m_bRunning) break;
         if (IsSkippedLine(node->flags)) continue;
@@ -133,21 +139,24 @@ int DocumentToText(EngineHost& host, CTenjiBuffer& doc, int destIndex, const std
     const bool stopped = EndRun(host);
     if (failed) return error = sourcePath + "の" + what + "変換処理に失敗しました。", 0;
     if (stopped) return error = sourcePath + "の" + what + "変換処理を中止しました。", 0;
-    if (!work.ReplaceDestination(destPath)) return error = destPath + "の書き込みに失敗しました。", 0;
+    if (!work.ReplaceDestination(destPath))
+        return error = destPath + "の書き込みに失敗しました。", 0;
     return 1;
 }
 
 }  // namespace
 
-int ConvertBrailleLine(std::string& out, const std::string& cells, CWinDurvinDll& durvin, BYTE lineEnd,
-                       BrailleSettings* settings, bool toKanji, EngineHost* host) {
+int ConvertBrailleLine(std::string& out, const std::string& cells, CWinDurvinDll& durvin,
+                       BYTE lineEnd, BrailleSettings* settings, bool toKanji, EngineHost* host) {
     const char* end = lineEnd == 0x0D ? "\n" : lineEnd == 0x0C ? "\f\n" : "";
     if (cells.empty()) {
         out += end;
         return 1;
     }
     std::string kana(DurvinKanaRoom(cells.size()), '\0');
-    if (durvin.TavToKana(reinterpret_cast<const unsigned char*>(cells.c_str()), kana.data(), settings) != 0) return 0;
+    if (durvin.TavToKana(reinterpret_cast<const unsigned char*>(cells.c_str()), kana.data(),
+                         settings) != 0)
+        return 0;
     kana.resize(std::strlen(kana.c_str()));
     if (!toKanji) {
         out += kana;
@@ -164,15 +173,16 @@ int ConvertBrailleLine(std::string& out, const std::string& cells, CWinDurvinDll
     return 1;
 }
 
-int ConvertBrailleSource(EngineHost& host, int sourceIndex, const std::string& sourcePath, int destIndex,
-                         const std::string& destPath, ConversionConditions& record, std::string& error,
-                         int severalFiles) {
+int ConvertBrailleSource(EngineHost& host, int sourceIndex, const std::string& sourcePath,
+                         int destIndex, const std::string& destPath, ConversionConditions& record,
+                         std::string& error, int severalFiles) {
     if (sourceIndex == kIndexBm && record.BrailleKind() == kKindEightDotKanji)
         return ConvertEightDotBm(host, destIndex, sourcePath, destPath, record, error);
 
     const int from = FormatFamily(sourceIndex), to = FormatFamily(destIndex);
     DocumentPtr doc(new CTenjiBuffer);
-    if (!doc->Attach(nullptr, nullptr)) return error = "ドキュメントクラスの初期化に失敗しました。", 0;
+    if (!doc->Attach(nullptr, nullptr))
+        return error = "ドキュメントクラスの初期化に失敗しました。", 0;
     TenjiSettings layout;
     layout.inputChars = 0;
     if (sourceIndex == kIndexFormattedNabcc) {

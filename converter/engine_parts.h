@@ -20,7 +20,7 @@ namespace lom {
 // A work file of the converter's folder, made by name and written through a
 // buffer; removed when dropped unless it was handed on.
 class WorkFile {
-public:
+  public:
     WorkFile() = default;
     ~WorkFile();
     WorkFile(const WorkFile&) = delete;
@@ -43,7 +43,7 @@ public:
     // whole. The work file is removed either way.
     bool ReplaceDestination(const std::string& destPath);
 
-private:
+  private:
     std::string path_;
     int fd_ = -1;
     std::string buffer_;
@@ -59,7 +59,7 @@ std::string DurvinErrorText(CWinDurvinDll& durvin);
 // library makes at most maxLine lines at a time; a text that fills them is
 // split at a blank or a mark and converted in parts, so that nothing is cut.
 class BrailleMaker {
-public:
+  public:
     explicit BrailleMaker(CWinFensilDll& fensil) : fensil_(fensil) {}
     // Asks the library its line size and count; false (with `error`) when
     // they give no buffer.
@@ -72,7 +72,7 @@ public:
     bool Convert(std::u16string_view text, const BrailleSettings& settings, std::string* lines,
                  std::vector<std::size_t>* joins, std::string& error);
 
-private:
+  private:
     bool ConvertPart(std::u16string_view text, const BrailleSettings& settings, std::string* lines,
                      std::vector<std::size_t>* joins, std::string& error, int depth);
 
@@ -99,15 +99,15 @@ DocumentPtr NewTargetDocument(int destIndex, ConversionConditions& record, std::
 // document's first data line, joins the lines a split left open with what
 // follows them, and lays the pages out again. False with `error` when a line
 // cannot be stored.
-bool ReadBackLines(CTenjiBuffer& doc, const std::string& lines, int lineBytes, const std::vector<std::size_t>& joins,
-                   std::string& error);
+bool ReadBackLines(CTenjiBuffer& doc, const std::string& lines, int lineBytes,
+                   const std::vector<std::size_t>& joins, std::string& error);
 
 // Saves the document as the destination: page numbers from the record's
 // first number (when `renumber`), the cursor on page 1, the Braille Lite
 // block count, the destination's format. The writer replaces the destination
 // only when the whole file is written.
-bool SaveTargetDocument(CTenjiBuffer& doc, int destIndex, const std::string& destPath, ConversionConditions& record,
-                        bool renumber, std::string& error);
+bool SaveTargetDocument(CTenjiBuffer& doc, int destIndex, const std::string& destPath,
+                        ConversionConditions& record, bool renumber, std::string& error);
 
 // Starts a run: the progress box opens and the running flag is set.
 void StartRun(EngineHost& host);
@@ -124,7 +124,7 @@ std::u16string SjisToUtf16(std::string_view text);
 
 // A file read byte by byte through a buffer.
 class ByteReader {
-public:
+  public:
     ByteReader() = default;
     ~ByteReader();
     ByteReader(const ByteReader&) = delete;
@@ -137,7 +137,7 @@ public:
     bool Failed() const { return failed_; }
     long long Size() const;
 
-private:
+  private:
     int fd_ = -1;
     std::string buffer_;
     std::size_t at_ = 0;
@@ -147,11 +147,13 @@ private:
 
 // The three paths of RunConversion.
 int ConvertKanjiTextSource(EngineHost& host, int destIndex, const std::string& sourcePath,
-                           const std::string& destPath, ConversionConditions& record, std::string& error);
-int ConvertBrailleSource(EngineHost& host, int sourceIndex, const std::string& sourcePath, int destIndex,
-                         const std::string& destPath, ConversionConditions& record, std::string& error,
-                         int severalFiles);
+                           const std::string& destPath, ConversionConditions& record,
+                           std::string& error);
+int ConvertBrailleSource(EngineHost& host, int sourceIndex, const std::string& sourcePath,
+                         int destIndex, const std::string& destPath, ConversionConditions& record,
+                         std::string& error, int severalFiles);
 int ConvertKanaTextSource(EngineHost& host, int destIndex, const std::string& sourcePath,
-                          const std::string& destPath, ConversionConditions& record, std::string& error);
+                          const std::string& destPath, ConversionConditions& record,
+                          std::string& error);
 
 }  // namespace lom

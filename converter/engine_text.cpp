@@ -46,7 +46,7 @@ constexpr char16_t kKanjiBreaks[] = u"。、．，・」』）】！？　 .,)]!
 
 // A kanji-kana text source: UTF-16LE units from a byte reader.
 class UnitReader {
-public:
+  public:
     explicit UnitReader(ByteReader& in) : in_(in) {}
     bool Get(char16_t* unit) {
         if (hasPending_) {
@@ -66,7 +66,7 @@ public:
         hasPending_ = true;
     }
 
-private:
+  private:
     ByteReader& in_;
     char16_t pending_ = 0;
     bool hasPending_ = false;
@@ -77,7 +77,8 @@ private:
 // kept in `carry` for the next piece). A CR with an LF after it, an LF or a
 // lone CR end a line; an FF ends a page, and a line end right after it
 // belongs to it. A 0 unit ends the text.
-LineEnd ReadKanjiPiece(UnitReader& in, std::u16string& carry, std::u16string& line, bool& finished) {
+LineEnd ReadKanjiPiece(UnitReader& in, std::u16string& carry, std::u16string& line,
+                       bool& finished) {
     line.swap(carry);
     carry.clear();
     char16_t u = 0;
@@ -85,7 +86,8 @@ LineEnd ReadKanjiPiece(UnitReader& in, std::u16string& carry, std::u16string& li
         if (line.size() >= kPieceUnits) {
             std::size_t cut = 0;
             for (std::size_t i = line.size() - 1; i >= 1 && cut == 0; --i)
-                if (std::u16string_view(kKanjiBreaks).find(line[i]) != std::u16string_view::npos) cut = i + 1;
+                if (std::u16string_view(kKanjiBreaks).find(line[i]) != std::u16string_view::npos)
+                    cut = i + 1;
             if (cut == 0) {
                 cut = line.size();
                 // Never between the halves of a surrogate pair.
@@ -145,7 +147,8 @@ LineEnd ReadKanaLine(ByteReader& in, std::string& line, bool& finished) {
                 // The last whole character ends the piece.
                 std::size_t whole = 0;
                 for (std::size_t i = 0; i < line.size();) {
-                    const std::size_t n = plat::IsSjisLeadByte(static_cast<unsigned char>(line[i])) ? 2 : 1;
+                    const std::size_t n =
+                        plat::IsSjisLeadByte(static_cast<unsigned char>(line[i])) ? 2 : 1;
                     if (i + n > line.size()) break;
                     i += n;
                     whole = i;
@@ -198,8 +201,8 @@ struct ParkedLines {
 
     // Parks the lines of one source line; `open` when the source line was
     // parted and its paragraph goes on in the next piece.
-    bool Add(const std::string& lines, const std::vector<std::size_t>& pieceJoins, bool open, int lineBytes,
-             std::string& error) {
+    bool Add(const std::string& lines, const std::vector<std::size_t>& pieceJoins, bool open,
+             int lineBytes, std::string& error) {
         const std::size_t made = lines.size() / static_cast<std::size_t>(lineBytes);
         for (std::size_t j : pieceJoins) joins.push_back(written + j);
         if (open && made > 0 && LastLineOpen(lines, lineBytes)) joins.push_back(written + made - 1);
@@ -219,7 +222,8 @@ struct ParkedLines {
         if (!work.ReadAll(&all)) return error = "変換作業ファイルのオープンに失敗しました", 0;
         work.Remove();
         if (!ReadBackLines(doc, all, lineBytes, joins, error)) return 0;
-        const bool renumber = !((destIndex == kIndexKq || destIndex == kIndexKq2) && record.CharForm() != 0);
+        const bool renumber =
+            !((destIndex == kIndexKq || destIndex == kIndexKq2) && record.CharForm() != 0);
         return SaveTargetDocument(doc, destIndex, destPath, record, renumber, error) ? 1 : 0;
     }
 };
@@ -228,15 +232,15 @@ struct ParkedLines {
 
 constexpr std::size_t kBmHeaderSize = 128;
 
-std::string BmHeader(CBrStr& converter, const std::string& destPath, const ConversionConditions& record,
-                     std::uint32_t dataSize, int lines, int pages) {
+std::string BmHeader(CBrStr& converter, const std::string& destPath,
+                     const ConversionConditions& record, std::uint32_t dataSize, int lines,
+                     int pages) {
     std::string header(kBmHeaderSize, '\0');
     auto* h = reinterpret_cast<BYTE*>(header.data());
     h[0] = 0x01;
     h[1] = 0x02;
-    std::string name = destPath.substr(destPath.find_last_of("/\\") == std::string::npos
-                                           ? 0
-                                           : destPath.find_last_of("/\\") + 1);
+    std::string name = destPath.substr(
+        destPath.find_last_of("/\\") == std::string::npos ? 0 : destPath.find_last_of("/\\") + 1);
     std::string cells;
     converter.KanaToBraille(name, cells, 1, 0);
     for (std::size_t i = 0; i < cells.size() && i < 64; ++i) {
@@ -246,7 +250,8 @@ std::string BmHeader(CBrStr& converter, const std::string& destPath, const Conve
     std::time_t now = std::time(nullptr);
     std::tm t{};
     localtime_r(&now, &t);
-    const int fields[] = {t.tm_sec, t.tm_min, t.tm_hour, t.tm_mday, t.tm_mon + 1, (t.tm_year + 1900) % 100};
+    const int fields[] = {t.tm_sec,  t.tm_min,     t.tm_hour,
+                          t.tm_mday, t.tm_mon + 1, (t.tm_year + 1900) % 100};
     for (int i = 0; i < 6; ++i) {
         h[67 + 2 * i] = static_cast<BYTE>(fields[i] % 10);
         h[68 + 2 * i] = static_cast<BYTE>(fields[i] / 10 % 10);
@@ -265,8 +270,9 @@ std::string BmHeader(CBrStr& converter, const std::string& destPath, const Conve
 
 // ---- Kanji-kana text ----------------------------------------------------------------------
 
-int ConvertKanjiTextSource(EngineHost& host, int destIndex, const std::string& sourcePath, const std::string& destPath,
-                           ConversionConditions& record, std::string& error) {
+int ConvertKanjiTextSource(EngineHost& host, int destIndex, const std::string& sourcePath,
+                           const std::string& destPath, ConversionConditions& record,
+                           std::string& error) {
     const int to = FormatFamily(destIndex);
     if (to == kFamilyKanjiText) return error = "内部エラー Code 003", 0;
     if (record.BrailleKind() == kKindUjbcc) return error = "内部エラー Code 005", 0;
@@ -358,8 +364,10 @@ int ConvertKanjiTextSource(EngineHost& host, int destIndex, const std::string& s
                 // The line goes on as it is: its kana and letters still come out.
                 firstUnread = thisLine;
             }
-            if (record.Alnum() == 1 || record.CharForm() >= 4) ReadingToFullWidth(text, record.CharForm() - 3, 1);
-            if (host.ShowsProgress()) host.SetProgressTexts(ProgressText(line), ProgressText(text), true);
+            if (record.Alnum() == 1 || record.CharForm() >= 4)
+                ReadingToFullWidth(text, record.CharForm() - 3, 1);
+            if (host.ShowsProgress())
+                host.SetProgressTexts(ProgressText(line), ProgressText(text), true);
         } else if (host.ShowsProgress()) {
             host.SetProgressTexts("点字変換中...", ProgressText(line), true);
         }
@@ -394,11 +402,13 @@ int ConvertKanjiTextSource(EngineHost& host, int destIndex, const std::string& s
                 bmCounter -= bmLinesPerPage;
             }
             for (std::size_t i = 0; i < made; ++i) {
-                std::string cells8(lines.data() + i * maker.LineBytes(), static_cast<std::size_t>(maker.LineBytes()));
+                std::string cells8(lines.data() + i * maker.LineBytes(),
+                                   static_cast<std::size_t>(maker.LineBytes()));
                 cells8.resize(std::strlen(cells8.c_str()));
                 // The record is the paragraph: its lines' end marks are not cells.
-                while (!cells8.empty() && (static_cast<BYTE>(cells8.back()) == kFensilEightDotParagraphEnd ||
-                                           static_cast<BYTE>(cells8.back()) == kFensilEightDotPageEnd))
+                while (!cells8.empty() &&
+                       (static_cast<BYTE>(cells8.back()) == kFensilEightDotParagraphEnd ||
+                        static_cast<BYTE>(cells8.back()) == kFensilEightDotPageEnd))
                     cells8.pop_back();
                 cells8 += '\0';
                 CellToDevice8(reinterpret_cast<BYTE*>(cells8.data()));
@@ -439,21 +449,25 @@ int ConvertKanjiTextSource(EngineHost& host, int destIndex, const std::string& s
     if (source.Failed()) return error = sourcePath + "の読み込みに失敗しました。", 0;
 
     if (kanaText || eightDotBm) {
-        if (eightDotBm && !work.WriteAt(0, BmHeader(*titleConverter, destPath, record, bmData, bmLines, bmPages)))
+        if (eightDotBm &&
+            !work.WriteAt(0, BmHeader(*titleConverter, destPath, record, bmData, bmLines, bmPages)))
             return error = "変換作業ファイルの書き込みに失敗しました", 0;
-        if (!work.ReplaceDestination(destPath)) return error = destPath + "の書き込みに失敗しました。", 0;
+        if (!work.ReplaceDestination(destPath))
+            return error = destPath + "の書き込みに失敗しました。", 0;
     } else if (!parked.Save(*doc, maker.LineBytes(), destIndex, destPath, record, error)) {
         return 0;
     }
     if (unread > 0)
-        host.Notice(CountNotice(sourcePath, unread, firstUnread, "読みに変換できなかったため、元の文字のまま変換しました。"));
+        host.Notice(CountNotice(sourcePath, unread, firstUnread,
+                                "読みに変換できなかったため、元の文字のまま変換しました。"));
     return 1;
 }
 
 // ---- Kana text -----------------------------------------------------------------------------
 
-int ConvertKanaTextSource(EngineHost& host, int destIndex, const std::string& sourcePath, const std::string& destPath,
-                          ConversionConditions& record, std::string& error) {
+int ConvertKanaTextSource(EngineHost& host, int destIndex, const std::string& sourcePath,
+                          const std::string& destPath, ConversionConditions& record,
+                          std::string& error) {
     const int to = FormatFamily(destIndex);
     if (to == kFamilyKanaText) return error = "内部エラー Code 002", 0;
     if (record.BrailleKind() == kKindUjbcc) return error = "内部エラー Code 004", 0;
@@ -471,7 +485,8 @@ int ConvertKanaTextSource(EngineHost& host, int destIndex, const std::string& so
         BrailleMaker maker(*fensil);
         if (!maker.Prepare(error)) return 0;
         ParkedLines parked;
-        if (!parked.work.Create("LOM$FENSIL")) return error = "変換作業ファイルの作成に失敗しました", 0;
+        if (!parked.work.Create("LOM$FENSIL"))
+            return error = "変換作業ファイルの作成に失敗しました", 0;
         DocumentPtr doc = NewTargetDocument(destIndex, record, error);
         if (!doc) return 0;
         if (settings.nBrailleKind == kKindEightDotKanji) settings.nBrailleKind = kKindKana;
@@ -536,7 +551,8 @@ int ConvertKanaTextSource(EngineHost& host, int destIndex, const std::string& so
             kanji.assign(std::max<std::size_t>(DurvinKanjiRoom(line.size()), 4096), '\0');
             if (durvin->KanaToKanji(line.c_str(), kanji.data(), &settings) == 0) {
                 text = kanji.data();
-                host.SetProgressTexts(ProgressHead(line), text.empty() ? std::string() : ProgressHead(text), true);
+                host.SetProgressTexts(ProgressHead(line),
+                                      text.empty() ? std::string() : ProgressHead(text), true);
                 host.PlayWave(1, false);
             } else {
                 // The kana stay rather than the line being lost.
@@ -556,7 +572,8 @@ int ConvertKanaTextSource(EngineHost& host, int destIndex, const std::string& so
     if (stopped && !failed) return error = sourcePath + "の漢字変換処理を中止しました。", 0;
     if (failed) return 0;
     if (source.Failed()) return error = sourcePath + "の漢字変換処理に失敗しました。", 0;
-    if (!work.ReplaceDestination(destPath)) return error = destPath + "の書き込みに失敗しました。", 0;
+    if (!work.ReplaceDestination(destPath))
+        return error = destPath + "の書き込みに失敗しました。", 0;
     if (unconverted > 0)
         host.Notice(CountNotice(sourcePath, unconverted, firstUnconverted,
                                 "漢字に変換できなかったため、かなのまま書き込みました。"));

@@ -52,7 +52,8 @@ void RepageDocument(CTenjiBuffer* document, bool fresh) {
     doc.Reflow();
     doc.m_nKeepPageLine = keep;
     ToFirstLine(doc);
-    if (doc.PageLinesOn() && IsPageNumberLine(doc.m_Lines.GetCursor()->flags) && doc.m_Lines.Next()) {
+    if (doc.PageLinesOn() && IsPageNumberLine(doc.m_Lines.GetCursor()->flags) &&
+        doc.m_Lines.Next()) {
         doc.ReadCursorLine();
         doc.m_nLine = 2;
     }
@@ -183,7 +184,8 @@ int SelectPageRange(TenjiRange* range, CTenjiBuffer* document, ConversionConditi
     LineNode* start = node;
     if (firstPage != 0) {
         for (;;) {
-            bool hit = braillePages ? IsPageNumberLine(node->flags) && numberAt(node) == firstPage : page == firstPage;
+            bool hit = braillePages ? IsPageNumberLine(node->flags) && numberAt(node) == firstPage
+                                    : page == firstPage;
             if (hit) break;
             if (!step()) {
                 error = sourcePath + "の先頭頁が見つかりません。";
@@ -196,7 +198,8 @@ int SelectPageRange(TenjiRange* range, CTenjiBuffer* document, ConversionConditi
     if (lastPage != 0) {
         bool found = false;
         for (;;) {
-            if (braillePages ? IsPageNumberLine(node->flags) && numberAt(node) >= lastPage : page >= lastPage) {
+            if (braillePages ? IsPageNumberLine(node->flags) && numberAt(node) >= lastPage
+                             : page >= lastPage) {
                 found = true;
                 break;
             }

@@ -50,7 +50,9 @@ bool Valid(int index) { return index >= 0 && index < kFormatIndexCount; }
 
 int FormatFamily(int index) { return Valid(index) ? kIndexes[index].family : kFamilyNone; }
 
-std::string_view FormatFilterText(int index) { return Valid(index) ? kIndexes[index].filter : std::string_view(); }
+std::string_view FormatFilterText(int index) {
+    return Valid(index) ? kIndexes[index].filter : std::string_view();
+}
 
 std::string_view DefaultExtension(int index) {
     return Valid(index) ? kIndexes[index].extension : std::string_view();
@@ -98,7 +100,8 @@ int ReverseFindString(std::string_view text, std::string_view part) {
             i += part.size();
             continue;
         }
-        i += plat::IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        i += plat::IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2
+                                                                                              : 1;
     }
     return last;
 }

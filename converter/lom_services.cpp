@@ -42,7 +42,8 @@ constexpr char kDriverMutex[] = "Pelmira Qor";
 constexpr char kSpeechMutex[] = "Sorvell by QOR";
 
 bool IsDrive(const std::string& path) {
-    return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+    return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) &&
+           path[1] == ':' &&
            (path.size() == 2 || (path.size() == 3 && (path[2] == '\\' || path[2] == '/')));
 }
 
@@ -59,26 +60,29 @@ bool PlayWaveResource(int index, bool wait) {
 void RegisterLomSounds() {
     for (const auto& w : kWaves) {
         plat::Tone tone(w.hertz, w.millis);
-        plat::LoadWaveFile(plat::JoinPath(plat::ProgramFolder(), "wave" + std::to_string(w.resource) + ".wav"), &tone);
+        plat::LoadWaveFile(
+            plat::JoinPath(plat::ProgramFolder(), "wave" + std::to_string(w.resource) + ".wav"),
+            &tone);
         plat::RegisterSoundResource(w.resource, tone);
     }
 }
 
 bool IsFileExist(const std::string& path) {
     if (path.empty()) return false;
-    struct stat st{};
+    struct stat st {};
     return ::stat(NativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool IsFolderExist(const std::string& path) {
     if (path.empty()) return false;
     if (IsDrive(path)) {
-        std::optional<plat::DriveInfo> drive = plat::GetDrive(static_cast<char>(std::toupper(path[0])));
+        std::optional<plat::DriveInfo> drive =
+            plat::GetDrive(static_cast<char>(std::toupper(path[0])));
         if (!drive) return false;
-        struct stat st{};
+        struct stat st {};
         return ::stat(drive->folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
-    struct stat st{};
+    struct stat st {};
     return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -122,7 +126,8 @@ bool GetSpeechVersion(int* major, int* minor) {
 int GetDisplayPort() {
     HWND driver = FindDisplayDriverWindow();
     if (!driver) return 0;
-    return static_cast<int>((static_cast<unsigned long>(SendMessage(driver, kPinQuery, 1, 0)) >> 16) & 0xFFFF);
+    return static_cast<int>(
+        (static_cast<unsigned long>(SendMessage(driver, kPinQuery, 1, 0)) >> 16) & 0xFFFF);
 }
 
 int SuspendDisplayPort(int flag) {
@@ -151,7 +156,8 @@ bool ReplaceFileWithBackup(const std::string& newFile, const std::string& target
         std::string backup = nativeTarget;
         const std::size_t slash = backup.find_last_of('/');
         const std::size_t dot = backup.find_last_of('.');
-        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) backup.resize(dot);
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+            backup.resize(dot);
         backup += ".OLD";
         if (!plat::ReplaceFileWith(backup, *old)) return false;
     } else if (IsFolderExist(target)) {
@@ -162,13 +168,16 @@ bool ReplaceFileWithBackup(const std::string& newFile, const std::string& target
     HWND speech = FindSpeechWindow();
     int major = 0, minor = 0;
     if (speech && GetSpeechVersion(&major, &minor) && (major > 1 || (major == 1 && minor > 3)))
-        speechPaused = SendMessage(speech, kVoiceControl, kPauseWord, 0) == static_cast<LRESULT>(kPauseWord);
+        speechPaused =
+            SendMessage(speech, kVoiceControl, kPauseWord, 0) == static_cast<LRESULT>(kPauseWord);
     HWND driver = FindDisplayDriverWindow();
     if (driver) {
         const auto version = static_cast<unsigned long>(SendMessage(driver, kPinVersion, 0, 0));
-        const int vMajor = static_cast<int>((version >> 16) & 0xFFFF), vMinor = static_cast<int>(version & 0xFFFF);
+        const int vMajor = static_cast<int>((version >> 16) & 0xFFFF),
+                  vMinor = static_cast<int>(version & 0xFFFF);
         if (vMajor >= 3 || (vMajor == 2 && vMinor >= 50))
-            driverPaused = SendMessage(driver, kPinControl, kPauseWord, 0) == static_cast<LRESULT>(kPauseWord);
+            driverPaused =
+                SendMessage(driver, kPinControl, kPauseWord, 0) == static_cast<LRESULT>(kPauseWord);
     }
     const bool copied = plat::ReplaceFileWith(nativeTarget, *contents);
     if (speechPaused) SendMessage(speech, kVoiceControl, kPauseWord, 1);

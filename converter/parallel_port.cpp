@@ -33,7 +33,7 @@ std::string DevicePath(int n) { return plat::LptDevicePath(static_cast<unsigned>
 
 // ppdev: the port is claimed for each operation and released after it.
 class PpdevDevice : public ParallelDevice {
-public:
+  public:
     bool Open(int n) override {
         Close();
         fd_ = ::open(DevicePath(n).c_str(), O_RDWR | O_CLOEXEC);
@@ -73,7 +73,7 @@ public:
     }
     ~PpdevDevice() override { Close(); }
 
-private:
+  private:
     int fd_ = -1;
 };
 
@@ -89,7 +89,8 @@ CParallelPort::CParallelPort() : m_Device(&SystemParallelDevice()) {
     Detect();
 }
 
-CParallelPort::CParallelPort(ParallelDevice& device, bool pc98) : m_IsPC98(pc98 ? 1 : 0), m_Device(&device) {
+CParallelPort::CParallelPort(ParallelDevice& device, bool pc98)
+    : m_IsPC98(pc98 ? 1 : 0), m_Device(&device) {
     Detect();
 }
 

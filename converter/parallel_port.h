@@ -14,7 +14,7 @@ namespace lom {
 // One parallel port device; the system's speaks to the device of "LPT<n+1>"
 // (/dev/parport<n> unless configured), tests stand in their own.
 class ParallelDevice {
-public:
+  public:
     virtual ~ParallelDevice() = default;
     // Opens and claims port n (from 0) for one operation.
     virtual bool Open(int n) = 0;
@@ -30,7 +30,7 @@ public:
 ParallelDevice& SystemParallelDevice();
 
 class CParallelPort {
-public:
+  public:
     static constexpr int kSlots = 3;
 
     // Detects the machine's family (PC-98 by its space key's scan code) and
@@ -48,7 +48,7 @@ public:
     WORD SlotBase(int slot) const { return slot >= 0 && slot < kSlots ? m_Base[slot] : 0; }
     bool IsPc98() const { return m_IsPC98 != 0; }
 
-private:
+  private:
     void Detect();
     bool Usable(int slot) const { return slot >= 0 && slot < kSlots && m_Base[slot] != 0; }
     bool OpenSlot(int slot);

@@ -14,32 +14,187 @@ using Slot = std::array<char16_t, 4>;
 // first, so that a combination is found before its first kana.
 const char16_t* const kKanaKeys[] = {
     // A kana, a voicing mark and a small kana.
-    u"ｷﾞｬ", u"ｷﾞｭ", u"ｷﾞｮ", u"ｼﾞｬ", u"ｼﾞｭ", u"ｼﾞｮ", u"ﾁﾞｬ", u"ﾁﾞｭ", u"ﾁﾞｮ", u"ﾋﾞｬ", u"ﾋﾞｭ", u"ﾋﾞｮ",
-    u"ﾋﾟｬ", u"ﾋﾟｭ", u"ﾋﾟｮ", u"ｸﾞｧ", u"ｸﾞｨ", u"ｸﾞｪ", u"ｸﾞｫ", u"ｼﾞｪ", u"ﾃﾞｨ", u"ﾃﾞｭ", u"ﾄﾞｩ",
-    u"ｳﾞｧ", u"ｳﾞｨ", u"ｳﾞｪ", u"ｳﾞｫ", u"ｳﾞｬ", u"ｳﾞｭ", u"ｳﾞｮ",
+    u"ｷﾞｬ",
+    u"ｷﾞｭ",
+    u"ｷﾞｮ",
+    u"ｼﾞｬ",
+    u"ｼﾞｭ",
+    u"ｼﾞｮ",
+    u"ﾁﾞｬ",
+    u"ﾁﾞｭ",
+    u"ﾁﾞｮ",
+    u"ﾋﾞｬ",
+    u"ﾋﾞｭ",
+    u"ﾋﾞｮ",
+    u"ﾋﾟｬ",
+    u"ﾋﾟｭ",
+    u"ﾋﾟｮ",
+    u"ｸﾞｧ",
+    u"ｸﾞｨ",
+    u"ｸﾞｪ",
+    u"ｸﾞｫ",
+    u"ｼﾞｪ",
+    u"ﾃﾞｨ",
+    u"ﾃﾞｭ",
+    u"ﾄﾞｩ",
+    u"ｳﾞｧ",
+    u"ｳﾞｨ",
+    u"ｳﾞｪ",
+    u"ｳﾞｫ",
+    u"ｳﾞｬ",
+    u"ｳﾞｭ",
+    u"ｳﾞｮ",
     // A kana and a small kana.
-    u"ｷｬ", u"ｷｭ", u"ｷｮ", u"ｷｪ", u"ｼｬ", u"ｼｭ", u"ｼｮ", u"ﾁｬ", u"ﾁｭ", u"ﾁｮ", u"ﾆｬ", u"ﾆｭ", u"ﾆｮ", u"ﾆｪ",
-    u"ﾋｬ", u"ﾋｭ", u"ﾋｮ", u"ﾋｪ", u"ﾐｬ", u"ﾐｭ", u"ﾐｮ", u"ﾘｬ", u"ﾘｭ", u"ﾘｮ", u"ｲｪ", u"ｳｨ", u"ｳｪ", u"ｳｫ",
-    u"ｸｧ", u"ｸｨ", u"ｸｪ", u"ｸｫ", u"ｼｪ", u"ﾁｪ", u"ﾂｧ", u"ﾂｨ", u"ﾂｪ", u"ﾂｫ", u"ﾃｨ", u"ﾃｭ", u"ﾄｩ",
-    u"ﾌｧ", u"ﾌｨ", u"ﾌｪ", u"ﾌｫ", u"ﾌｬ", u"ﾌｭ", u"ﾌｮ",
+    u"ｷｬ",
+    u"ｷｭ",
+    u"ｷｮ",
+    u"ｷｪ",
+    u"ｼｬ",
+    u"ｼｭ",
+    u"ｼｮ",
+    u"ﾁｬ",
+    u"ﾁｭ",
+    u"ﾁｮ",
+    u"ﾆｬ",
+    u"ﾆｭ",
+    u"ﾆｮ",
+    u"ﾆｪ",
+    u"ﾋｬ",
+    u"ﾋｭ",
+    u"ﾋｮ",
+    u"ﾋｪ",
+    u"ﾐｬ",
+    u"ﾐｭ",
+    u"ﾐｮ",
+    u"ﾘｬ",
+    u"ﾘｭ",
+    u"ﾘｮ",
+    u"ｲｪ",
+    u"ｳｨ",
+    u"ｳｪ",
+    u"ｳｫ",
+    u"ｸｧ",
+    u"ｸｨ",
+    u"ｸｪ",
+    u"ｸｫ",
+    u"ｼｪ",
+    u"ﾁｪ",
+    u"ﾂｧ",
+    u"ﾂｨ",
+    u"ﾂｪ",
+    u"ﾂｫ",
+    u"ﾃｨ",
+    u"ﾃｭ",
+    u"ﾄｩ",
+    u"ﾌｧ",
+    u"ﾌｨ",
+    u"ﾌｪ",
+    u"ﾌｫ",
+    u"ﾌｬ",
+    u"ﾌｭ",
+    u"ﾌｮ",
     // A kana with a voicing mark.
-    u"ｶﾞ", u"ｷﾞ", u"ｸﾞ", u"ｹﾞ", u"ｺﾞ", u"ｻﾞ", u"ｼﾞ", u"ｽﾞ", u"ｾﾞ", u"ｿﾞ", u"ﾀﾞ", u"ﾁﾞ", u"ﾂﾞ", u"ﾃﾞ",
-    u"ﾄﾞ", u"ﾊﾞ", u"ﾋﾞ", u"ﾌﾞ", u"ﾍﾞ", u"ﾎﾞ", u"ﾊﾟ", u"ﾋﾟ", u"ﾌﾟ", u"ﾍﾟ", u"ﾎﾟ", u"ｳﾞ",
+    u"ｶﾞ",
+    u"ｷﾞ",
+    u"ｸﾞ",
+    u"ｹﾞ",
+    u"ｺﾞ",
+    u"ｻﾞ",
+    u"ｼﾞ",
+    u"ｽﾞ",
+    u"ｾﾞ",
+    u"ｿﾞ",
+    u"ﾀﾞ",
+    u"ﾁﾞ",
+    u"ﾂﾞ",
+    u"ﾃﾞ",
+    u"ﾄﾞ",
+    u"ﾊﾞ",
+    u"ﾋﾞ",
+    u"ﾌﾞ",
+    u"ﾍﾞ",
+    u"ﾎﾞ",
+    u"ﾊﾟ",
+    u"ﾋﾟ",
+    u"ﾌﾟ",
+    u"ﾍﾟ",
+    u"ﾎﾟ",
+    u"ｳﾞ",
     // Small kana.
-    u"ｧ", u"ｨ", u"ｩ", u"ｪ", u"ｫ", u"ｬ", u"ｭ", u"ｮ", u"ｯ",
+    u"ｧ",
+    u"ｨ",
+    u"ｩ",
+    u"ｪ",
+    u"ｫ",
+    u"ｬ",
+    u"ｭ",
+    u"ｮ",
+    u"ｯ",
     // Kana.
-    u"ｱ", u"ｲ", u"ｳ", u"ｴ", u"ｵ", u"ｶ", u"ｷ", u"ｸ", u"ｹ", u"ｺ", u"ｻ", u"ｼ", u"ｽ", u"ｾ", u"ｿ", u"ﾀ",
-    u"ﾁ", u"ﾂ", u"ﾃ", u"ﾄ", u"ﾅ", u"ﾆ", u"ﾇ", u"ﾈ", u"ﾉ", u"ﾊ", u"ﾋ", u"ﾌ", u"ﾍ", u"ﾎ", u"ﾏ", u"ﾐ",
-    u"ﾑ", u"ﾒ", u"ﾓ", u"ﾔ", u"ﾕ", u"ﾖ", u"ﾗ", u"ﾘ", u"ﾙ", u"ﾚ", u"ﾛ", u"ﾜ", u"ﾝ", u"ｦ",
+    u"ｱ",
+    u"ｲ",
+    u"ｳ",
+    u"ｴ",
+    u"ｵ",
+    u"ｶ",
+    u"ｷ",
+    u"ｸ",
+    u"ｹ",
+    u"ｺ",
+    u"ｻ",
+    u"ｼ",
+    u"ｽ",
+    u"ｾ",
+    u"ｿ",
+    u"ﾀ",
+    u"ﾁ",
+    u"ﾂ",
+    u"ﾃ",
+    u"ﾄ",
+    u"ﾅ",
+    u"ﾆ",
+    u"ﾇ",
+    u"ﾈ",
+    u"ﾉ",
+    u"ﾊ",
+    u"ﾋ",
+    u"ﾌ",
+    u"ﾍ",
+    u"ﾎ",
+    u"ﾏ",
+    u"ﾐ",
+    u"ﾑ",
+    u"ﾒ",
+    u"ﾓ",
+    u"ﾔ",
+    u"ﾕ",
+    u"ﾖ",
+    u"ﾗ",
+    u"ﾘ",
+    u"ﾙ",
+    u"ﾚ",
+    u"ﾛ",
+    u"ﾜ",
+    u"ﾝ",
+    u"ｦ",
     // Marks.
-    u"｡", u"｢", u"｣", u"､", u"･", u"ｰ", u"ﾞ", u"ﾟ",
+    u"｡",
+    u"｢",
+    u"｣",
+    u"､",
+    u"･",
+    u"ｰ",
+    u"ﾞ",
+    u"ﾟ",
 };
 constexpr std::size_t kKanaKeyCount = sizeof kKanaKeys / sizeof kKanaKeys[0];
 static_assert(kKanaKeyCount == 167, "the kana sections hold 167 keys");
 constexpr std::size_t kAsciiKeyCount = 95;
 
 // Full-width katakana of the half-width katakana U+FF66-U+FF9D.
-constexpr char16_t kKatakana[] = u"ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン";
+constexpr char16_t kKatakana[] =
+    u"ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモ"
+    u"ヤユヨラリルレロワン";
 
 Slot MakeSlot(std::u16string_view s) {
     Slot slot{};
@@ -54,7 +209,8 @@ std::u16string KatakanaOf(std::u16string_view key) {
     for (char16_t u : key) {
         if (u == u'ﾞ' || u == u'ﾟ') {
             const char16_t last = out.empty() ? 0 : out.back();
-            const bool voiceable = (last >= u'カ' && last <= u'ト') || (last >= u'ハ' && last <= u'ホ');
+            const bool voiceable =
+                (last >= u'カ' && last <= u'ト') || (last >= u'ハ' && last <= u'ホ');
             if (u == u'ﾞ' && last == u'ウ')
                 out.back() = u'ヴ';
             else if (u == u'ﾞ' && voiceable)
@@ -67,12 +223,24 @@ std::u16string KatakanaOf(std::u16string_view key) {
             out += kKatakana[u - 0xFF66];
         } else {
             switch (u) {
-            case u'｡': out += u'。'; break;
-            case u'｢': out += u'「'; break;
-            case u'｣': out += u'」'; break;
-            case u'､': out += u'、'; break;
-            case u'･': out += u'・'; break;
-            default: out += u; break;
+                case u'｡':
+                    out += u'。';
+                    break;
+                case u'｢':
+                    out += u'「';
+                    break;
+                case u'｣':
+                    out += u'」';
+                    break;
+                case u'､':
+                    out += u'、';
+                    break;
+                case u'･':
+                    out += u'・';
+                    break;
+                default:
+                    out += u;
+                    break;
             }
         }
     }
@@ -88,12 +256,18 @@ std::u16string HiraganaOf(std::u16string katakana) {
 
 char16_t FullWidthAscii(char16_t c) {
     switch (c) {
-    case u' ': return u'\u3000';
-    case u'"': return u'\u201D';
-    case u'\'': return u'\u2019';
-    case u'\\': return u'\uFFE5';
-    case u'~': return u'\uFFE3';
-    default: return static_cast<char16_t>(c - 0x20 + 0xFF00);
+        case u' ':
+            return u'\u3000';
+        case u'"':
+            return u'\u201D';
+        case u'\'':
+            return u'\u2019';
+        case u'\\':
+            return u'\uFFE5';
+        case u'~':
+            return u'\uFFE3';
+        default:
+            return static_cast<char16_t>(c - 0x20 + 0xFF00);
     }
 }
 
@@ -167,7 +341,8 @@ void ReadingToFullWidth(std::u16string& reading, int kanaChoice, int ascii) {
         if (u >= 0x20 && u <= 0x7F && ascii)
             matched = FullWidthLookup(text + i, &value, kSectionAscii);
         else if (u >= 0xFF60 && u <= 0xFF9F && (kanaChoice == 1 || kanaChoice == 2))
-            matched = FullWidthLookup(text + i, &value, kanaChoice == 1 ? kSectionKatakana : kSectionHiragana);
+            matched = FullWidthLookup(text + i, &value,
+                                      kanaChoice == 1 ? kSectionKatakana : kSectionHiragana);
         if (matched > 0) {
             result += value;
             i += static_cast<std::size_t>(matched);
@@ -187,7 +362,8 @@ BYTE CellToDevice6(BYTE cell) {
 void CellToDevice8(BYTE* cells) {
     for (; *cells; ++cells) {
         const BYTE c = *cells;
-        *cells = static_cast<BYTE>(((c & 0x80) >> 4) | ((c >> 3) & 0x07) | ((c & 0x07) << 4) | ((c & 0x40) << 1));
+        *cells = static_cast<BYTE>(((c & 0x80) >> 4) | ((c >> 3) & 0x07) | ((c & 0x07) << 4) |
+                                   ((c & 0x40) << 1));
     }
 }
 

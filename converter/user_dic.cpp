@@ -25,9 +25,12 @@ struct KindRow {
 };
 
 constexpr KindRow kKinds[7] = {
-    {"RAVKEL_KWA.DIC", "RAVKEL_KWA.$$$", 8930}, {"RAVKEL_HIR.DIC", "RAVKEL_HIR.$$$", 6888},
-    {"RAVKEL_KAT.DIC", "RAVKEL_KAT.$$$", 7395}, {"SETTOU.DIC", "SETTOU.$$$", 0},
-    {"SETUBI.DIC", "SETUBI.$$$", 0},           {"SUUSHI.DIC", "SUUSHI.$$$", 0},
+    {"RAVKEL_KWA.DIC", "RAVKEL_KWA.$$$", 8930},
+    {"RAVKEL_HIR.DIC", "RAVKEL_HIR.$$$", 6888},
+    {"RAVKEL_KAT.DIC", "RAVKEL_KAT.$$$", 7395},
+    {"SETTOU.DIC", "SETTOU.$$$", 0},
+    {"SETUBI.DIC", "SETUBI.$$$", 0},
+    {"SUUSHI.DIC", "SUUSHI.$$$", 0},
     {"RAVKEL_EIJ.DIC", "RAVKEL_EIJ.$$$", 10920},
 };
 
@@ -80,24 +83,34 @@ int CompareFilter(const std::string& filter, const std::string& key) {
 bool FilterFits(int kind, const std::string& filter) {
     const auto first = static_cast<unsigned char>(filter[0]);
     switch (kind) {
-    case kDicKanji: return IsSjisLeadByte(first);
-    case kDicEnglish:
-        return std::none_of(filter.begin(), filter.end(), [](char c) { return IsSjisLeadByte(static_cast<unsigned char>(c)); });
-    case kDicHiragana:
-    case kDicKatakana: {
-        const int cls = ClassifySjisChar(filter.c_str(), true);
-        return (cls == 7 || cls == 8) && !FirstIsIn(filter, kind == kDicHiragana ? kSmallHiragana : kSmallKatakana);
-    }
-    default: return IsSjisLeadByte(first);
+        case kDicKanji:
+            return IsSjisLeadByte(first);
+        case kDicEnglish:
+            return std::none_of(filter.begin(), filter.end(), [](char c) {
+                return IsSjisLeadByte(static_cast<unsigned char>(c));
+            });
+        case kDicHiragana:
+        case kDicKatakana: {
+            const int cls = ClassifySjisChar(filter.c_str(), true);
+            return (cls == 7 || cls == 8) &&
+                   !FirstIsIn(filter, kind == kDicHiragana ? kSmallHiragana : kSmallKatakana);
+        }
+        default:
+            return IsSjisLeadByte(first);
     }
 }
 
 int SlotOf(int kind, const std::string& entry) {
     switch (kind) {
-    case kDicKanji: return JisKanjiIndex(SjisPairToJis(reinterpret_cast<const unsigned char*>(entry.c_str())));
-    case kDicHiragana: return HiraganaWordIndex(entry.c_str());
-    case kDicKatakana: return KatakanaWordIndex(entry.c_str());
-    default: return EnglishWordIndex(entry.c_str());
+        case kDicKanji:
+            return JisKanjiIndex(
+                SjisPairToJis(reinterpret_cast<const unsigned char*>(entry.c_str())));
+        case kDicHiragana:
+            return HiraganaWordIndex(entry.c_str());
+        case kDicKatakana:
+            return KatakanaWordIndex(entry.c_str());
+        default:
+            return EnglishWordIndex(entry.c_str());
     }
 }
 
@@ -108,20 +121,24 @@ std::optional<std::string> IndexedEntry(int kind, const CUserDicWord& word) {
     if (kind == kDicEnglish) {
         for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (key.size() < 2 || key[0] < 'A' || key[0] > 'Z') return std::nullopt;
-        if (!std::all_of(key.begin(), key.end(), [](char c) { return c >= '!' && c <= '~'; })) return std::nullopt;
+        if (!std::all_of(key.begin(), key.end(), [](char c) { return c >= '!' && c <= '~'; }))
+            return std::nullopt;
     }
     std::string entry = key + " " + word.reading;
     switch (kind) {
-    case kDicHiragana:
-    case kDicKatakana:
-        if (ClassifySjisChar(entry.c_str(), true) != (kind == kDicHiragana ? 7 : 8)) return std::nullopt;
-        if (entry.size() < 4 || entry[3] == ' ') return std::nullopt;
-        if (FirstIsIn(entry, kind == kDicHiragana ? kSmallHiragana : kSmallKatakana)) return std::nullopt;
-        break;
-    case kDicKanji:
-        if (ClassifySjisChar(entry.c_str(), false) != 5) return std::nullopt;
-        break;
-    default: break;
+        case kDicHiragana:
+        case kDicKatakana:
+            if (ClassifySjisChar(entry.c_str(), true) != (kind == kDicHiragana ? 7 : 8))
+                return std::nullopt;
+            if (entry.size() < 4 || entry[3] == ' ') return std::nullopt;
+            if (FirstIsIn(entry, kind == kDicHiragana ? kSmallHiragana : kSmallKatakana))
+                return std::nullopt;
+            break;
+        case kDicKanji:
+            if (ClassifySjisChar(entry.c_str(), false) != 5) return std::nullopt;
+            break;
+        default:
+            break;
     }
     return entry;
 }
@@ -243,7 +260,9 @@ int WriteUserDic(int kind, std::list<CUserDicWord>& words) {
         if (slot < 1 || static_cast<std::size_t>(slot) >= slots) continue;
         const std::string first = entry->substr(0, 2);
         const bool newGroup = kind == kDicKanji ? first != lastFirst : slot != lastSlot;
-        if (newGroup) index[static_cast<std::size_t>(slot)] = static_cast<std::uint32_t>(headerBytes + body.size());
+        if (newGroup)
+            index[static_cast<std::size_t>(slot)] =
+                static_cast<std::uint32_t>(headerBytes + body.size());
         lastSlot = slot;
         lastFirst = first;
         if (IsInverted(kind)) InvertText(*entry);
@@ -255,8 +274,10 @@ int WriteUserDic(int kind, std::list<CUserDicWord>& words) {
     for (std::size_t s = 1; s < slots; ++s)
         if (index[s] == 0) index[s] = index[s - 1];
     std::string header(headerBytes, '\0');
-    for (std::size_t s = 0; s < slots; ++s) plat::PutU32(reinterpret_cast<std::uint8_t*>(header.data()) + 4 * s, index[s]);
-    if (!plat::WriteAll(fd, header.data(), header.size()) || !plat::WriteAll(fd, body.data(), body.size()))
+    for (std::size_t s = 0; s < slots; ++s)
+        plat::PutU32(reinterpret_cast<std::uint8_t*>(header.data()) + 4 * s, index[s]);
+    if (!plat::WriteAll(fd, header.data(), header.size()) ||
+        !plat::WriteAll(fd, body.data(), body.size()))
         return fail();
     if (::fsync(fd) != 0) return fail();
     ::close(fd);
@@ -266,7 +287,9 @@ int WriteUserDic(int kind, std::list<CUserDicWord>& words) {
 
 // ---- Shift-JIS routines -----------------------------------------------------------------
 
-bool IsSjisLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsSjisLeadByte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 int ClassifySjisChar(const char* text, bool detail) {
     const auto b = static_cast<unsigned char>(text[0]);

@@ -26,14 +26,15 @@ namespace {
 
 bool MakeFolder(const std::string& dir) {
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat st{};
+    struct stat st {};
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The file descriptor of a work file opened for writing from its start,
 // never through a link.
 int OpenForWriting(const std::string& path) {
-    return ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    return ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                  0600);
 }
 
 bool StartsWithWorkPrefix(const char* name) { return std::strncmp(name, "LOM$", 4) == 0; }
@@ -69,7 +70,8 @@ int MakeWorkFileName(std::string_view base, std::string* path, const char* exten
         else
             std::snprintf(tail, sizeof tail, ".%03d", i);
         const std::string candidate = stem + tail;
-        int fd = ::open(NativePath(candidate).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        int fd = ::open(NativePath(candidate).c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
             *path = candidate;
@@ -88,7 +90,7 @@ void DeleteWorkFiles() {
     while (dirent* entry = ::readdir(dir)) {
         if (!StartsWithWorkPrefix(entry->d_name)) continue;
         const std::string path = plat::JoinPath(folder, entry->d_name);
-        struct stat st{};
+        struct stat st {};
         if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) files.push_back(path);
     }
     ::closedir(dir);
@@ -127,7 +129,8 @@ int ClipboardToFile(HWND owner, const std::string& path, std::string& error, boo
     std::string data;
     if (unicode) {
         data = "\xFF\xFE";
-        for (std::size_t i = 0; i + 1 < size && (bytes[i] || bytes[i + 1]); i += 2) data.append(bytes + i, 2);
+        for (std::size_t i = 0; i + 1 < size && (bytes[i] || bytes[i + 1]); i += 2)
+            data.append(bytes + i, 2);
     } else {
         data.assign(bytes, strnlen(bytes, size));
     }
@@ -160,12 +163,14 @@ int PutClipboardFromFile(HWND owner, const std::string& path, std::string& error
     }
     const bool unicode = file->size() >= 2 && static_cast<BYTE>((*file)[0]) == 0xFF &&
                          static_cast<BYTE>((*file)[1]) == 0xFE;
-    const std::string_view data = unicode ? std::string_view(*file).substr(2) : std::string_view(*file);
+    const std::string_view data =
+        unicode ? std::string_view(*file).substr(2) : std::string_view(*file);
     if (data.empty()) {
         error = "変換結果のデータがありません";
         return 0;
     }
-    plat::HGLOBAL block = plat::GlobalAlloc(plat::GMEM_MOVEABLE | plat::GMEM_ZEROINIT, data.size() + (unicode ? 2 : 1));
+    plat::HGLOBAL block = plat::GlobalAlloc(plat::GMEM_MOVEABLE | plat::GMEM_ZEROINIT,
+                                            data.size() + (unicode ? 2 : 1));
     if (!block) {
         error = "クリップボード出力バッファの取得に失敗しました";
         return 0;

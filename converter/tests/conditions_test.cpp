@@ -1,13 +1,14 @@
 // The conditions record, its file "lom.prm", the choice of condition dialog
 // for each pair of format families with the values moved between record and
 // dialog, and the checks of the dialogs' OK.
+#include "converter/conditions.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "converter/conditions.h"
 #include "converter/lom_formats.h"
 #include "converter/work_files.h"
 #include "platform/core/bytes.h"
@@ -149,7 +150,7 @@ TEST(ConditionsFile, RecordsOfOtherPairsAndIndexesWithoutFamilyAreLeftAlone) {
 // Runs no window: records which dialog ran with what, and answers with OK (or
 // cancel) after letting the test change the members.
 class ScriptedDialogs : public ConditionDialogs {
-public:
+  public:
     std::vector<std::string> ran;
     bool ok = true;
     bool ujbcc = false;
@@ -197,26 +198,26 @@ TEST(SelectConditions, EachPairOfFamiliesGetsItsDialogOrItsCode) {
         int keep;
     };
     const Case cases[] = {
-        {1, 2, 1, {"Brl2Brl"}, 0, 0},                 // braille document → braille document
-        {1, 8, 1, {"Brl2Brl"}, 0, 0},                 // → braille text, the range only
+        {1, 2, 1, {"Brl2Brl"}, 0, 0},  // braille document → braille document
+        {1, 8, 1, {"Brl2Brl"}, 0, 0},  // → braille text, the range only
         {1, 7, 1, {"Brl2Kana"}, 0, 0},
         {1, 0, 1, {"Brl2Kanji"}, 0, 0},
-        {9, 1, 1, {"NoBrl2Brl", "Brl2Brl"}, 0, 0},    // formatted NABCC: its layout first
-        {1, 2, 3, {}, 0, 1},                          // several documents: as stored
-        {8, 10, 1, {}, 0, 1},                         // NABCC → Braille Lite: nothing to ask
+        {9, 1, 1, {"NoBrl2Brl", "Brl2Brl"}, 0, 0},  // formatted NABCC: its layout first
+        {1, 2, 3, {}, 0, 1},                        // several documents: as stored
+        {8, 10, 1, {}, 0, 1},                       // NABCC → Braille Lite: nothing to ask
         {8, 1, 1, {"NoBrl2Brl"}, 0, 0},
         {8, 7, 1, {"Brl2Kana"}, 0, 0},
         {8, 0, 1, {"Brl2Kanji"}, 0, 0},
-        {7, 7, 1, {}, 6, 0},                          // kana text → kana text
+        {7, 7, 1, {}, 6, 0},  // kana text → kana text
         {7, 0, 1, {"Brl2Kanji"}, 0, 0},
         {7, 1, 1, {"NoBrl2Brl"}, 0, 0},
         {7, 8, 1, {"Brl2Kanji"}, 0, 0},
-        {0, 0, 1, {}, 8, 0},                          // kanji-kana text → kanji-kana text
+        {0, 0, 1, {}, 8, 0},  // kanji-kana text → kanji-kana text
         {0, 7, 1, {"Brl2Kana"}, 0, 0},
         {0, 6, 1, {"NoBrl2Brl"}, 0, 0},
         {0, 8, 1, {"Brl2Kanji"}, 0, 0},
-        {0, 1, 0, {}, 1, 0},                          // no file
-        {0, 14, 1, {}, 2, 0},                         // no such format
+        {0, 1, 0, {}, 1, 0},   // no file
+        {0, 14, 1, {}, 2, 0},  // no such format
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " x" << c.files);
@@ -249,15 +250,15 @@ TEST(SelectConditions, ValuesGoBetweenRecordAndDialogInTheirOwnForms) {
     ScriptedDialogs dialogs;
     ConversionConditions r;
     r.Cells() = 30;
-    r.English() = 1;     // computer braille: the third radio
-    r.CharForm() = 1;    // below 3 for a text destination counts as 3
+    r.English() = 1;   // computer braille: the third radio
+    r.CharForm() = 1;  // below 3 for a text destination counts as 3
     r.firstPage = 3;
     dialogs.onBrl2Kana = [](Brl2KanaMembers& m) {
         EXPECT_EQ(m.english, 2);
         EXPECT_EQ(m.kanaForm, 0);
         EXPECT_EQ(m.firstPageText, "3");
         EXPECT_EQ(m.lastPageText, "");
-        m.english = 1;  // grade 2
+        m.english = 1;   // grade 2
         m.kanaForm = 2;  // hiragana
         m.firstPageText = "";
         m.lastPageText = "12";
@@ -282,12 +283,12 @@ TEST(SelectConditions, TheBrailleKindOfferedFitsThePair) {
         int shown;
     };
     const Case cases[] = {
-        {6, 0, 2, false, 2},   // eight-dot kanji stays for a note-taker source
-        {1, 0, 2, false, 0},   // and only there
-        {1, 0, 3, true, 3},    // UJBCC where the library reads it
+        {6, 0, 2, false, 2},  // eight-dot kanji stays for a note-taker source
+        {1, 0, 2, false, 0},  // and only there
+        {1, 0, 3, true, 3},   // UJBCC where the library reads it
         {1, 0, 3, false, 0},
-        {0, 8, 2, false, 0},   // braille text from kanji-kana text: kana or six-dot
-        {0, 6, 2, false, 2},   // a note-taker file may be eight-dot
+        {0, 8, 2, false, 0},  // braille text from kanji-kana text: kana or six-dot
+        {0, 6, 2, false, 2},  // a note-taker file may be eight-dot
         {0, 1, 2, false, 0},
         {0, 1, 3, false, 0},
     };
@@ -298,7 +299,8 @@ TEST(SelectConditions, TheBrailleKindOfferedFitsThePair) {
         ConversionConditions r;
         r.BrailleKind() = c.stored;
         ASSERT_EQ(SelectConditions(1, c.from, c.to, &r, dialogs), 1);
-        const int shown = dialogs.noBrl2Brl.empty() ? dialogs.brl2kanji.brailleKind : dialogs.noBrl2Brl[0].brailleKind;
+        const int shown = dialogs.noBrl2Brl.empty() ? dialogs.brl2kanji.brailleKind
+                                                    : dialogs.noBrl2Brl[0].brailleKind;
         EXPECT_EQ(shown, c.shown);
     }
 }
@@ -348,8 +350,8 @@ TEST(ConditionChecks, PageRangeTexts) {
     };
     const Case cases[] = {
         {"", "", true, 0, ""},
-        {"5", "", true, 0, ""},          // an empty last page always passes
-        {"7", "0", true, 0, ""},         // and so does 0
+        {"5", "", true, 0, ""},   // an empty last page always passes
+        {"7", "0", true, 0, ""},  // and so does 0
         {"3", "9", true, 0, ""},
         {"9", "3", false, kLastPageEdit, "終了頁が先頭頁の手前に指定されています。"},
         {"1a", "", false, kFirstPageEdit, "数値以外の文字は入力できません"},

@@ -71,7 +71,8 @@ TEST_F(EngineDesk, ABrailleDocumentBecomesOtherBrailleFormats) {
     const std::string source = Path("in.kq");
     ASSERT_TRUE(MakeDocument(source, {kSchool + "\r", kAiu + "\r"}, -1));
     // Braille text: NABCC lines, no page-number lines.
-    ASSERT_EQ(Run(1, source, 8, Path("out.brl"), lom::ConversionConditions{}), 1) << Utf8OfSjis(error_);
+    ASSERT_EQ(Run(1, source, 8, Path("out.brl"), lom::ConversionConditions{}), 1)
+        << Utf8OfSjis(error_);
     EXPECT_EQ(ReadBytes(Path("out.brl")), "\"*1[3F B%4\r\nABC\r\n");
     // A braille document in the conditions' layout: 8 cells a line breaks
     // the first paragraph (10 cells) after its first word.
@@ -103,8 +104,8 @@ TEST_F(EngineDesk, ThePageRangeCutsTheDocumentDown) {
         std::vector<std::string> want;
     };
     const Case cases[] = {
-        {2, 0, {kE, kO}},    // from page 2 to the end
-        {0, 1, {kAiu}},      // up to page 1
+        {2, 0, {kE, kO}},  // from page 2 to the end
+        {0, 1, {kAiu}},    // up to page 1
         {2, 2, {kE}},
     };
     for (const Case& c : cases) {
@@ -160,7 +161,8 @@ TEST_F(EngineDesk, NabccSourcesAreRead) {
     r.CharForm() = 3;
     ASSERT_EQ(Run(9, brf, 7, Path("from-brf.kan"), r), 1) << Utf8OfSjis(error_);
     // The page reader's last line carries no end mark.
-    EXPECT_EQ(Utf8OfSjis(ReadBytes(Path("from-brf.kan"))), reinterpret_cast<const char*>(u8"ｱｲｳ\nｴ\nｲ"));
+    EXPECT_EQ(Utf8OfSjis(ReadBytes(Path("from-brf.kan"))),
+              reinterpret_cast<const char*>(u8"ｱｲｳ\nｴ\nｲ"));
 }
 
 TEST_F(EngineDesk, BrailleTextBecomesADocumentNumberedFromTheFirstPage) {
@@ -172,7 +174,8 @@ TEST_F(EngineDesk, BrailleTextBecomesADocumentNumberedFromTheFirstPage) {
     const auto doc = LoadDocument(Path("numbered.kq"));
     std::vector<std::string> numbers;
     for (const auto& l : doc)
-        if ((l.flags & 0xE0) == 0x40) numbers.push_back(Hex(l.text.substr(l.text.size() >= 3 ? l.text.size() - 3 : 0)));
+        if ((l.flags & 0xE0) == 0x40)
+            numbers.push_back(Hex(l.text.substr(l.text.size() >= 3 ? l.text.size() - 3 : 0)));
     // 7 and 8 at the end of the page-number lines, in braille digits.
     ASSERT_EQ(numbers.size(), 2u);
     EXPECT_EQ(numbers[0], Hex(kSeven + "\r"));
@@ -189,7 +192,8 @@ TEST_F(EngineDesk, AnEightDotNoteTakerFileComesBackAsText) {
     ASSERT_EQ(Run(0, source, 6, Path("round.bmt"), r), 1) << Utf8OfSjis(error_);
     ASSERT_EQ(Run(6, Path("round.bmt"), 0, Path("back.txt"), r), 1) << Utf8OfSjis(error_);
     // The page break comes back after the paragraph it followed.
-    EXPECT_EQ(Utf8OfSjis(ReadBytes(Path("back.txt"))), reinterpret_cast<const char*>(u8"あいう\nえ\f\nお\n"));
+    EXPECT_EQ(Utf8OfSjis(ReadBytes(Path("back.txt"))),
+              reinterpret_cast<const char*>(u8"あいう\nえ\f\nお\n"));
 }
 
 TEST_F(EngineDesk, AShortEightDotNoteTakerFileIsRefused) {

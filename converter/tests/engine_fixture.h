@@ -4,9 +4,8 @@
 // box and can stop a run after a number of lines.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,9 +16,9 @@
 #include "converter/conditions.h"
 #include "converter/engine.h"
 #include "converter/work_files.h"
+#include "editor/doc/library_file.h"
 #include "editor/doc/tenji_buffer.h"
 #include "editor/doc/tests/braille_glyphs.h"
-#include "editor/doc/library_file.h"
 #include "platform/core/files.h"
 #include "platform/core/sjis.h"
 
@@ -34,7 +33,7 @@ namespace fs = std::filesystem;
 // Records what the engine shows and plays; stops the run (as the progress
 // box's stop button does) when it has pumped `stopAfter` messages.
 class RecordingHost : public lom::EngineHost {
-public:
+  public:
     int stopAfter = -1;
     int pumps = 0;
     int opened = 0;
@@ -57,7 +56,7 @@ public:
 };
 
 class EngineDesk : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
 #if defined(__SANITIZE_ADDRESS__)
         // The libraries' start-up keeps a few blocks that are lost when a
@@ -89,9 +88,10 @@ protected:
     }
     void Install(const std::string& folder, const std::string& library, const std::string& name) {
         fs::create_directories(shared_);
-        for (const char* f : {"KAN.dat", "nab.dat", "ostrel6.dat", "ostrel8.dat", "ujbcc.dat", "2to1.dic",
-                              "KATA.dic", "nojoshi.dic"})
-            fs::copy_file(fs::path(TAV_STAGE_DIR) / f, shared_ / f, fs::copy_options::overwrite_existing);
+        for (const char* f : {"KAN.dat", "nab.dat", "ostrel6.dat", "ostrel8.dat", "ujbcc.dat",
+                              "2to1.dic", "KATA.dic", "nojoshi.dic"})
+            fs::copy_file(fs::path(TAV_STAGE_DIR) / f, shared_ / f,
+                          fs::copy_options::overwrite_existing);
         // A library loaded before may still be mapped: its file is replaced
         // by a new one, never written over.
         fs::remove(shared_ / name);
@@ -129,12 +129,17 @@ protected:
         }
         return bytes;
     }
-    static std::string Sjis(const char8_t* utf8) { return *plat::Utf8ToCp932(reinterpret_cast<const char*>(utf8)); }
-    static std::string Utf8OfSjis(const std::string& sjis) { return plat::Cp932ToUtf8(sjis).value_or("?"); }
+    static std::string Sjis(const char8_t* utf8) {
+        return *plat::Utf8ToCp932(reinterpret_cast<const char*>(utf8));
+    }
+    static std::string Utf8OfSjis(const std::string& sjis) {
+        return plat::Cp932ToUtf8(sjis).value_or("?");
+    }
     static std::string Utf8OfUtf16File(const std::string& bytes) {
         std::u16string u;
         for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-            u += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+            u += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                       static_cast<unsigned char>(bytes[i + 1]) << 8);
         return plat::Utf16ToUtf8(u).value_or("?");
     }
 
@@ -144,14 +149,16 @@ protected:
         BYTE flags;
         std::string text;
     };
-    static std::vector<DocLine> LoadDocument(const std::string& path, int formatId = -1, int* cells = nullptr,
-                                             int* lines = nullptr) {
+    static std::vector<DocLine> LoadDocument(const std::string& path, int formatId = -1,
+                                             int* cells = nullptr, int* lines = nullptr) {
         CTenjiBuffer doc;
         std::vector<DocLine> out;
         if (!doc.Attach(nullptr, nullptr) || !doc.LoadFile(path, 0, formatId)) return out;
         for (LineNode* n = doc.m_Lines.LineStart()->next; n->IsData(); n = n->next) {
             const BYTE* t = n->record + 2;
-            out.push_back({n->flags, std::string(reinterpret_cast<const char*>(t), strnlen(reinterpret_cast<const char*>(t), kLineTextSize))});
+            out.push_back(
+                {n->flags, std::string(reinterpret_cast<const char*>(t),
+                                       strnlen(reinterpret_cast<const char*>(t), kLineTextSize))});
         }
         if (cells) *cells = doc.CellsPerLine();
         if (lines) *lines = doc.m_Format.linesPerPage;
@@ -172,14 +179,16 @@ protected:
         std::vector<std::string> names;
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(lom::LomFolder(), ec))
-            if (e.path().filename().string().rfind("LOM$", 0) == 0) names.push_back(e.path().filename().string());
+            if (e.path().filename().string().rfind("LOM$", 0) == 0)
+                names.push_back(e.path().filename().string());
         return names;
     }
 
     // Writes a braille document of the given text lines (cells with their end
     // marks) in a format, laid out in pages by the document core.
-    static bool MakeDocument(const std::string& path, const std::vector<std::string>& lines, int formatId,
-                             int cells = 32, int linesPerPage = 22, int pageNumbers = 1) {
+    static bool MakeDocument(const std::string& path, const std::vector<std::string>& lines,
+                             int formatId, int cells = 32, int linesPerPage = 22,
+                             int pageNumbers = 1) {
         CTenjiBuffer doc;
         if (!doc.Attach(nullptr, nullptr)) return false;
         TenjiSettings s;
@@ -221,8 +230,8 @@ protected:
         return r;
     }
 
-    int Run(int from, const std::string& source, int to, const std::string& dest, lom::ConversionConditions r,
-            int several = 0) {
+    int Run(int from, const std::string& source, int to, const std::string& dest,
+            lom::ConversionConditions r, int several = 0) {
         error_.clear();
         last_ = r;
         return lom::RunConversion(host_, from, source, to, dest, &last_, error_, several);

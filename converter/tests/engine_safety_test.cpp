@@ -123,20 +123,27 @@ TEST_F(EngineDesk, ALineTheReadingLibraryCannotReadIsKeptAndReported) {
     EXPECT_EQ(Hex(Strip(text[1])), Hex(kUe));
     EXPECT_EQ(Hex(text[2]), Hex(kO + "\r"));
     ASSERT_EQ(host_.notices.size(), 1u);
-    EXPECT_EQ(host_.notices[0], source + "の1行(最初は2行目)は読みに変換できなかったため、元の文字のまま変換しました。");
+    EXPECT_EQ(
+        host_.notices[0],
+        source + "の1行(最初は2行目)は読みに変換できなかったため、元の文字のまま変換しました。");
 }
 
 // A kana line the input method cannot convert is written in kana and the run
 // says so; before, only its line end was written.
 TEST_F(EngineDesk, AKanaLineTheInputMethodCannotConvertIsWrittenInKana) {
-    if (LibraryLoaded("Durvin.so")) GTEST_SKIP() << "this process keeps the real library loaded (run the test alone)";
+    if (LibraryLoaded("Durvin.so"))
+        GTEST_SKIP() << "this process keeps the real library loaded (run the test alone)";
     InstallFake(LOM_FAKE_DURVIN, "Durvin.so");
     const std::string source = Path("kana.kan");
     WriteBytes(source, Sjis(u8"ｱｲ\r\nﾃｱ\r\nｲ\r\n"));
-    ASSERT_EQ(Run(7, source, 0, Path("kanji.txt"), lom::ConversionConditions{}), 1) << Utf8OfSjis(error_);
-    EXPECT_EQ(Utf8OfSjis(ReadBytes(Path("kanji.txt"))), reinterpret_cast<const char*>(u8"[ｱｲ]\nﾃｱ\n[ｲ]\n"));
+    ASSERT_EQ(Run(7, source, 0, Path("kanji.txt"), lom::ConversionConditions{}), 1)
+        << Utf8OfSjis(error_);
+    EXPECT_EQ(Utf8OfSjis(ReadBytes(Path("kanji.txt"))),
+              reinterpret_cast<const char*>(u8"[ｱｲ]\nﾃｱ\n[ｲ]\n"));
     ASSERT_EQ(host_.notices.size(), 1u);
-    EXPECT_EQ(host_.notices[0], source + "の1行(最初は2行目)は漢字に変換できなかったため、かなのまま書き込みました。");
+    EXPECT_EQ(
+        host_.notices[0],
+        source + "の1行(最初は2行目)は漢字に変換できなかったため、かなのまま書き込みました。");
 }
 
 // A kanji-kana line longer than a piece the libraries take is parted and
@@ -189,7 +196,8 @@ TEST_F(EngineDesk, TextAfterAFormFeedIsKept) {
 // Six-dot kanji braille is read into text by the braille-to-kana library
 // alone; kana braille goes on through the kana-to-kanji conversion.
 TEST_F(EngineDesk, OnlyKanaBrailleGoesThroughTheKanjiConversion) {
-    if (LibraryLoaded("Durvin.so")) GTEST_SKIP() << "this process keeps the real library loaded (run the test alone)";
+    if (LibraryLoaded("Durvin.so"))
+        GTEST_SKIP() << "this process keeps the real library loaded (run the test alone)";
     InstallFake(LOM_FAKE_DURVIN, "Durvin.so");
     const std::string source = Path("ai.kq");
     ASSERT_TRUE(MakeDocument(source, {kAi + "\r"}, -1));

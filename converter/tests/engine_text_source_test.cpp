@@ -42,8 +42,9 @@ TEST_F(EngineDesk, KanjiTextBecomesEveryBrailleDocumentFormat) {
         int readAs;  // the document core's reader of the written file
     };
     const Case cases[] = {
-        {1, "out.kq", -1}, {2, "out.kq2", -1}, {3, "out.bes", -1}, {4, "out.bet", -1}, {5, "out.bse", -1},
-        {6, "out.bmt", -1}, {9, "out.brf", 3}, {12, "out.kq1", -1}, {13, "out.nab", -1},
+        {1, "out.kq", -1},  {2, "out.kq2", -1},  {3, "out.bes", -1},
+        {4, "out.bet", -1}, {5, "out.bse", -1},  {6, "out.bmt", -1},
+        {9, "out.brf", 3},  {12, "out.kq1", -1}, {13, "out.nab", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,7 +154,8 @@ TEST_F(EngineDesk, KanaTextBecomesKanjiTextThroughTheInputMethod) {
         GTEST_SKIP() << "the braille-to-kana library does not start here: " << Utf8OfSjis(error_);
     ASSERT_EQ(result, 1) << Utf8OfSjis(error_);
     const std::string text = Utf8OfSjis(ReadBytes(Path("school.txt")));
-    if (!host_.notices.empty()) GTEST_SKIP() << "no input method converts here: " << Utf8OfSjis(host_.notices[0]);
+    if (!host_.notices.empty())
+        GTEST_SKIP() << "no input method converts here: " << Utf8OfSjis(host_.notices[0]);
     // Which candidate comes first is the input method's; the particle and the
     // long vowel are restored for it to find the word.
     EXPECT_EQ(text.rfind(reinterpret_cast<const char*>(u8"学校へ"), 0), 0u) << text;
@@ -211,7 +213,8 @@ TEST_F(EngineDesk, ConversionsTheEngineRefusesSayWhy) {
         {"UJBCC from kana text", 7, kana, 1, 3, "内部エラー Code 004"},
         {"an index without a format", 0, kanji, 14, 0, "変換パラメータエラーです。"},
         {"no source path", 0, "", 1, 0, "変換パラメータエラーです。"},
-        {"a missing source", 0, Path("none.txt"), 1, 0, Path("none.txt") + "のオープンに失敗しました。"},
+        {"a missing source", 0, Path("none.txt"), 1, 0,
+         Path("none.txt") + "のオープンに失敗しました。"},
         {"nothing to convert", 0, empty, 1, 0, "書き込みデータが存在しません"},
     };
     for (const Case& c : cases) {

@@ -31,8 +31,8 @@ TEST(LomFormats, AnExtensionIsComparedByItsFirstThreeCharacters) {
         int id;
     };
     const Case cases[] = {
-        {"a.KQ", 0},    {"a.kq", 0},      {"a.KQX", -1},  {"a.brf", 15}, {"a.BRL", 14},
-        {"a.txt", -1},  {"noextension", -1}, {"a.nb", 7}, {"a.NBX", -1}, {"a.kq2", 1},
+        {"a.KQ", 0},    {"a.kq", 0},         {"a.KQX", -1}, {"a.brf", 15}, {"a.BRL", 14},
+        {"a.txt", -1},  {"noextension", -1}, {"a.nb", 7},   {"a.NBX", -1}, {"a.kq2", 1},
         {"a.brlx", 14}, {"dir.kq/file", -1}, {"a.", -1},
     };
     for (const Case& c : cases) {

@@ -1,16 +1,17 @@
 // The layout operations on a loaded document: the conditions' page numbers,
 // width, page length and fold lines; numbering from a first page number; the
 // page range; the Braille Lite size.
+#include "converter/layout_ops.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <memory>
+#include <sstream>
 
 #include "converter/conditions.h"
-#include "converter/layout_ops.h"
 #include "editor/doc/buffer_lines.h"
 #include "editor/doc/tenji_buffer.h"
 #include "editor/doc/tests/braille_glyphs.h"
@@ -26,10 +27,11 @@ const std::string kA = Cells(u8"⠁");
 const std::string kB = Cells(u8"⠃");
 
 class LayoutOps : public ::testing::Test {
-protected:
+  protected:
     // A document of the given text lines laid out in pages; page-number lines
     // are made by the layout when `pageNumbers` is set.
-    void Build(const std::vector<std::string>& lines, int cells, int linesPerPage, int pageNumbers) {
+    void Build(const std::vector<std::string>& lines, int cells, int linesPerPage,
+               int pageNumbers) {
         doc_ = std::make_unique<CTenjiBuffer>();
         ASSERT_TRUE(doc_->Attach(nullptr, converter_.get()));
         TenjiSettings s;
@@ -67,7 +69,8 @@ protected:
         for (LineNode* n = doc_->m_Lines.LineStart()->next; n->IsData(); n = n->next) {
             const TenjiLine& l = RecordOf(n);
             out.push_back({l.flags, std::string(reinterpret_cast<const char*>(l.text),
-                                                strnlen(reinterpret_cast<const char*>(l.text), kLineTextSize))});
+                                                strnlen(reinterpret_cast<const char*>(l.text),
+                                                        kLineTextSize))});
         }
         return out;
     }
@@ -75,7 +78,8 @@ protected:
     std::vector<int> PageNumbers() {
         std::vector<int> out;
         for (int ok = doc_->m_Lines.Top(); ok; ok = doc_->m_Lines.Next())
-            if (IsPageNumberLine(doc_->m_Lines.GetCursor()->flags)) out.push_back(doc_->GetPageNumber() & 0x7FFF);
+            if (IsPageNumberLine(doc_->m_Lines.GetCursor()->flags))
+                out.push_back(doc_->GetPageNumber() & 0x7FFF);
         return out;
     }
 
@@ -202,7 +206,8 @@ TEST_F(LayoutOps, BrailleLiteSizeInBlocks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cells);
         std::vector<std::string> lines;
-        for (int left = c.cells; left > 0; left -= 40) lines.push_back(std::string(std::min(left, 40), '\x81'));
+        for (int left = c.cells; left > 0; left -= 40)
+            lines.push_back(std::string(std::min(left, 40), '\x81'));
         if (lines.empty()) lines.push_back("");
         Build(lines, 40, 64, 0);
         EXPECT_EQ(BrailleLiteBlockCount(doc_.get()), c.blocks);

@@ -1,12 +1,13 @@
 // The parallel port over a recording stand-in for the ppdev device: slots,
 // the ready test, data bytes and the strobe pulse of both PC families.
+#include "converter/parallel_port.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "converter/parallel_port.h"
 #include "platform/dev/serial_line.h"
 
 namespace lom_test {
@@ -17,12 +18,12 @@ using lom::CParallelPort;
 // Ports that exist by number, with their status byte; every operation is
 // recorded as "open 0", "data 41", "control 5", "status", "close".
 class FakeParallel : public lom::ParallelDevice {
-public:
-    std::map<int, BYTE> status;   // the ports there are
+  public:
+    std::map<int, BYTE> status;  // the ports there are
     std::map<int, WORD> bases;
     std::vector<std::string> calls;
     int statusReads = 0;
-    int busyAfter = -1;           // the status shows ACK from this read on
+    int busyAfter = -1;  // the status shows ACK from this read on
     bool failWrites = false;
 
     bool Open(int n) override {
@@ -52,12 +53,12 @@ public:
     }
     WORD Base(int n) override { return bases.count(n) ? bases[n] : 0; }
 
-private:
+  private:
     int open_ = -1;
 };
 
 class ParallelPort : public ::testing::Test {
-protected:
+  protected:
     // The pauses of a strobe are a millisecond of real time.
     FakeParallel device_;
 };
@@ -91,14 +92,15 @@ TEST_F(ParallelPort, ReadyWriteAndStrobeOnAnAtMachine) {
     // The strobe without waiting for the busy line: 5, then 4.
     device_.calls.clear();
     EXPECT_EQ(port.Strobe(0, 0, 0), 1);
-    EXPECT_EQ(device_.calls, (std::vector<std::string>{"open 0", "control 5", "control 4", "close"}));
+    EXPECT_EQ(device_.calls,
+              (std::vector<std::string>{"open 0", "control 5", "control 4", "close"}));
     // Waiting for the acknowledgement: status reads until it shows.
     device_.calls.clear();
     device_.status[0] = 0xC0;
     device_.busyAfter = 2;
     EXPECT_EQ(port.Strobe(0, 0, 1), 1);
-    EXPECT_EQ(device_.calls, (std::vector<std::string>{"open 0", "control 5", "status", "status", "status",
-                                                        "control 4", "close"}));
+    EXPECT_EQ(device_.calls, (std::vector<std::string>{"open 0", "control 5", "status", "status",
+                                                       "status", "control 4", "close"}));
     device_.failWrites = true;
     EXPECT_EQ(port.Strobe(0, 0, 0), 0);
 }
@@ -111,7 +113,8 @@ TEST_F(ParallelPort, ThePc98StrobeAndReadyBits) {
     EXPECT_EQ(port.IsReady(0), 1) << "0x04, 0x10 and 0x80 on this family";
     device_.calls.clear();
     EXPECT_EQ(port.Strobe(0, 0, 1), 1);
-    EXPECT_EQ(device_.calls, (std::vector<std::string>{"open 0", "control 14", "control 15", "close"}));
+    EXPECT_EQ(device_.calls,
+              (std::vector<std::string>{"open 0", "control 14", "control 15", "close"}));
 }
 
 TEST_F(ParallelPort, TheFirstSerialPortIsTested) {

@@ -1,12 +1,13 @@
 // The user dictionaries in their file forms: rebuilt from word lists and
 // enumerated back, with the index arithmetic of their keys.
+#include "converter/user_dic.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "converter/user_dic.h"
 #include "platform/core/bytes.h"
 #include "platform/core/files.h"
 #include "platform/core/sjis.h"
@@ -18,10 +19,12 @@ namespace fs = std::filesystem;
 using namespace lom;
 
 // Words are written in the source as UTF-8 and handed over in Shift-JIS.
-std::string S(const char8_t* utf8) { return plat::Utf8ToCp932(reinterpret_cast<const char*>(utf8)).value_or("?"); }
+std::string S(const char8_t* utf8) {
+    return plat::Utf8ToCp932(reinterpret_cast<const char*>(utf8)).value_or("?");
+}
 
 class UserDic : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder_ = fs::path(plat::TempFolder()) / "dics";
         fs::remove_all(folder_);
@@ -35,7 +38,8 @@ protected:
         for (auto& w : words) list.push_back({w.first, w.second, 0, 0});
         return WriteUserDic(kind, list);
     }
-    std::vector<std::string> Keys(int kind, const std::string* filter = nullptr, int stopAfter = -1) {
+    std::vector<std::string> Keys(int kind, const std::string* filter = nullptr,
+                                  int stopAfter = -1) {
         std::vector<std::string> keys;
         int calls = 0;
         count_ = EnumUserDic(kind, filter, [&](const std::string& key, const std::string& reading) {
@@ -57,7 +61,10 @@ protected:
 
 TEST_F(UserDic, HiraganaWordsComeBackWholeAndByPrefix) {
     // Ascending keys give the descending order the file keeps.
-    ASSERT_EQ(Write(kDicHiragana, {{S(u8"あい"), "ｱｲ"}, {S(u8"あお"), "ｱｵ"}, {S(u8"いえ"), "ｲｴ"}, {S(u8"かさ"), "ｶｻ"}}), 4);
+    ASSERT_EQ(
+        Write(kDicHiragana,
+              {{S(u8"あい"), "ｱｲ"}, {S(u8"あお"), "ｱｵ"}, {S(u8"いえ"), "ｲｴ"}, {S(u8"かさ"), "ｶｻ"}}),
+        4);
     EXPECT_EQ(Keys(kDicHiragana).size(), 4u);
     EXPECT_EQ(count_, 4);
     const std::string prefix = S(u8"あ");
@@ -72,12 +79,14 @@ TEST_F(UserDic, HiraganaWordsComeBackWholeAndByPrefix) {
 }
 
 TEST_F(UserDic, TheIndexFallsAsTheSlotRises) {
-    ASSERT_EQ(Write(kDicHiragana, {{S(u8"あい"), "ｱｲ"}, {S(u8"かさ"), "ｶｻ"}, {S(u8"わに"), "ﾜﾆ"}}), 3);
+    ASSERT_EQ(Write(kDicHiragana, {{S(u8"あい"), "ｱｲ"}, {S(u8"かさ"), "ｶｻ"}, {S(u8"わに"), "ﾜﾆ"}}),
+              3);
     const std::string file = File("RAVKEL_HIR.DIC");
     ASSERT_GE(file.size(), 6888u * 4);
     const auto* b = reinterpret_cast<const std::uint8_t*>(file.data());
     EXPECT_EQ(plat::GetU32(b), file.size()) << "slot 0 holds the length";
-    for (int s = 1; s < 6888; ++s) ASSERT_LE(plat::GetU32(b + 4 * s), plat::GetU32(b + 4 * (s - 1))) << s;
+    for (int s = 1; s < 6888; ++s)
+        ASSERT_LE(plat::GetU32(b + 4 * s), plat::GetU32(b + 4 * (s - 1))) << s;
     // Entries are stored inverted.
     const std::string first = file.substr(6888 * 4, 2);
     EXPECT_EQ(static_cast<unsigned char>(first[0]), static_cast<unsigned char>(~0x82 & 0xFF));
@@ -86,7 +95,10 @@ TEST_F(UserDic, TheIndexFallsAsTheSlotRises) {
 TEST_F(UserDic, TheWriterTakesOnlyWordsOfItsKind) {
     // One hiragana character whose reading begins with a blank; a small kana
     // first; katakana in the hiragana file; an empty reading.
-    EXPECT_EQ(Write(kDicHiragana, {{S(u8"あ"), " ｱ"}, {S(u8"っと"), "ｯﾄ"}, {S(u8"アイ"), "ｱｲ"}, {S(u8"いい"), ""}}), 0);
+    EXPECT_EQ(
+        Write(kDicHiragana,
+              {{S(u8"あ"), " ｱ"}, {S(u8"っと"), "ｯﾄ"}, {S(u8"アイ"), "ｱｲ"}, {S(u8"いい"), ""}}),
+        0);
     EXPECT_EQ(Write(kDicKanji, {{S(u8"漢字"), "ｶﾝｼﾞ"}, {"ab", "x"}}), 1);
     EXPECT_EQ(Keys(kDicKanji), (std::vector<std::string>{S(u8"漢字") + "=ｶﾝｼﾞ"}));
     EXPECT_EQ(Write(kDicEnglish, {{"abc", "ｴｰﾋﾞｰｼｰ"}, {"a", "ｴｰ"}, {"1ab", "x"}}), 1);
@@ -97,7 +109,8 @@ TEST_F(UserDic, TheWriterTakesOnlyWordsOfItsKind) {
 // have gone past the index.
 TEST_F(UserDic, WordsWithoutASlotAreLeftOut) {
     // ヴ then a character above ン, and ヵ first: slots beyond 7394.
-    EXPECT_EQ(Write(kDicKatakana, {{S(u8"アイ"), "ｱｲ"}, {S(u8"ヴヴ"), "ｳﾞｳﾞ"}, {S(u8"ヵカ"), "ｶｶ"}}), 1);
+    EXPECT_EQ(
+        Write(kDicKatakana, {{S(u8"アイ"), "ｱｲ"}, {S(u8"ヴヴ"), "ｳﾞｳﾞ"}, {S(u8"ヵカ"), "ｶｶ"}}), 1);
     EXPECT_EQ(Keys(kDicKatakana), (std::vector<std::string>{S(u8"アイ") + "=ｱｲ"}));
     EXPECT_EQ(KatakanaWordIndex(S(u8"ヴヴ").c_str()), 7395);
     // Z followed by a mark that is neither a letter nor below 'A'.
@@ -119,7 +132,8 @@ TEST_F(UserDic, LongEntriesAreLeftOutAndReadSafely) {
     auto* b = reinterpret_cast<std::uint8_t*>(file.data());
     const int slot = HiraganaWordIndex(S(u8"あえ").c_str());
     plat::PutU32(b, static_cast<std::uint32_t>(file.size()));
-    for (int s = 1; s <= slot; ++s) plat::PutU32(b + 4 * s, static_cast<std::uint32_t>(s == slot ? at : file.size()));
+    for (int s = 1; s <= slot; ++s)
+        plat::PutU32(b + 4 * s, static_cast<std::uint32_t>(s == slot ? at : file.size()));
     std::ofstream(folder_ / "RAVKEL_HIR.DIC", std::ios::binary) << file;
     bool seen = false;
     EnumUserDic(kDicHiragana, nullptr, [&](const std::string& key, const std::string& reading) {
@@ -142,7 +156,8 @@ TEST_F(UserDic, TheFirstDictionaryIsCreated) {
 
 TEST_F(UserDic, RecordFilesStopAtTheFirstMatch) {
     // 32-byte records in descending key order, from a list in ascending order.
-    EXPECT_EQ(Write(kDicSuffix, {{S(u8"くん"), "ｸﾝ"}, {S(u8"さま"), "ｻﾏ"}, {S(u8"さん"), "ｻﾝ"}}), 3);
+    EXPECT_EQ(Write(kDicSuffix, {{S(u8"くん"), "ｸﾝ"}, {S(u8"さま"), "ｻﾏ"}, {S(u8"さん"), "ｻﾝ"}}),
+              3);
     EXPECT_EQ(File("SETUBI.DIC").size(), 96u);
     const std::string filter = S(u8"さ");
     std::vector<std::string> keys = Keys(kDicSuffix, &filter);
@@ -153,15 +168,18 @@ TEST_F(UserDic, RecordFilesStopAtTheFirstMatch) {
 TEST_F(UserDic, RefusalsAndMissingFiles) {
     std::list<CUserDicWord> none;
     EXPECT_EQ(WriteUserDic(7, none), -1);
-    EXPECT_EQ(EnumUserDic(7, nullptr, [](const std::string&, const std::string&) { return 1; }), -2);
+    EXPECT_EQ(EnumUserDic(7, nullptr, [](const std::string&, const std::string&) { return 1; }),
+              -2);
     EXPECT_EQ(EnumUserDic(1, nullptr, nullptr), -2);
     const std::string empty;
     EXPECT_EQ(EnumUserDic(1, &empty, [](const std::string&, const std::string&) { return 1; }), -2);
     const std::string ascii = "a";
     EXPECT_EQ(EnumUserDic(1, &ascii, [](const std::string&, const std::string&) { return 1; }), -2);
-    EXPECT_EQ(EnumUserDic(0, nullptr, [](const std::string&, const std::string&) { return 1; }), -1);
+    EXPECT_EQ(EnumUserDic(0, nullptr, [](const std::string&, const std::string&) { return 1; }),
+              -1);
     std::ofstream(folder_ / "RAVKEL_KWA.DIC") << "short";
-    EXPECT_EQ(EnumUserDic(0, nullptr, [](const std::string&, const std::string&) { return 1; }), -3);
+    EXPECT_EQ(EnumUserDic(0, nullptr, [](const std::string&, const std::string&) { return 1; }),
+              -3);
 }
 
 TEST(SjisRoutines, ClassesAndIndexes) {
@@ -171,11 +189,13 @@ TEST(SjisRoutines, ClassesAndIndexes) {
         int cls;
     };
     const Case cases[] = {
-        {"\x81\x40", true, 12}, {"\x82\x50", true, 11}, {"\x81\x41", true, 6}, {"\x82\xA0", true, 7},
-        {"\x83\x41", true, 8},  {"\x82\x60", true, 9},  {"\x82\x81", true, 10}, {"\xF0\x40", true, 13},
-        {"\x88\x9F", true, 5},  {"\x82\xA0", false, 5}, {"", false, -1},       {"\r", false, 14},
-        {"\f", false, 15},      {"\t", false, 16},      {" ", false, 1},       {"A", false, 2},
-        {"a", false, 3},        {"\xB1", false, 4},     {"7", false, 17},      {"#", false, 0},
+        {"\x81\x40", true, 12}, {"\x82\x50", true, 11}, {"\x81\x41", true, 6},
+        {"\x82\xA0", true, 7},  {"\x83\x41", true, 8},  {"\x82\x60", true, 9},
+        {"\x82\x81", true, 10}, {"\xF0\x40", true, 13}, {"\x88\x9F", true, 5},
+        {"\x82\xA0", false, 5}, {"", false, -1},        {"\r", false, 14},
+        {"\f", false, 15},      {"\t", false, 16},      {" ", false, 1},
+        {"A", false, 2},        {"a", false, 3},        {"\xB1", false, 4},
+        {"7", false, 17},       {"#", false, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(ClassifySjisChar(c.text, c.detail), c.cls) << c.text;
     EXPECT_EQ(SjisToJis(0x82A0), 0x2422);  // あ

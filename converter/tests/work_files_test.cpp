@@ -1,8 +1,9 @@
 // The converter's work files, the clipboard moved into them and back, the
 // small operations on the document core, and the application services the
 // engine and the dictionaries use.
-#include <gtest/gtest.h>
+#include "converter/work_files.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -11,7 +12,6 @@
 #include <sstream>
 
 #include "converter/lom_services.h"
-#include "converter/work_files.h"
 #include "editor/doc/br_str.h"
 #include "editor/doc/line_list.h"
 #include "platform/core/files.h"
@@ -43,7 +43,7 @@ TEST(WorkFiles, NamesAreNumberedAndMadeForTheUserAlone) {
     EXPECT_EQ(Name(second), "LOM$FENSIL.001") << "a name in use is never taken again";
     ASSERT_EQ(MakeWorkFileName("LOM$C", &third, "kan"), 1);
     EXPECT_EQ(Name(third), "LOM$C000.kan");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(first.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600);
     // A link planted under the next name is passed over, not followed.
@@ -81,7 +81,7 @@ TEST(WorkFiles, StartUpRemovesLeftoverFilesButNotFolders) {
 }
 
 class ClipboardWork : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         plat::ResetClipboard();
         ASSERT_EQ(MakeWorkFileName("LOM$C", &path_, "txt"), 1);
@@ -93,7 +93,8 @@ protected:
     void Put(UINT format, const std::string& bytes) {
         ASSERT_TRUE(plat::OpenClipboard(nullptr));
         plat::EmptyClipboard();
-        plat::HGLOBAL h = plat::GlobalAlloc(plat::GMEM_MOVEABLE | plat::GMEM_ZEROINIT, bytes.size() + 2);
+        plat::HGLOBAL h =
+            plat::GlobalAlloc(plat::GMEM_MOVEABLE | plat::GMEM_ZEROINIT, bytes.size() + 2);
         std::memcpy(plat::GlobalLock(h), bytes.data(), bytes.size());
         plat::SetClipboardData(format, h);
         plat::CloseClipboard();
@@ -116,7 +117,9 @@ protected:
 TEST_F(ClipboardWork, TextGoesIntoWorkFilesInBothForms) {
     Put(CF_UNICODETEXT, std::string("A\0B\0", 4));
     ASSERT_EQ(GetClipboardDataToFile(nullptr, path_, error_), 1) << error_;
-    EXPECT_EQ(Read(path_), std::string("\xFF\xFE" "A\0B\0", 6));
+    EXPECT_EQ(Read(path_), std::string("\xFF\xFE"
+                                       "A\0B\0",
+                                       6));
     ASSERT_EQ(GetClipboardDataToFile2(nullptr, path_, error_), 1) << error_;
     EXPECT_EQ(Read(path_), "AB") << "the Shift-JIS text, without a mark";
 }
@@ -129,7 +132,10 @@ TEST_F(ClipboardWork, AClipboardWithoutTextLeavesNoWorkFile) {
 }
 
 TEST_F(ClipboardWork, WorkFilesGoOntoTheClipboardByTheirMark) {
-    std::ofstream(path_, std::ios::binary) << std::string("\xFF\xFE" "C\0", 4);
+    std::ofstream(path_, std::ios::binary) << std::string(
+        "\xFF\xFE"
+        "C\0",
+        4);
     ASSERT_EQ(PutClipboardFromFile(nullptr, path_, error_), 1) << error_;
     EXPECT_EQ(Get(CF_UNICODETEXT).substr(0, 4), std::string("C\0\0\0", 4));
     std::ofstream(path_, std::ios::binary) << "kana";
@@ -174,7 +180,8 @@ TEST(SmallOperations, TextToNabccAndSefarinPath) {
     plat::SetProgramFolder("");
     std::string path;
     EXPECT_GT(GetSefarinPath(&path), 0);
-    EXPECT_EQ(fs::path(path).filename(), "converter_tests") << "without the module, the program itself";
+    EXPECT_EQ(fs::path(path).filename(), "converter_tests")
+        << "without the module, the program itself";
 }
 
 TEST(LomServices, SoundsByIndex) {
@@ -217,7 +224,9 @@ TEST(LomServices, FilesFoldersAndBytes) {
     std::string folder;
     GetModuleFolder(&folder);
     EXPECT_EQ(folder.back(), '/');
-    EXPECT_EQ(FindSingleByteChar("\x82\xA0\x82\xA2" "a"), 4);
+    EXPECT_EQ(FindSingleByteChar("\x82\xA0\x82\xA2"
+                                 "a"),
+              4);
     EXPECT_EQ(FindSingleByteChar("\x82\xA0"), -1);
     EXPECT_EQ(FindSingleByteChar("\x82"), -1) << "a lone lead byte ends the text";
     EXPECT_EQ(GetDisplayPort(), 0) << "no display driver runs";
@@ -226,14 +235,16 @@ TEST(LomServices, FilesFoldersAndBytes) {
 // A maker's program as the replacement sees it: its mutex, its window, the
 // version it answers, and the pause and resume requests it was sent.
 class MakerProgram {
-public:
+  public:
     MakerProgram(const char* mutex, const char* caption, UINT control, WPARAM versionWord)
         : control_(control), versionWord_(versionWord) {
         mutex_.Create(mutex);
         window_ = CreateWindowEx(0, "#32770", caption, 0, 0, 0, 10, 10, nullptr, 0,
                                  [this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-                                     if (m == control_ && w == versionWord_) return static_cast<LRESULT>(version);
-                                     if (m == 0x709 && control_ == 0x706) return static_cast<LRESULT>(version);
+                                     if (m == control_ && w == versionWord_)
+                                         return static_cast<LRESULT>(version);
+                                     if (m == 0x709 && control_ == 0x706)
+                                         return static_cast<LRESULT>(version);
                                      if (m == control_ && w == 0x1000) {
                                          requests.push_back(static_cast<int>(l));
                                          return 0x1000;
@@ -245,7 +256,7 @@ public:
     unsigned long version = 0;
     std::vector<int> requests;  // 0 pause, 1 resume
 
-private:
+  private:
     UINT control_;
     WPARAM versionWord_;
     plat::NamedMutex mutex_;

@@ -37,12 +37,18 @@ EXPORT int DurvinNabccToKanji(const char*, char* out, BrailleSettings*) {
 EXPORT int DurvinTavToKana(const unsigned char* cells, char* out, BrailleSettings*) {
     std::string text;
     for (const unsigned char* c = cells; *c; ++c) {
-        if (*c == 0x81) text += "ｱ";
-        else if (*c == 0x83) text += "ｲ";
-        else if (*c == 0x9E) text += "ﾃ";
-        else if (*c == 0x20) text += " ";
-        else if (*c == 0x0D || *c == 0x0C) break;
-        else text += "?";
+        if (*c == 0x81)
+            text += "ｱ";
+        else if (*c == 0x83)
+            text += "ｲ";
+        else if (*c == 0x9E)
+            text += "ﾃ";
+        else if (*c == 0x20)
+            text += " ";
+        else if (*c == 0x0D || *c == 0x0C)
+            break;
+        else
+            text += "?";
     }
     std::memcpy(out, text.c_str(), text.size() + 1);
     return 0;
