@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "app_fixture.h"
 #include "editor/app/tav_app.h"
 #include "platform/sys/drives.h"
@@ -174,6 +176,48 @@ TEST_F(ServicesTest, WindowPlacementFitsTheScreen) {
     CTavApp back;
     back.LoadWindowPos();
     EXPECT_EQ(back.m_rcFrame, (std::array<int, 4>{-4, -4, 700, 500}));
+    plat::ResetWindowSystem();
+}
+
+// Stored numbers at the ends of the integer range, inverted or off the screen
+// are forgotten, without overflowing on the way (the sanitizer build stops on
+// that).
+TEST_F(ServicesTest, ExtremeWindowPlacementsAreForgotten) {
+    plat::ResetWindowSystem();
+    plat::SetScreenSize(1024, 768 + 23 + 30);  // a full-screen client area of 1024 x 768
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* why;
+        std::array<int, 4> frame, child;
+        std::array<int, 4> frameAfter, childAfter;
+    };
+    const Case cases[] = {
+        {"far left", {-2147483638, 10, 700, 500}, {}, {}, {}},
+        {"far up", {10, kMin, 700, 500}, {}, {}, {}},
+        {"right at the end of the range", {10, 10, kMax, 500}, {}, {}, {}},
+        {"inverted", {600, 100, 50, 400}, {}, {}, {}},
+        {"wholly left of the screen", {-900, 10, -10, 500}, {}, {}, {}},
+        {"wholly above the screen", {10, -900, 700, -10}, {}, {}, {}},
+        {"child spanning the range", {10, 10, 800, 600}, {kMin, 0, kMax, 10}, {10, 10, 800, 600}, {}},
+        {"child inverted", {10, 10, 800, 600}, {300, 0, 100, 10}, {10, 10, 800, 600}, {}},
+        {"child wider than the screen, no frame", {}, {0, 0, kMax, 10}, {}, {}},
+        {"child far up, no frame", {}, {0, -2147483638, 10, 10}, {}, {}},
+        {"maximised child kept", {10, 10, 800, 600}, {-1, -1, -1, -1}, {10, 10, 800, 600}, {-1, -1, -1, -1}},
+        {"maximised child kept, no frame", {}, {-1, -1, -1, -1}, {}, {-1, -1, -1, -1}},
+        {"child kept, no frame", {}, {0, 0, 400, 300}, {}, {0, 0, 400, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CTavApp app;
+        app.m_rcFrame = c.frame;
+        app.m_rcChild = c.child;
+        app.SaveWindowPos();
+        CTavApp back;
+        back.LoadWindowPos();
+        EXPECT_EQ(back.m_rcFrame, c.frameAfter);
+        EXPECT_EQ(back.m_rcChild, c.childAfter);
+    }
     plat::ResetWindowSystem();
 }
 
