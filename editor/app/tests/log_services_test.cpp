@@ -1,4 +1,5 @@
 #include <limits>
+#include <utility>
 
 #include "app_fixture.h"
 #include "editor/app/tav_app.h"
@@ -145,6 +146,18 @@ TEST_F(ServicesTest, PackedByteAccessorsReachTheEngineAndDisplay) {
     EXPECT_EQ(links.levels.size(), 1u);
 }
 
+// The placement a start loads after `frame` and `child` were stored.
+std::pair<std::array<int, 4>, std::array<int, 4>> StoredAndLoaded(const std::array<int, 4>& frame,
+                                                                  const std::array<int, 4>& child) {
+    CTavApp app;
+    app.m_rcFrame = frame;
+    app.m_rcChild = child;
+    app.SaveWindowPos();
+    CTavApp back;
+    back.LoadWindowPos();
+    return {back.m_rcFrame, back.m_rcChild};
+}
+
 TEST_F(ServicesTest, WindowPlacementFitsTheScreen) {
     plat::ResetWindowSystem();
     plat::SetScreenSize(1024, 768 + 23 + 30);  // a full-screen client area of 1024 x 768
@@ -160,14 +173,9 @@ TEST_F(ServicesTest, WindowPlacementFitsTheScreen) {
         {{10, 10, 800, 600}, {0, 0, 790, 10}, {10, 10, 800, 600}, {}},     // child as wide as the frame
     };
     for (const Case& c : cases) {
-        CTavApp app;
-        app.m_rcFrame = c.frame;
-        app.m_rcChild = c.child;
-        app.SaveWindowPos();
-        CTavApp back;
-        back.LoadWindowPos();
-        EXPECT_EQ(back.m_rcFrame, c.frameAfter);
-        EXPECT_EQ(back.m_rcChild, c.childAfter);
+        const auto [frame, child] = StoredAndLoaded(c.frame, c.child);
+        EXPECT_EQ(frame, c.frameAfter);
+        EXPECT_EQ(child, c.childAfter);
     }
     // Coordinates left of the screen survive the registry as negative numbers.
     CTavApp app;
@@ -209,14 +217,9 @@ TEST_F(ServicesTest, ExtremeWindowPlacementsAreForgotten) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        CTavApp app;
-        app.m_rcFrame = c.frame;
-        app.m_rcChild = c.child;
-        app.SaveWindowPos();
-        CTavApp back;
-        back.LoadWindowPos();
-        EXPECT_EQ(back.m_rcFrame, c.frameAfter);
-        EXPECT_EQ(back.m_rcChild, c.childAfter);
+        const auto [frame, child] = StoredAndLoaded(c.frame, c.child);
+        EXPECT_EQ(frame, c.frameAfter);
+        EXPECT_EQ(child, c.childAfter);
     }
     plat::ResetWindowSystem();
 }

@@ -173,27 +173,33 @@ protected:
         plat::SetProgramFolder("");
         PinTest::TearDown();
     }
+    // Starts brltty with a 40-cell display and the bridge on it; why not,
+    // when it cannot.
+    std::string StartBridgeOn(Brltty& brltty) {
+        std::string reason = brltty.Start(40);
+        if (!reason.empty()) return "brltty cannot start here: " + reason;
+        setenv("BRLAPI_HOST", brltty.host.c_str(), 1);
+        setenv("BRLAPI_AUTH", brltty.keyFile.c_str(), 1);
+        // brltty opens its API once the display is there.
+        const double until = Seconds() + 15;
+        while (!bridge && Seconds() < until) {
+            auto candidate = std::make_unique<pinbridge::PinBridge>(pinbridge::MakeBrlapiConnection(3000));
+            if (candidate->Start(0)) {
+                bridge = std::move(candidate);
+            } else {
+                usleep(50000);
+            }
+        }
+        return bridge ? "" : "brltty's API did not take the bridge";
+    }
     CPinLink link;
     std::unique_ptr<pinbridge::PinBridge> bridge;
 };
 
 TEST_F(BrlttyTest, TheCursorLineReachesBrlttyAndARoutingKeyComesBack) {
     Brltty brltty;
-    std::string reason = brltty.Start(40);
-    if (!reason.empty()) GTEST_SKIP() << "brltty cannot start here: " << reason;
-    setenv("BRLAPI_HOST", brltty.host.c_str(), 1);
-    setenv("BRLAPI_AUTH", brltty.keyFile.c_str(), 1);
-    // brltty opens its API once the display is there.
-    double until = Seconds() + 15;
-    while (!bridge && Seconds() < until) {
-        auto candidate = std::make_unique<pinbridge::PinBridge>(pinbridge::MakeBrlapiConnection(3000));
-        if (candidate->Start(0)) {
-            bridge = std::move(candidate);
-        } else {
-            usleep(50000);
-        }
-    }
-    if (!bridge) GTEST_SKIP() << "brltty's API did not take the bridge";
+    std::string reason = StartBridgeOn(brltty);
+    if (!reason.empty()) GTEST_SKIP() << reason;
 
     RecordingClient main;
     ASSERT_TRUE(link.Init(main.hwnd, 9, 0, 1, 9600));
@@ -205,7 +211,7 @@ TEST_F(BrlttyTest, TheCursorLineReachesBrlttyAndARoutingKeyComesBack) {
     link.ShowText("\xB6\xB2", 0, 0, 0);
     bool shown = false;
     std::vector<std::string> seen;
-    until = Seconds() + 5;
+    double until = Seconds() + 5;
     while (!shown && Seconds() < until) {
         for (const std::string& line : brltty.Lines()) {
             seen.push_back(line);
@@ -264,20 +270,8 @@ bool WaitShown(Brltty& brltty, const std::string& dots, double seconds, std::str
 // display brltty then resizes keeps its lines.
 TEST_F(BrlttyTest, BrlttyStoppedAndStartedAgainGetsTheDisplayBack) {
     Brltty brltty;
-    std::string reason = brltty.Start(40);
-    if (!reason.empty()) GTEST_SKIP() << "brltty cannot start here: " << reason;
-    setenv("BRLAPI_HOST", brltty.host.c_str(), 1);
-    setenv("BRLAPI_AUTH", brltty.keyFile.c_str(), 1);
-    double until = Seconds() + 15;
-    while (!bridge && Seconds() < until) {
-        auto candidate = std::make_unique<pinbridge::PinBridge>(pinbridge::MakeBrlapiConnection(3000));
-        if (candidate->Start(0)) {
-            bridge = std::move(candidate);
-        } else {
-            usleep(50000);
-        }
-    }
-    if (!bridge) GTEST_SKIP() << "brltty's API did not take the bridge";
+    std::string reason = StartBridgeOn(brltty);
+    if (!reason.empty()) GTEST_SKIP() << reason;
     struct sigaction dflt{}, old{};
     dflt.sa_handler = SIG_DFL;
     sigaction(SIGPIPE, &dflt, &old);
@@ -313,7 +307,7 @@ TEST_F(BrlttyTest, BrlttyStoppedAndStartedAgainGetsTheDisplayBack) {
         // Lines that differ, so that each one is written out.
         link.ShowText((flip = !flip) ? "\xB6\xB2" : "\xB1", 0, 0, 0);
     };
-    until = Seconds() + 20;
+    double until = Seconds() + 20;
     while (bridge->Connected() && Seconds() < until) {
         showAndPoll();
         usleep(20000);
