@@ -7,16 +7,16 @@
 
 enum class PinProblem {
     kNone,
-    kNoDriver,       // no driver program to start
-    kDriverFailed,   // it did not start or does not answer
-    kOtherDriver,    // another driver holds the display
-    kNoService,      // no braille display service (brltty)
-    kNoAnswer,       // the service takes the connection and never answers
-    kNoDisplay,      // the service has no display
-    kDisplaySize,    // the service reports a size no display has
-    kDisplayTaken,   // the service refuses the display
-    kModel,          // the driver refuses the display model
-    kTables,         // the display tables cannot be read
+    kNoDriver,      // no driver program to start
+    kDriverFailed,  // it did not start or does not answer
+    kOtherDriver,   // another driver holds the display
+    kNoService,     // no braille display service (brltty)
+    kNoAnswer,      // the service takes the connection and never answers
+    kNoDisplay,     // the service has no display
+    kDisplaySize,   // the service reports a size no display has
+    kDisplayTaken,  // the service refuses the display
+    kModel,         // the driver refuses the display model
+    kTables,        // the display tables cannot be read
 };
 
 // The name a driver program gives for the reason, and back (kDriverFailed

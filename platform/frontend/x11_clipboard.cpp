@@ -17,8 +17,8 @@ struct X11Clipboard::Impl {
     Display* dpy = nullptr;
     ::Window window = 0;  // ours: where the owner puts the text
     Atom clipboard = 0, utf8 = 0, incr = 0, property = 0;
-    int fixesEvent = -1;  // XFixes' first event number, -1 without it
-    bool changed = true;  // the clipboard changed hands since it was read
+    int fixesEvent = -1;    // XFixes' first event number, -1 without it
+    bool changed = true;    // the clipboard changed hands since it was read
     ::Window ownOwner = 0;  // the owner holding the program's own text
 
     using Clock = std::chrono::steady_clock;
@@ -46,7 +46,8 @@ struct X11Clipboard::Impl {
         const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
             if (Take(want, out)) return true;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
             if (left <= 0) return false;
             pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
             poll(&fd, 1, static_cast<int>(left));
@@ -59,8 +60,8 @@ struct X11Clipboard::Impl {
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(dpy, window, property, 0, LONG_MAX / 4, True, AnyPropertyType, type, &format, &count,
-                               &after, &data) != Success)
+        if (XGetWindowProperty(dpy, window, property, 0, LONG_MAX / 4, True, AnyPropertyType, type,
+                               &format, &count, &after, &data) != Success)
             return false;
         bytes->clear();
         if (data) {
@@ -79,8 +80,11 @@ struct X11Clipboard::Impl {
         XDeleteProperty(dpy, window, property);
         XConvertSelection(dpy, clipboard, utf8, property, window, CurrentTime);
         XEvent ev;
-        if (!Wait([&](const XEvent& e) { return e.type == SelectionNotify && e.xselection.requestor == window; },
-                  &ev, timeoutMs)) {
+        if (!Wait(
+                [&](const XEvent& e) {
+                    return e.type == SelectionNotify && e.xselection.requestor == window;
+                },
+                &ev, timeoutMs)) {
             out.state = Read::kFailed;
             return out;
         }
@@ -100,11 +104,13 @@ struct X11Clipboard::Impl {
             // the limit are still taken, so that the owner finishes.
             bool tooLarge = false;
             for (;;) {
-                if (!Wait([&](const XEvent& e) {
-                        return e.type == PropertyNotify && e.xproperty.window == window &&
-                               e.xproperty.atom == property && e.xproperty.state == PropertyNewValue;
-                    },
-                          &ev, timeoutMs) ||
+                if (!Wait(
+                        [&](const XEvent& e) {
+                            return e.type == PropertyNotify && e.xproperty.window == window &&
+                                   e.xproperty.atom == property &&
+                                   e.xproperty.state == PropertyNewValue;
+                        },
+                        &ev, timeoutMs) ||
                     !TakeProperty(&type, &piece)) {
                     out.state = Read::kFailed;
                     out.bytes.clear();
@@ -141,8 +147,8 @@ X11Clipboard::X11Clipboard(const char* display) : impl_(std::make_unique<Impl>()
     if (!m.dpy) return;
     XSetWindowAttributes attributes{};
     attributes.event_mask = PropertyChangeMask;
-    m.window = XCreateWindow(m.dpy, DefaultRootWindow(m.dpy), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
-                             CopyFromParent, CWEventMask, &attributes);
+    m.window = XCreateWindow(m.dpy, DefaultRootWindow(m.dpy), -10, -10, 1, 1, 0, CopyFromParent,
+                             InputOnly, CopyFromParent, CWEventMask, &attributes);
     m.clipboard = XInternAtom(m.dpy, "CLIPBOARD", False);
     m.utf8 = XInternAtom(m.dpy, "UTF8_STRING", False);
     m.incr = XInternAtom(m.dpy, "INCR", False);
@@ -150,7 +156,8 @@ X11Clipboard::X11Clipboard(const char* display) : impl_(std::make_unique<Impl>()
     int error = 0;
     if (XFixesQueryExtension(m.dpy, &m.fixesEvent, &error)) {
         XFixesSelectSelectionInput(m.dpy, m.window, m.clipboard,
-                                   XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSetSelectionOwnerNotifyMask |
+                                       XFixesSelectionWindowDestroyNotifyMask |
                                        XFixesSelectionClientCloseNotifyMask);
     } else {
         m.fixesEvent = -1;  // without it every pull reads

@@ -13,7 +13,7 @@ struct SDL_Window;
 namespace plat::frontend {
 
 class X11Clipboard {
-public:
+  public:
     // Connects to `display` (null: $DISPLAY); IsOpen() tells whether it could.
     explicit X11Clipboard(const char* display = nullptr);
     ~X11Clipboard();
@@ -41,7 +41,7 @@ public:
     // window `sdlWindow` is): the owner that holds it now is not read back.
     void NoteOwnCopy(SDL_Window* sdlWindow);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -72,7 +72,7 @@ int RunProgram(const std::vector<std::string>& argv, const std::string& input) {
 unsigned long ClipboardOwner(const std::string& display);
 
 class DesktopClipboard : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (RunProgram({"sh", "-c", "command -v Xvfb && command -v xclip"}, "") != 0)
             GTEST_SKIP() << "Xvfb or xclip is not installed";
@@ -84,8 +84,8 @@ protected:
             int null = open("/dev/null", O_WRONLY);
             dup2(null, 2);
             std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -108,8 +108,10 @@ protected:
             waitpid(xvfb_, nullptr, 0);
         }
         if (!display_.empty()) {
-            if (oldDisplay_.empty()) unsetenv("DISPLAY");
-            else setenv("DISPLAY", oldDisplay_.c_str(), 1);
+            if (oldDisplay_.empty())
+                unsetenv("DISPLAY");
+            else
+                setenv("DISPLAY", oldDisplay_.c_str(), 1);
         }
         plat::ResetClipboard();
         plat::ResetWindowSystem();
@@ -118,7 +120,8 @@ protected:
     // hand it over); returns once it holds the clipboard.
     void Copy(const std::string& bytes) {
         const unsigned long before = ClipboardOwner(display_);
-        ASSERT_EQ(RunProgram({"xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-i"}, bytes), 0);
+        ASSERT_EQ(
+            RunProgram({"xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-i"}, bytes), 0);
         for (int i = 0; i < 500 && ClipboardOwner(display_) == before; ++i) usleep(10000);
         ASSERT_NE(ClipboardOwner(display_), before) << "xclip did not take the clipboard";
     }
@@ -140,7 +143,8 @@ TEST_F(DesktopClipboard, TheXClipboardIsReadWholeAndOnlyWhenItChanged) {
         X11Clipboard::Read::State state;
     } cases[] = {
         {U8(u8"漢字かな"), 1000, X11Clipboard::Read::kText},
-        {"\xFF\xFE ok", 1000, X11Clipboard::Read::kText},  // the bytes as given; the front end judges them
+        {"\xFF\xFE ok", 1000,
+         X11Clipboard::Read::kText},  // the bytes as given; the front end judges them
         {big, 64u << 20, X11Clipboard::Read::kText},
         {big, 1u << 20, X11Clipboard::Read::kTooLarge},
         {"short", 3, X11Clipboard::Read::kTooLarge},
@@ -160,8 +164,8 @@ TEST_F(DesktopClipboard, TheXClipboardIsReadWholeAndOnlyWhenItChanged) {
 
 // Through the front end: the program's clipboard follows the desktop's.
 TEST_F(DesktopClipboard, TheProgramsClipboardNeverKeepsTextTheDesktopReplaced) {
-    HWND frame = CreateWindowEx(0, "Frame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, 0,
-                                DefWindowProc);
+    HWND frame = CreateWindowEx(0, "Frame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                                200, nullptr, 0, DefWindowProc);
     SDL_LEAKS_IGNORED_BEGIN();
     plat::frontend::Frontend fe;
     plat::frontend::Options o;
@@ -188,8 +192,10 @@ TEST_F(DesktopClipboard, TheProgramsClipboardNeverKeepsTextTheDesktopReplaced) {
         const char* why;
         std::string bytes;
     } unreadable[] = {
-        {"not UTF-8", "\x8A\xBF\x8E\x9A"},           // Shift-JIS bytes
-        {"an encoded surrogate", "a\xED\xA0\x80" "b"},  // half of a pair, as UTF-8
+        {"not UTF-8", "\x8A\xBF\x8E\x9A"},  // Shift-JIS bytes
+        {"an encoded surrogate",
+         "a\xED\xA0\x80"
+         "b"},  // half of a pair, as UTF-8
     };
     for (const Case& c : unreadable) {
         SCOPED_TRACE(c.why);
@@ -214,7 +220,8 @@ TEST_F(DesktopClipboard, TheProgramsClipboardNeverKeepsTextTheDesktopReplaced) {
     ASSERT_TRUE(plat::OpenClipboard(frame));
     plat::EmptyClipboard();
     const std::u16string mine = u"点字";
-    plat::HGLOBAL h = plat::GlobalAlloc(plat::GMEM_MOVEABLE | plat::GMEM_ZEROINIT, 2 * mine.size() + 2);
+    plat::HGLOBAL h =
+        plat::GlobalAlloc(plat::GMEM_MOVEABLE | plat::GMEM_ZEROINIT, 2 * mine.size() + 2);
     std::memcpy(plat::GlobalLock(h), mine.data(), 2 * mine.size());
     plat::GlobalUnlock(h);
     plat::SetClipboardData(CF_UNICODETEXT, h);
@@ -228,7 +235,8 @@ TEST_F(DesktopClipboard, TheProgramsClipboardNeverKeepsTextTheDesktopReplaced) {
         pid_t pid = fork();
         if (pid == 0) {
             dup2(out[1], 1);
-            execlp("xclip", "xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-o", static_cast<char*>(nullptr));
+            execlp("xclip", "xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-o",
+                   static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
@@ -238,7 +246,8 @@ TEST_F(DesktopClipboard, TheProgramsClipboardNeverKeepsTextTheDesktopReplaced) {
             fe.Pump(10);
             char buf[256];
             ssize_t n;
-            while ((n = read(out[0], buf, sizeof buf)) > 0) got2.append(buf, static_cast<std::size_t>(n));
+            while ((n = read(out[0], buf, sizeof buf)) > 0)
+                got2.append(buf, static_cast<std::size_t>(n));
             if (waitpid(pid, &status, WNOHANG) == pid) break;
         }
         close(out[0]);

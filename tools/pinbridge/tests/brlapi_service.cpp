@@ -18,9 +18,9 @@ namespace {
 // BrlAPI's packets: a header of the content's size and the packet type (each
 // 32 bits, network order), then the content.
 constexpr std::uint32_t kProtocolVersion = 8;
-constexpr std::uint32_t kPacketVersion = 'v', kPacketAuth = 'a', kPacketDisplaySize = 's', kPacketEnterTty = 't',
-                        kPacketLeaveTty = 'L', kPacketWrite = 'w', kPacketAck = 'A', kPacketKey = 'k',
-                        kPacketException = 'E';
+constexpr std::uint32_t kPacketVersion = 'v', kPacketAuth = 'a', kPacketDisplaySize = 's',
+                        kPacketEnterTty = 't', kPacketLeaveTty = 'L', kPacketWrite = 'w',
+                        kPacketAck = 'A', kPacketKey = 'k', kPacketException = 'E';
 constexpr std::uint32_t kAuthNone = 'N';
 constexpr std::uint32_t kWriteRegion = 0x02, kWriteText = 0x04, kWriteAnd = 0x08, kWriteOr = 0x10;
 
@@ -205,7 +205,8 @@ void ScriptedBrlapiService::Run() {
                 }
                 for (auto& c : commands) c();
                 std::lock_guard<std::mutex> hold(lock_);
-                commands_.erase(commands_.begin(), commands_.begin() + static_cast<long>(commands.size()));
+                commands_.erase(commands_.begin(),
+                                commands_.begin() + static_cast<long>(commands.size()));
             } else if (fds[i].fd == listening && listening == listener_) {
                 int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
                 if (fd < 0) continue;
@@ -268,7 +269,8 @@ void ScriptedBrlapiService::Serve(int client) {
             std::uint32_t regionSize = 0;
             if ((flags & kWriteRegion) && content.size() >= at + 8) {
                 // A negative size: the region's text is given as it is.
-                regionSize = static_cast<std::uint32_t>(std::abs(static_cast<std::int32_t>(Be32(content, at + 4))));
+                regionSize = static_cast<std::uint32_t>(
+                    std::abs(static_cast<std::int32_t>(Be32(content, at + 4))));
                 at += 8;
             }
             if ((flags & kWriteText) && content.size() >= at + 4) at += 4 + Be32(content, at);

@@ -15,7 +15,7 @@
 namespace pin_test {
 
 class ScriptedBrlapiService {
-public:
+  public:
     ScriptedBrlapiService();
     ~ScriptedBrlapiService();
     ScriptedBrlapiService(const ScriptedBrlapiService&) = delete;
@@ -41,13 +41,13 @@ public:
     bool ComeBack();
 
     // What happened so far.
-    int Connections();        // clients let in
-    int TtysEntered();        // clients that took the display
+    int Connections();                               // clients let in
+    int TtysEntered();                               // clients that took the display
     std::vector<std::vector<std::uint8_t>> Lines();  // dots of each line written
     // Waits (real time, at most `ms`) until `done` holds.
     bool WaitFor(const std::function<bool()>& done, int ms = 5000);
 
-private:
+  private:
     void Run();
     void Serve(int client);
     void Post(std::function<void()> command);
@@ -65,7 +65,7 @@ private:
     int connections_ = 0;
     int ttys_ = 0;
     std::vector<std::vector<std::uint8_t>> written_;
-    std::string pending_;  // bytes of the client's packet read so far
+    std::string pending_;   // bytes of the client's packet read so far
     bool greeted_ = false;  // the client has sent its version
 };
 

@@ -1,6 +1,8 @@
 // The bridge through the real BrlAPI library against a scripted display
 // service: what a service can send must never end the editor, and a service
 // that goes and comes back gets the display back.
+#include "tools/pinbridge/tests/brlapi_service.h"
+
 #include <brlapi.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,7 +14,6 @@
 #include "platform/core/files.h"
 #include "tools/pinbridge/brl_connection.h"
 #include "tools/pinbridge/pin_bridge.h"
-#include "tools/pinbridge/tests/brlapi_service.h"
 
 namespace pin_test {
 namespace {
@@ -24,7 +25,7 @@ std::vector<std::uint8_t> Line(std::initializer_list<std::uint8_t> head, std::si
 }
 
 class BrlapiServiceTest : public PinTest {
-protected:
+  protected:
     void SetUp() override {
         PinTest::SetUp();
         plat::SetProgramFolder(StageDir());
@@ -107,7 +108,8 @@ TEST_F(BrlapiServiceTest, ASizeNoDisplayHasMeansNoDisplay) {
         service.SetSize(c.cellsPerLine, c.lines);
         const int ttys = service.TtysEntered();
         const bool started = StartBridge();
-        if (!started && bridge->Problem() == PinProblem::kNoService) GTEST_SKIP() << "built without BrlAPI";
+        if (!started && bridge->Problem() == PinProblem::kNoService)
+            GTEST_SKIP() << "built without BrlAPI";
         EXPECT_EQ(started, c.problem == PinProblem::kNone);
         EXPECT_EQ(bridge->Problem(), c.problem);
         if (started) {
@@ -124,7 +126,8 @@ TEST_F(BrlapiServiceTest, ASizeNoDisplayHasMeansNoDisplay) {
 // SIGPIPE, which ends a program that does not happen to ignore it. When it
 // comes back, with a display of another size, the display follows.
 TEST_F(BrlapiServiceTest, AServiceThatGoesNeitherEndsTheProgramNorTheDisplay) {
-    struct sigaction dflt{}, old{};
+    struct sigaction dflt {
+    }, old{};
     dflt.sa_handler = SIG_DFL;
     sigaction(SIGPIPE, &dflt, &old);
     if (!StartBridge()) GTEST_SKIP() << "the bridge is built without BrlAPI";
@@ -148,7 +151,8 @@ TEST_F(BrlapiServiceTest, AServiceThatGoesNeitherEndsTheProgramNorTheDisplay) {
     ASSERT_TRUE(PollUntil([&] { return bridge->Connected(); }));
     EXPECT_EQ(service.Connections(), 2);
     // The last line comes back at the new width, and so do new lines.
-    ASSERT_TRUE(service.WaitFor([&] { return service.Lines().back() == Line({0x0B}, 20); }));  // ｴ: ⠋
+    ASSERT_TRUE(
+        service.WaitFor([&] { return service.Lines().back() == Line({0x0B}, 20); }));  // ｴ: ⠋
     link.ShowText("\xB6\xB2", 0, 0, 0);
     ASSERT_TRUE(service.WaitFor([&] { return service.Lines().back() == Line({0x21, 0x03}, 20); }));
     sigaction(SIGPIPE, &old, nullptr);
