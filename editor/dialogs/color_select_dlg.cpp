@@ -30,7 +30,7 @@ const ColorRow kRows[CColorSelectDlg::kColors] = {
 
 // Two columns of eight: a swatch, then its radio button.
 DialogTemplate ColorLayout() {
-    DialogTemplate t{IDD_COLOR_SELECT, "ﾀﾞｲｱﾛｸﾞ", RECT{0, 0, 330, 270},
+    DialogTemplate t{IDD_COLOR_SELECT, "ﾀﾞｲｱﾛｸﾞ", RECT{0, 0, 350, 270},
                      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, {}};
     for (int i = 0; i < CColorSelectDlg::kColors; ++i) {
         const int x = 10 + (i / 8) * 110, y = 10 + (i % 8) * 28;
@@ -42,9 +42,9 @@ DialogTemplate ColorLayout() {
         const int x = 10 + (i / 8) * 110, y = 10 + (i % 8) * 28;
         t.items.push_back({WC_STATIC, IDC_FIRST_SWATCH + i, "", RECT{x + 2, y + 3, x + 20, y + 17}, 0, true});
     }
-    t.items.push_back({WC_BUTTON, IDC_OTHER, "その他(&O)...", RECT{240, 10, 320, 34}, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP});
-    t.items.push_back({WC_BUTTON, IDOK, "OK", RECT{240, 200, 320, 224}, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP});
-    t.items.push_back({WC_BUTTON, IDCANCEL, "ｷｬﾝｾﾙ", RECT{240, 232, 320, 256}, BS_PUSHBUTTON | WS_TABSTOP});
+    t.items.push_back({WC_BUTTON, IDC_OTHER, "その他(&O)...", RECT{236, 10, 340, 34}, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP});
+    t.items.push_back({WC_BUTTON, IDOK, "OK", RECT{260, 200, 340, 224}, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP});
+    t.items.push_back({WC_BUTTON, IDCANCEL, "ｷｬﾝｾﾙ", RECT{260, 232, 340, 256}, BS_PUSHBUTTON | WS_TABSTOP});
     return t;
 }
 const DialogTemplate kColorSelect = ColorLayout();
