@@ -55,8 +55,11 @@ CDialogServices& DialogServices() { return g_pServices ? *g_pServices : g_Defaul
 void SetDialogServices(CDialogServices* services) { g_pServices = services; }
 
 void CDialogServices::Speak(const std::string& text, int mustHear) { theApp.m_Speech.Speak(text.c_str(), mustHear); }
-void CDialogServices::SpeakMixed(const std::string& text, int letterNames) {
-    theApp.m_Speech.SpeakMixed(text.c_str(), letterNames, 1, 0);
+void CDialogServices::SpeakMixed(const std::string& text, int letterNames, int raw) {
+    theApp.m_Speech.SpeakMixed(text.c_str(), letterNames, 1, raw);
+}
+void CDialogServices::SpeakLine(const std::string& cells, int mustHear) {
+    theApp.m_Speech.SpeakLine(reinterpret_cast<const BYTE*>(cells.c_str()), mustHear);
 }
 BYTE CDialogServices::GetPitch() { return theApp.m_Speech.GetPitch(); }
 void CDialogServices::SetPitch(BYTE pitch) { theApp.m_Speech.SetPitch(pitch); }
