@@ -89,10 +89,16 @@ RECT InDialog(HWND dialog, HWND control) {
 
 // Whether the control's own drawing shows that it has the focus: the dotted
 // focus rectangle, the highlighted selection of a list or combo box, or the
-// caret in it.
+// caret in it, clear of its border.
 bool ShowsFocus(HWND dialog, HWND focus, const std::vector<Piece>& drawnByDialog) {
     const plat::CaretState caret = plat::GetCaretState();
-    if (caret.visible && caret.owner == focus) return true;
+    if (caret.visible && caret.owner == focus) {
+        RECT inner{};
+        GetClientRect(focus, &inner);
+        InflateRect(&inner, -1, -1);
+        const RECT box{caret.pos.x, caret.pos.y, caret.pos.x + caret.width, caret.pos.y + caret.height};
+        return Inside(box, inner);
+    }
     const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
     for (const DrawOp& op : plat::gdi::Drawn(focus)) {
         if (op.kind == DrawOp::Kind::Rectangle && op.penStyle == PS_DOT) return true;
@@ -380,6 +386,33 @@ void CheckLayout(Desk& desk, HWND dialog, const std::string& name, bool takesFoc
                                                       << ", outside the control " << Describe(own);
                 }
             }
+        }
+        // What each control drew is what shows in the dialog: nothing lies
+        // over it (a group box lies beneath what it surrounds). The caret is
+        // left out, drawn over everything.
+        const plat::CaretState caret = plat::GetCaretState();
+        for (HWND c : controls) {
+            const RECT r = InDialog(dialog, c);
+            if (Empty(r) || IsGroupBox(c)) continue;
+            const plat::gdi::Image own = plat::gdi::WindowImage(c);
+            RECT caretBox{};
+            if (caret.visible && caret.owner) {
+                POINT at{caret.pos.x, caret.pos.y};
+                ClientToScreen(caret.owner, &at);
+                ScreenToClient(dialog, &at);
+                caretBox = RECT{at.x, at.y, at.x + caret.width, at.y + caret.height};
+            }
+            int hidden = 0;
+            for (int y = r.top; y < r.bottom && y - r.top < own.height; ++y)
+                for (int x = r.left; x < r.right && x - r.left < own.width; ++x) {
+                    const POINT p{x, y};
+                    if (PtInRect(&caretBox, p)) continue;
+                    const int iy = y + caption;
+                    if (x < 0 || iy < 0 || x >= image.width || iy >= image.height) continue;
+                    hidden += image.At(x, iy) != own.At(x - r.left, y - r.top);
+                }
+            EXPECT_EQ(hidden, 0) << name << ": " << Describe(c) << " is covered in the dialog's image (" << hidden
+                                 << " pixels differ from what it drew)";
         }
         // What the dialog draws itself (braille fields, swatches, lists).
         std::vector<Piece> drawn;
