@@ -68,6 +68,7 @@ void CDialogServices::PlayBeep(int index, int wait) { theApp.PlayBeep(index, wai
 void CDialogServices::ShowText(const std::string& text, int from, int to, int mode) {
     theApp.m_Pin.ShowText(text, from, to, mode);
 }
+void CDialogServices::ClearDisplay() { theApp.m_Pin.Clear(); }
 HWND CDialogServices::SetClient(HWND wnd) { return theApp.m_Pin.SetClient(wnd); }
 void CDialogServices::AddClient(HWND wnd) { theApp.m_Pin.AddClient(wnd); }
 void CDialogServices::RemoveClient(HWND wnd, BOOL clearFirst) { theApp.m_Pin.RemoveClient(wnd, clearFirst); }

@@ -62,6 +62,8 @@ public:
 
     // ---- braille display
     virtual void ShowText(const std::string& text, int from, int to, int mode);
+    // Blanks the display.
+    virtual void ClearDisplay();
     virtual HWND SetClient(HWND wnd);
     virtual void AddClient(HWND wnd);
     virtual void RemoveClient(HWND wnd, BOOL clearFirst);

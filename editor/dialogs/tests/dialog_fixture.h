@@ -84,6 +84,7 @@ public:
     void ShowText(const std::string& text, int from, int to, int) override {
         Log("show " + text + "|" + std::to_string(from) + "|" + std::to_string(to));
     }
+    void ClearDisplay() override { Log("clear"); }
     HWND SetClient(HWND wnd) override {
         HWND old = client;
         client = wnd;

@@ -13,6 +13,7 @@
 
 #include "editor/app/about_dlg.h"
 #include "editor/app/input_mode_dlg.h"
+#include "editor/dialogs/color_chooser.h"
 #include "editor/dialogs/color_select_dlg.h"
 #include "editor/dialogs/command_menu_dlg.h"
 #include "editor/dialogs/device_setting_dlg.h"
@@ -455,6 +456,18 @@ TEST_P(DialogLayout, IsDrawnWhereAPersonLooks) {
 
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogLayout, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The colour chooser behind the colour dialog's その他.
+TEST_F(DialogLayout, ColourChooser) {
+    Runner* runner = runner_;
+    runner_->work = [runner] { ChooseOtherColor(runner->m_hWnd, RGB(0, 128, 128), nullptr); };
+    runner_->PostMessage(WM_RUN);
+    desk().RunUntilIdle();
+    HWND chooser = desk().ActiveWindow();
+    ASSERT_NE(chooser, runner_->m_hWnd);
+    CheckLayout(desk(), chooser, "colour_chooser");
+    desk().PressKey(VK_ESCAPE);
+}
 
 // The input-mode window beside a voiced dialog: shown, not focused.
 TEST_F(DialogLayout, InputModeWindow) {
