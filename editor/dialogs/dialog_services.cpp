@@ -19,7 +19,9 @@ public:
     bool Create(CWnd* dialog) override {
         m_Window.m_bCharsEnabled = m_bInputCharsFollow;
         m_Window.m_bCharModeEnabled = m_bCharModeFollow;
-        return m_Window.CreateFor(dialog) != 0;
+        if (!m_Window.CreateFor(dialog)) return false;
+        PlaceBeside(dialog);
+        return true;
     }
     void Destroy() override {
         if (m_Window.m_hWnd) m_Window.DestroyWindow();
@@ -36,6 +38,42 @@ public:
     HWND Window() const override { return m_Window.m_hWnd; }
 
 private:
+    // The bar is seen beside the dialog, never over it: below it, else to
+    // its right, else above it, wherever the main window's client area has
+    // room; with no room anywhere, in the corner of that area where it
+    // covers least of the dialog.
+    void PlaceBeside(CWnd* dialog) {
+        CWnd* main = theApp.m_pMainWnd;
+        if (!dialog || !dialog->m_hWnd || !main || !main->m_hWnd) return;
+        RECT d{}, bar{}, area{};
+        ::GetWindowRect(dialog->m_hWnd, &d);
+        ::GetWindowRect(m_Window.m_hWnd, &bar);
+        ::GetClientRect(main->m_hWnd, &area);
+        POINT corner{0, 0};
+        ::ClientToScreen(main->m_hWnd, &corner);
+        ::OffsetRect(&area, corner.x, corner.y);
+        const int w = bar.right - bar.left, h = bar.bottom - bar.top;
+        const POINT tries[] = {{d.left, d.bottom}, {d.right, d.top}, {d.left, d.top - h},
+                               {area.right - w, area.top}, {area.right - w, area.bottom - h},
+                               {area.left, area.bottom - h}, {area.left, area.top}};
+        int best = -1;
+        long bestCover = 0;
+        for (int i = 0; i < static_cast<int>(sizeof tries / sizeof tries[0]); ++i) {
+            const RECT at{tries[i].x, tries[i].y, tries[i].x + w, tries[i].y + h};
+            RECT inside{};
+            ::IntersectRect(&inside, &at, &area);
+            if (!::EqualRect(&inside, &at)) continue;
+            RECT over{};
+            const long cover = ::IntersectRect(&over, &at, &d) ? (over.right - over.left) * (over.bottom - over.top) : 0;
+            if (best < 0 || cover < bestCover) {
+                best = i;
+                bestCover = cover;
+            }
+            if (cover == 0) break;
+        }
+        if (best >= 0) ::MoveWindow(m_Window.m_hWnd, tries[best].x, tries[best].y, w, h, TRUE);
+    }
+
     CInputModeDlg m_Window;
 };
 
