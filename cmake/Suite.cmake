@@ -159,6 +159,11 @@ function(tav_library target)
   endif()
   tav_sjis_copies(sources ${ARG_SOURCES})
   add_library(${target} ${kind} ${sources})
+  if(TAV_FUZZ_ONLY)
+    # The clang build makes the fuzz targets only: a library is built when a
+    # fuzz target links it.
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   tav_use_sjis_copies(${target})
   target_compile_options(${target} PRIVATE ${TAV_COMMON_FLAGS})
@@ -202,6 +207,9 @@ function(tav_tests target)
     TAV_STAGE_DIR="${TAV_STAGE_DIR}"
     TAV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} tav_test_main GTest::gtest GTest::gmock)
+  # Each test runs as a process of its own: a program placed at a fixed
+  # address starts without relocating itself, a sixth of a short test's time.
+  target_link_options(${target} PRIVATE -no-pie)
   set(home ${CMAKE_BINARY_DIR}/testhome/${target})
   file(MAKE_DIRECTORY ${home}/data ${home}/tmp)
   gtest_discover_tests(${target}

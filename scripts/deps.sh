@@ -16,7 +16,7 @@ tav_packages=(
   libespeak-ng-dev espeak-ng-data
   open-jtalk open-jtalk-mecab-naist-jdic
   libbrlapi-dev brltty
-  libcups2-dev
+  libcups2-dev cups-daemon cups-client libcairo2-dev poppler-utils
 )
 
 tav_install_deps() {

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Writes the data files of the braille-to-kana library.
 
-  ostrel6.dat  six-dot kanji code list, second-cell table and the state
-               table of the cells (rows 0-11 read from the kana braille
-               source, the same facts as KAN.dat)
+  ostrel6.dat  six-dot kanji code list and second-cell table, from the
+               six-dot kanji table of liblouis (the same lines as Fensil's
+               6tenu.dat), and the state table of the cells (rows 0-11 read
+               from the kana braille source, the same facts as KAN.dat, with
+               the lead cells of six-dot kanji)
   ostrel8.dat  eight-dot kanji code list, from the kantenji table of
                liblouis (the same lines as Fensil's 8tenu.dat)
   ujbcc.dat    UJBCC records, from ujbcc.txt
@@ -12,11 +14,10 @@
   KATA.dic, nojoshi.dic   kana word lists, from the dictionary sources of
                mecab-ipadic (make_word_lists.py)
 
-The six-dot kanji code list has no readable source: it is written empty (no
-cells form a kanji). Generated files; do not edit them.
+Generated files; do not edit them.
 
 Usage: make_durvin_tables.py KANA_SOURCE DATA_DIR OUTPUT_DIR KANTENJI_TABLE
-                             GRADE2_TABLE IPADIC_DIR
+                             GRADE2_TABLE IPADIC_DIR ROKUTEN_TABLE
 """
 
 import os
@@ -30,6 +31,7 @@ import braille_source as bs  # noqa: E402
 import make_kana_table as mk  # noqa: E402
 from make_braille_tables import cell_code, write_file  # noqa: E402
 import gen_fensil_tables as gf  # noqa: E402
+import rokuten  # noqa: E402
 import make_grade2  # noqa: E402
 import make_word_lists  # noqa: E402
 
@@ -50,11 +52,35 @@ def lines(path):
                 yield number, line
 
 
-def state_table(kana_path):
+# The states that the lead cells of six-dot kanji braille start: 2-3-5 leads
+# a kanji of JIS level 2 (state 19, which the kana rules read as "!"), and 5-6
+# a kanji of its class in the hiragana of six-dot kanji braille, as 2-6, 4-6,
+# 2-5-6 and 4-5-6 do (any of their states 7, 9, 10 or 11 sends a lead to the
+# kanji states; elsewhere the rules read 5-6 as the foreign-letter sign).
+KANJI_LEAD_STATES = {mk.pattern("235"): 19, mk.pattern("56"): 9}
+
+# The engine's fixed tables of six-dot kanji braille, by cell index (dot
+# pattern - 1): the class of a first cell and the second index of a later
+# one, and the class of a cell after the lead-in 2-3-5.
+SIX_DOT_CLASS = [
+    15, 6, 16, 17, 18, 7, 19, 8, 20, 21, 22, 23, 24, 25, 26, 13, 27, 61, 28, 59, 29, 14,
+    30, 9, 31, 32, 33, 34, 35, 36, 37, 0, 38, 3, 39, 62, 40, 10, 41, 1, 42, 43, 44, 45,
+    46, 47, 48, 5, 49, 4, 50, 60, 51, 11, 52, 2, 53, 54, 55, 12, 56, 57, 58, 0]
+SIX_DOT_LEAD_CLASS = [
+    0, 0, 0, 0, 0, 0, 0, 30, 0, 12, 0, 0, 0, 18, 0, 0, 15, 0, 13, 0, 21, 0,
+    19, 31, 16, 14, 17, 0, 22, 20, 23, 6, 0, 9, 0, 0, 0, 0, 0, 7, 0, 24, 0, 0,
+    0, 0, 0, 11, 27, 10, 25, 0, 0, 0, 0, 8, 28, 26, 29, 0, 0, 0, 0, 0]
+SEMI_VOICED_STATE = 3   # the state of 6, whose kanji come before its kana
+KANJI_STATES = (7, 9, 10, 11)  # the other states whose lead starts a kanji
+# Second cells that the kanji states read as signs after 5-6: 3, 3-6, 2-3-5-6.
+CLASS5_SIGNS = (mk.pattern("3"), mk.pattern("36"), mk.pattern("2356"))
+
+
+def state_rows(kana_path):
     table = mk.build_kana_table(bs.read_source(kana_path))
     rows = []
     for r in range(STATE_ROWS):
-        row = bytearray()
+        row = []
         for c in range(STATE_COLUMNS):
             entry = b"\0" * 4
             if r < mk.TABLES and c < mk.ENTRIES:
@@ -62,13 +88,83 @@ def state_table(kana_path):
                 # A cell without a meaning gives nothing here, not itself.
                 if r == 0 and entry[0] == cell_code(c + 1) and entry[1] == 0:
                     entry = b"\0" * 4
-            row += entry
-        rows.append(bytes(row))
-    return b"".join(rows)
+            row.append(entry)
+        rows.append(row)
+    for p, state in KANJI_LEAD_STATES.items():
+        rows[0][p - 1] = bytes([state, 0, 0, 0])
+    return rows
 
 
-def ostrel6(kana_path):
-    return b"\0" * (2 * SIX_DOT_KANJI + 2 * SECOND_CELLS) + state_table(kana_path)
+def six_dot_position(jis):
+    """The place of a JIS X 0208 code in the six-dot code list, None outside."""
+    row, cell = jis >> 8, jis & 0xFF
+    if not (0x21 <= row <= 0x7E and 0x21 <= cell <= 0x7E):
+        return None
+    i = (row - 0x21) * 94 + (cell - 0x21)
+    return i if 0 < i < SIX_DOT_KANJI else None
+
+
+def six_dot_route(cells, rows):
+    """(class, second cell, third cell) by which the reader reaches a kanji of
+    these cells, or None when it cannot: the lead must be one that starts a
+    kanji, and the second cell after 5-6 no sign."""
+    if len(cells) == 4:
+        lead = SIX_DOT_LEAD_CLASS[cells[1] - 1]
+        return (lead, cells[2], cells[3]) if lead else None
+    first, second, third = cells
+    if rows[0][first - 1][0] not in (SEMI_VOICED_STATE,) + KANJI_STATES:
+        return None
+    klass = SIX_DOT_CLASS[first - 1]
+    if klass == 5 and second in CLASS5_SIGNS:
+        return None
+    return klass, second, third
+
+
+def six_dot_tables(rokuten_path, rows):
+    """The code list and the second-cell table, and the kanji that cannot be
+    read back (as (kanji, reason) pairs)."""
+    kanji = rokuten.read_kanji(rokuten_path)
+    placed = []
+    unreadable = []
+    for key, cells in kanji.items():
+        if rokuten.numeral_digit(key, cells) is not None:
+            continue  # the numerals have their own state
+        jis = gf.jis_of(key)
+        position = six_dot_position(jis) if jis else None
+        if position is None:
+            continue  # outside the reader's character set
+        route = six_dot_route(cells, rows)
+        if route is None:
+            unreadable.append((key, "its cells do not start a kanji"))
+            continue
+        placed.append((position, key, route))
+    pairs = sorted({(k, SIX_DOT_CLASS[s - 1]) for _, _, (k, s, _) in placed})
+    row_of = {pair: n + 1 for n, pair in enumerate(pairs)}
+    if len(row_of) * 63 + 62 > 0xFFFF:
+        raise ValueError("six-dot kanji: %d rows do not fit 16-bit codes" % len(row_of))
+    second = [0] * SECOND_CELLS
+    for (k, s), n in row_of.items():
+        second[k * 63 + s] = n
+    codes = [0] * SIX_DOT_KANJI
+    owner = {}
+    for position, key, (k, s, t) in sorted(placed):
+        value = row_of[(k, SIX_DOT_CLASS[s - 1])] * 63 + SIX_DOT_CLASS[t - 1]
+        if value in owner:
+            unreadable.append((key, "the same cells as %s" % owner[value]))
+            continue
+        owner[value] = key
+        codes[position] = value
+    data = struct.pack("<%dH" % SIX_DOT_KANJI, *codes) + struct.pack("<%dH" % SECOND_CELLS, *second)
+    return data, unreadable
+
+
+def ostrel6(kana_path, rokuten_path):
+    """ostrel6.dat. The kanji that cannot be read back (six_dot_tables names
+    them; the generator's tests check which they are) keep their six-dot
+    cells in 6tenu.dat all the same."""
+    rows = state_rows(kana_path)
+    kanji, _ = six_dot_tables(rokuten_path, rows)
+    return kanji + b"".join(b"".join(row) for row in rows)
 
 
 def eight_dot_position(jis):
@@ -163,22 +259,22 @@ def word_list(words, entries):
 
 
 def main(argv):
-    if len(argv) != 7:
+    if len(argv) != 8:
         print(__doc__, file=sys.stderr)
         return 2
-    kana_path, data_dir, out_dir, kantenji, grade2_table, ipadic = argv[1:]
+    kana_path, data_dir, out_dir, kantenji, grade2_table, ipadic, rokuten_table = argv[1:]
     try:
         katakana_words, no_particle_words = make_word_lists.word_lists(ipadic)
         nabcc = bs.read_nabcc(os.path.join(HERE, "..", "braille", "nabcc.txt"))
         files = {
-            "ostrel6.dat": ostrel6(kana_path),
+            "ostrel6.dat": ostrel6(kana_path, rokuten_table),
             "ostrel8.dat": ostrel8(kantenji),
             "ujbcc.dat": ujbcc(os.path.join(data_dir, "ujbcc.txt")),
             "2to1.dic": grade2(make_grade2.sections(grade2_table, nabcc)),
             "KATA.dic": word_list(katakana_words, 46),
             "nojoshi.dic": word_list(no_particle_words, 45),
         }
-    except (bs.SourceError, OSError, ValueError, UnicodeError) as err:
+    except (bs.SourceError, rokuten.TableError, OSError, ValueError, UnicodeError) as err:
         print("make_durvin_tables: %s" % err, file=sys.stderr)
         return 1
     os.makedirs(out_dir, exist_ok=True)

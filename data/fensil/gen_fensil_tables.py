@@ -1,16 +1,32 @@
 #!/usr/bin/env python3
 """Writes the line tables of the kana-to-braille library into the staged
-program folder: kigou.txt (symbols, from kigou.src), 6tenu.dat (six-dot kanji
-braille: no source, so only the byte-order mark), 8tenu.dat (eight-dot kanji
-braille, from the kantenji table of liblouis when it is installed) and
-bzen.dat (the display's cell strings of the JIS X 0208 characters, 7614
-entries of up to 6 cells, from the same lines as 8tenu.dat; the
-kana-to-braille library only needs to find it and reads its first 7314
-bytes).
+program folder:
+
+  kigou.txt  symbols of six-dot kanji braille, from kigou.src
+  6tenu.dat  six-dot kanji braille, from the six-dot kanji table of liblouis
+             (ja-rokutenkanji.utb, here): a kanji numeral's line holds only
+             its digit cell, since the engine writes dot 5 and the number sign
+             once before a run of them
+  8tenu.dat  eight-dot kanji braille: the symbols of kigou.src (eight-dot
+             text writes them in the same six dots), then the kanji and the
+             other symbols of the kantenji table of liblouis when it is
+             installed
+  bzen.dat   the display's cell strings of the JIS X 0208 characters (7614
+             entries of up to 6 cells): the display writes kanji in six-dot
+             kanji braille, so these are the symbols of kigou.src, the kanji
+             of the six-dot table with their numerals whole, and the table's
+             other symbols; the kana-to-braille library only needs to find it
+             and reads its first 7314 bytes
+
+Usage: gen_fensil_tables.py KIGOU_SOURCE KANTENJI_TABLE ROKUTEN_TABLE OUTPUT_DIR
 
 Generated files; do not edit them. Output is byte-identical from run to run.
 """
+import os
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import rokuten  # noqa: E402
 
 BOM = b"\xff\xfe"
 BZEN_ENTRIES = 7614
@@ -137,35 +153,81 @@ def bzen_entry(jis):
     return None
 
 
-def bzen_table(lines):
-    """Each character's cells as display dot patterns (dots 1-8 in bits
-    0-7), as the eight-dot lines give them; the first line of a character
-    counts."""
+def bzen_table(entries):
+    """Each character's cells as display dot patterns (dots 1-8 in bits 0-7,
+    the blank 0x40), from (character, patterns) pairs; the first pair of a
+    character counts."""
     table = bytearray(BZEN_ENTRIES * 6)
     filled = set()
-    for line in lines:
-        char, glyphs = line.split(" ", 1)
+    for char, cells in entries:
         jis = jis_of(char)
         index = bzen_entry(jis) if jis else None
-        cells = bytes(ord(g) - 0x2800 for g in glyphs)
-        if index is None or index in filled or index >= BZEN_ENTRIES or len(cells) > 6:
+        if index is None or index in filled or index >= BZEN_ENTRIES or not 1 <= len(cells) <= 6:
             continue
         filled.add(index)
-        table[index * 6:index * 6 + len(cells)] = cells
+        table[index * 6:index * 6 + len(cells)] = bytes(p or 0x40 for p in cells)
     return bytes(table)
 
 
+def glyphs(cells):
+    return "".join(chr(0x2800 + p) for p in cells)
+
+
+def six_dot_kanji_lines(kanji, signs):
+    """6tenu.dat: each kanji with its cells; the numerals 一-十 with their
+    digit cell alone; the numeral zero 〇, which starts no run, whole."""
+    lines = []
+    for key, cells in kanji.items():
+        digit = rokuten.numeral_digit(key, cells)
+        lines.append(key + " " + glyphs([digit] if digit is not None else cells))
+    for key, cells in signs:
+        if key == "〇" and 0 not in cells:
+            lines.append(key + " " + glyphs(cells))
+            break
+    return lines
+
+
+def is_display_symbol(c):
+    """A character the display draws from bzen.dat other than a kanji: not
+    kana, letters or digits, which it writes from its kana table."""
+    return not is_narrowed(c) and not rokuten.is_kanji(c) and ord(c) >= 0x2000
+
+
+def display_entries(symbols, kanji, signs):
+    """bzen.dat's characters in order of precedence: the symbols of kigou.src,
+    the kanji, then the six-dot table's own symbols."""
+    entries = []
+    for line in symbols:
+        key, cells = line.split(" ", 1)
+        if len(key) == 1:
+            entries.append((key, [ord(g) - 0x2800 for g in cells]))
+    entries += list(kanji.items())
+    entries += [(key, cells) for key, cells in signs if is_display_symbol(key)]
+    return entries
+
+
 def main():
-    kigou_src, kantenji, out_dir = sys.argv[1], sys.argv[2], sys.argv[3]
-    with open(out_dir + "/kigou.txt", "wb") as f:
-        f.write(utf16(symbol_lines(kigou_src)))
-    with open(out_dir + "/6tenu.dat", "wb") as f:
-        f.write(utf16([]))
+    if len(sys.argv) != 5:
+        sys.exit(__doc__)
+    kigou_src, kantenji, rokuten_table, out_dir = sys.argv[1:]
+    try:
+        kanji = rokuten.read_kanji(rokuten_table)
+        signs = rokuten.read_signs(rokuten_table)
+    except (OSError, rokuten.TableError) as err:
+        sys.exit("gen_fensil_tables: %s" % err)
+    symbols = symbol_lines(kigou_src)
+    one_char = [line for line in symbols if line.index(" ") == 1]
+    mine = {line[0] for line in one_char}
     eight_dot = kantenji_lines(kantenji)
+    os.makedirs(out_dir, exist_ok=True)
+    with open(out_dir + "/kigou.txt", "wb") as f:
+        f.write(utf16(symbols))
+    with open(out_dir + "/6tenu.dat", "wb") as f:
+        f.write(utf16(six_dot_kanji_lines(kanji, signs)))
     with open(out_dir + "/8tenu.dat", "wb") as f:
-        f.write(utf16(eight_dot))
+        f.write(utf16(one_char + [line for line in eight_dot if line[0] not in mine]))
     with open(out_dir + "/bzen.dat", "wb") as f:
-        f.write(bzen_table(eight_dot))
+        f.write(bzen_table(display_entries(symbols, kanji, signs)))
 
 
 if __name__ == "__main__":

@@ -4,7 +4,9 @@ folder, from the CSV files of Debian's mecab-ipadic (EUC-JP) and the
 kanjidic file of Debian's kanjidic (see LICENSE-ipadic.txt and
 data/speech/KANJIDIC.md):
 
-  ravkel_u_kwa.dic  words that begin with a kanji (indexed by that kanji)
+  ravkel_u_kwa.dic  words that begin with a kanji (indexed by that kanji),
+                    with the places read by the character after them
+                    (places.txt here)
   ravkel_u_hir.dic  words written in hiragana (indexed by the first two kana)
   ravkel_u_kat.dic  words written in katakana (indexed by the first two kana)
   setubiu.dic       suffixes          settouu.dic  prefixes
@@ -38,6 +40,22 @@ MAX_RECORD = 255  # units of a restored record without its 0
 
 NUMERAL_CHARS = set("〇一二三四五六七八九十百千万億兆")
 
+# Counters after which a number written in kanji reads as digits followed
+# by the counter (十二月 "12ｶﾞﾂ", 三人 "3ﾆﾝ"): the library reads the number
+# itself and the counter from suushiu.dic, so a headword made of a number
+# and one of these is not a word of the kanji file. Counters whose sound
+# changes with the digit before them (本 ﾎﾟﾝ/ﾎﾞﾝ) stay words.
+PLAIN_COUNTERS = "月日年時人円回個歳才度冊枚台番号倍秒週"
+
+# Digits of the kanji numerals, read as digits where a kanji numeral
+# stands alone or inside a compound (第一 "ﾀﾞｲ1").
+KANJI_DIGITS = {'〇': '0', '一': '1', '二': '2', '三': '3', '四': '4', '五': '5', '六': '6',
+                '七': '7', '八': '8', '九': '9', '十': '10', '百': '100', '千': '1000'}
+
+# Adjective stems that the library reads by a rule of its own (上手い ｳﾏｲ,
+# while 上手 alone is ｼﾞｮｰｽﾞ).
+ADJECTIVES_READ_BY_RULE = {'上手'}
+
 # The kanji whose reading before okurigana the library decides by rules
 # (the kana after the kanji choose among its readings). Their one-kanji
 # verb and adjective stems go into those rules, not into the kanji file.
@@ -59,6 +77,16 @@ OKURIGANA_KEYS = (
     "辿迎返迫述迷追退送逃逆透這通逝速造逢連進逸遂遅遇遊運過達違遙遠遡遣遥遭選遺鄙配酔酸醒醸重量釣鈍銜銹鋏鋳錆鍛長閉閊開関防阻"
     "阿降除陥随際隠雅集雖離難雲零震霞露静非靠靡革響頂頌預頷頼頽題顕願顰飛食飲飼飽飾養饐香馨馴駆駈駭騒騙騰騷驕驚高鬩鬱魘鮮鳴麗"
     "黙黴齎")
+
+
+def number_with_counter(surface, reading):
+    """A number in kanji followed by a plain counter (一月, 十二月, 三人); a
+    day of the month read with its own sound (十日 トオカ) is not one."""
+    if len(surface) < 2 or surface[-1] not in PLAIN_COUNTERS:
+        return False
+    if not all(c in NUMERAL_CHARS for c in surface[:-1]):
+        return False
+    return not (surface[-1] == '日' and reading.endswith('カ'))
 
 
 # ---------------------------------------------------------------- kana
@@ -370,7 +398,7 @@ def collect(ipadic, kanjidic):
         if first == '々' or first == 'ー':
             return
         if is_kanji(first):
-            if all(c in NUMERAL_CHARS for c in surface):
+            if all(c in NUMERAL_CHARS for c in surface) or number_with_counter(surface, reading):
                 return  # kanji numbers are read as digits by the library
             if len(surface) == 1 and letter not in 'AVI':
                 # a kanji standing alone is read from the single-kanji file
@@ -462,7 +490,8 @@ def collect(ipadic, kanjidic):
             elif pos == '形容詞':
                 if ctype.startswith('形容詞') and cform == '基本形' and surface.endswith('い') \
                         and is_kanji(surface[0]):
-                    if not (len(surface) == 2 and surface[0] in OKURIGANA_KEYS):
+                    if not (len(surface) == 2 and surface[0] in OKURIGANA_KEYS) and \
+                            surface[:-1] not in ADJECTIVES_READ_BY_RULE:
                         place(surface[:-1], reading[:-1], pron[:-1], cost, 'A', True)
                 elif not is_kanji(surface[0]):
                     joined = sub1 == '接尾' or (sub1 == '非自立' and base in ('ない', 'にくい', 'やすい', 'づらい'))
@@ -693,6 +722,9 @@ def single_kanji_files(kanjidic, words):
             kun_r = half_width(braille_long_vowels(to_katakana(stem), None))
             if kun_r:
                 break
+        if k in KANJI_DIGITS:
+            on_r = kun_r = KANJI_DIGITS[k]
+            word_reading.pop(k, None)
         if on_r:
             tan1.append((k, on_r, None, None, 0))
         alone = word_reading.get(k) or kun_r or on_r
@@ -731,6 +763,35 @@ def expand_counters(records):
                 if d + h[1:] not in exact:
                     out.append((d + h[1:], r.replace('@', d), ctx, cls, n))
     return out
+
+
+def read_places(path):
+    """places.txt: headword, reading and place class of the places read by
+    the character that follows them (港区 ﾐﾅﾄｸ, 光市 ﾋｶﾘｼ)."""
+    records = []
+    with open(path, encoding='utf-8') as f:
+        for n, line in enumerate(f, 1):
+            line = line.split('#', 1)[0].strip()
+            if not line:
+                continue
+            parts = line.split()
+            if len(parts) != 3 or parts[2] not in '&()*+.' or len(parts[2]) != 1:
+                sys.exit('%s:%d: expected headword, reading and place class' % (path, n))
+            h, r, cls = parts
+            records.append((h, r.replace('_', ' '), 'a', cls, 0))
+    return records
+
+
+def drop_ambiguous_okurigana(records):
+    """A headword made of one of the rule kanji and its okurigana that the
+    source reads two ways (降り フリ or オリ) is left to the okurigana rules,
+    which look at the text around it."""
+    readings = {}
+    for h, r, _, _, _ in records:
+        if h[0] in OKURIGANA_KEYS and len(h) > 1 and all(is_hiragana(c) for c in h[1:]):
+            readings.setdefault(h, set()).add(r.replace(' ', ''))
+    ambiguous = {h for h, rs in readings.items() if len(rs) > 1}
+    return [r for r in records if r[0] not in ambiguous]
 
 
 # What follows a verb form that is a kanji alone, by the form.
@@ -789,7 +850,7 @@ def okurigana_rules(ipadic):
     return rows
 
 
-def write_okurigana(path, ipadic):
+def write_okurigana(path, ipadic, keys_path=None):
     rows = okurigana_rules(ipadic)
     lines = ['// Generated from mecab-ipadic by data/ravkel/gen_ravkel_dicts.py; do not edit.',
              '// {kanji, kana that may follow it, reading of the kanji, an adjective stem}']
@@ -797,6 +858,12 @@ def write_okurigana(path, ipadic):
         lines.append('{u\'%s\', u"%s", u"%s", %s},' % (key, nexts, half, 'true' if adjective else 'false'))
     data = ('\n'.join(lines) + '\n').encode('utf-8')
     write(path, data)
+    if keys_path:
+        # The kanji the rules are kept for, in code order, as one string.
+        keys = ''.join(sorted(set(OKURIGANA_KEYS), key=ord))
+        text = ('// Generated by data/ravkel/gen_ravkel_dicts.py; do not edit.\n'
+                'u"%s"\n' % keys)
+        write(keys_path, text.encode('utf-8'))
 
 
 def write(path, data):
@@ -813,14 +880,16 @@ def main():
     ap.add_argument('--ipadic', required=True)
     ap.add_argument('--kanjidic')
     ap.add_argument('--numerals')
+    ap.add_argument('--places')
     ap.add_argument('--out')
     ap.add_argument('--okurigana', help='write only the okurigana rule rows to this file')
+    ap.add_argument('--okurigana-keys', help='with --okurigana: write the key kanji to this file')
     args = ap.parse_args()
     if args.okurigana:
-        write_okurigana(args.okurigana, args.ipadic)
+        write_okurigana(args.okurigana, args.ipadic, args.okurigana_keys)
         return
-    if not (args.kanjidic and args.numerals and args.out):
-        ap.error('--kanjidic, --numerals and --out are needed')
+    if not (args.kanjidic and args.numerals and args.places and args.out):
+        ap.error('--kanjidic, --numerals, --places and --out are needed')
 
     kanjidic = read_kanjidic(args.kanjidic)
     kanji, hira, kata, prefixes, suffixes, alone = collect(args.ipadic, kanjidic)
@@ -832,7 +901,8 @@ def main():
 
     os.makedirs(args.out, exist_ok=True)
     files = {
-        'ravkel_u_kwa.dic': indexed_file(kanji.records(kanjidic), KANJI_SLOTS, kanji_key),
+        'ravkel_u_kwa.dic': indexed_file(drop_ambiguous_okurigana(kanji.records(kanjidic)) +
+                                         read_places(args.places), KANJI_SLOTS, kanji_key),
         'ravkel_u_hir.dic': indexed_file(hira.records(kanjidic), HIRAGANA_SLOTS,
                                          lambda h: hiragana_index(index_key(h))),
         'ravkel_u_kat.dic': indexed_file(kata.records(kanjidic), KATAKANA_SLOTS,

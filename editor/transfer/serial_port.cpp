@@ -249,9 +249,8 @@ void CSerialPort::WriteQueued() {
         {
             std::lock_guard<std::mutex> lk(m_lock);
             if (!m_line) return;
-            // Stale input goes; output needs no purge, as every write waits
-            // until its bytes have left.
-            m_line->PurgeInput();
+            // Nothing is purged here: the port was purged when it opened, and
+            // what the device sent since (a printer's XOFF) is the reader's.
             written = m_line->Write(bytes.data(), static_cast<int>(bytes.size()), kTimeoutMs);
             code = errno;
         }
@@ -259,7 +258,9 @@ void CSerialPort::WriteQueued() {
             ReportError("WriteFile()", code);
             return;
         }
-        if (!m_nDirect) return;
+        // Every block waiting is written: requests that came while the worker
+        // was busy woke it only once.
+        if (!m_nDirect) continue;
         const size_t done = static_cast<size_t>(written);
         {
             std::lock_guard<std::mutex> dk(m_directMu);
@@ -302,11 +303,6 @@ void CSerialPort::WriteString(const char* data, int length) {
         m_nDirectLength = static_cast<DWORD>(n);
         ++m_directGeneration;
     } else {
-        if (m_nSyncMode == 0) {
-            std::vector<BYTE> dropped;
-            while (m_queue.TakeHead(&dropped)) {
-            }
-        }
         bool queued = false;
         for (int i = 0; i <= kQueueChecks && !queued; ++i)
             queued = m_queue.Push(bytes, static_cast<DWORD>(n)) != 0;

@@ -73,7 +73,7 @@ public:
 
     // Set by the owner before the first write; read by the worker too.
     std::atomic<UINT> m_nDirect{0};    // nonzero: direct mode
-    std::atomic<UINT> m_nSyncMode{0};  // queue mode: 1 waits for the worker, 0 drops what it has not taken
+    std::atomic<UINT> m_nSyncMode{0};  // queue mode: 1 waits until the worker took the block, 0 goes on at once
     DWORD m_nInQueue = 4096;  // queue sizes, the driver's smaller maximum when it has one
     DWORD m_nOutQueue = 8192;
 

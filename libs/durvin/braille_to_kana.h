@@ -113,6 +113,9 @@ public:
     std::vector<Grade2Record>* Grade2() { return m_grade2; }
 
     int FindSixDotKanji(std::uint16_t value) const;
+    // Whether a six-dot kanji of the class is formed by the two cells (cell
+    // indexes; a blank or the end forms none).
+    bool FormsSixDotKanji(int klass, int second, int third) const;
     int FindEightDotKanji(std::uint32_t value) const;
     int FindUjbccRecord(const unsigned char* cells) const;
     std::string TranslateGrade2Word(const std::string& word) const;
@@ -139,6 +142,8 @@ private:
     bool StateSixDotThird(int cell);
     bool StateKanjiNumeral(int cell);
     bool StateCircledNumeral(int cell);
+    bool LeadStartsKanji(int klass) const;
+    bool LeadAlone(int state);
 
     void HandlePassThrough(const unsigned char* at, std::size_t& advance);
     bool HandleEightDotKanji(int pattern);
@@ -167,12 +172,18 @@ private:
     char m_states[kStateRows][kStateColumns][4] = {};
     std::uint16_t m_sixDot[kSixDotKanjiCount] = {};
     std::uint16_t m_secondCell[kSecondCellRows][kSecondCellColumns] = {};
+    // For each code, its first place in the six-dot list (0: none), built
+    // when the list is loaded so that a look-up costs no scan.
+    std::vector<std::uint16_t> m_sixDotPlace;
     std::uint32_t m_eightDot[kEightDotKanjiCount] = {};
     std::uint8_t m_nabcc[64] = {};
     std::uint8_t m_ujbcc[kUjbccRecords][kUjbccRecordSize] = {};
     std::vector<Grade2Record> m_grade2[kGrade2Sections];
 
     std::string m_piece;
+    // Text of cells before the current one that a rule wrote when it handed
+    // the current cell on to another state; it goes out before the piece.
+    std::string m_lead;
     int m_look[3] = {kNoCell, kNoCell, kNoCell};
     const unsigned char* m_at = nullptr;   // the current input byte
     const unsigned char* m_inputStart = nullptr;

@@ -178,7 +178,7 @@ int CBrailleToKanaEngine::Convert(const unsigned char* cells, char* out, std::si
         for (auto& b : input) b = EightDotToDots(b);
     const unsigned char* in = input.c_str();
     m_inputStart = in;
-    bool grade2Foreign = m_mode.english == 5 && m_mode.language != 0;
+    m_lead.clear();
 
     std::size_t pos = 0;
     bool lineEnded = false;  // the cell just read was a line end or page end
@@ -230,7 +230,9 @@ int CBrailleToKanaEngine::Convert(const unsigned char* cells, char* out, std::si
             cell = kBlank;
         } else if (b == 0x0D || b == 0x0C) {
             cell = b == 0x0D ? kLineEnd : kPageEnd;
-            if (!grade2Foreign) m_carry.word.clear();
+            // An English passage of grade 2 that runs on past the line end
+            // keeps its word: the passage may have opened inside this line.
+            if (!(m_mode.english == 5 && m_mode.language != 0)) m_carry.word.clear();
         } else if (b == 0) {
             // The end of the cells ends the line, unless the line's own line
             // end or page end came just before: reading it as a second line
@@ -257,6 +259,14 @@ int CBrailleToKanaEngine::Convert(const unsigned char* cells, char* out, std::si
         int state = m_mode.state;
         for (int rounds = 0; DispatchState(state, cell) && rounds < 16; ++rounds) state = m_mode.state;
         m_previous = b;
+        if (!m_lead.empty()) {
+            std::string piece = std::move(m_piece);
+            m_piece = std::move(m_lead);
+            FinishPiece();
+            text += m_piece;
+            m_piece = std::move(piece);
+            m_lead.clear();
+        }
         FinishPiece();
         text += m_piece;
         lineEnded = cell == kLineEnd || cell == kPageEnd;

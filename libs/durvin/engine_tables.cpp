@@ -37,6 +37,8 @@ int CBrailleToKanaEngine::LoadSixDotTables(const std::string& path) {
     File f(std::fopen(path.c_str(), "rb"));
     if (!f) return 0;
     ReadU16s(f.get(), m_sixDot, kSixDotKanjiCount);
+    m_sixDotPlace.assign(0x10000, 0);
+    for (int i = kSixDotKanjiCount - 1; i >= 0; --i) m_sixDotPlace[m_sixDot[i]] = static_cast<std::uint16_t>(i);
     ReadU16s(f.get(), &m_secondCell[0][0], kSecondCellRows * kSecondCellColumns);
     ReadBlock(f.get(), m_states, sizeof m_states);
     // Every entry is a string of at most three bytes, whatever the file held.
@@ -98,9 +100,14 @@ int CBrailleToKanaEngine::Init(const std::string& folder) {
 }
 
 int CBrailleToKanaEngine::FindSixDotKanji(std::uint16_t value) const {
-    for (int i = 0; i < kSixDotKanjiCount; ++i)
-        if (m_sixDot[i] == value) return i;
-    return 0;
+    // The first place in list order wins; a match at place 0 counts as none.
+    return m_sixDotPlace.empty() ? 0 : m_sixDotPlace[value];
+}
+
+bool CBrailleToKanaEngine::FormsSixDotKanji(int klass, int second, int third) const {
+    if (klass < 0 || klass >= kSecondCellRows || second < 0 || second > 62 || third < 0 || third > 62) return false;
+    int row = m_secondCell[klass][SixDotKanjiClass(second)];
+    return row != 0 && FindSixDotKanji(static_cast<std::uint16_t>(row * 63 + SixDotKanjiClass(third))) != 0;
 }
 
 int CBrailleToKanaEngine::FindEightDotKanji(std::uint32_t value) const {

@@ -125,7 +125,8 @@ bool CBrailleToKanaEngine::StateAlphabetGeneral(int cell) {
         if (IsEnd(cell)) {
             if (m.foreignSign && m.language == 0) {
                 m.foreignSign = false, m.state = 0;
-                m_piece = std::string("､") + CellText(cell);
+                // Kanji braille gives no blank after a mark, as after ｡ and ?.
+                m_piece = std::string("､") + (cell == kBlank && KindKanji() ? "" : CellText(cell));
             } else if (m.language == 0) {
                 m.state = 0, m_piece = CellText(cell);
             } else if (m.kind == 3 && m.language == 1) {

@@ -115,7 +115,11 @@ bool CBrailleToKanaEngine::StateKana(int cell) {
     if (v < 32) {
         m.state = v;
         if (v == 3) m_kanjiClass = SixDotKanjiClass(cell);
-        if ((v == 7 || v == 9 || v == 10 || v == 11) && m.kind == 1 && m.kanji && !m.katakana) {
+        // In hiragana the lead cells start a kanji, or a sign before a blank
+        // or a bracket; where the cells after them form neither, they are
+        // the kana prefix (ピャ is 4-6 1-3-6) or, 5-6, the foreign-letter sign.
+        if ((v == 7 || v == 9 || v == 10 || v == 11) && m.kind == 1 && m.kanji && !m.katakana &&
+            LeadStartsKanji(SixDotKanjiClass(cell))) {
             m.state = 20;
             m_kanjiClass = SixDotKanjiClass(cell);
         }
@@ -123,7 +127,10 @@ bool CBrailleToKanaEngine::StateKana(int cell) {
         m_piece = std::string(1, static_cast<char>(v));
         m.state = 0;
     }
-    if (cell == D(56) && (m.kind == 0 || m.kind == 3)) {
+    // 5-6 leads a six-dot kanji only in the hiragana of six-dot kanji braille;
+    // everywhere else, eight-dot kanji braille too, it is the foreign-letter
+    // sign, so that 5-6 before a blank reads as the comma.
+    if (cell == D(56) && m.state != 20) {
         m.state = 4, m.language = 0, m.foreignSign = true;
         m_piece.clear();
     } else if (cell == D(236)) {
@@ -188,6 +195,10 @@ bool CBrailleToKanaEngine::StatePrefix(int state, int cell) {
         return m.state = 0, false;
     }
     if (state == 3 && cell == D(36) && kanjiOn) return m.katakana = true, done("");
+    // After 6 a kanji comes before the kana that 6 makes with the cell (a
+    // small kana standing alone): with the cell after it, the two form one.
+    if (state == 3 && m.kind == 1 && kanjiOn && !m.katakana && FormsSixDotKanji(m_kanjiClass, cell, Next(0)))
+        return m.state = 20, true;
     if (state == 2 && kanjiOn) {
         if (cell == D(125)) return done(m.katakana ? "ヾ" : "ゞ");
         if (cell == D(236)) return done("“");
@@ -247,7 +258,10 @@ bool CBrailleToKanaEngine::StatePrefix(int state, int cell) {
     const char* entry = state < kStateRows ? Entry(state, cell) : "";
     m_piece = entry;
     if (m_piece.empty()) {
-        if (KindKanji() && m_kanjiClass < 15 && !m.katakana) return m.state = 20, true;
+        // Kanji braille: no kana, and no kanji either (they were looked for
+        // at the lead): the prefix cell stands alone and this cell is read
+        // afresh, so that neither is lost (。」 is 2-5-6 3-6).
+        if (KindKanji()) return LeadAlone(state), true;
         if (state == 3 && m.kind == 3) {
             m.state = 5, m.language = 0, m.foreignSign = true;
             return true;
@@ -270,12 +284,34 @@ bool CBrailleToKanaEngine::StateKanjiSymbol(int state, int cell) {
     if (cell == D(23) && KindKanji()) return m_piece = "』", false;
     if (m.kind != 0) {
         if (cell == D(36) && KindKanji()) return m_piece = "～", false;
-        m_kanjiClass = SixDotKanjiLeadClass(cell);
-        if (m_kanjiClass != 0) m.state = 20;
-        return false;
+        int lead = SixDotKanjiLeadClass(cell);
+        if (m.kind == 3) {
+            m_kanjiClass = lead;
+            if (lead != 0) m.state = 20;
+            return false;
+        }
+        if (lead != 0 && FormsSixDotKanji(lead, Next(0), Next(1))) return m_kanjiClass = lead, m.state = 20, false;
+        // No kanji of the second level: 2-3-5 is the exclamation mark, and
+        // the cell after it is read afresh.
+        return m_lead = "!", true;
     }
     m_piece = "!";
     return false;
+}
+
+bool CBrailleToKanaEngine::LeadAlone(int state) {
+    m_lead += state == 7 ? "?" : state == 10 ? "｡" : "";
+    m_mode.state = 0;
+    return true;
+}
+
+bool CBrailleToKanaEngine::LeadStartsKanji(int klass) const {
+    // Before a blank, the end of the line or anything that is no cell, the
+    // kanji states read the lead as its sign (､ ｡ ?); after 5-6 the cells 3,
+    // 3-6 and 2-3-5-6 are brackets.
+    if (Next(0) == kNoCell) return true;
+    if (klass == 5 && (Next(0) == D(3) || Next(0) == D(36) || Next(0) == D(2356))) return true;
+    return FormsSixDotKanji(klass, Next(0), Next(1));
 }
 
 bool CBrailleToKanaEngine::StateRowEntry(int state, int cell) {

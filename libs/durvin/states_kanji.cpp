@@ -51,7 +51,9 @@ bool CBrailleToKanaEngine::StateSixDotSecond(int cell) {
     m_kanjiRow = m_kanjiClass >= 0 && m_kanjiClass < kSecondCellRows && second < kSecondCellColumns
                      ? m_secondCell[m_kanjiClass][second]
                      : 0;
-    m.state = m_kanjiRow == 0 ? 0 : 21;
+    // Two cells that start no kanji: the second is read afresh.
+    if (m_kanjiRow == 0) return m.state = 0, true;
+    m.state = 21;
     return false;
 }
 
@@ -61,7 +63,8 @@ bool CBrailleToKanaEngine::StateSixDotThird(int cell) {
     auto value = static_cast<std::uint16_t>(m_kanjiRow * 63 + second);
     int position = FindSixDotKanji(value);
     m_kanjiClass = position;
-    if (position == 0) return false;
+    // Cells that form no kanji: the last is read afresh.
+    if (position == 0) return true;
     unsigned jis = 0x2121 + (position / 94) * 0x100 + position % 94;
     if (jis >= 0x7621 && jis <= 0x764A) {
         unsigned c = kExtensionChars[jis - 0x7621];
@@ -106,16 +109,20 @@ bool CBrailleToKanaEngine::HandleEightDotKanji(int c) {
     }
     if (m.dot7 && !m.dot8 && m.kanjiCells == 0) return m_eight[0] = static_cast<unsigned char>(c), m.kanjiCells = 1, false;
     if (!m.dot8 && m.kanjiCells == 1) return m_eight[1] = static_cast<unsigned char>(c), m.kanjiCells = 2, false;
+    // A kanji of two or three cells ends a number as one of one cell does:
+    // a number sign after it starts a new number (年 in ２０２４年１０月).
     if (m.dot8 && !m.dot7 && m.kanjiCells == 1) {
         m_eight[1] = static_cast<unsigned char>(c);
         DecodeEightDotKanji(1);
         m.kanjiCells = 0;
+        m.state = 0;
         return true;
     }
     if (m.dot8 && !m.dot7 && m.kanjiCells == 2) {
         m_eight[2] = static_cast<unsigned char>(c);
         DecodeEightDotKanji(2);
         m.kanjiCells = 0;
+        m.state = 0;
         return true;
     }
     m.kanjiCells = 0;

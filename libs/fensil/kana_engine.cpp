@@ -103,7 +103,9 @@ void CKanaToBrailleEngine::BuildUnits(std::u16string_view text) {
 }
 
 int CKanaToBrailleEngine::Convert(std::u16string_view text, BrailleSettings& settings) {
-    std::memset(m_buffer, 0, sizeof m_buffer);
+    // The whole buffer reads as zeros after this; only the lines that the
+    // last conversion wrote hold anything.
+    std::memset(m_buffer, 0, static_cast<std::size_t>(m_line + 1) * kBufferCols);
     m_line = 0;
     m_lineLength = 0;
     m_lineClosed = false;
@@ -122,8 +124,11 @@ int CKanaToBrailleEngine::Convert(std::u16string_view text, BrailleSettings& set
     m_tabBlanks = std::clamp(settings.nTabBlanks, 0, m_width - 1);
 
     // The passes work on our own copy: the caller's text is never rewritten.
+    // Kanji braille narrows each character in the loop instead, which keeps
+    // what the pass would lose: the full or half width of each character
+    // (the part indicators) and katakana (its sections).
     std::u16string work(text);
-    if (settings.nInputForm == kInputFormWide) work = NormalizeText(work);
+    if (settings.nInputForm == kInputFormWide && settings.nBrailleKind == kKindKana) work = NormalizeText(work);
 
     if (m_english == 3) m_mode |= 0x10;
     m_eight = settings.nBrailleKind == kKindEightDotKanji;
@@ -243,10 +248,13 @@ void CKanaToBrailleEngine::Place() {
     if (!m_piece.empty()) {
         Bytes piece = m_piece;
         if (piece.size() > kMaxPiece) piece.resize(kMaxPiece);
-        if (m_eight && !m_pieceBare) {
-            for (char& ch : piece) {
-                auto b = static_cast<std::uint8_t>(ch);
-                if ((b >= 0x81 && b <= 0x9F) || b >= 0xE0) ch = static_cast<char>(b & 0x3F);
+        if (m_eight) {
+            // A kanji's cells are eight-dot patterns already; the indicators
+            // at the head of its piece are cell codes like any other.
+            std::size_t codes = m_pieceBare ? std::min(m_head, piece.size()) : piece.size();
+            for (std::size_t k = 0; k < codes; ++k) {
+                auto b = static_cast<std::uint8_t>(piece[k]);
+                if ((b >= 0x81 && b <= 0x9F) || b >= 0xE0) piece[k] = static_cast<char>(b & 0x3F);
             }
         }
         AppendLine(piece);

@@ -114,6 +114,7 @@ private:
     void BlankChar(std::size_t i);
     void LineEnd(char16_t c);
     void WideSymbol(std::size_t i);
+    bool AfterKanjiNumeral() const;
     void Grade2Letters(std::size_t i);
     void CloseQuoteOrComputer(Bytes& into);
     bool KanaOut() const { return m_kanaOut; }

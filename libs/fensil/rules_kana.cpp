@@ -42,7 +42,9 @@ void CKanaToBrailleEngine::Kana(std::size_t i) {
 
     const Indicators& marks = Marks();
     Bytes head;
-    if (m_wasNumber && IsAOrRaRow(c)) {
+    if (IsAOrRaRow(c) && AfterKanjiNumeral()) {
+        head = marks.connector;
+    } else if (m_wasNumber && IsAOrRaRow(c)) {
         // An a-row or ra-row kana would read as a digit after a number.
         if (m_mode & kQuotePassage) head = marks.quoteClose;
         else if (m_mode & kComputerPassage) head = marks.closeAfterNumberComputer;

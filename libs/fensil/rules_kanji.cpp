@@ -101,6 +101,11 @@ void CKanaToBrailleEngine::WideSymbol(std::size_t i) {
     }
 }
 
+// Six-dot kanji braille writes a run of kanji numerals as a number (dot 5,
+// the number sign, digits): a kana after it that reads as a digit needs the
+// connector, as after any number.
+bool CKanaToBrailleEngine::AfterKanjiNumeral() const { return m_sixDotKanji && IsKanjiNumeral(m_prev); }
+
 void CKanaToBrailleEngine::Grade2Letters(std::size_t i) {
     std::string letters;
     for (std::size_t j = i; j < m_units.size() && IsLetter(At(j)) && letters.size() < 64; ++j) {

@@ -191,7 +191,7 @@ int CKanaToBrailleEngine::ReadSixDotKanji(char16_t c, Bytes& out) {
     out.clear();
     std::uint32_t n = m_sixDot.First(c);
     if (n == TableFile::kNoLine) return 0;
-    const std::u16string& line = m_sixDot.Line(n);
+    std::u16string_view line = m_sixDot.Line(n);
     for (std::size_t k = 2; k < line.size() && out.size() < kMaxPiece; ++k) {
         if (line[k] >= 0x2801 && line[k] <= 0x283F) out.push_back(SixDotCell(line[k]));
     }
@@ -202,7 +202,7 @@ void CKanaToBrailleEngine::ReadEightDotKanji(char16_t c, Bytes& out) {
     out.clear();
     std::uint32_t n = m_eightDot.First(c);
     if (n == TableFile::kNoLine) return;
-    const std::u16string& line = m_eightDot.Line(n);
+    std::u16string_view line = m_eightDot.Line(n);
     for (std::size_t k = 2; k < line.size() && out.size() < kMaxPiece; ++k) {
         if (line[k] >= 0x2801 && line[k] <= 0x28FF) out.push_back(static_cast<char>(line[k] & 0xFF));
     }
@@ -215,7 +215,7 @@ void CKanaToBrailleEngine::ReadEightDotKanji(char16_t c, Bytes& out) {
 
 int CKanaToBrailleEngine::ReadSymbol(char16_t c, char16_t next, Bytes& out) {
     for (std::uint32_t n = m_symbols.First(c); n != TableFile::kNoLine; n = m_symbols.Next(n)) {
-        const std::u16string& line = m_symbols.Line(n);
+        std::u16string_view line = m_symbols.Line(n);
         if (line.size() < 2) continue;
         if (line[1] != u' ' && line[1] != next) continue;
         std::size_t from = 2;

@@ -342,6 +342,36 @@ bool HasEntry(const unsigned char* table, int entry) {
 
 }  // namespace
 
+namespace {
+
+// Full-width punctuation that kanji braille writes by the kanji cells.
+constexpr char16_t kKanjiPunctuation[] = u"、・？！。「」（）“～”";
+
+bool IsHalfWidthKana(char16_t c) { return c >= 0xFF61 && c <= 0xFF9F; }
+
+}  // namespace
+
+void MakeKanjiSource(const std::u16string& text, std::u16string& source, std::u16string& map,
+                     std::u16string& origins) {
+    source.clear();
+    map.clear();
+    origins.clear();
+    for (std::size_t i = 0; i < text.size() && text[i]; ++i) {
+        char16_t c = text[i];
+        auto pos = static_cast<char16_t>(i + 1);
+        std::u16string half;
+        if (c > 0x7F && !IsHalfWidthKana(c) && !In(kKanjiPunctuation, c) && HalfWidthReading(c, half) > 0) {
+            source += half;
+            map.append(half.size(), pos);
+            origins.append(half.size(), c);
+        } else {
+            source += c;
+            map += pos;
+            origins += c > 0x7F && !IsHalfWidthKana(c) ? c : 0;
+        }
+    }
+}
+
 void GenerateKanaBraille(const std::u16string& reading, const std::u16string& map,
                          const unsigned char* table, const BrailleOptions& options, CBrailleLayout& layout) {
     const int english = options.englishMode;
@@ -357,6 +387,15 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
     bool capitalRun = false;    // a double capital sign was given
     bool kanaAfterNumber = false;
     bool wordCaret = false, wordRange = false;
+    // Kanji braille: the flags of Japanese text.
+    const bool kanji = options.kanjiMode && options.origins && options.origins->size() == reading.size();
+    // A contracted reading carries its own English indicators; the text of
+    // kanji braille does not.
+    const bool contracted = english == 1 && !kanji;
+    const bool detail = kanji && options.detail;
+    bool japanese = false;      // the previous word came from a full-width character
+    bool katakanaGiven = false;  // the katakana indicator stands, no other script since
+    auto originAt = [&](std::size_t k) -> char16_t { return kanji && k < reading.size() ? (*options.origins)[k] : 0; };
     auto handOver = [&] {
         layout.Place(word, wordPos, wordCaret, wordRange);
         word.clear();
@@ -385,6 +424,7 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
     // English text opens at its first letter (or symbol): a single word gets
     // the foreign-letter sign, a passage of two or more words 236.
     auto openEnglish = [&](std::size_t i) {
+        if (detail && japanese) put(0x08);  // 4 56 and 4 236 in Japanese text
         if (IsEnglishPassageAt(reading.c_str() + i, false)) {
             put(kPassageOpen);
             passage = english == 4 ? 2 : 1;
@@ -399,10 +439,88 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
         char16_t next = i + 1 < reading.size() ? reading[i + 1] : 0;
         char16_t prev = i ? reading[i - 1] : 0;
         int pos = map[i];
+        const char16_t origin = originAt(i);
+        const bool fullWidth = origin != 0;  // a unit of a full-width character of the text
+        if (kanji) {
+            // Marks before the text's first character stand in a word of
+            // that character's position.
+            if (wordPos == 0) wordPos = pos;
+            const bool firstUnit = i == 0 || map[i - 1] != pos;
+            const bool notFirst = pos > 1;
+            const char16_t prevText = pos >= 2 && static_cast<std::size_t>(pos - 1) <= map.size() ? [&] {
+                for (std::size_t k = i; k-- > 0;)
+                    if (map[k] == pos - 1) return originAt(k) ? originAt(k) : reading[k];
+                return char16_t{0};
+            }() : char16_t{0};
+            if (fullWidth && origin == c && firstUnit) {
+                // A kanji, or punctuation kanji braille writes by its cells.
+                if (!japanese && detail && notFirst) {
+                    put(0x08);
+                    put(kPassageClose);  // 4 356
+                } else if (katakanaGiven && japanese && !In(u"ー？！・", origin)) {
+                    put(0x06);  // 23: the katakana run ends
+                    katakanaGiven = false;
+                }
+                if (passage == 1 && !In(u"\u2019\u201C\u2015\u2018\uFFE1\u201D", prevText)) {
+                    put(kPassageClose);
+                    passage = 0;
+                }
+                foreign = inNumber = false;
+                japanese = true;
+                start(pos);
+                std::string cells = options.kanjiCells ? options.kanjiCells(origin) : std::string();
+                static constexpr char16_t kNumerals[] = u"一二三四五六七八九十";
+                if (!options.eightDot && In(kNumerals, origin)) {
+                    // Kanji numerals: the numeral sign 5 3456 before the first
+                    // of a run; a source that writes it with every numeral
+                    // gives its cells without it.
+                    if (cells.size() > 2 && cells[0] == 0x10 && cells[1] == kNumberSign) cells.erase(0, 2);
+                    if (!In(kNumerals, prevText) && !cells.empty()) cells = std::string{0x10, kNumberSign, cells[0]};
+                }
+                word += cells.empty() ? std::string(1, static_cast<char>(kBlankCell)) : cells;
+                lastKana = -1;
+                continue;
+            }
+            if (fullWidth && firstUnit) {
+                // The marks a full-width character takes before it.
+                bool hira = origin >= 0x3041 && origin <= 0x3093;
+                bool kata = origin >= 0x30A1 && origin <= 0x30F3;
+                bool letter = (origin >= 0xFF21 && origin <= 0xFF3A) || (origin >= 0xFF41 && origin <= 0xFF5A);
+                if (kata) {
+                    if (!japanese) {
+                        put(0x08);
+                        put(kPassageClose);
+                    }
+                    if (passage == 1) put(kPassageClose);
+                    passage = 0;
+                    foreign = inNumber = false;
+                } else {
+                    if (!japanese && detail && notFirst) {
+                        put(0x08);
+                        put(kPassageClose);
+                        if (letter) foreign = inNumber = false, passage = 0;
+                    } else if (katakanaGiven && japanese && (hira || letter || !In(u"ｰ･", c))) {
+                        put(0x06);
+                        katakanaGiven = false;
+                        if (letter) foreign = inNumber = false, passage = 0;
+                    }
+                    if (hira && passage == 1) {
+                        put(kPassageClose);
+                        passage = 0;
+                        foreign = inNumber = false;
+                    }
+                    if (hira) katakanaGiven = false;
+                }
+                japanese = true;
+            } else if (!fullWidth && katakanaGiven && japanese && ((c > 0x20 && c < 0x7F) || IsHalfWidthKana(c))) {
+                put(0x06);  // an ASCII or half-width character ends the katakana run
+            }
+        }
         if (c >= 0x2800 && c <= 0x28FF) {
             start(pos);
             put(c == 0x2800 ? kBlankCell : c & 0xFF);
             foreign = false;
+            japanese = true;
             // ⠤⠤ stands for a kanji without a reading: it ends a number
             if (c == 0x2824 && next == 0x2824) inNumber = false;
             lastKana = -1;
@@ -412,6 +530,7 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
             start(pos);
             put(c == 0x0D ? 0xB8 : c == 0x0C ? 0x58 : 0x80);
             inNumber = foreign = capitalRun = kanaAfterNumber = false;
+            japanese = katakanaGiven = false;
             lastKana = -1;
             continue;
         }
@@ -426,18 +545,24 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
             start(pos);
             word.append((options.tabBlanks & 3) + 1, static_cast<char>(kBlankCell));
             inNumber = foreign = capitalRun = kanaAfterNumber = false;
+            japanese = false;
             lastKana = -1;
             continue;
         }
         if (c == u' ') {
             start(pos);
             // A contracted reading carries its own closing indicators.
-            if (passage && english == 0 && JapaneseFollows(reading.c_str() + i)) {
+            if (passage && plainEnglish && !contracted && JapaneseFollows(reading.c_str() + i)) {
                 put(kPassageClose);
                 passage = 0;
             }
+            if (detail && japanese && !fullWidth) {
+                put(0x08);
+                put(kPassageOpen);  // 4 236: an ASCII blank in Japanese text
+            }
             put(kBlankCell);
             inNumber = foreign = capitalRun = false;
+            japanese = fullWidth;  // an ideographic space keeps the Japanese context
             lastKana = -1;
             continue;
         }
@@ -470,8 +595,14 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
                 if (prev == u',' && !group) inNumber = false;
             }
             start(pos);
-            if (!inNumber) put(kNumberSign);
+            if (detail && japanese) {
+                put(0x08);  // 4 3456 in Japanese text, also inside a number
+                put(kNumberSign);
+            } else if (!inNumber) {
+                put(kNumberSign);
+            }
             inNumber = true;
+            if (!fullWidth) japanese = false;
             capitalRun = kanaAfterNumber = false;
             AppendEntry(word, table, c);
             lastKana = -1;
@@ -489,6 +620,10 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
                 } else if (passage == 2) {
                     put(kPassageClose);
                     put(kDot3);
+                } else if (kanji && origin >= 0x30A1 && origin <= 0x30F3 && !katakanaGiven) {
+                    put(options.eightDot ? 0x16 : 0x20);
+                    if (!options.eightDot) put(kConnector);
+                    katakanaGiven = true;
                 } else {
                     put(kConnector);
                 }
@@ -521,7 +656,7 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
         if (plainEnglish && In(u"<>=:~_\\\"`", c)) {
             start(pos);
             inNumber = false;
-            if (!passage && !foreign && english != 1 &&
+            if (!passage && !foreign && !contracted &&
                 (c == u'~' || c == u'\\' || c == u'`' || (c == u':' && !isDigitChar(prev)))) {
                 capitalRun = false;
                 openEnglish(i);
@@ -529,6 +664,7 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
             if (c == u'\\') AppendEntry(word, table, c);
             else word += SymbolOf(kPlainSymbols, c);
             capitalRun = kanaAfterNumber = false;
+            if (!fullWidth) japanese = false;
             lastKana = -1;
             continue;
         }
@@ -537,7 +673,7 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
             bool afterDigit = isDigitChar(prev);
             // A symbol opens English text, except brackets and marks of a
             // number (a comma too: it is a number's separator or ends it).
-            if (!passage && !foreign && english != 1 && !In(u"()!", c) && !(afterDigit && In(u"-+:_=/*.,", c))) {
+            if (!passage && !foreign && !contracted && !In(u"()!", c) && !(afterDigit && In(u"-+:_=/*.,", c))) {
                 capitalRun = false;
                 openEnglish(i);
             }
@@ -553,6 +689,7 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
             if (c == u')' || (c == u'-' && (isLetter(prev) || afterDigit))) foreign = false;
             if (c != u'.' && c != u',') inNumber = false;
             capitalRun = kanaAfterNumber = false;
+            if (!fullWidth) japanese = false;
             lastKana = -1;
             continue;
         }
@@ -570,6 +707,10 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
         }
         if (mark) {  // a mark that joins nothing stands alone
             start(pos);
+            if (detail && japanese && !fullWidth) {
+                put(0x08);
+                put(kConnector);  // 4 36
+            }
             put(0x18);
             put(c == u'ﾞ' ? 0x02 : 0x04);
             lastKana = -1;
@@ -583,15 +724,25 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
         if (kana && passage) {
             // a marked passage ends without a cell; a contracted reading
             // carries its own closing indicator
-            if (passage == 1 && english != 1) put(kPassageClose);
+            if (passage == 1 && !contracted) put(kPassageClose);
             passage = 0;
         }
         // in marked-passage text a letter after such a kana would read as kana
         if (c >= u'a' && c <= u'z' && kanaAfterNumber && english == 4) put(kForeignSign);
         kanaAfterNumber = false;
         if (kana && c >= u'ｦ' && wasForeign) put(kConnector);
+        if (kanji && kana && !fullWidth && japanese && detail) {
+            put(0x08);
+            put(kConnector);  // 4 36: a half-width kana in Japanese text
+        }
+        if (kanji && origin >= 0x30A1 && origin <= 0x30F3 && !katakanaGiven) {
+            put(options.eightDot ? 0x16 : 0x20);  // the katakana indicator
+            if (!options.eightDot) put(kConnector);
+            katakanaGiven = true;
+        }
+        if (kanji && !fullWidth) japanese = false;
         if (!letter) foreign = capitalRun = false;
-        if (letter && !passage && !foreign && english != 1) openEnglish(i);
+        if (letter && !passage && !foreign && !contracted) openEnglish(i);
         if (c >= u'A' && c <= u'Z' && (english == 0 || english == 4)) {
             // One capital sign, two before a run of capitals; a capital of
             // the run that a lowercase letter follows is marked alone again.

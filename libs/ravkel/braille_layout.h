@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace ravkel {
@@ -72,7 +73,23 @@ struct BrailleOptions {
     bool englishReading = false;  // the whole reading is English (an open passage)
     int caret = 0;                // text position of the caret, 0 none
     int rangeStart = 0, rangeEnd = 0;  // the marked range, inclusive
+    // Kanji braille: the source is the text itself (MakeKanjiSource), each
+    // kanji written by its own cells; eight-dot or six-dot.
+    bool kanjiMode = false;
+    bool eightDot = false;
+    bool detail = false;  // the context marks of Japanese text
+    // Kanji braille: for each source unit the text character it came from
+    // (0 for an ASCII or half-width character of the text).
+    const std::u16string* origins = nullptr;
+    // Kanji braille: the cells of a character (dot patterns, 0x40 a blank cell).
+    std::function<std::string(char16_t)> kanjiCells;
 };
+
+// The source of kanji braille: the text with each full-width character
+// that has a half-width reading turned into it (voiced kana give two
+// units); kanji and the punctuation kanji braille writes itself stay.
+void MakeKanjiSource(const std::u16string& text, std::u16string& source, std::u16string& map,
+                     std::u16string& origins);
 
 // Kana braille of a reading (half-width katakana, ASCII, braille patterns)
 // with its position map, through the 3015-byte cell table.
@@ -81,6 +98,8 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
 
 // The detailed reading of a text: each character's reading, with the label
 // of its kind where the kind changes; map gets each unit's text position.
-void MakeDetailReading(const std::u16string& text, std::u16string& reading, std::u16string& map);
+// kanjiDetail gives a kanji's own detailed reading (empty: none).
+void MakeDetailReading(const std::u16string& text, std::u16string& reading, std::u16string& map,
+                       const std::function<std::u16string(char16_t)>& kanjiDetail = {});
 
 }  // namespace ravkel

@@ -1,6 +1,8 @@
 // Character classes and the small built-in reading tables of the reading engine.
 #include "libs/ravkel/char_tables.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -141,13 +143,21 @@ int KanjiDigitValue(char16_t c) {
 
 }  // namespace
 
-int CharClass(char16_t c) {
+namespace {
+
+constexpr bool InConstList(const char16_t* list, char16_t c) {
+    for (; *list; ++list)
+        if (*list == c) return true;
+    return false;
+}
+
+constexpr int ComputeCharClass(char16_t c) {
     if (c < 0x20) return kClassControl;
     if (c == 0x20) return kClassBlank;
     if (c >= u'0' && c <= u'9') return kClassAsciiDigit;
     if (c < 0x7F) return kClassAscii;
-    if (InList(kSymbolList, c)) return kClassSymbol;
-    if (InList(kKanjiNumerals, c)) return kClassKanjiNumeral;
+    if (InConstList(kSymbolList, c)) return kClassSymbol;
+    if (InConstList(kKanjiNumerals, c)) return kClassKanjiNumeral;
     if (c >= 0xFF67 && c <= 0xFF9F) return kClassHalfKatakana;
     if (c >= 0xFF10 && c <= 0xFF19) return kClassWideDigit;
     if ((c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A)) return kClassWideLetter;
@@ -158,6 +168,20 @@ int CharClass(char16_t c) {
     if ((c >= 0x4E00 && c <= 0xFAFF) || c == 0x4BD2 || c == 0x4ABC || c == 0x3005) return kClassKanji;
     if (c >= 0x2800 && c <= 0x28FF) return kClassBraille;
     return kClassSymbol;
+}
+
+}  // namespace
+
+// The reader asks for the class of every character several times: the
+// classes of all code units are worked out once.
+int CharClass(char16_t c) {
+    static const std::array<std::uint8_t, 0x10000> classes = [] {
+        std::array<std::uint8_t, 0x10000> t{};
+        for (unsigned u = 0; u < 0x10000; ++u)
+            t[u] = static_cast<std::uint8_t>(ComputeCharClass(static_cast<char16_t>(u)));
+        return t;
+    }();
+    return classes[c];
 }
 
 bool IsKanjiClass(char16_t c) {

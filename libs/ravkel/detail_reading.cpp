@@ -6,7 +6,7 @@
 namespace ravkel {
 namespace {
 
-enum class Kind { None, Hiragana, Katakana, HalfKana, WideAlnum, Ascii, Braille, Symbol, Other };
+enum class Kind { None, Hiragana, Katakana, HalfKana, WideAlnum, Ascii, Braille, Symbol, Kanji, Other };
 
 const char16_t* LabelOf(Kind k) {
     switch (k) {
@@ -18,6 +18,7 @@ const char16_t* LabelOf(Kind k) {
     case Kind::Braille: return u"ﾃﾝｼﾞ ";
     case Kind::Symbol: return u"ｷｺﾞｰ ";
     case Kind::Other: return u"ﾕﾆｺｰﾄﾞ ";
+    case Kind::Kanji:
     case Kind::None: break;
     }
     return u"";
@@ -29,7 +30,8 @@ bool IsWideAlnum(char16_t c) {
 
 }  // namespace
 
-void MakeDetailReading(const std::u16string& text, std::u16string& reading, std::u16string& map) {
+void MakeDetailReading(const std::u16string& text, std::u16string& reading, std::u16string& map,
+                       const std::function<std::u16string(char16_t)>& kanjiDetail) {
     reading.clear();
     map.clear();
     Kind last = Kind::None;
@@ -48,10 +50,12 @@ void MakeDetailReading(const std::u16string& text, std::u16string& reading, std:
         else if (IsWideAlnum(c)) kind = Kind::WideAlnum;
         else if (c >= 0x20 && c <= 0x7F) kind = Kind::Ascii;
         else if (c >= 0x2801 && c <= 0x28FF) kind = Kind::Braille;
-        else kind = HalfWidthReading(c, r) > 0 && (c < 0x4E00 || c > 0x9FFF) ? Kind::Symbol : Kind::Other;
+        else if (HalfWidthReading(c, r) > 0 && (c < 0x4E00 || c > 0x9FFF)) kind = Kind::Symbol;
+        else if (kanjiDetail && !(r = kanjiDetail(c)).empty()) kind = Kind::Kanji;
+        else kind = Kind::Other;
         if (kind == Kind::Ascii || kind == Kind::Braille || kind == Kind::HalfKana) {
             r.assign(1, c);
-        } else if (kind != Kind::Other) {
+        } else if (kind != Kind::Other && kind != Kind::Kanji) {
             r.clear();
             HalfWidthReading(c, r);
         }
@@ -60,14 +64,23 @@ void MakeDetailReading(const std::u16string& text, std::u16string& reading, std:
         bool inFlow = (c == 0x3000 || c == 0x3001 || c == 0x3002 || c == u'・' || c == u'ー' || c == u'！' ||
                        c == u'？') &&
                       (last == Kind::Symbol || last == Kind::Hiragana || last == Kind::Katakana ||
-                       last == Kind::Other);
+                       last == Kind::Kanji || last == Kind::Other);
         if (inFlow) {
             write(r + u' ');
             continue;
         }
-        // A character without a reading of its own (a kanji here: its
-        // detail comes from the kanji braille library, which is absent)
-        // stands apart from every character before it.
+        if (kind == Kind::Kanji) {
+            // A kanji's own detailed reading, apart from what stands before
+            // it; controls and brackets in it are read as blanks.
+            if (i > 0) write(u"  ");
+            for (char16_t& u : r)
+                if (u == 0xFFFF || u <= 0x28) u = u' ';
+            write(r);
+            last = kind;
+            continue;
+        }
+        // A character without a reading of its own stands apart from every
+        // character before it.
         if (kind == Kind::Other) {
             if (i > 0) write(u"  ");
             if (kind != last) write(LabelOf(kind));

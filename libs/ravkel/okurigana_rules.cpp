@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 #include "libs/ravkel/char_tables.h"
 
@@ -162,6 +163,100 @@ const OkuriganaRule kRules[] = {
     {u'啀', nullptr, nullptr, nullptr, nullptr, nullptr, After::MaRow, u"ｲｶﾞ"},
     {u'流', nullptr, nullptr, nullptr, nullptr, nullptr, After::SaRow, u"ﾅｶﾞ"},
     {u'均', nullptr, nullptr, nullptr, nullptr, nullptr, After::AdjectiveEnding, u"ﾋﾄ"},
+    // Terms of address: the sound before さん and ちゃん, written with the
+    // long-vowel mark as braille writes it (お母さん ｵｶｰｻﾝ); after 祖, 叔
+    // and 伯 the kanji reads as in じいさん, ばあさん, おじさん, おばさん.
+    {u'父', u"さち", nullptr, u"祖", nullptr, nullptr, After::None, u"ｼﾞｰ"},
+    {u'父', u"さち", nullptr, u"叔伯", nullptr, nullptr, After::None, u"ｼﾞ"},
+    {u'父', u"さち", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾄｰ"},
+    {u'母', u"さち", nullptr, u"祖", nullptr, nullptr, After::None, u"ﾊﾞｰ"},
+    {u'母', u"さち", nullptr, u"叔伯", nullptr, nullptr, After::None, u"ﾊﾞ"},
+    {u'母', u"さち", nullptr, nullptr, nullptr, nullptr, After::None, u"ｶｰ"},
+    {u'兄', u"さちき", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾆｰ"},
+    {u'姉', u"さちき", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾈｰ"},
+    // 降ります after が is the rain's, after を or から the passenger's.
+    {u'降', u"り", nullptr, u"がもは", nullptr, nullptr, After::None, u"ﾌ"},
+    // Kanji whose words the dictionary source does not hold with kana
+    // after them: adverbs, literary verbs and rare spellings.
+    {u'主', u"なに", nullptr, nullptr, nullptr, nullptr, After::None, u"ｵﾓ"},
+    {u'予', u"め", nullptr, nullptr, nullptr, nullptr, After::None, u"ｱﾗｶｼﾞ"},
+    {u'互', u"い", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾀｶﾞ"},
+    {u'些', u"か", nullptr, nullptr, nullptr, nullptr, After::None, u"ｲｻｻ"},
+    {u'聊', u"か", nullptr, nullptr, nullptr, nullptr, After::None, u"ｲｻｻ"},
+    {u'何', u"かがもをにや", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾅﾆ"},
+    {u'何', u"とでのだてらて", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾅﾝ"},
+    {u'做', u"さしすせそ", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾅ"},
+    {u'健', u"や", nullptr, nullptr, nullptr, nullptr, After::None, u"ｽｺ"},
+    {u'僅', u"か", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾜｽﾞ"},
+    {u'再', u"び", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾌﾀﾀ"},
+    {u'凡', u"そ", nullptr, nullptr, nullptr, nullptr, After::None, u"ｵﾖ"},
+    {u'剝', u"がぎぐげご", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾊ"},
+    {u'剝', u"かきくけこい", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾑ"},
+    {u'半', u"ば", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾅｶ"},
+    {u'周', u"り", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾏﾜ"},
+    {u'咥', u"え", nullptr, nullptr, nullptr, nullptr, After::None, u"ｸﾜ"},
+    {u'嚙', u"まみむめもん", nullptr, nullptr, nullptr, nullptr, After::None, u"ｶ"},
+    {u'搔', u"かきくけこい", nullptr, nullptr, nullptr, nullptr, After::None, u"ｶ"},
+    {u'密', u"かや", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾋｿ"},
+    {u'寓', u"さしすせ", nullptr, nullptr, nullptr, nullptr, After::None, u"ｸﾞｰ"},
+    {u'幸', u"せ", nullptr, nullptr, nullptr, nullptr, After::None, u"ｼｱﾜ"},
+    {u'幸', u"い", nullptr, nullptr, nullptr, nullptr, After::None, u"ｻｲﾜ"},
+    {u'影', u"らりるれろっ", nullptr, nullptr, nullptr, nullptr, After::None, u"ｶｹﾞ"},
+    {u'雲', u"らりるれろっ", nullptr, nullptr, nullptr, nullptr, After::None, u"ｸﾓ"},
+    {u'必', u"ず", nullptr, nullptr, nullptr, nullptr, After::None, u"ｶﾅﾗ"},
+    {u'恰', u"も", nullptr, nullptr, nullptr, nullptr, After::None, u"ｱﾀｶ"},
+    {u'愆', u"らりるれろっ", nullptr, nullptr, nullptr, nullptr, After::None, u"ｱﾔﾏ"},
+    {u'憚', u"らりるれろっ", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾊﾊﾞｶ"},
+    {u'懼', u"れ", nullptr, nullptr, nullptr, nullptr, After::None, u"ｵｿ"},
+    {u'我', u"が", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾜ"},
+    {u'我', u"ら", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾜﾚ"},
+    {u'或', u"い", nullptr, nullptr, nullptr, nullptr, After::None, u"ｱﾙ"},
+    {u'或', u"る", nullptr, nullptr, nullptr, nullptr, After::None, u"ｱ"},
+    {u'扣', u"え", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾋｶ"},
+    {u'搜', u"さしすせそ", nullptr, nullptr, nullptr, nullptr, After::None, u"ｻｶﾞ"},
+    {u'摧', u"かきくけこい", nullptr, nullptr, nullptr, nullptr, After::None, u"ｸﾀﾞ"},
+    {u'故', u"に", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾕｴ"},
+    {u'最', u"も", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾓｯﾄ"},
+    {u'朗', u"ら", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾎｶﾞ"},
+    {u'未', u"だ", nullptr, nullptr, nullptr, nullptr, After::None, u"ｲﾏ"},
+    {u'概', u"ね", nullptr, nullptr, nullptr, nullptr, After::None, u"ｵｵﾑ"},
+    {u'況', u"し", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾏ"},
+    {u'況', u"や", nullptr, nullptr, nullptr, nullptr, After::None, u"ｲﾜﾝ"},
+    {u'淑', u"や", nullptr, nullptr, nullptr, nullptr, After::None, u"ｼﾄ"},
+    {u'灌', u"がぎぐげごい", nullptr, nullptr, nullptr, nullptr, After::None, u"ｿｿ"},
+    {u'然', u"しらりるれ", nullptr, nullptr, nullptr, nullptr, After::None, u"ｼｶ"},
+    {u'爨', u"がぎぐげごい", nullptr, nullptr, nullptr, nullptr, After::None, u"ｶｼ"},
+    {u'爽', u"や", nullptr, nullptr, nullptr, nullptr, After::None, u"ｻﾜ"},
+    {u'痼', u"らりるれろっ", nullptr, nullptr, nullptr, nullptr, After::None, u"ｼｺ"},
+    {u'真', u"っ", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾏ"},
+    {u'簇', u"が", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾑﾗ"},
+    {u'緊', u"まめ", nullptr, nullptr, nullptr, nullptr, After::None, u"ｼ"},
+    {u'罩', u"め", nullptr, nullptr, nullptr, nullptr, After::None, u"ｺ"},
+    {u'自', u"ら", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾐｽﾞｶ"},
+    {u'自', u"ず", nullptr, nullptr, nullptr, nullptr, After::None, u"ｵﾉ"},
+    {u'苟', u"く", nullptr, nullptr, nullptr, nullptr, After::None, u"ｲﾔｼ"},
+    {u'諍', u"わいうえおっ", nullptr, nullptr, nullptr, nullptr, After::None, u"ｲｻｶ"},
+    {u'諫', u"め", nullptr, nullptr, nullptr, nullptr, After::None, u"ｲｻ"},
+    {u'謁', u"え", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾏﾐ"},
+    {u'豊', u"か", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾕﾀ"},
+    {u'賤', u"し", nullptr, nullptr, nullptr, nullptr, After::None, u"ｲﾔ"},
+    {u'贏', u"らりるれろっ", nullptr, nullptr, nullptr, nullptr, After::None, u"ｱﾏ"},
+    {u'赫', u"い", nullptr, nullptr, nullptr, nullptr, After::None, u"ｱｶ"},
+    {u'赫', u"かきくけこ", nullptr, nullptr, nullptr, nullptr, After::None, u"ｶｶﾞﾔ"},
+    {u'躾', u"け", nullptr, nullptr, nullptr, nullptr, After::None, u"ｼﾂ"},
+    {u'辺', u"り", nullptr, nullptr, nullptr, nullptr, After::None, u"ｱﾀ"},
+    {u'遙', u"か", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾊﾙ"},
+    {u'遥', u"か", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾊﾙ"},
+    {u'銹', u"び", nullptr, nullptr, nullptr, nullptr, After::None, u"ｻ"},
+    {u'随', u"わいうえおっ", nullptr, nullptr, nullptr, nullptr, After::None, u"ｼﾀｶﾞ"},
+    {u'雅', u"や", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾐﾔﾋﾞ"},
+    {u'雖', u"も", nullptr, nullptr, nullptr, nullptr, After::None, u"ｲｴﾄﾞ"},
+    {u'非', u"ず", nullptr, nullptr, nullptr, nullptr, After::None, u"ｱﾗ"},
+    {u'頽', u"れ", nullptr, nullptr, nullptr, nullptr, After::None, u"ｸｽﾞ"},
+    {u'駭', u"かきくけこい", nullptr, nullptr, nullptr, nullptr, After::None, u"ｵﾄﾞﾛ"},
+    {u'騷', u"がぎぐげごい", nullptr, nullptr, nullptr, nullptr, After::None, u"ｻﾜ"},
+    {u'鬩', u"がぎぐげごい", nullptr, nullptr, nullptr, nullptr, After::None, u"ｾﾒ"},
+    {u'鮮', u"や", nullptr, nullptr, nullptr, nullptr, After::None, u"ｱｻﾞ"},
 };
 
 // The rest of each key's rules: the reading a kanji takes before each kana,
@@ -177,6 +272,11 @@ struct NextKanaRule {
 const NextKanaRule kNextKanaRules[] = {
 #include "okurigana_generated.inc"
 };
+
+// The kanji that have rules, in code order.
+constexpr std::u16string_view kKeys =
+#include "okurigana_keys.inc"
+    ;
 
 bool InSet(const char16_t* set, char16_t c) {
     if (!c) return false;
@@ -212,13 +312,33 @@ bool Holds(const OkuriganaRule& r, const std::u16string& text, std::size_t p) {
     return true;
 }
 
+// The first generated row of a key (rows stand in key order).
+const NextKanaRule* FirstNextKanaRule(char16_t key) {
+    return std::lower_bound(std::begin(kNextKanaRules), std::end(kNextKanaRules), key,
+                            [](const NextKanaRule& r, char16_t k) { return r.key < k; });
+}
+
 }  // namespace
+
+bool IsOkuriganaKey(char16_t kanji) { return std::binary_search(kKeys.begin(), kKeys.end(), kanji); }
+
+std::size_t OkuriganaKeyCount() { return kKeys.size(); }
+
+char16_t OkuriganaKey(std::size_t i) { return i < kKeys.size() ? kKeys[i] : 0; }
+
+bool HasOkuriganaRules(char16_t kanji) {
+    for (const OkuriganaRule& r : kRules)
+        if (r.key == kanji) return true;
+    const NextKanaRule* first = FirstNextKanaRule(kanji);
+    return first != std::end(kNextKanaRules) && first->key == kanji;
+}
 
 bool ReadKanjiBeforeOkurigana(const std::u16string& text, std::size_t p, std::u16string& out,
                               bool* adjective) {
     if (p >= text.size()) return false;
     char16_t key = text[p];
     if (adjective) *adjective = false;
+    if (!IsOkuriganaKey(key)) return false;
     for (const OkuriganaRule& r : kRules) {
         if (r.key != key || !Holds(r, text, p)) continue;
         out = r.reading;
@@ -227,9 +347,7 @@ bool ReadKanjiBeforeOkurigana(const std::u16string& text, std::size_t p, std::u1
     }
     char16_t next = p + 1 < text.size() ? text[p + 1] : 0;
     if (!next) return false;
-    const NextKanaRule* first = std::lower_bound(
-        std::begin(kNextKanaRules), std::end(kNextKanaRules), key,
-        [](const NextKanaRule& r, char16_t k) { return r.key < k; });
+    const NextKanaRule* first = FirstNextKanaRule(key);
     for (const NextKanaRule* r = first; r != std::end(kNextKanaRules) && r->key == key; ++r) {
         if (InSet(r->next, next)) {
             out = r->reading;

@@ -12,4 +12,11 @@ namespace ravkel {
 bool ReadKanjiBeforeOkurigana(const std::u16string& text, std::size_t p, std::u16string& out,
                               bool* adjective = nullptr);
 
+// The kanji the rules are kept for: whether one is, how many, the i-th in
+// code order, and whether a kanji has at least one rule.
+bool IsOkuriganaKey(char16_t kanji);
+std::size_t OkuriganaKeyCount();
+char16_t OkuriganaKey(std::size_t i);
+bool HasOkuriganaRules(char16_t kanji);
+
 }  // namespace ravkel

@@ -4,6 +4,7 @@
 
 #include "libs/ravkel/ravkel_exports.h"
 #include "libs/ravkel/ravkel_session.h"
+#include "libs/ravkel/velkor_link.h"
 #include "platform/core/files.h"
 
 namespace {

@@ -11,28 +11,21 @@
 
 namespace ravkel {
 
-int CRavkelSession::OpenKanjiBrailleFile(const std::string& folder, const char* name,
-                                         std::FILE*& file, int code) {
-    file = std::fopen(plat::JoinPath(folder, name).c_str(), "rb");
-    if (!file) return code;
-    unsigned char mark[2];
-    std::size_t n = std::fread(mark, 1, 2, file);
-    if (n == 2 && mark[0] == 0xFF && mark[1] == 0xFE) return 0;
-    std::fclose(file);
-    file = nullptr;
-    return n == 0 ? code + 1 : code + 2;
-}
-
 int CRavkelSession::Init(const std::string& libraryFolder, const std::string& hostFolder) {
     Close();
-    // A host in the kanji braille product's folder brings its own kanji
-    // braille library, which is not part of this system: it cannot be used.
-    if (hostFolder.find("Quillmere") != std::string::npos) return 26;
-    if (int rc = OpenKanjiBrailleFile(libraryFolder, "6tenu.dat", m_SixDot, 15)) return rc;
-    if (int rc = OpenKanjiBrailleFile(libraryFolder, "8tenu.dat", m_EightDot, 18)) {
-        std::fclose(m_SixDot);
-        m_SixDot = nullptr;
-        return rc;
+    m_Details.SetFolder(libraryFolder);
+    if (IsKanjiBrailleHost(hostFolder)) {
+        // The host brings the kanji braille library in its folder.
+        if (!m_Velkor.LoadAndInit(hostFolder)) {
+            m_Velkor.Unload();
+            return 26;
+        }
+    } else {
+        if (int rc = m_SixDot.Open(plat::JoinPath(libraryFolder, "6tenu.dat"), 15)) return rc;
+        if (int rc = m_EightDot.Open(plat::JoinPath(libraryFolder, "8tenu.dat"), 18)) {
+            m_SixDot.Close();
+            return rc;
+        }
     }
     std::FILE* f = std::fopen(plat::JoinPath(libraryFolder, "btf.dat").c_str(), "rb");
     if (!f) return 21;
@@ -47,9 +40,37 @@ int CRavkelSession::Init(const std::string& libraryFolder, const std::string& ho
 void CRavkelSession::Close() {
     m_Ready = false;
     m_Engine.CloseDictionaries();
-    if (m_SixDot) std::fclose(m_SixDot);
-    if (m_EightDot) std::fclose(m_EightDot);
-    m_SixDot = m_EightDot = nullptr;
+    m_SixDot.Close();
+    m_EightDot.Close();
+    m_Velkor.Unload();
+}
+
+std::string CRavkelSession::KanjiCells(char16_t character, bool eightDot) {
+    std::string cells;
+    if (m_Velkor.Loaded()) {
+        if (eightDot) m_Velkor.GetEightDot(character, cells);
+        else m_Velkor.GetSixDot(character, cells);
+        return cells;
+    }
+    cells = (eightDot ? m_EightDot : m_SixDot).Cells(character);
+    if (cells.empty()) return std::string(1, static_cast<char>(kBlankCell));
+    // The eight-dot file marks a kanji's first cell with dot 7 and its last
+    // with dot 8 in the order the final pass reads; a row that lacks them
+    // gets them.
+    if (eightDot && character >= 0x4E00 && character <= 0xFAFF) {
+        cells.front() = static_cast<char>(cells.front() | 0x40);
+        cells.back() = static_cast<char>(cells.back() | 0x80);
+    }
+    return cells;
+}
+
+std::u16string CRavkelSession::KanjiDetail(char16_t character) {
+    if (m_Velkor.Loaded()) {
+        std::u16string text;
+        m_Velkor.GetDetail(character, text);
+        return text;
+    }
+    return m_Details.Detail(character);
 }
 
 int CRavkelSession::KanjiToKana(RavkelParams* params) {
@@ -67,9 +88,23 @@ int CRavkelSession::KanjiToKana(RavkelParams* params) {
     BrailleOptions options;
     options.tabBlanks = opts[1];
     options.englishMode = englishMode >= 1 && englishMode <= 4 ? englishMode : 0;
-    if (detail) {
+    std::u16string origins;
+    if (kanjiMode) {
+        // Kanji braille: the text itself, each kanji by its own cells.
+        MakeKanjiSource(text, m_Reading, m_Map, origins);
+        if (m_Reading.size() >= kReadingUnits) {
+            m_Reading.resize(kReadingUnits - 1);
+            m_Map.resize(kReadingUnits - 1);
+            origins.resize(kReadingUnits - 1);
+        }
+        options.kanjiMode = true;
+        options.eightDot = params->nMode == 2;
+        options.detail = (opts[2] & 3) != 0;
+        options.origins = &origins;
+        options.kanjiCells = [this, eightDot = options.eightDot](char16_t c) { return KanjiCells(c, eightDot); };
+    } else if (detail) {
         // The detailed reading, with braille like the other modes.
-        MakeDetailReading(text, m_Reading, m_Map);
+        MakeDetailReading(text, m_Reading, m_Map, [this](char16_t c) { return KanjiDetail(c); });
         if (m_Reading.size() >= kReadingUnits) {
             m_Reading.resize(kReadingUnits - 1);
             m_Map.resize(kReadingUnits - 1);
@@ -94,8 +129,7 @@ int CRavkelSession::KanjiToKana(RavkelParams* params) {
             return 0;
         }
     }
-    // Braille: kana braille made from the reading, also for the kanji
-    // braille modes, whose kanji braille library is not available here.
+    // Braille of the reading, the detailed reading or the text itself.
     bool wrap = opts[3] != 0 && !kanjiMode && englishMode != 4;
     options.caret = params->nReserved12[0] & 0xFFFF;
     options.rangeStart = params->nReserved12[1] & 0xFFFF;

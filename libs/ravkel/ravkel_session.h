@@ -8,6 +8,7 @@
 
 #include "libs/ravkel/ravkel_exports.h"
 #include "libs/ravkel/reading_engine.h"
+#include "libs/ravkel/velkor_link.h"
 
 namespace ravkel {
 
@@ -21,8 +22,9 @@ public:
     CRavkelSession(const CRavkelSession&) = delete;
     CRavkelSession& operator=(const CRavkelSession&) = delete;
 
-    // Opens the data of the library's folder; hostFolder is the folder of
-    // the program that loaded it. 0 when ready, else the failure's code.
+    // Opens the data of the library's folder; hostFolder is the folder that
+    // tells whether the host brings the kanji braille library (which is then
+    // loaded from there). 0 when ready, else the failure's code.
     int Init(const std::string& libraryFolder, const std::string& hostFolder);
     // 0, or 1 when not ready.
     int KanjiToKana(RavkelParams* params);
@@ -30,14 +32,18 @@ public:
 
     bool Ready() const { return m_Ready; }
 
-private:
-    int OpenKanjiBrailleFile(const std::string& folder, const char* name, std::FILE*& file,
-                             int code);
+    // The cells of a character in kanji braille, from the kanji braille
+    // library when the host brings it, else from the kanji braille files.
+    std::string KanjiCells(char16_t character, bool eightDot);
+    // A kanji's detailed reading, from the same sources.
+    std::u16string KanjiDetail(char16_t character);
 
+private:
     CReadingEngine m_Engine;
     bool m_Ready = false;
-    std::FILE* m_SixDot = nullptr;
-    std::FILE* m_EightDot = nullptr;
+    CVelkorLink m_Velkor;
+    CKanjiBrailleFile m_SixDot, m_EightDot;
+    CKanjiDetailTable m_Details;
     unsigned char m_BrailleTable[kBrailleTableSize] = {};
     std::u16string m_Reading, m_Map;
     std::uint16_t m_Cells[kRavkelOutputSize / 2] = {};

@@ -63,22 +63,34 @@ void CReadingEngine::ClosingUpdate() {
 }
 
 void CReadingEngine::ReadText(const std::u16string& text, std::u16string& reading,
-                              std::u16string& map, std::size_t capacity) {
+                              std::u16string& map, std::size_t capacity, bool paragraphMarks) {
     m_Text = text.substr(0, text.find(u'\0'));
     reading.clear();
     map.clear();
     m_Reading = &reading;
     m_Map = &map;
     m_State = kStartState;
+    m_SavedState = 0;
     m_TokenClass = 0;
-    m_WordMarks = m_WordMarks2 = m_SuffixMarks2 = m_SuffixMarks = 0;
+    SetMarkWord(0);
+    SetSuffixMarkWord(0);
+    m_LastWordMarks = m_PrevWordMarks = m_SavedWordMarks = m_PrevSuffixMarks = 0;
+    std::fill(std::begin(m_PlaceCandidate), std::end(m_PlaceCandidate), 0);
+    m_NameState = 0;
+    // A paragraph that ends after a word takes the paragraph's end mark.
+    auto paragraphEnd = [&](std::size_t at) {
+        if (paragraphMarks && (m_State & kAfterWord)) Emit(u"\u2838\u2834", at);
+    };
     std::size_t p = 0;
     // Each step adds at most a few hundred units; stop while the rest fits.
     while (p < m_Text.size() && reading.size() + 600 < capacity) {
         std::size_t before = p;
+        char16_t c = m_Text[p];
+        if (c == 0x0D || c == 0x0C || c == 0x01) paragraphEnd(p);
         ReadRule(p);
         if (p == before) ++p;  // every step consumes at least one character
     }
+    if (p >= m_Text.size()) paragraphEnd(m_Text.size());
     if (reading.size() >= capacity) {
         reading.resize(capacity - 1);
         map.resize(capacity - 1);
@@ -200,6 +212,8 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
     }
     if (cls == kClassHiragana && ReadHiragana(p)) return true;
     if (cls == kClassKanji || cls == kClassKanjiNumeral) return ReadKanji(p, c);
+    // A place or counter suffix written in katakana after a word.
+    if (cls == kClassKatakana && ReadSuffix(p, c)) return true;
     if (cls == kClassKatakana || c == u'（' || (c == u'ー' && PrevClass() == kClassKatakana)) {
         if (std::size_t n = LookupKatakanaWord(p, word)) {
             if (!Has(kNoBlank) && (c == u'（' || ((PrevClass() == 3 || PrevClass() == 8) && !Has(kAfterAscii))))
@@ -231,8 +245,33 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
     return true;
 }
 
-// A suffix after a word: a place, a counter or a title.
+// A suffix after a name, a name prefix or a title suffix (a given name
+// written by its suffix, a second title).
+bool CReadingEngine::ReadNameSuffix(std::size_t& p) {
+    if (!((m_SuffixMarks & 0x80) || ((m_SuffixMarks2 & 2) && HasSuffixAt(p, 1)) || (m_WordMarks & 0x80)))
+        return false;
+    std::u16string word;
+    std::size_t n = LookupSuffix(p, word);
+    if (!n) return false;
+    if (m_SuffixMarks2 & 4) Blank(p);
+    EmitStored(word, p);
+    p += n;
+    SetPrevClass(15);
+    Clear(kNoBlank | kAfterParticle | kBoundary | kAfterAscii);
+    Set(kAfterToken);
+    const std::uint8_t chosen = m_SuffixMarks2;  // as the suffix choice left it
+    SetMarkWord(0);
+    SetSuffixMarkWord(0);
+    // A title may follow the name, or a second title suffix.
+    if ((chosen & 3) && IsHonorificSuffix(m_Text.c_str() + p)) m_WordMarks2 |= 4;
+    else if ((chosen & 2) && HasSuffixAt(p + 1, 1)) m_SuffixMarks2 |= 2;
+    return true;
+}
+
+// A place or counter suffix after a word.
 bool CReadingEngine::ReadSuffix(std::size_t& p, char16_t c) {
+    // Places whose first character is also a suffix (東京都港区 is not
+    // 東京都港 and 区).
     static constexpr const char16_t* kNotSuffix[] = {u"中区", u"光市", u"泉区", u"港区",
                                                      u"名東", u"城東", u"灘区"};
     for (const char16_t* s : kNotSuffix)
@@ -242,24 +281,32 @@ bool CReadingEngine::ReadSuffix(std::size_t& p, char16_t c) {
     if (prev != 40 && prev != 42 && prev != 46 && prev != 41 && prev != 15 && prev != 11) return false;
     std::u16string stem;
     if (ReadKanjiBeforeOkurigana(m_Text, p, stem)) return false;
-    if (c == u'大' && (HasWordAt(p + 1, kClassKanji) || HasWordAt(p + 1, kClassHiragana) ||
-                       HasWordAt(p + 1, kClassKatakana)))
+    // 大 before a word is that word's prefix, not a suffix.
+    if (c == u'大' && (HasKanjiWordAt(p + 1, 1) || HasHiraganaWordAt(p + 1, 1) || HasKatakanaWordAt(p + 1, 0)))
         return false;
     std::u16string word;
-    std::uint8_t placeMarks = m_WordMarks;
     std::size_t n = LookupSuffix(p, word);
     if (!n) return false;
-    if (m_SuffixMarks2 & 4) Blank(p);
-    // The place word before 町 or 村 tells how the place reads it.
-    if (c == u'町' && (placeMarks & 0x08)) word = u"ﾁｮｰ";
-    else if (c == u'町' && (placeMarks & 0x10)) word = u"ﾏﾁ";
-    else if (c == u'村' && (placeMarks & 0x40)) word = u"ｿﾝ";
-    else if (c == u'村' && (placeMarks & 0x20)) word = u"ﾑﾗ";
+    // The marks of the word before go on: they tell how a place reads its
+    // 町 or 村, and whether a work's 文 or 作 follows a name.
+    SetMarkWord(m_PrevWordMarks);
+    m_SuffixMarks = static_cast<std::uint8_t>(m_PrevSuffixMarks);
+    bool afterName = (m_PrevWordMarks & 0x80) || (m_WordMarks2 & 1) || (m_PrevSuffixMarks & 0x80) ||
+                     (m_SuffixMarks2 & 1);
+    if ((m_SuffixMarks2 & 4) || (afterName && (c == u'文' || c == u'作'))) Blank(p);
+    if (c == u'町' && (m_WordMarks & 0x08)) word = u"ﾁｮｰ";
+    else if (c == u'町' && (m_WordMarks & 0x10)) word = u"ﾏﾁ";
+    else if (c == u'村' && (m_WordMarks & 0x40)) word = u"ｿﾝ";
+    else if (c == u'村' && (m_WordMarks & 0x20)) word = u"ﾑﾗ";
     EmitStored(word, p);
     p += n;
     SetPrevClass(15);
     Clear(kNoBlank | kAfterParticle | kBoundary | kAfterAscii);
     Set(kAfterToken);
+    m_PrevWordMarks = MarkWord();
+    m_WordMarks = 0;
+    m_LastWordMarks = 0;
+    m_SuffixMarks = 0;
     return true;
 }
 
@@ -294,6 +341,7 @@ bool CReadingEngine::ReadPrefix(std::size_t& p, char16_t c) {
     } else {
         Set(kNoBlank | kBoundary);
     }
+    m_LastWordMarks = MarkWord();
     return true;
 }
 
@@ -355,7 +403,9 @@ bool CReadingEngine::ReadHiragana(std::size_t& p) {
         int wc = m_TokenClass;  // as the inflection left it
         WordUpdate();
         if (wc == 24) Set(kAfterParticle);
-        SetPrevClass(wc);
+        // After a place that a 市 follows, the word counts as a plain word.
+        SetPrevClass((m_WordMarks & 2) ? 15 : wc);
+        m_LastWordMarks = MarkWord();
         return true;
     }
     // After a particle a few short words begin a braille word of their own.
@@ -390,12 +440,30 @@ bool CReadingEngine::ReadHiragana(std::size_t& p) {
 
 bool CReadingEngine::ReadPlainHiragana(std::size_t& p, char16_t c) {
     std::u16string word;
+    const char16_t* text = m_Text.c_str() + p;
     int prev = PrevClass();
-    if (!Has(kNoBlank) && (prev == 5 || prev == 9)) Blank(p);
+    char16_t b = Before(p);
+    // The causative and passive after a noun or an adjective's stem, ない
+    // after an adjective's く, and a few words after a particle begin braille
+    // words of their own.
+    static constexpr const char16_t* kAfterParticleWords[] = {
+        u"いた", u"うち", u"おり", u"きた", u"きて", u"くれ", u"こう", u"され", u"させ", u"そう",
+        u"どう", u"なり", u"ない", u"ほど", u"まま", u"よさ", u"よる", u"みて", u"より"};
+    bool blank = (!Has(kNoBlank) && (prev == 5 || prev == 9)) ||
+                 ((prev == 15 || prev == 25) && (StartsWith(text, u"させ") || StartsWith(text, u"され"))) ||
+                 (b == u'く' && StartsWith(text, u"ない"));
+    if (!blank && b) {
+        const char16_t before[2] = {b, 0};
+        if (LookupParticle(before, nullptr) == 1)
+            for (const char16_t* w : kAfterParticleWords)
+                if (StartsWith(text, w)) blank = true;
+    }
+    if (blank) Blank(p);
     ReadCharacter(c, word);
-    // A う after a kana that ends in its vowel sound is a long vowel.
+    // A う after a kana that ends in its vowel sound is a long vowel, but not
+    // where it is a verb's own ending (歌う, 向かう, しまう).
     if (word == u"ｳ" && p > 0 && !m_Reading->empty() && m_Reading->back() >= 0xFF67 &&
-        m_Reading->back() <= 0xFF9F && !InString(u"ぁぃぅぇ", At(p + 1)) && !InString(kKeepU, Before(p)))
+        m_Reading->back() <= 0xFF9F && !InString(u"ぁぃぅぇ", At(p + 1)) && !KeepsU(p))
         word = u"ｰ";
     Emit(word, p);
     if (word == u"ｯ") Set(kNoBlank); else Clear(kNoBlank);
@@ -403,29 +471,137 @@ bool CReadingEngine::ReadPlainHiragana(std::size_t& p, char16_t c) {
     if (PrevClass() != 27) SetPrevClass(kClassHiragana);
     Set(kAfterWord | kAfterToken | kBoundary);
     Clear(kAfterParticle | kAfterAscii);
+    m_WordMarks = 0;
+    m_SuffixMarks = 0;
+    return true;
+}
+
+// Whether the う at p ends a verb whose stem stands before it.
+bool CReadingEngine::KeepsU(std::size_t p) const {
+    if (InString(kKeepU, Before(p))) return true;
+    if (Before(p, 2) == u'扱') return true;
+    auto endsWith = [&](const char16_t* s) {
+        std::size_t n = std::char_traits<char16_t>::length(s);
+        return n <= p && m_Text.compare(p - n, n, s) == 0;
+    };
+    static constexpr const char16_t* kStems[] = {
+        u"向か", u"失争", u"しま", u"つか", u"損な", u"添な", u"味わ", u"振る", u"食ら", u"行な", u"図ら",
+        u"にぎわ", u"恥じら", u"羞じら", u"よりそ", u"宛てが", u"見まが"};
+    for (const char16_t* stem : kStems)
+        if (endsWith(stem)) return true;
+    return false;
+}
+
+// A kanji word the dictionary finds at p is refused where the text shows
+// that its first character belongs elsewhere: after a place that a 市
+// follows, the 市 is the place's suffix; after a word, a one- or
+// two-character word whose first kanji is a suffix and whose second begins
+// a word of its own, and a few words that a suffix and a word make up.
+bool CReadingEngine::RefuseKanjiWord(std::size_t p, char16_t c, std::size_t n) {
+    const char16_t* text = m_Text.c_str() + p;
+    if (m_LastWordMarks & 2) {
+        if (StartsWith(text, u"市中") || StartsWith(text, u"市栄") || StartsWith(text, u"市東") ||
+            InString(u"瀬磯花泉川兵名城山平江港灘生", At(p + 1)))
+            return true;
+    }
+    int prev = PrevClass();
+    if (!Has(kAfterToken) || !(prev == 15 || prev == 40 || prev == 41 || prev == 42) || n > 2) return false;
+    if (m_LastWordMarks == 0 && c != u'中' && c != u'大' && c != u'信' && !StartsWith(text, u"制作者") &&
+        !StartsWith(text, u"高松市") && !StartsWith(text, u"熱海市") && !StartsWith(text, u"機能") &&
+        HasSuffixAt(p, 3) && !HasKanjiWordAt(p, 0) && HasKanjiWordAt(p + 1, 0) && !HasKanjiWordAt(p + 2, 0))
+        return true;
+    if (!Has(kBoundary)) {
+        static constexpr const char16_t* kSuffixAndWord[] = {
+            u"不足", u"会社", u"県名", u"県北", u"県東", u"県西", u"県南", u"県下",
+            u"市栄区", u"展開催", u"市兵庫区", u"戦後"};
+        for (const char16_t* w : kSuffixAndWord)
+            if (StartsWith(text, w)) return true;
+    }
+    return false;
+}
+
+// A kanji word: taken, refused, or left to the prefix rule when its first
+// character is a prefix of the word after it (両, 元, 再, 前, 各, 非).
+bool CReadingEngine::ReadKanjiWord(std::size_t& p, char16_t c, bool& asPrefix) {
+    Clear(0x6000);
+    const std::uint32_t stateBefore = m_State, marksBefore = MarkWord(), suffixMarksBefore = SuffixMarkWord();
+    const std::uint32_t prevMarksBefore = m_PrevWordMarks, prevSuffixMarksBefore = m_PrevSuffixMarks;
+    const int classBefore = m_TokenClass;
+    std::u16string word;
+    std::size_t n = LookupKanjiWord(p, word);
+    if (!n) return false;
+    m_SavedState = stateBefore;
+    m_SavedWordMarks = marksBefore;
+    // The word is not taken: nothing of it stays in the state or the marks.
+    auto undo = [&] {
+        m_State = m_SavedState;
+        SetMarkWord(m_SavedWordMarks);
+        SetSuffixMarkWord(suffixMarksBefore);
+        m_PrevWordMarks = prevMarksBefore;
+        m_PrevSuffixMarks = prevSuffixMarksBefore;
+        m_TokenClass = classBefore;
+    };
+    if (n <= 2 && InString(u"両元再前各非", c) && HasWordAt(p, kClassSymbol) == 1 && HasKanjiWordAt(p + 1, 0)) {
+        undo();
+        asPrefix = true;
+        return false;
+    }
+    if (RefuseKanjiWord(p, c, n)) {
+        undo();
+        return false;
+    }
+    // Readings that hold only before the ending that follows.
+    const char16_t* text = m_Text.c_str() + p;
+    if (n <= 2 && StartsWith(text, u"上手") && LookupAdjectiveEnding(text + std::min<std::size_t>(2, m_Text.size() - p), nullptr)) {
+        word = u"ｳ ﾏ";
+        n = 2;
+        m_TokenClass = 25;
+    } else if (StartsWith(text, u"馴染") && TestInflection(u'M', text + 2)) {
+        word = u"ﾅ ｼﾞ";
+        n = 2;
+    } else if (StartsWith(text, u"思い出") && TestInflection(u'S', text + 3)) {
+        word = u"ｵﾓ ｲ ﾀﾞ";
+        n = 3;
+    }
+    if (!Has(kNoBlank) && m_State != 0) Blank(p);
+    EmitStored(word, p);
+    p += n;
+    p += ReadInflectionAfterWord(p);
+    int wc = m_TokenClass;  // as the inflection left it
+    static constexpr int kKept[] = {10, 25, 27, 29, 30, 32, 33, 40, 41, 42, 45, 46, 73, 76};
+    int prev = 15;
+    for (int k : kKept)
+        if (k == wc) prev = wc;
+    SetPrevClass(prev);
+    m_LastWordMarks = MarkWord();
+    m_SuffixMarks = 0;
+    WordUpdate();
     return true;
 }
 
 bool CReadingEngine::ReadKanji(std::size_t& p, char16_t c) {
     std::u16string word;
-    Clear(0x6000);
-    if (std::size_t n = LookupKanjiWord(p, word)) {
-        if (!Has(kNoBlank) && m_State != 0) Blank(p);
-        EmitStored(word, p);
-        p += n;
-        p += ReadInflectionAfterWord(p);
-        int wc = m_TokenClass;  // as the inflection left it
-        static constexpr int kKept[] = {10, 25, 27, 29, 30, 32, 33, 40, 41, 42, 45, 46, 73, 76};
-        int prev = 15;
-        for (int k : kKept)
-            if (k == wc) prev = wc;
-        SetPrevClass(prev);
-        WordUpdate();
-        return true;
+    bool asPrefix = false;
+    if (ReadKanjiWord(p, c, asPrefix)) return true;
+    if (!asPrefix) {
+        if (CharClass(c) == kClassKanji && ReadNameSuffix(p)) return true;
+        if (ReadSuffix(p, c)) return true;
     }
-    if (ReadSuffix(p, c)) return true;
     if (ReadPrefix(p, c)) return true;
     if (CharClass(c) == kClassKanjiNumeral) {
+        // A day or a count written in kanji that reads as a word of its own
+        // (一日 ﾂｲﾀﾁ after a month, 二人 ﾌﾀﾘ).
+        if (PrevClass() != kClassWideDigit) {
+            if (std::size_t n = LookupDateCounter(p, word)) {
+                if (!Has(kNoBlank)) Blank(p);
+                EmitStored(word, p);
+                p += n;
+                SetPrevClass(15);
+                Set(kAfterWord);
+                Clear(kNoBlank | kAfterParticle | kBoundary);
+                return true;
+            }
+        }
         int run = CountKanjiNumerals(m_Text.c_str() + p);
         if (run > 1) {
             if (!Has(kNoBlank)) Blank(p);
@@ -433,6 +609,8 @@ bool CReadingEngine::ReadKanji(std::size_t& p, char16_t c) {
             p += run;
             SetPrevClass(8);
             WordUpdate();
+            m_WordMarks = 0;
+            m_SuffixMarks = 0;
             return true;
         }
     }
@@ -442,13 +620,15 @@ bool CReadingEngine::ReadKanji(std::size_t& p, char16_t c) {
             Blank(p);
             EmitStored(word, p);
             p += n;
+            m_SuffixMarks = 0;
             return true;
         }
     }
     // A single kanji: inside a compound it takes its compound reading,
     // standing alone its own.
     char16_t b = Before(p);
-    bool joined = IsKanjiClass(b) || CharClass(b) == kClassWideDigit || CharClass(b) == kClassAsciiDigit;
+    bool joined = IsKanjiClass(b) || CharClass(b) == kClassWideDigit || CharClass(b) == kClassAsciiDigit ||
+                  PrevClass() == 45;
     if (!Has(kNoBlank) && !joined) Blank(p);
     // Standing apart from other kanji (and not part of a name), the kanji is
     // a word of its own and takes its own reading, not its compound reading.
@@ -519,10 +699,14 @@ bool CReadingEngine::ReadKanji(std::size_t& p, char16_t c) {
             SetPrevClass(m_TokenClass);
         }
         WordUpdate();
+        m_WordMarks = 0;
+        m_SuffixMarks = 0;
         return true;
     }
     SetPrevClass(CharClass(c) == kClassKanjiNumeral ? 8 : adjectiveStem ? 25 : 40);
     WordUpdate();
+    m_WordMarks = 0;
+    m_SuffixMarks = 0;
     return true;
 }
 
@@ -536,8 +720,15 @@ void CReadingEngine::ReadOther(std::size_t& p, char16_t c) {
         if (c != u'（' && c != u'(') Blank(p);
     } else if (!IsClosingPunctuation(c) && cls != kClassBraille && b > 0x7F && !Has(kNoBlank) &&
                !InString(u"～\u2010－：\u3000", c)) {
-        Blank(p);
-        Set(kAfterToken);
+        // Full-width letters and digits run on after a character read as
+        // ASCII (ＵＳＢ is one word); after anything else they stand apart.
+        std::u16string before;
+        ReadCharacter(b, before);
+        bool asciiBefore = !before.empty() && before[0] < 0x80;
+        if (!asciiBefore || (cls != kClassWideDigit && cls != kClassWideLetter)) {
+            Blank(p);
+            Set(kAfterToken);
+        }
     }
     ReadCharacter(c, r);
     if (r.empty() || r == u"\"") {

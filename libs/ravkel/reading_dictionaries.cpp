@@ -2,9 +2,6 @@
 // restoring, the index keys and the reading copy with source positions.
 #include "libs/ravkel/reading_dictionaries.h"
 
-#include <sys/mman.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -95,7 +92,7 @@ int CReadingDictionaries::LoadDictionaries(const std::string& folder) {
         if (!f) return steps[i].openCode;
         m_Files[i] = f;
         if (steps[i].table && !ReadTable(f, *steps[i].table, steps[i].count)) return steps[i].shortCode;
-        if (!Map(static_cast<DictionaryFile>(i))) return steps[i].openCode;
+        if (!ReadContents(static_cast<DictionaryFile>(i))) return steps[i].openCode;
     }
     IndexBlocks(kFileKanji, m_Kanji);
     IndexBlocks(kFileHiragana, m_Hiragana);
@@ -122,38 +119,28 @@ int CReadingDictionaries::LoadDictionaries(const std::string& folder) {
     return 0;
 }
 
-bool CReadingDictionaries::Map(DictionaryFile file) {
-    struct stat st;
-    int fd = fileno(m_Files[file]);
-    if (fstat(fd, &st) != 0) return false;
-    if (st.st_size <= 0) return true;  // an empty file holds no records
-    std::size_t size = static_cast<std::size_t>(st.st_size);
-    void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (p != MAP_FAILED) {
-        m_Maps[file].data = static_cast<const unsigned char*>(p);
-        m_Maps[file].size = size;
-        return true;
-    }
-    // A file system that cannot map the file: read it whole instead.
+bool CReadingDictionaries::ReadContents(DictionaryFile file) {
+    // The file is read into memory once: a mapping of it would fault (SIGBUS)
+    // as soon as the file is rewritten in place while the library holds it,
+    // as copying a new dictionary over it does. Building the indexes reads
+    // every record anyway.
+    std::FILE* f = m_Files[file];
     std::vector<unsigned char>& copy = m_Copies[file];
-    copy.resize(size);
-    if (std::fseek(m_Files[file], 0, SEEK_SET) != 0 ||
-        std::fread(copy.data(), 1, size, m_Files[file]) != size) {
+    copy.clear();
+    if (std::fseek(f, 0, SEEK_SET) != 0) return false;
+    unsigned char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) copy.insert(copy.end(), buf, buf + n);
+    if (std::ferror(f)) {
         copy.clear();
         return false;
     }
-    m_Maps[file].data = copy.data();
-    m_Maps[file].size = size;
+    m_Maps[file].data = copy.empty() ? nullptr : copy.data();
+    m_Maps[file].size = copy.size();
+    m_Maps[file].pos = 0;
     return true;
 }
 
-char16_t CReadingDictionaries::HeadwordUnit(DictionaryFile file, std::uint32_t offset, std::size_t i) const {
-    const Mapping& m = m_Maps[file];
-    std::size_t at = offset + 2 * i;
-    if (at + 2 > m.size) return 0;
-    char16_t u = static_cast<char16_t>(~(m.data[at] | m.data[at + 1] << 8));
-    return u == u' ' || u == 0xFFFF ? 0 : u;  // a blank or the record's end unit ends it
-}
 
 namespace {
 
@@ -293,9 +280,7 @@ CReadingDictionaries::FirstUnitRange CReadingDictionaries::RecordsBeginningWith(
 
 void CReadingDictionaries::CloseDictionaries() {
     for (int i = 0; i < kFileCount; ++i) {
-        Mapping& m = m_Maps[i];
-        if (m.data && m_Copies[i].empty()) munmap(const_cast<unsigned char*>(m.data), m.size);
-        m = Mapping{};
+        m_Maps[i] = Mapping{};
         m_Copies[i].clear();
         m_FirstUnits[i].clear();
         m_FirstOffsets[i].clear();

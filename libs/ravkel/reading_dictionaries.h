@@ -70,26 +70,35 @@ public:
     const std::vector<std::u16string>& UserLines() const { return m_UserLines; }
 
 private:
-    // The open files, each also mapped read-only: the operating system pages
-    // in the blocks a lookup reads, and nothing is read whole.
+    // The bytes of each open file as they were when it was opened: a file
+    // rewritten later changes nothing of what the lookups read.
     struct Mapping {
         const unsigned char* data = nullptr;
         std::size_t size = 0;
         std::size_t pos = 0;
     };
-    bool Map(DictionaryFile file);
+    bool ReadContents(DictionaryFile file);
 
     // Built once when the files are opened, so that no lookup walks a
     // block or a file from its start.
     void IndexBlocks(DictionaryFile file, const std::vector<std::uint32_t>& table);
     bool InBlock(DictionaryFile file, std::size_t slot, std::uint32_t offset) const;
     void IndexByFirstUnit(DictionaryFile file);
-    char16_t HeadwordUnit(DictionaryFile file, std::uint32_t offset, std::size_t i) const;
+    // The i-th unit of the headword of the record at offset, 0 past its end;
+    // inline: the indexing and the index searches call it for every unit
+    // they compare.
+    char16_t HeadwordUnit(DictionaryFile file, std::uint32_t offset, std::size_t i) const {
+        const Mapping& m = m_Maps[file];
+        std::size_t at = offset + 2 * i;
+        if (at + 2 > m.size) return 0;
+        auto u = static_cast<char16_t>(~(m.data[at] | m.data[at + 1] << 8));
+        return u == u' ' || u == 0xFFFF ? 0 : u;  // a blank or the record's end unit ends it
+    }
     bool HeadwordBefore(DictionaryFile file, std::uint32_t a, std::uint32_t b) const;
 
     std::FILE* m_Files[kFileCount] = {};
     Mapping m_Maps[kFileCount];
-    std::vector<unsigned char> m_Copies[kFileCount];  // where a file cannot be mapped
+    std::vector<unsigned char> m_Copies[kFileCount];
     std::vector<std::uint32_t> m_Kanji, m_Hiragana, m_Katakana, m_Numeral;
     // Per indexed file: record offsets of each block in headword order, and
     // where each block starts among them (one more entry than slots).

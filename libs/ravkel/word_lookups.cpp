@@ -68,7 +68,34 @@ int WordClassOf(char16_t letter) {
     }
 }
 
+// A candidate slot holds the restored record and its matched length.
+void PutCandidate(CandidateSlot& slot, const DictRecord& r) {
+    std::u16string text = r.headword + u' ' + r.reading + u',' + r.context + r.cls;
+    std::size_t n = std::min(text.size(), kRecordUnits - 1);
+    std::copy_n(text.begin(), n, slot.text);
+    slot.text[n] = 0;
+    slot.length = static_cast<std::uint16_t>(r.headword.size());
+}
+
+DictRecord CandidateRecord(const CandidateSlot& slot) {
+    DictRecord r;
+    std::size_t n = 0;
+    while (n < kRecordUnits && slot.text[n]) ++n;
+    SplitRecordInto(slot.text, n, true, r);
+    return r;
+}
+
 }  // namespace
+
+std::size_t CReadingEngine::PlaceCandidate(int bit) const {
+    return (m_PlaceCandidate[bit / 2] >> (bit % 2 * 3)) & 7;
+}
+
+void CReadingEngine::SetPlaceCandidate(int bit, std::size_t i) {
+    std::uint8_t& field = m_PlaceCandidate[bit / 2];
+    int shift = bit % 2 * 3;
+    field = static_cast<std::uint8_t>((field & ~(7 << shift)) | (i & 7) << shift);
+}
 
 bool CReadingEngine::Matches(const std::u16string& headword, std::size_t p) const {
     if (headword.empty()) return false;
@@ -270,56 +297,57 @@ std::size_t CReadingEngine::LookupKanjiWord(std::size_t p, std::u16string& out) 
     // candidates.
     std::vector<std::uint32_t> offsets;
     m_Dict.FindHeadwords(kFileKanji, c - 0x4E00, m_Text.c_str() + p, m_Text.size() - p, offsets);
-    DictRecord candidates[kMaxCandidates];
-    std::size_t count = 0;
+    CandidateTable& table = m_KanjiCandidates;
+    table.count = 0;
     std::size_t cap = 9600;
     bool nameBefore = ((m_WordMarks | m_SuffixMarks) & 0x80) != 0;
     DictRecord r;
     for (std::size_t k = 0; k < offsets.size(); ++k) {
         if (!m_Dict.Seek(kFileKanji, offsets[k]) || !m_Dict.ReadRecord(kFileKanji, r)) continue;
         if (r.headword.size() > cap) continue;
-        if (count && candidates[0].headword.size() != r.headword.size()) break;
+        if (table.count && table.slots[0].length != r.headword.size()) break;
         if (!Matches(r.headword, p) || !KanjiRecordPasses(r, p, true)) continue;
         bool skip = false, keepScanning = false;
         if (ImmediateChoice(r, p, skip, keepScanning)) {
-            candidates[0] = r;
-            count = 1;
+            PutCandidate(table.slots[0], r);
+            table.count = 1;
             break;
         }
         if (skip) continue;
         if (keepScanning) {
             // it stays the first candidate while same-length records are gathered
-            if (count == kMaxCandidates) break;
-            if (count) candidates[count] = candidates[0];
-            candidates[0] = r;
-            ++count;
+            if (table.count == 5) break;
+            if (table.count) table.slots[table.count] = table.slots[0];
+            PutCandidate(table.slots[0], r);
+            ++table.count;
             continue;
         }
         std::size_t after = p + r.headword.size();
         if (IsPlaceLetter(r.cls) && At(after) != PlaceCharacter(r.cls)) continue;
         // A given name needs a name before it or a title after it.
         if (r.cls == u'!' && !nameBefore && !IsHonorificSuffix(m_Text.c_str() + after)) continue;
-        if (!count && ShouldShorten(p, r.headword.size())) {
+        if (!table.count && ShouldShorten(p, r.headword.size())) {
             cap = r.headword.size() - 1;
             k = static_cast<std::size_t>(-1);  // the block again, shorter headwords only
             continue;
         }
-        if (count == kMaxCandidates) break;
-        candidates[count++] = r;
+        if (table.count == 5) break;  // a sixth ends the gathering
+        PutCandidate(table.slots[table.count++], r);
     }
-    if (!count) return 0;
-    return ChooseKanjiCandidate(p, candidates, count, out);
+    if (!table.count) return 0;
+    return ChooseKanjiCandidate(p, out);
 }
 
-std::size_t CReadingEngine::ChooseKanjiCandidate(std::size_t p, const DictRecord* candidates,
-                                                 std::size_t count, std::u16string& out) {
-    std::uint8_t prevMarks = m_WordMarks;
-    std::uint8_t prevSuffixMarks = m_SuffixMarks;
-    m_WordMarks = 0;
-    m_WordMarks2 = 0;
-    m_SuffixMarks = 0;
+std::size_t CReadingEngine::ChooseKanjiCandidate(std::size_t p, std::u16string& out) {
+    m_PrevWordMarks = MarkWord();
+    m_PrevSuffixMarks = SuffixMarkWord();
+    SetMarkWord(0);
+    SetSuffixMarkWord(0);
+    const std::uint32_t prevMarks = m_PrevWordMarks, prevSuffixMarks = m_PrevSuffixMarks;
+    const std::size_t count = static_cast<std::size_t>(m_KanjiCandidates.count);
+    DictRecord candidates[5];
+    for (std::size_t i = 0; i < count; ++i) candidates[i] = CandidateRecord(m_KanjiCandidates.slots[i]);
     std::size_t chosen = 0;
-    std::size_t marked[8];  // the candidate behind each mark bit
     bool decided = false;
     const bool nameOrTitleBefore = (prevMarks & 0x81) != 0;
     const int prevClass = PrevClass();
@@ -331,11 +359,11 @@ std::size_t CReadingEngine::ChooseKanjiCandidate(std::size_t p, const DictRecord
             // The first surname keeps the mark.
             if (!(prevMarks & 0x80) && !(m_WordMarks & 0x80)) {
                 m_WordMarks |= 0x80;
-                marked[7] = i;
+                SetPlaceCandidate(7, i);
             }
         } else if (bit >= 0) {
             m_WordMarks |= static_cast<std::uint8_t>(1u << bit);
-            marked[bit] = i;
+            SetPlaceCandidate(bit, i);
         } else if (c.cls == u'%') {
             m_WordMarks2 |= 2;
             if (c.context == u'x' && nameOrTitleBefore) {
@@ -349,7 +377,7 @@ std::size_t CReadingEngine::ChooseKanjiCandidate(std::size_t p, const DictRecord
                 chosen = i;
                 decided = true;
                 if (title) {
-                    m_WordMarks = 0;
+                    SetMarkWord(0);
                     m_WordMarks2 |= 4;
                 }
             }
@@ -369,29 +397,28 @@ std::size_t CReadingEngine::ChooseKanjiCandidate(std::size_t p, const DictRecord
     // A word that only follows a name or title gives way to the one before it.
     if (chosen > 0 && candidates[chosen].context == u'x' && !nameOrTitleBefore) --chosen;
     // A place word followed by its place character is read as the place.
-    static constexpr int kPlaceOrder[] = {1, 2, 3, 4, 5, 6};
-    for (int bit : kPlaceOrder) {
+    for (int bit = 1; bit <= 6; ++bit) {
         if (!(m_WordMarks & (1u << bit))) continue;
-        std::size_t i = marked[bit];
-        if (At(p + candidates[i].headword.size()) == PlaceCharacter(candidates[i].cls)) {
+        std::size_t i = PlaceCandidate(bit);
+        if (i < count && At(p + candidates[i].headword.size()) == PlaceCharacter(candidates[i].cls)) {
             chosen = i;
             break;
         }
     }
     if (m_WordMarks & 0x80) {
         // A surname is read as one when a title or a given name follows it.
-        std::size_t surname = marked[7];
+        std::size_t surname = std::min(PlaceCandidate(7), count - 1);
         std::size_t q = p + candidates[surname].headword.size();
         std::u16string stem;
         if (IsHonorificSuffix(m_Text.c_str() + std::min(q, m_Text.size()))) {
-            m_WordMarks = 0;
+            SetMarkWord(0);
             chosen = surname;
             m_WordMarks2 |= 4;
         } else if (!GivenNameAt(q) && (HasKanjiWordAt(q, 0) || ReadKanjiBeforeOkurigana(m_Text, q, stem) ||
                                        !HasSuffixAt(q, 0))) {
             m_WordMarks &= ~0x80;
         } else {
-            m_WordMarks = 0x80;
+            SetMarkWord(0x80);
             chosen = surname;
         }
     }
@@ -418,7 +445,7 @@ int CReadingEngine::NameState(const DictRecord& r, std::size_t after, bool given
 // Records the name state of an accepted kana word in the marks.
 void CReadingEngine::MarkName(int state) {
     m_NameState = state;
-    m_WordMarks = 0;
+    SetMarkWord(0);
     if (state == 1) m_WordMarks2 |= 1;
     else if (state == 2 || state == 4) m_WordMarks2 |= 4;
     else if (state == 3) m_WordMarks |= 0x80;
@@ -454,7 +481,7 @@ std::size_t CReadingEngine::LookupHiraganaWord(std::size_t p, std::u16string& ou
         if (state == 1 && !nameBefore && r.context != u'w') continue;  // a given name needs a name context
         if (r.cls == u'A' && !OneCharacterEndingHolds(r.cls, after)) continue;
         MarkName(state);
-        m_SuffixMarks = 0;
+        SetSuffixMarkWord(0);
         for (char16_t u : r.reading)
             if ((u >= 0xFF64 && u <= 0xFF9F) || (u >= 0x20 && u < 0x80)) out += u;
         SetClassFromLetter(r.cls);
@@ -485,7 +512,7 @@ std::size_t CReadingEngine::LookupKatakanaWord(std::size_t p, std::u16string& ou
         } else if (IsPlaceLetter(r.cls) && At(after) == PlaceCharacter(r.cls)) {
             m_WordMarks |= static_cast<std::uint8_t>(1u << MarkBit(r.cls));
         }
-        m_SuffixMarks = 0;
+        SetSuffixMarkWord(0);
         for (char16_t u : r.reading)
             if ((u >= 0xFF65 && u <= 0xFF9F) || (u >= 0x20 && u < 0x80)) out += u;
         m_State |= 0x6000;
@@ -551,33 +578,36 @@ std::size_t CReadingEngine::LookupDateCounter(std::size_t p, std::u16string& out
     return n;
 }
 
-bool CReadingEngine::HasWordAt(std::size_t p, int script, int hiraganaMode) {
+std::size_t CReadingEngine::HasWordAt(std::size_t p, int script, int hiraganaMode) {
     while (At(p) == u' ' || At(p) == 0x3000) ++p;
-    std::uint32_t state = m_State;
-    int cls = m_TokenClass;
-    std::uint8_t marks = m_WordMarks, marks2 = m_WordMarks2, suffix = m_SuffixMarks2,
-                 suffix1 = m_SuffixMarks;
+    const std::uint32_t state = m_State, marks = MarkWord(), suffixMarks = SuffixMarkWord(),
+                        prevMarks = m_PrevWordMarks, prevSuffixMarks = m_PrevSuffixMarks;
+    const int cls = m_TokenClass, nameState = m_NameState;
+    std::uint8_t places[4];
+    std::copy_n(m_PlaceCandidate, 4, places);
     std::u16string scratch;
     std::size_t n = 0;
     if (script == kClassKanji) n = LookupKanjiWord(p, scratch);
     else if (script == kClassHiragana) n = LookupHiraganaWord(p, scratch, hiraganaMode);
     else if (script == kClassKatakana) n = LookupKatakanaWord(p, scratch);
+    else if (script == kClassSymbol) n = LookupPrefix(p, scratch);
     else n = LookupSuffix(p, scratch);
     m_State = state;
     m_TokenClass = cls;
-    m_WordMarks = marks;
-    m_WordMarks2 = marks2;
-    m_SuffixMarks2 = suffix;
-    m_SuffixMarks = suffix1;
-    return n != 0;
+    m_NameState = nameState;
+    SetMarkWord(marks);
+    SetSuffixMarkWord(suffixMarks);
+    m_PrevWordMarks = prevMarks;
+    m_PrevSuffixMarks = prevSuffixMarks;
+    std::copy_n(places, 4, m_PlaceCandidate);
+    return n;
 }
 
 std::size_t CReadingEngine::LookupSuffix(std::size_t p, std::u16string& out) {
     char16_t c = At(p);
     if (c < 0x3042 || c > 0xFAFF) return 0;
-    constexpr std::size_t kMaxSuffixes = 4;
-    DictRecord candidates[kMaxSuffixes];
-    std::size_t count = 0;
+    CandidateTable& table = m_SuffixCandidates;
+    table.count = 0;
     bool name = ((m_WordMarks | m_SuffixMarks) & 0x80) != 0;
     DictRecord r;
     CReadingDictionaries::FirstUnitRange records = m_Dict.RecordsBeginningWith(kFileSuffix, c);
@@ -586,30 +616,39 @@ std::size_t CReadingEngine::LookupSuffix(std::size_t p, std::u16string& out) {
             continue;
         if (r.cls == u'!' && !name) continue;
         if (r.cls == u'"' && !name && !(m_SuffixMarks2 & 2)) continue;
-        if (count && (candidates[0].headword.size() != r.headword.size() || count == kMaxSuffixes))
-            break;
-        candidates[count++] = r;
+        // one of another length, or a fifth, ends the gathering
+        if (table.count && (table.slots[0].length != r.headword.size() || table.count == 4)) break;
+        PutCandidate(table.slots[table.count++], r);
     }
-    if (!count) return 0;
-    // A name suffix is preferred, a second one after a name suffix; else the last.
-    bool afterName = (m_SuffixMarks2 & 2) != 0;
+    if (!table.count) return 0;
+    return ChooseSuffixCandidate(p, out);
+}
+
+std::size_t CReadingEngine::ChooseSuffixCandidate(std::size_t p, std::u16string& out) {
+    m_PrevWordMarks = MarkWord();
+    m_PrevSuffixMarks = SuffixMarkWord();
+    SetMarkWord(0);
+    SetSuffixMarkWord(0);
+    // A given-name suffix is preferred, a title after a title suffix; else the last.
+    const bool afterTitle = (m_PrevSuffixMarks >> 8 & 2) != 0;
+    const std::size_t count = static_cast<std::size_t>(m_SuffixCandidates.count);
     std::size_t chosen = count - 1;
+    DictRecord best;
     for (std::size_t i = 0; i < count; ++i) {
-        if ((candidates[i].cls == u'!' && !afterName) || (candidates[i].cls == u'"' && afterName)) {
+        DictRecord r = CandidateRecord(m_SuffixCandidates.slots[i]);
+        if ((r.cls == u'!' && !afterTitle) || (r.cls == u'"' && afterTitle)) {
             chosen = i;
             break;
         }
     }
-    const DictRecord& best = candidates[chosen];
+    best = CandidateRecord(m_SuffixCandidates.slots[chosen]);
     for (char16_t u : best.reading)
         if ((u >= 0x20 && u < 0x80) || (u >= 0xFF66 && u <= 0xFF9F)) out += u;
-    char16_t before = p ? m_Text[p - 1] : 0;
+    char16_t before = Before(p);
     bool blankBefore = before == u' ' || before == 0x3000;
-    m_SuffixMarks2 = 0;
-    m_SuffixMarks = 0;
+    bool name = ((m_PrevWordMarks | m_PrevSuffixMarks) & 0x80) != 0;
     if (best.cls == u'!') m_SuffixMarks2 = blankBefore ? 1 : 5;
     else if (best.cls == u'"') m_SuffixMarks2 = name && !blankBefore ? 6 : 2;
-    m_WordMarks = 0;
     return best.headword.size();
 }
 
@@ -639,10 +678,8 @@ std::size_t CReadingEngine::LookupSuffixAfterParticle(std::size_t p, std::u16str
         if (!m_Dict.Seek(kFileSuffix, *o) || !m_Dict.ReadRecord(kFileSuffix, r) || r.cls != u'!' ||
             !Matches(r.headword, p) || !IsHonorificSuffix(m_Text.c_str() + std::min(p + r.headword.size(), m_Text.size())))
             continue;
-        m_WordMarks = 0;
-        m_SuffixMarks = 0;
-        m_SuffixMarks2 = 0;
-        m_WordMarks2 = 4;
+        SetSuffixMarkWord(0);
+        SetMarkWord(0x400);
         for (char16_t u : r.reading)
             if ((u >= 0x20 && u < 0x80) || (u >= 0xFF66 && u <= 0xFF9F)) out += u;
         return r.headword.size();
@@ -668,9 +705,8 @@ std::size_t CReadingEngine::LookupPrefix(std::size_t p, std::u16string& out) {
         out.clear();
         for (char16_t u : r.reading)
             if ((u >= 0xFF65 && u <= 0xFF9F) || (u >= 0x20 && u < 0x80)) out += u;
-        m_WordMarks = 0;
-        m_SuffixMarks = 0;
-        m_SuffixMarks2 = 0;
+        SetMarkWord(0);
+        SetSuffixMarkWord(0);
         std::size_t q = p + 1;
         char16_t next = At(q);
         if (r.cls == u'#') {

@@ -59,8 +59,8 @@ TEST_F(PinLineTest, TranslatesTextWithItsIndicators) {
 }
 
 // The shipped kanji table: punctuation as Japanese braille writes it, kanji
-// in eight-dot kanji braille (dot 7 marks a kanji's first cell of several,
-// dot 8 its last; a one-cell kanji has both).
+// in six-dot kanji braille (a lead cell and two reading cells), the braille
+// whose part markers the display writes around them.
 TEST(PinLineShippedTest, KanjiAndPunctuationFromTheShippedTable) {
     auto btf = plat::ReadFile(plat::JoinPath(StageDir(), "btf.dat"));
     auto bzen = plat::ReadFile(plat::JoinPath(StageDir(), "bzen.dat"));
@@ -74,8 +74,8 @@ TEST(PinLineShippedTest, KanjiAndPunctuationFromTheShippedTable) {
     } cases[] = {
         {"。", "32 40"},     // ⠲ and a blank
         {"、", "30 40"},     // ⠰
-        {"日", "E6"},        // ⣦
-        {"学校", "E4 63 97"},  // ⣤ ⡣⢗
+        {"日", "22 07 27"},                // ⠢⠇⠧
+        {"学校", "32 02 35 28 2A 23"},      // ⠲⠂⠵ ⠨⠪⠣
     };
     for (const Case& c : cases) {
         b.BuildLines(c.text, kBuildTextAll, 0, 0, 40, 4);

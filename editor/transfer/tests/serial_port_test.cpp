@@ -232,13 +232,15 @@ TEST_F(SerialPortTest, SynchronousQueueWritesEveryBlockInOrder) {
     ASSERT_TRUE(PumpUntil([&] { return !port.IsWriteBusy(); }));
 }
 
-TEST_F(SerialPortTest, QueueModeDropsABlockTheWorkerHasNotTaken) {
+TEST_F(SerialPortTest, QueueModeWithoutWaitingKeepsEveryBlock) {
+    // Without the synchronous flag the writer does not wait for the worker,
+    // and a block the worker has not taken yet is still written.
     CSerialPort& port = Open(EV_RXCHAR, 0, 0, /*monitor=*/false);
     port.WriteString("old", 3);
     port.WriteString("new", 3);
     EXPECT_TRUE(port.IsWriteBusy());
     ASSERT_EQ(port.StartMonitoring(), 1);
-    EXPECT_EQ(far_.Receive(3), "new");
+    EXPECT_EQ(far_.Receive(6), "oldnew");
     ASSERT_TRUE(PumpUntil([&] { return !port.IsWriteBusy(); }));
     EXPECT_TRUE(far_.NothingWaiting());
 }
@@ -253,16 +255,16 @@ TEST_F(SerialPortTest, DirectModeWritesTheBufferAndCutsItsLength) {
     EXPECT_TRUE(far_.NothingWaiting());
 }
 
-TEST_F(SerialPortTest, EmptyDirectWriteStillWakesTheWorkerWhichPurgesInput) {
-    // Without character events the input stays on the line until something
-    // takes it away.
+TEST_F(SerialPortTest, AWriteLeavesTheInputWaitingForTheReader) {
+    // Without character events the input stays on the line: a write does not
+    // purge it (a printer's XOFF waiting there must reach the owner).
     CSerialPort& port = Open(0, 1);
     SendFar("junk");
     ASSERT_TRUE(PumpUntil([&] { return CSerialPort::GetInQueue(&port) == 4; }));
-    port.WriteString("", 0);
+    port.WriteString("x", 1);
+    EXPECT_EQ(far_.Receive(1), "x");
     ASSERT_TRUE(PumpUntil([&] { return !port.IsWriteBusy(); }));
-    EXPECT_EQ(CSerialPort::GetInQueue(&port), 0);
-    EXPECT_TRUE(far_.NothingWaiting());
+    EXPECT_EQ(CSerialPort::GetInQueue(&port), 4);
     EXPECT_TRUE(posted_.empty());
 }
 

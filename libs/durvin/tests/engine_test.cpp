@@ -199,6 +199,17 @@ TEST_F(Grade2Test, CollectedWordIsTranslatedAtTheBlankAndLineEnd) {
     settings.nStartLanguage = 0;
 }
 
+// ⠦⠮⠀⠛⠊⠗⠇: the foreign quotation mark opens an English passage inside a
+// Japanese line, "the girl" runs on to the line end, where its last word is
+// translated with the rest, and the passage goes on into the next line.
+TEST_F(Grade2Test, PassageOpenedInsideTheLineKeepsItsLastWordAtTheLineEnd) {
+    settings.nEnglishMode = 5;
+    const std::string passage = Cells({236, 2346, 0, 1245, 24, 1235, 123});
+    EXPECT_EQ(Run(passage + "\r"), "the girl");
+    EXPECT_EQ(engine.Language(), 1);
+    EXPECT_EQ(Run(passage + "\f"), "the girl\f");
+}
+
 TEST_F(Grade2Test, WordLongerThanOnePartKeepsEveryLetter) {
     settings.nEnglishMode = 5;
     settings.nStartLanguage = 1;

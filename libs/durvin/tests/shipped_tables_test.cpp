@@ -8,6 +8,7 @@
 
 #include "libs/durvin/braille_to_kana.h"
 #include "libs/durvin/kana_to_kanji.h"
+#include "libs/durvin/tests/cells.h"
 #include "platform/core/bytes.h"
 #include "platform/core/files.h"
 #include "platform/fakes/fake_ime.h"
@@ -36,6 +37,19 @@ std::string DeviceCells(const std::u8string& glyphs) {
         unsigned pattern = ((glyphs[i + 1] & 0x03u) << 6) | (glyphs[i + 2] & 0x3Fu);
         out += static_cast<char>(DeviceCell(pattern));
     }
+    return out;
+}
+
+// The text a fresh engine reads from the cells in a braille kind, kana in
+// full-width hiragana.
+std::string ReadBack(const std::string& cells, int kind) {
+    CBrailleToKanaEngine engine;
+    if (!engine.Init(TAV_STAGE_DIR)) return "(no tables)";
+    BrailleSettings settings;
+    settings.nBrailleKind = kind;
+    settings.nDisplayChars = 5;
+    char out[64] = {};
+    engine.Convert(reinterpret_cast<const unsigned char*>(cells.c_str()), out, sizeof out, settings);
     return out;
 }
 
@@ -78,6 +92,49 @@ TEST(ShippedTablesTest, EightDotKanjiReadBack) {
         engine.Convert(reinterpret_cast<const unsigned char*>(in.c_str()), out, sizeof out, settings);
         EXPECT_EQ(std::string(out), c.text) << c.text;
     }
+}
+
+// Six-dot kanji braille as the six-dot kanji table writes it: a lead cell
+// (6, 4-6, 4-5-6, 2-6, 2-5-6, 5-6) and two reading cells, the second level
+// after 2-3-5. In hiragana the leads also make kana and signs: where the
+// cells after a lead form no kanji, they are read as the kana or the sign,
+// and nothing is dropped.
+TEST(ShippedTablesTest, SixDotKanjiAndTheKanaTheirLeadsMake) {
+    struct Case {
+        std::string cells;
+        const char* text;
+    } cases[] = {
+        {Cells({456, 156, 34}), "山"},
+        {Cells({256, 2, 1356, 46, 246, 126}), "学校"},
+        {Cells({235, 245, 125, 123}), "凛"},              // second level
+        {Cells({6, 12, 123}), "以"},                      // 6, 1-2 alone is a small ぃ
+        {Cells({46, 136, 146}), "ぴゃく"},                // no kanji starts 4-6 1-3-6
+        {Cells({6, 36, 46, 136, 23}), "ピャ"},            // in a katakana section
+        {Cells({36, 1, 256, 36}), "「あ。」"},            // 2-5-6 before the bracket
+        {Cells({36, 1, 26, 36}), "「あ？」"},
+        {Cells({1, 56, 0, 12}), "あ、い"},                // 5-6 before a blank
+        {Cells({1, 235, 0, 12}), "あ！い"},
+        {Cells({5, 3456, 1, 12}), "一二"},                // a run of kanji numerals
+        {Cells({5, 3456, 14, 36, 12}), "三い"},           // the connector ends it
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadBack(c.cells, 1), c.text) << c.text;
+}
+
+// Eight-dot kanji braille writes its punctuation and numbers in the six
+// dots of kana braille: 5-6 and a blank is the comma, and a number sign
+// after a kanji of any length starts a new number.
+TEST(ShippedTablesTest, EightDotPunctuationAndNumbersAroundKanji) {
+    struct Case {
+        std::u8string cells;
+        const char* text;
+    } cases[] = {
+        {u8"⠁⠰⡀⠃", "あ、い"},      // the blank is dot 7 alone
+        {u8"⠼⠃⡦⢡⠼⠁", "２年１"},    // 年 ⡦⢡: two cells
+        {u8"⠼⠃⣦⠼⠁", "２日１"},     // 日 ⣦: one cell
+        {u8"⠤⠁⠤", "「あ」"},
+        {u8"⠰⠠⠁⠃⠤⠁", "Ａｂあ"},    // the foreign-letter sign, a capital, the connector
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadBack(DeviceCells(c.cells), 2), c.text) << c.text;
 }
 
 TEST(ShippedTablesTest, Grade2DictionaryFollowsTheContractions) {

@@ -19,7 +19,10 @@ TEST_F(EngineTest, SixDotKanjiText) {
         {u"山カナ山", u"⠫⠹⠠⠤⠡⠅⠆⠫⠹", "a katakana section: 6, 36 ... 23"},
         {u"カナ", u"⠠⠤⠡⠅⠆", "an open section is closed at the end"},
         {u"カ・ナ", u"⠠⠤⠡⠐ ⠅⠆", "the middle dot keeps the section open"},
-        {u"一二", u"⠐⠼⠐⠐⠃", "the first of a run of kanji numerals"},
+        {u"一二", u"⠐⠼⠁⠃", "a run of kanji numerals: dot 5 and the number sign once"},
+        {u"一い", u"⠐⠼⠁⠤⠃", "an a-row kana after the run takes the connector"},
+        {u"三か", u"⠐⠼⠉⠡", "other kana do not"},
+        {u"二山一", u"⠐⠼⠃⠫⠹⠐⠼⠁", "a kanji ends the run"},
         {u"「山", u"⠰⠄⠫⠹", "a symbol from the symbol table"},
         {u"山。山", u"⠫⠹⠲ ⠫⠹", "a blank after the full stop"},
         {u"山 山", u"⠫⠹ ⠫⠹", "a blank between full-width words opens no half-width part"},
@@ -66,6 +69,35 @@ TEST_F(EngineTest, UnmarkedTableCountsAsAbsent) {
     ASSERT_EQ(engine.Start(folder), 0) << "the start-up still succeeds";
     settings.nBrailleKind = 1;
     EXPECT_EQ(Joined(u"山「"), "") << "all three tables are closed together";
+}
+
+// With nInputForm 2 the kanji modes keep what the normalising pass would
+// lose: kana stay in the full-width part, katakana open their section.
+TEST_F(EngineTest, WideInputFormKeepsPartsAndKatakanaSections) {
+    settings.nBrailleKind = 1;
+    settings.nInputForm = 2;
+    const Case cases[] = {
+        {u"かな山", u"⠡⠅⠫⠹", "hiragana belong to the full-width part"},
+        {u"山カナ山", u"⠫⠹⠠⠤⠡⠅⠆⠫⠹", "katakana in their section: 6, 36 ... 23"},
+        {u"山ｶ山", u"⠫⠹⠈⠤⠡⠈⠴⠫⠹", "half-width katakana still make a half-width part"},
+        {u"山。", u"⠫⠹⠲", "the full stop comes from the symbol table"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Joined(c.text), Cells(c.glyphs)) << c.why;
+    settings.nBrailleKind = 2;
+    EXPECT_EQ(Joined(u"やま山"), "\x0C\x35\x6B\xB9") << "eight-dot: no part indicators around the kana";
+}
+
+// The indicators of a half-width part around kanji are bare eight-dot
+// patterns like every other cell: 4, 236 before the letters (0x08 0x26), 6, 6
+// for the capitals word, 4, 356 back before the kanji (0x08 0x34), never the
+// six-dot cell codes 0x88 0xF4.
+TEST_F(EngineTest, EightDotPartIndicatorsBeforeKanjiAreBarePatterns) {
+    settings.nBrailleKind = 2;
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"山ABC山", "\x6B\xB9\x08\x26\x20\x20\x01\x03\x09\x08\x34\x6B\xB9"},
+        {u"山1山", "\x6B\xB9\x08\x3C\x01\x08\x34\x6B\xB9"},  // 4, 3456 opens a number part
+    };
+    for (const auto& [text, bytes] : cases) EXPECT_EQ(Joined(text), bytes);
 }
 
 TEST_F(EngineTest, EightDotKanjiText) {

@@ -124,7 +124,8 @@ void WriteTables(const std::string& folder, bool lineTables) {
     write("tf.dat", KanaTable());
     write("bzen.dat", std::string(7314, '\0'));
     if (!lineTables) return;
-    write("6tenu.dat", LineTable(u"山 ⠫⠹\n川 ⠣⠵⠂\n一 ⠐⠁\n二 ⠐⠃\n"));
+    // Kanji numerals hold their digit: the engine writes 5, 3456 before a run.
+    write("6tenu.dat", LineTable(u"山 ⠫⠹\n川 ⠣⠵⠂\n一 ⠁\n二 ⠃\n三 ⠉\n"));
     write("8tenu.dat", LineTable(u"山 ⠫⠹\n口 ⠏\n「 ⠤⠤\n"));
     write("kigou.txt", LineTable(u"「 ⠰⠄\n！？ ⠖⠢\n！ ⠖\n、 ⠰\n。 ⠲\n・ ⠐\n"));
 }

@@ -46,6 +46,7 @@ TEST(ShippedEightDot, SymbolsKanaAndLineEnds) {
         {u"？", {u"⠢"}, "the question mark is 26"},
         {u"・", {u"⠐"}, "the middle dot is 5"},
         {u"～", {u"⠤⠤"}, "the wave dash is 36-36"},
+        {u"「あ」、い", {u"⠤⠁⠤⠰ ⠃"}, "the brackets are 36 as in kana braille, the comma 56 and a blank"},
         {u"ぬのやまゆき\n", {u"⠍⠎⠌⠵⠬⠣\r"}, "ぬ and や are cells, and one paragraph end closes the line"},
         {u"やま\fぬの\n", {u"⠌⠵\f", u"⠍⠎\r"}, "a page end, then a paragraph end"},
         {u"ぬの やま", {u"⠍⠎ ⠌⠵"}, "a blank between kana words is one blank cell"},

@@ -6,6 +6,40 @@ namespace {
 
 using ravkel::ReadKanjiBeforeOkurigana;
 
+// Every kanji the rules are kept for has at least one rule, and a kanji
+// outside them has none (it reads as no key, whatever follows it).
+TEST(ReadKanjiBeforeOkurigana, EveryKeyHasRules) {
+    ASSERT_EQ(ravkel::OkuriganaKeyCount(), 963u);
+    std::u16string without;
+    for (std::size_t i = 0; i < ravkel::OkuriganaKeyCount(); ++i) {
+        char16_t key = ravkel::OkuriganaKey(i);
+        EXPECT_TRUE(ravkel::IsOkuriganaKey(key));
+        if (!ravkel::HasOkuriganaRules(key)) without += key;
+    }
+    EXPECT_TRUE(without.empty()) << without.size() << " keys without a rule";
+    EXPECT_FALSE(ravkel::IsOkuriganaKey(u'漢'));
+}
+
+// Terms of address and adverbs: the character before the kanji decides
+// between the readings of 父 and 母; the kana after it between those of 何.
+TEST(ReadKanjiBeforeOkurigana, TermsOfAddressAndAdverbs) {
+    struct Case { const char16_t* text; std::size_t p; const char16_t* reading; };
+    const Case cases[] = {
+        {u"お父さん", 1, u"ﾄｰ"},     {u"叔父さん", 1, u"ｼﾞ"},     {u"祖父さん", 1, u"ｼﾞｰ"},
+        {u"母さん", 0, u"ｶｰ"},       {u"伯母さん", 1, u"ﾊﾞ"},     {u"祖母ちゃん", 1, u"ﾊﾞｰ"},
+        {u"兄さん", 0, u"ﾆｰ"},       {u"姉ちゃん", 0, u"ﾈｰ"},     {u"父の", 0, nullptr},
+        {u"何か", 0, u"ﾅﾆ"},         {u"何で", 0, u"ﾅﾝ"},         {u"必ず", 0, u"ｶﾅﾗ"},
+        {u"雨が降ります", 2, u"ﾌ"},   {u"電車を降ります", 3, u"ｵ"}, {u"幸せ", 0, u"ｼｱﾜ"},
+        {u"幸い", 0, u"ｻｲﾜ"},
+    };
+    for (const Case& c : cases) {
+        std::u16string out = u"keep";
+        bool found = ReadKanjiBeforeOkurigana(c.text, c.p, out);
+        EXPECT_EQ(found, c.reading != nullptr) << c.p;
+        EXPECT_EQ(out, c.reading ? c.reading : u"keep");
+    }
+}
+
 TEST(ReadKanjiBeforeOkurigana, KanaAroundTheKanjiChooseTheReading) {
     struct Case { const char16_t* text; std::size_t p; const char16_t* reading; };
     const Case cases[] = {

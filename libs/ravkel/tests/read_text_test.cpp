@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/core/files.h"
 
 #include "libs/ravkel/reading_engine.h"
 #include "libs/ravkel/tests/fixtures.h"
@@ -258,6 +263,42 @@ TEST(ReadTextSingleKanji, OwnReadingBeforeAParticleOrWord) {
         engine.ReadText(c.text, reading, map, 9600);
         EXPECT_EQ(reading, c.reading) << (&c - cases);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A dictionary file rewritten in place while loaded (cp over it truncates it
+// first, then writes the new bytes): reading goes on from what was loaded.
+TEST(ReadTextRewrittenFiles, ATruncatedOrRewrittenDictionaryDoesNotStopReading) {
+    std::string folder = ravkel_test::WriteFixture("read_rewritten", SmallDictionaries());
+    CReadingEngine engine;
+    ASSERT_EQ(engine.LoadDictionaries(folder), 0);
+    const std::u16string texts[] = {u"学校です", u"東京の山川", u"テレビ１日", u"大阪市のお茶"};
+    std::vector<std::u16string> before;
+    std::u16string reading, map;
+    for (const std::u16string& text : texts) {
+        engine.ReadText(text, reading, map, 9600);
+        before.push_back(reading);
+    }
+    EXPECT_EQ(before[0], u"ｶﾞｯｺｰﾃﾞｽ");
+    for (const char* name : {"ravkel_u_kwa.dic", "ravkel_u_hir.dic", "ravkel_u_kat.dic", "setubiu.dic",
+                             "settouu.dic", "suushiu.dic", "tan1u.dic", "tan2u.dic"}) {
+        // truncated in place: the same file, not a new one in its place
+        std::FILE* f = std::fopen(plat::JoinPath(folder, name).c_str(), "r+b");
+        ASSERT_NE(f, nullptr) << name;
+        ASSERT_EQ(ftruncate(fileno(f), 0), 0);
+        std::fclose(f);
+    }
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        engine.ReadText(texts[i], reading, map, 9600);
+        EXPECT_EQ(reading, before[i]);
+    }
+    // Rewritten with other bytes, longer than before.
+    ravkel_test::WriteBytes(plat::JoinPath(folder, "ravkel_u_kwa.dic"), std::string(300000, '\x5A'));
+    engine.ReadText(texts[0], reading, map, 9600);
+    EXPECT_EQ(reading, before[0]);
 }
 
 }  // namespace

@@ -147,6 +147,27 @@ TEST_F(StagedReading, DayAndThingCounters) {
     Check(cases, std::size(cases));
 }
 
+// Ordinary texts once misread, each against the reading rule it needs:
+// full-width letters after full-width letters take no word blank; 上手 is
+// ｳﾏ only before an adjective's ending; numbers in kanji are digits and the
+// first of a month ﾂｲﾀﾁ; the rain's 降ります and the passenger's; a ward
+// read by the 区 after it.
+TEST_F(StagedReading, OnceMisreadTexts) {
+    const Case cases[] = {
+        {u"ＵＳＢメモリー", u"USB ﾒﾓﾘｰ"},
+        {u"上手に話す。", u"ｼﾞｮｰｽﾞﾆ ﾊﾅｽ｡"},
+        {u"上手い料理", u"ｳﾏｲ ﾘｮｰﾘ"},
+        {u"一月一日", u"1ｶﾞﾂ ﾂｲﾀﾁ"},
+        {u"十二月十七日", u"12ｶﾞﾂ 17ﾆﾁ"},
+        {u"雪が降ります。", u"ﾕｷｶﾞ ﾌﾘﾏｽ｡"},
+        {u"電車を降ります。", u"ﾃﾞﾝｼｬｦ ｵﾘﾏｽ｡"},
+        {u"港区に住む。", u"ﾐﾅﾄｸﾆ ｽﾑ｡"},
+        {u"同じ日", u"ｵﾅｼﾞ ﾋ"},
+        {u"一人で三人を待つ。", u"ﾋﾄﾘﾃﾞ 3ﾆﾝｦ ﾏﾂ｡"},
+    };
+    Check(cases, std::size(cases));
+}
+
 TEST_F(StagedReading, PlaceNames) {
     const Case cases[] = {
         {u"大阪から京都まで電車で行く。", u"ｵｵｻｶｶﾗ ｷｮｰﾄﾏﾃﾞ ﾃﾞﾝｼｬﾃﾞ ｲｸ｡"},
@@ -314,6 +335,35 @@ TEST_F(StagedReading, CaretLineAndMarkedRange) {
     EXPECT_EQ(params.nReserved32[5], 3);
     EXPECT_EQ(params.nReserved32[7], 0);
     EXPECT_EQ(params.nReserved32[8], 0);
+}
+
+// Eight-dot kanji braille through the staged module and its kanji file:
+// every kanji gives cells, its first marked with dot 1 and its last with
+// dot 4 as eight-dot kanji braille frames a kanji; kana sit in the lower
+// three rows.
+TEST_F(StagedReading, EightDotKanjiBraille) {
+    std::u16string text = u"漢字とかな";
+    std::vector<std::uint8_t> cells(kRavkelOutputSize), sources(kRavkelOutputSize);
+    RavkelParams params;
+    params.pszText = text.c_str();
+    params.pCells = cells.data();
+    params.pPositions = sources.data();
+    params.nLineCells = 40;
+    params.nMode = 2;
+    ASSERT_EQ(s_read(&params), 0);
+    for (int position : {1, 2}) {
+        std::vector<std::uint8_t> kanji;
+        for (std::size_t i = 0; i < 40; ++i)
+            if (sources[2 * i] == position) kanji.push_back(cells[2 * i]);
+        ASSERT_FALSE(kanji.empty()) << position;
+        EXPECT_TRUE(kanji.front() & 0x01) << position;
+        EXPECT_TRUE(kanji.back() & 0x08) << position;
+    }
+    for (std::size_t i = 0; i < 40; ++i) {
+        if (sources[2 * i] >= 3) {
+            EXPECT_FALSE(cells[2 * i] & 0x09) << i;  // no dot 1 or 4 in kana
+        }
+    }
 }
 
 // The detailed reading is brailled instead of the text's reading.
