@@ -721,6 +721,18 @@ int CDocFileVoicedDlg::RoutedIndex(const VoicedField& field, const std::string& 
     return at == static_cast<int>(cells.size()) ? size : -1;
 }
 
+// The selected drive entry: two blanks, its letter with a colon, two blanks
+// and its folder, or the root alone.
+std::string CDocFileVoicedDlg::DriveEntryText() const {
+    const int d = m_Drives.GetCurSel();
+    if (d < 0 || d >= static_cast<int>(m_DriveEntries.size())) return std::string();
+    const DriveEntry& e = m_DriveEntries[d];
+    if (!e.letter) return "  " + Shown(e.root);
+    char letter[8];
+    std::snprintf(letter, sizeof letter, "%c:", e.letter);
+    return "  " + std::string(letter) + "  " + Shown(e.root);
+}
+
 // Paths and names are spoken as mixed text: their kanji reach the engine as
 // they are; letters by name in the lists of fixed entries and the buttons,
 // as they are in the tree, the document list and the name.
@@ -740,14 +752,7 @@ void CDocFileVoicedDlg::SpeakGuide() {
         text = (m_bAnnounceLabel ? "ﾌﾞﾝｼｮﾉ ｼｭﾙｲ  t " : "") + std::string(DocumentTypeOf(TypeIndex()).spoken);
         break;
     case IDC_DRIVE: {
-        const int d = m_Drives.GetCurSel();
-        text = "ﾄﾞﾗｲﾌﾞ  d";
-        if (d >= 0 && d < static_cast<int>(m_DriveEntries.size())) {
-            const DriveEntry& e = m_DriveEntries[d];
-            char letter[8];
-            std::snprintf(letter, sizeof letter, "%c:", e.letter);
-            text += "  " + (e.letter ? std::string(letter) + "  " + Shown(e.root) : Shown(e.root));
-        }
+        text = "ﾄﾞﾗｲﾌﾞ  d" + DriveEntryText();
         break;
     }
     case IDC_TREE: {
@@ -780,14 +785,7 @@ void CDocFileVoicedDlg::SpeakFocus() {
     case IDC_NAME: CVoicedDialog::SpeakFocus(); return;
     case IDC_TYPE: text = "ﾌﾞﾝｼｮﾉ ｼｭﾙｲ  t " + std::string(DocumentTypeOf(TypeIndex()).shown); break;
     case IDC_DRIVE: {
-        const int d = m_Drives.GetCurSel();
-        text = "ﾄﾞﾗｲﾌﾞ  d";
-        if (d >= 0 && d < static_cast<int>(m_DriveEntries.size())) {
-            const DriveEntry& e = m_DriveEntries[d];
-            char letter[8];
-            std::snprintf(letter, sizeof letter, "%c:", e.letter);
-            text += "  " + (e.letter ? std::string(letter) + "  " + Shown(e.root) : Shown(e.root));
-        }
+        text = "ﾄﾞﾗｲﾌﾞ  d" + DriveEntryText();
         break;
     }
     case IDC_TREE: {

@@ -88,6 +88,7 @@ private:
     std::string ItemPath(HTREEITEM item) const;
     std::string ItemFsPath(HTREEITEM item) const;
     std::string StateWord(HTREEITEM item, bool spoken) const;
+    std::string DriveEntryText() const;
     // A typed folder and name: the folder as the file system holds it (a
     // relative one taken from the shown folder, a drive letter's from its
     // folder; empty when none is typed) and the bare name.

@@ -16,6 +16,16 @@ RangeChooser& Chooser() {
     return chooser;
 }
 
+// A unit dialog with the command's title and reading: the unit chosen, or
+// -1 when it was cancelled.
+template <class UnitDialog>
+int UnitOf(CWnd* parent, const char* caption, const char* spoken) {
+    UnitDialog unit(parent);
+    unit.m_strTitle = caption ? caption : "";
+    unit.m_strTitleReading = spoken ? spoken : "";
+    return unit.DoModal() == IDOK ? unit.m_iUnit : -1;
+}
+
 }  // namespace
 
 void SetRangeChooser(RangeChooser chooser) { Chooser() = std::move(chooser); }
@@ -32,23 +42,15 @@ int ChooseForRange(CWnd* parent, RangeDialog dialog, const char* caption, const 
         CTocMethodDlg method(parent);
         return method.DoModal() == IDOK ? method.m_iMethod : -1;
     }
-    case RangeDialog::kCopyUnit: {
-        CCopyUnitDlg unit(parent);
-        unit.m_strTitle = caption ? caption : "";
-        unit.m_strTitleReading = spoken ? spoken : "";
-        return unit.DoModal() == IDOK ? unit.m_iUnit : -1;
-    }
+    case RangeDialog::kCopyUnit:
+        return UnitOf<CCopyUnitDlg>(parent, caption, spoken);
     case RangeDialog::kDeleteUnit: {
         // Its title and reading are its own.
         CDeleteUnitDlg unit(parent);
         return unit.DoModal() == IDOK ? unit.m_iUnit : -1;
     }
-    case RangeDialog::kExchangeUnit: {
-        CExchangeUnitDlg unit(parent);
-        unit.m_strTitle = caption ? caption : "";
-        unit.m_strTitleReading = spoken ? spoken : "";
-        return unit.DoModal() == IDOK ? unit.m_iUnit : -1;
-    }
+    case RangeDialog::kExchangeUnit:
+        return UnitOf<CExchangeUnitDlg>(parent, caption, spoken);
     }
     return -1;
 }
