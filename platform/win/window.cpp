@@ -67,6 +67,15 @@ void CollectDoomed(HWND h, std::vector<HWND>* order) {
     for (HWND c : w->children) CollectDoomed(c, order);
 }
 
+// Whether the point lies on the window's caption band.
+bool OnCaption(HWND w, POINT screen) {
+    const int band = plat::CaptionBandHeight(w);
+    RECT r{};
+    if (!band || !GetWindowRect(w, &r)) return false;
+    r.bottom = r.top + band;
+    return PtInRect(&r, screen) != FALSE;
+}
+
 }  // namespace
 
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
@@ -189,6 +198,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
+    case WM_NCHITTEST: {
+        // A press on the caption band moves the window; anywhere else it
+        // is the client area's.
+        const POINT at{static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                       static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
+        return OnCaption(hwnd, at) ? HTCAPTION : HTCLIENT;
+    }
     case WM_IME_CHAR:
         // A committed double-byte character reaches a window that reads
         // characters as its lead byte and then its trail byte.
@@ -687,14 +703,6 @@ HWND Descend(HWND w, POINT screen) {
     return w;
 }
 
-// Whether the point lies on the window's caption band.
-bool OnCaption(HWND w, POINT screen) {
-    const int band = plat::CaptionBandHeight(w);
-    RECT r{};
-    if (!band || !GetWindowRect(w, &r)) return false;
-    r.bottom = r.top + band;
-    return PtInRect(&r, screen) != FALSE;
-}
 
 bool OwnedBy(HWND w, HWND root) {
     for (HWND o = GetWindow(w, GW_OWNER); o; o = GetWindow(o, GW_OWNER))

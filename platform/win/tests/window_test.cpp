@@ -293,4 +293,27 @@ TEST_F(WindowTest, TransparentChildrenLieBeneathTheirSiblings) {
     EXPECT_EQ(plat::WindowAtPoint(frame, POINT{150, 90}), frame);
 }
 
+// A press on a dialog's title band is its caption's: the window moves with
+// the mouse; below it the press is the client area's.
+TEST_F(WindowTest, TheCaptionBandDragsItsWindow) {
+    HWND frame = Make("Frame", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    MoveWindow(frame, 0, 0, 600, 400, TRUE);
+    HWND dialog = Make("#32770", "検索", WS_POPUP | WS_CAPTION | WS_VISIBLE, frame);
+    MoveWindow(dialog, 100, 50, 300, 200, TRUE);
+    auto hit = [&](int x, int y) {
+        return SendMessage(dialog, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+    };
+    EXPECT_EQ(hit(150, 55), HTCAPTION);
+    EXPECT_EQ(hit(150, 50 + plat::kCaptionHeight + 5), HTCLIENT);
+    EXPECT_EQ(plat::WindowAtPoint(frame, POINT{150, 55}), dialog);
+    plat::CaptionDrag drag;
+    ASSERT_TRUE(drag.Begin(dialog, POINT{150, 55}));
+    drag.MoveTo(POINT{170, 65});
+    RECT r{};
+    GetWindowRect(dialog, &r);
+    EXPECT_EQ(r.left, 120);
+    EXPECT_EQ(r.top, 60);
+    drag.End();
+}
+
 }  // namespace
