@@ -88,6 +88,60 @@ TEST_F(DiskFont, DiskCommandsTakeTheRemovableDrives) {
     EXPECT_EQ(g_calls.formatDrives, (std::vector<UINT>{1}));
 }
 
+// Where the platform has no disk tool, the command says so in a box that is
+// spoken and shown on the display, and the format asks for no drive first.
+TEST_F(DiskFont, MissingDiskToolsAreSaid) {
+    struct Case {
+        UINT command;
+        bool module;  // the library is there, without its entry
+        const char* text;
+        const char* spoken;
+        const char* braille;
+    } cases[] = {
+        {32907, false, "ディスクのコピーはこのシステムでは使用できません。",
+         "ﾃﾞｨｽｸﾉ ｺﾋﾟｰﾜ ｺﾉ ｼｽﾃﾑﾃﾞﾜ ｼﾖｰ ﾃﾞｷﾏｾﾝ", "ｴﾗｰ  ﾃﾞｨｽｸﾉ ｺﾋﾟｰﾜ ｺﾉ ｼｽﾃﾑﾃﾞﾜ ｼﾖｰ ﾃﾞｷﾏｾﾝ"},
+        {32907, true, "ディスクのコピーはこのシステムでは使用できません。",
+         "ﾃﾞｨｽｸﾉ ｺﾋﾟｰﾜ ｺﾉ ｼｽﾃﾑﾃﾞﾜ ｼﾖｰ ﾃﾞｷﾏｾﾝ", "ｴﾗｰ  ﾃﾞｨｽｸﾉ ｺﾋﾟｰﾜ ｺﾉ ｼｽﾃﾑﾃﾞﾜ ｼﾖｰ ﾃﾞｷﾏｾﾝ"},
+        {32908, false, "ディスクの初期化はこのシステムでは使用できません。",
+         "ﾃﾞｨｽｸﾉ ｼｮｷｶﾜ ｺﾉ ｼｽﾃﾑﾃﾞﾜ ｼﾖｰ ﾃﾞｷﾏｾﾝ", "ｴﾗｰ  ﾃﾞｨｽｸﾉ ｼｮｷｶﾜ ｺﾉ ｼｽﾃﾑﾃﾞﾜ ｼﾖｰ ﾃﾞｷﾏｾﾝ"},
+        {32908, true, "ディスクの初期化はこのシステムでは使用できません。",
+         "ﾃﾞｨｽｸﾉ ｼｮｷｶﾜ ｺﾉ ｼｽﾃﾑﾃﾞﾜ ｼﾖｰ ﾃﾞｷﾏｾﾝ", "ｴﾗｰ  ﾃﾞｨｽｸﾉ ｼｮｷｶﾜ ｺﾉ ｼｽﾃﾑﾃﾞﾜ ｼﾖｰ ﾃﾞｷﾏｾﾝ"},
+    };
+    plat::SetDrive('A', root_, true);
+    // An engine of the program's own: it voices the boxes itself.
+    Ui([&] {
+        ASSERT_TRUE(theApp.m_Speech.SelectEngine(kEngineSapi5, theApp.m_byVoice, "voice",
+                                                 &theApp.m_BrStrLink));
+        engine_ = dynamic_cast<fakes::CRecordingSpeechEngine*>(theApp.m_Speech.GetEngine());
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.command) +
+                     (c.module ? " without entry" : " without library"));
+        plat::UnregisterFakeModule(c.command == 32907 ? copyPath_ : formatPath_);
+        if (c.module) plat::RegisterFakeModule(c.command == 32907 ? copyPath_ : formatPath_, {});
+        Forget();
+        Command(c.command);
+        const auto box = desk_->MessageBoxShown();
+        ASSERT_TRUE(box.has_value());
+        EXPECT_EQ(box->text, c.text);
+        std::string spoken, braille;
+        Ui([&] {
+            spoken = theApp.m_strMsgVoice;
+            braille = theApp.m_strMsgTenji;
+        });
+        EXPECT_EQ(spoken, c.spoken);
+        EXPECT_EQ(braille, c.braille);
+        desk_->Advance(200);  // the frame voices the box
+        std::string heard;    // the box's words, handed over one character a time
+        for (const std::string& t : Said()) heard += t;
+        EXPECT_NE(heard.find(c.spoken), std::string::npos);
+        desk_->AnswerMessageBox(IDOK);
+        EXPECT_EQ(desk_->ActiveWindow(), Frame()->m_hWnd);
+    }
+    EXPECT_TRUE(g_calls.copyLines.empty());
+    EXPECT_TRUE(g_calls.formatDrives.empty());
+}
+
 // Without a removable drive neither command opens anything.
 TEST_F(DiskFont, NoRemovableDriveDoesNothing) {
     plat::SetDrive('C', root_, false);
