@@ -123,6 +123,20 @@ void RavkelLoadAndReadCorpus(benchmark::State& state) {
 }
 BENCHMARK(RavkelLoadAndReadCorpus)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The start-up alone: loading the library and opening its data, as every
+// caller does before its first text.
+void RavkelLoadAndInit(benchmark::State& state) {
+    std::string module = plat::JoinPath(TAV_STAGE_DIR, "Ravkel.so");
+    for (auto _ : state) {
+        void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return state.SkipWithError("cannot load the staged module");
+        auto init = reinterpret_cast<RavkelInitFn>(dlsym(handle, "RavkelInit"));
+        if (!init || init(1) != 0) return state.SkipWithError("the staged dictionaries do not load");
+        dlclose(handle);
+    }
+}
+BENCHMARK(RavkelLoadAndInit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // kakasi (Debian's kakasi) reading the same corpus into katakana, as a whole
 // process from its start.
 void KakasiReadCorpus(benchmark::State& state) {
