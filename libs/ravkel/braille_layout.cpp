@@ -391,8 +391,9 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
     const bool kanji = options.kanjiMode && options.origins && options.origins->size() == reading.size();
     // A contracted reading carries its own English indicators; the text of
     // kanji braille does not.
-    const bool contracted = english == 1 && !kanji;
+    const bool contracted = english == 1 && !kanji && !options.detailSource;
     const bool detail = kanji && options.detail;
+    bool joinableBefore = false;  // kanji braille: the word before was a joinable word written whole
     bool japanese = false;      // the previous word came from a full-width character
     bool katakanaGiven = false;  // the katakana indicator stands, no other script since
     auto originAt = [&](std::size_t k) -> char16_t { return kanji && k < reading.size() ? (*options.origins)[k] : 0; };
@@ -436,6 +437,10 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
     for (std::size_t i = 0; i < reading.size() && !layout.Full() && !layout.CaretLineDone(); ++i) {
         at = i;
         char16_t c = reading[i];
+        // Whether the English word before this one was a joinable word
+        // written whole (only a blank may stand between them).
+        const bool joinedWordBefore = joinableBefore;
+        if (c != u' ') joinableBefore = false;
         char16_t next = i + 1 < reading.size() ? reading[i + 1] : 0;
         char16_t prev = i ? reading[i - 1] : 0;
         int pos = map[i];
@@ -561,6 +566,9 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
                 put(kPassageOpen);  // 4 236: an ASCII blank in Japanese text
             }
             put(kBlankCell);
+            // An ideographic space that opens an indented text in kanji
+            // braille is two blank cells.
+            if (kanji && i == 0 && fullWidth && options.indent) put(kBlankCell);
             inNumber = foreign = capitalRun = false;
             japanese = fullWidth;  // an ideographic space keeps the Japanese context
             lastKana = -1;
@@ -720,6 +728,27 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
         int entry = EntryOf(c);
         inNumber = false;
         bool wasForeign = foreign;
+        // Kanji braille with contraction contracts the text's English words
+        // as it meets them (a kana reading arrives contracted).
+        std::u16string contraction;
+        std::size_t consumed = 0;
+        bool joinableWord = false;
+        if (kanji && english == 1 && letter) {
+            std::u16string englishWord;
+            bool atStart = ExtractEnglishWord(reading.c_str(), reading.c_str() + i, englishWord, false);
+            consumed = ContractWord(englishWord, contraction, atStart);
+            // A joined word sign takes the blank after its word along;
+            // without one there the word stands as it is.
+            const std::size_t after = i + englishWord.size();
+            if (consumed > englishWord.size() && !(after < reading.size() && reading[after] == u' '))
+                consumed = 0;
+            consumed = std::min(consumed, reading.size() - i);
+            joinableWord = atStart && consumed >= englishWord.size() && IsJoinableWord(englishWord);
+            // Two joinable words (and the, of the) are written unspaced.
+            if (joinableWord && joinedWordBefore && !word.empty() &&
+                static_cast<std::uint8_t>(word.back()) == kBlankCell)
+                word.pop_back();
+        }
         start(pos);
         if (kana && passage) {
             // a marked passage ends without a cell; a contracted reading
@@ -743,7 +772,8 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
         if (kanji && !fullWidth) japanese = false;
         if (!letter) foreign = capitalRun = false;
         if (letter && !passage && !foreign && !contracted) openEnglish(i);
-        if (c >= u'A' && c <= u'Z' && (english == 0 || english == 4)) {
+        if (c >= u'A' && c <= u'Z' &&
+            (english == 0 || english == 4 || options.detailSource || (kanji && english == 1))) {
             // One capital sign, two before a run of capitals; a capital of
             // the run that a lowercase letter follows is marked alone again.
             if (!capitalRun) {
@@ -756,6 +786,18 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
                 put(kCapitalSign);
                 capitalRun = false;
             }
+        }
+        if (consumed) {
+            // Letters of the value by their table entries, signs by their
+            // six dots; the word's letters are consumed at once.
+            for (char16_t u : contraction) {
+                if (u < 0x80) AppendEntry(word, table, u);
+                else put(static_cast<std::uint8_t>(u & 0x3F));
+            }
+            joinableBefore = joinableWord;
+            i += consumed - 1;
+            lastKana = -1;
+            continue;
         }
         kanaStart = word.size();
         AppendEntry(word, table, entry);
