@@ -11,9 +11,11 @@
 
 namespace ravkel {
 
-int CRavkelSession::Init(const std::string& libraryFolder, const std::string& hostFolder) {
+int CRavkelSession::Init(const std::string& libraryFolder, const std::string& programFolder) {
     Close();
     m_Details.SetFolder(libraryFolder);
+    // The display control library's folder when it is loaded, else the program's.
+    const std::string hostFolder = KanjiBrailleHostFolder(programFolder);
     if (IsKanjiBrailleHost(hostFolder)) {
         // The host brings the kanji braille library in its folder.
         if (!m_Velkor.LoadAndInit(hostFolder)) {

@@ -245,4 +245,25 @@ TEST_F(VelkorLinkTest, AHostThatBringsTheLibraryGetsItsKanjiBraille) {
     EXPECT_EQ(FakeVelkor::calls.back(), "end");
 }
 
+// A host whose display control library was loaded from the kanji braille
+// product's folder gets the kanji braille library from that folder, though
+// the program itself lies elsewhere.
+TEST_F(VelkorLinkTest, TheDisplayLibrarysFolderChoosesTheHost) {
+    const std::string dorrat = kHost + "Dorrat.dll";
+    plat::RegisterFakeModule(dorrat, {});
+    plat::RegisterFakeModule(kLibrary, FakeVelkor::Exports());
+    plat::HMODULE display = plat::LoadModule(dorrat);
+    ASSERT_NE(display, nullptr);
+    std::string folder = ravkel_test::WriteFixture("velkor_dorrat", ravkel_test::Fixture{});
+    std::filesystem::remove(plat::JoinPath(folder, "6tenu.dat"));  // only the library can serve
+    ravkel::CRavkelSession session;
+    EXPECT_EQ(session.Init(folder, "/usr/lib/tav/"), 0);
+    EXPECT_EQ(FakeVelkor::calls.front(), "init");
+    session.Close();
+    plat::FreeModule(display);
+    plat::UnregisterFakeModule(dorrat);
+    // Without it the program's folder decides: the kanji files are needed.
+    EXPECT_EQ(session.Init(folder, "/usr/lib/tav/"), 15);
+}
+
 }  // namespace
