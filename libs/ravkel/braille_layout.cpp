@@ -582,6 +582,7 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
             std::uint8_t cell = static_cast<std::uint8_t>(kComputerBraille.find(upper));
             if (english == 3 && c >= 0x40 && c <= 0x5E) cell |= 0x40;  // dot 7: capitals and @[\]^
             put(cell);
+            katakanaGiven = false;  // a katakana after it needs its indicator again
             lastKana = -1;
             continue;
         }

@@ -104,6 +104,13 @@ TEST_F(KanjiBrailleEnglishTest, EightDotKanjiBrailleContractsToo) {
     EXPECT_EQ(got[1], 0x2800 + (0x04 | 0x40 | 0x10 | 0x80));
 }
 
+// Computer braille ends a katakana run: the katakana after it takes the
+// katakana indicator again (23 ends the run before the letter).
+TEST_F(KanjiBrailleEnglishTest, ComputerBrailleEndsTheKatakanaRun) {
+    const std::u16string expected = u"⠈⠴⠠⠤⠡⠆⠁⠠⠤⠡";
+    EXPECT_EQ(Line(u"カaカ", 1, 2), expected);
+}
+
 // In the detailed reading the generator opens English text itself and
 // writes capital signs, whatever the English mode: the reading was not
 // contracted.
