@@ -424,12 +424,17 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
     auto isDigitChar = [](char16_t c) { return c >= u'0' && c <= u'9'; };
     // English text opens at its first letter (or symbol): a single word gets
     // the foreign-letter sign, a passage of two or more words 236.
-    auto openEnglish = [&](std::size_t i) {
-        if (detail && japanese) put(0x08);  // 4 56 and 4 236 in Japanese text
+    // In Japanese text (kanji braille with detail) an ASCII character's
+    // signs take dot 4 first: 4 236, and 4 56 unless the caller's sign has
+    // no such form.
+    auto openEnglish = [&](std::size_t i, bool markedForeignSign) {
+        const bool mark = detail && japanese && originAt(i) == 0;
         if (IsEnglishPassageAt(reading.c_str() + i, false)) {
+            if (mark) put(0x08);
             put(kPassageOpen);
             passage = english == 4 ? 2 : 1;
         } else {
+            if (mark && markedForeignSign) put(0x08);
             put(kForeignSign);
             foreign = true;
         }
@@ -604,7 +609,7 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
                 if (prev == u',' && !group) inNumber = false;
             }
             start(pos);
-            if (detail && japanese) {
+            if (detail && japanese && !fullWidth) {
                 put(0x08);  // 4 3456 in Japanese text, also inside a number
                 put(kNumberSign);
             } else if (!inNumber) {
@@ -668,7 +673,7 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
             if (!passage && !foreign && !contracted &&
                 (c == u'~' || c == u'\\' || c == u'`' || (c == u':' && !isDigitChar(prev)))) {
                 capitalRun = false;
-                openEnglish(i);
+                openEnglish(i, false);
             }
             if (c == u'\\') AppendEntry(word, table, c);
             else word += SymbolOf(kPlainSymbols, c);
@@ -680,11 +685,17 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
         if (plainEnglish && c > 0x20 && c < 0x7F && !letter) {
             start(pos);
             bool afterDigit = isDigitChar(prev);
+            // After a foreign letter or inside a passage, Japanese text
+            // before the symbol is marked off.
+            if (detail && japanese && !fullWidth && (foreign || passage)) {
+                put(0x08);
+                put(passage ? kPassageOpen : kForeignSign);
+            }
             // A symbol opens English text, except brackets and marks of a
             // number (a comma too: it is a number's separator or ends it).
             if (!passage && !foreign && !contracted && !In(u"()!", c) && !(afterDigit && In(u"-+:_=/*.,", c))) {
                 capitalRun = false;
-                openEnglish(i);
+                openEnglish(i, true);
             }
             if (english == 1 && passage && c == u'[') {
                 put(0x20);
@@ -770,9 +781,13 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
             if (!options.eightDot) put(kConnector);
             katakanaGiven = true;
         }
-        if (kanji && !fullWidth) japanese = false;
         if (!letter) foreign = capitalRun = false;
-        if (letter && !passage && !foreign && !contracted) openEnglish(i);
+        // An ASCII letter in Japanese text inside an open passage.
+        if (detail && japanese && !fullWidth && letter && passage) {
+            put(0x08);
+            put(kPassageOpen);
+        }
+        if (letter && !passage && !foreign && !contracted) openEnglish(i, true);
         if (c >= u'A' && c <= u'Z' &&
             (english == 0 || english == 4 || options.detailSource || (kanji && english == 1))) {
             // One capital sign, two before a run of capitals; a capital of
@@ -788,6 +803,7 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
                 capitalRun = false;
             }
         }
+        if (kanji && !fullWidth) japanese = false;
         if (consumed) {
             // Letters of the value by their table entries, signs by their
             // six dots; the word's letters are consumed at once.

@@ -12,8 +12,8 @@
 
 namespace {
 
-// Letters a..z (and A..Z) with the cells of English braille, ｶ and ｲ of
-// kana braille; the entries the tests read.
+// Letters a..z (and A..Z) with the cells of English braille, 1 + and -,
+// ｶ and ｲ of kana braille; the entries the tests read.
 std::string BrailleTable() {
     std::string t(3015, '\0');
     static constexpr unsigned char kLetters[26] = {
@@ -23,6 +23,9 @@ std::string BrailleTable() {
         t[(u'a' + i) * 3] = static_cast<char>(kLetters[i]);
         t[(u'A' + i) * 3] = static_cast<char>(kLetters[i]);
     }
+    t[u'1' * 3] = 0x01;
+    t[u'+' * 3] = 0x16;
+    t[u'-' * 3] = 0x24;
     t[(0xFF76 - 0xFEC0) * 3] = 0x21;  // ｶ
     t[(0xFF72 - 0xFEC0) * 3] = 0x03;  // ｲ
     return t;
@@ -109,6 +112,30 @@ TEST_F(KanjiBrailleEnglishTest, EightDotKanjiBrailleContractsToo) {
 TEST_F(KanjiBrailleEnglishTest, ComputerBrailleEndsTheKatakanaRun) {
     const std::u16string expected = u"⠈⠴⠠⠤⠡⠆⠁⠠⠤⠡";
     EXPECT_EQ(Line(u"カaカ", 1, 2), expected);
+}
+
+// Kanji braille with detail: an ASCII digit, letter or symbol in Japanese
+// text takes dot 4 before its sign (4 3456, 4 56, 4 236), and so does an
+// ASCII letter or symbol that continues English text after Japanese; the
+// units of a full-width character take none of these marks.
+TEST_F(KanjiBrailleEnglishTest, JapaneseContextMarksOfAsciiCharacters) {
+    struct Case {
+        const char16_t* text;
+        const char16_t* braille;
+    };
+    const Case cases[] = {
+        {u"山1", u"⠫⠹⠈⠼⠁"},
+        {u"山１", u"⠫⠹⠼⠁"},
+        {u"山a", u"⠫⠹⠈⠰⠁"},
+        {u"山ａ", u"⠫⠹⠰⠁"},
+        {u"ab　cd", u"⠦⠁⠃⠈⠴⠀⠈⠦⠉⠙"},    // a passage goes on after an ideographic space
+        {u"a＋-", u"⠰⠁⠈⠴⠖⠈⠰⠤"},        // a symbol after a foreign letter, in Japanese text
+    };
+    for (const Case& c : cases) {
+        std::vector<std::u16string> lines = Convert(c.text, 1, 0, 40, false, 1);
+        ASSERT_EQ(lines.size(), 1u) << (&c - cases);
+        EXPECT_EQ(lines[0], c.braille) << (&c - cases);
+    }
 }
 
 // In the detailed reading the generator opens English text itself and
