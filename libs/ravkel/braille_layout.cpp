@@ -501,9 +501,14 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
                         put(0x08);
                         put(kPassageClose);
                     }
-                    if (passage == 1) put(kPassageClose);
+                    // A passage open with 236 closes, and the English state
+                    // with it; a number goes on (a kana after it takes the
+                    // katakana indicator as its connector).
+                    if (passage == 1) {
+                        put(kPassageClose);
+                        foreign = inNumber = capitalRun = kanaAfterNumber = false;
+                    }
                     passage = 0;
-                    foreign = inNumber = false;
                 } else {
                     if (!japanese && detail && notFirst) {
                         put(0x08);
@@ -517,7 +522,7 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
                     if (hira && passage == 1) {
                         put(kPassageClose);
                         passage = 0;
-                        foreign = inNumber = false;
+                        foreign = false;
                     }
                     if (hira) katakanaGiven = false;
                 }
@@ -769,7 +774,7 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
             passage = 0;
         }
         // in marked-passage text a letter after such a kana would read as kana
-        if (c >= u'a' && c <= u'z' && kanaAfterNumber && english == 4) put(kForeignSign);
+        if (c >= u'a' && c <= u'z' && kanaAfterNumber && english == 4 && !kanji) put(kForeignSign);
         kanaAfterNumber = false;
         if (kana && c >= u'ｦ' && wasForeign) put(kConnector);
         if (kanji && kana && !fullWidth && japanese && detail) {

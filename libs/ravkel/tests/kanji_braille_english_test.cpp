@@ -13,7 +13,7 @@
 namespace {
 
 // Letters a..z (and A..Z) with the cells of English braille, 1 + and -,
-// ｶ and ｲ of kana braille; the entries the tests read.
+// ｱ ｶ and ｲ of kana braille; the entries the tests read.
 std::string BrailleTable() {
     std::string t(3015, '\0');
     static constexpr unsigned char kLetters[26] = {
@@ -28,6 +28,7 @@ std::string BrailleTable() {
     t[u'-' * 3] = 0x24;
     t[(0xFF76 - 0xFEC0) * 3] = 0x21;  // ｶ
     t[(0xFF72 - 0xFEC0) * 3] = 0x03;  // ｲ
+    t[(0xFF71 - 0xFEC0) * 3] = 0x01;  // ｱ
     return t;
 }
 
@@ -136,6 +137,15 @@ TEST_F(KanjiBrailleEnglishTest, JapaneseContextMarksOfAsciiCharacters) {
         ASSERT_EQ(lines.size(), 1u) << (&c - cases);
         EXPECT_EQ(lines[0], c.braille) << (&c - cases);
     }
+}
+
+// A katakana after a number takes the katakana indicator as its connector
+// and the number goes on to it; with marked passages a letter after that
+// kana is marked as a foreign letter once: kanji braille opens English text
+// for it anyway, and the extra sign of kana braille is not added.
+TEST_F(KanjiBrailleEnglishTest, LetterAfterKanaAfterNumberInMarkedPassages) {
+    const std::u16string expected = u"⠼⠁⠈⠴⠠⠤⠁⠆⠰⠁";  // 23 ends the katakana run
+    EXPECT_EQ(Line(u"1アa", 1, 4), expected);
 }
 
 // In the detailed reading the generator opens English text itself and
