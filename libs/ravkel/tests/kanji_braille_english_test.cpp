@@ -33,38 +33,16 @@ std::string BrailleTable() {
 }
 
 class KanjiBrailleEnglishTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string folder = ravkel_test::WriteFixture("kanji_english", ravkel_test::Fixture{});
         ravkel_test::WriteBytes(plat::JoinPath(folder, "btf.dat"), BrailleTable());
         ASSERT_EQ(session.Init(folder, "/usr/lib/tav/"), 0);  // 山 is ⠫⠹ in the six-dot file
     }
 
-    // The lines of a conversion as braille glyphs (a blank cell as ⠀),
-    // trailing blank cells left off.
-    std::vector<std::u16string> Convert(const std::u16string& text, int mode, int englishMode, int width = 40,
-                                        bool indent = false, int detail = 0) {
-        std::u16string copy = text;
-        std::vector<std::uint8_t> cells(kRavkelOutputSize), sources(kRavkelOutputSize);
-        RavkelParams params;
-        params.pszText = copy.c_str();
-        params.pCells = cells.data();
-        params.pPositions = sources.data();
-        params.nLineCells = width;
-        params.nMode = mode;
-        params.nReserved32[0] = englishMode;
-        params.nReserved32[2] = detail;
-        params.nReserved32[4] = indent ? 1 : 0;
-        if (session.KanjiToKana(&params) != 0) return {u"(failed)"};
-        std::vector<std::u16string> lines;
-        for (int line = 0; line < params.nReserved32[5]; ++line) {
-            std::u16string out;
-            for (int i = 0; i < width; ++i)
-                out += static_cast<char16_t>(0x2800 + cells[2 * (line * width + i)]);
-            while (!out.empty() && out.back() == 0x2800) out.pop_back();
-            lines.push_back(out);
-        }
-        return lines;
+    std::vector<std::u16string> Convert(const std::u16string& text, int mode, int englishMode,
+                                        int width = 40, bool indent = false, int detail = 0) {
+        return ravkel_test::BrailleLines(session, text, {mode, englishMode, detail, width, indent});
     }
     std::u16string Line(const std::u16string& text, int mode, int englishMode) {
         std::vector<std::u16string> lines = Convert(text, mode, englishMode);
@@ -84,14 +62,14 @@ TEST_F(KanjiBrailleEnglishTest, SixDotKanjiBrailleContractsEnglishWords) {
         const char16_t* braille;
     };
     const Case cases[] = {
-        {u"山the山", u"⠫⠹⠰⠮⠫⠹"},         // one word: 56, then the group sign of the
-        {u"enough山", u"⠰⠢⠫⠹"},          // a whole-word sign
-        {u"The山", u"⠰⠠⠮⠫⠹"},            // the capital sign before the contracted word
-        {u"sing山", u"⠰⠎⠬⠫⠹"},           // s as it is, then the final sign of ing
-        {u"山to go山", u"⠫⠹⠦⠖⠛⠴⠫⠹"},    // a passage: to takes its blank along
-        {u"and the山", u"⠦⠯⠮⠴⠫⠹"},       // two joinable words written unspaced
-        {u"and go山", u"⠦⠯⠀⠛⠴⠫⠹"},       // a joinable word before another keeps its blank
-        {u"to", u"⠰⠞⠕"},                 // to with no blank after it is written out
+        {u"山the山", u"⠫⠹⠰⠮⠫⠹"},      // one word: 56, then the group sign of the
+        {u"enough山", u"⠰⠢⠫⠹"},       // a whole-word sign
+        {u"The山", u"⠰⠠⠮⠫⠹"},         // the capital sign before the contracted word
+        {u"sing山", u"⠰⠎⠬⠫⠹"},        // s as it is, then the final sign of ing
+        {u"山to go山", u"⠫⠹⠦⠖⠛⠴⠫⠹"},  // a passage: to takes its blank along
+        {u"and the山", u"⠦⠯⠮⠴⠫⠹"},    // two joinable words written unspaced
+        {u"and go山", u"⠦⠯⠀⠛⠴⠫⠹"},    // a joinable word before another keeps its blank
+        {u"to", u"⠰⠞⠕"},              // to with no blank after it is written out
     };
     for (const Case& c : cases) EXPECT_EQ(Line(c.text, 1, 1), c.braille) << (&c - cases);
     // Without contraction the letters stand as they are.
@@ -125,12 +103,10 @@ TEST_F(KanjiBrailleEnglishTest, JapaneseContextMarksOfAsciiCharacters) {
         const char16_t* braille;
     };
     const Case cases[] = {
-        {u"山1", u"⠫⠹⠈⠼⠁"},
-        {u"山１", u"⠫⠹⠼⠁"},
-        {u"山a", u"⠫⠹⠈⠰⠁"},
-        {u"山ａ", u"⠫⠹⠰⠁"},
-        {u"ab　cd", u"⠦⠁⠃⠈⠴⠀⠈⠦⠉⠙"},    // a passage goes on after an ideographic space
-        {u"a＋-", u"⠰⠁⠈⠴⠖⠈⠰⠤"},        // a symbol after a foreign letter, in Japanese text
+        {u"山1", u"⠫⠹⠈⠼⠁"},     {u"山１", u"⠫⠹⠼⠁"},         {u"山a", u"⠫⠹⠈⠰⠁"},
+        {u"山ａ", u"⠫⠹⠰⠁"},     {u"ab　cd", u"⠦⠁⠃⠈⠴⠀⠈⠦⠉⠙"},  // a passage goes on after an
+                                                             // ideographic space
+        {u"a＋-", u"⠰⠁⠈⠴⠖⠈⠰⠤"},  // a symbol after a foreign letter, in Japanese text
     };
     for (const Case& c : cases) {
         std::vector<std::u16string> lines = Convert(c.text, 1, 0, 40, false, 1);
@@ -175,7 +151,7 @@ TEST_F(KanjiBrailleEnglishTest, OpeningIdeographicSpaceOfAnIndentedText) {
         {u"　山", 1, true, u"⠀⠀⠫⠹"},
         {u"　山", 1, false, u"⠀⠫⠹"},
         {u"山　山", 1, true, u"⠫⠹⠀⠫⠹"},  // only at the text's start
-        {u"　かい", 0, true, u"⠀⠡⠃"},      // kana braille keeps one
+        {u"　かい", 0, true, u"⠀⠡⠃"},    // kana braille keeps one
     };
     for (const Case& c : cases) {
         std::vector<std::u16string> lines = Convert(c.text, c.mode, 0, 40, c.indent);

@@ -40,15 +40,17 @@ void ExpectReadings(const char* name, const Fixture& f, const std::vector<Case>&
 // (新) keeps the word; without a word after it 再開 stays.
 TEST(ReadingRules, KanjiWordLeftToItsPrefix) {
     Fixture f;
-    f.kanji = {{u"再開", u"ｻｲ ｶｲ", u'a', u'%'}, {u"新開", u"ｼﾝ ｶｲ", u'a', u'%'},
+    f.kanji = {{u"再開", u"ｻｲ ｶｲ", u'a', u'%'},
+               {u"新開", u"ｼﾝ ｶｲ", u'a', u'%'},
                {u"開発", u"ｶｲ ﾊﾂ", u'a', u'%'}};
     f.prefixes = {{u"再", u"ｻｲ", u'a', u'-'}, {u"新", u"ｼﾝ", u'a', u'-'}};
     f.tan1 = {{u"発", u"ﾊｯ"}};
-    ExpectReadings("rules_prefix", f, {
-        {u"再開発", u"ｻｲｶｲﾊﾂ"},
-        {u"新開発", u"ｼﾝｶｲﾊｯ"},
-        {u"再開", u"ｻｲｶｲ"},
-    });
+    ExpectReadings("rules_prefix", f,
+                   {
+                       {u"再開発", u"ｻｲｶｲﾊﾂ"},
+                       {u"新開発", u"ｼﾝｶｲﾊｯ"},
+                       {u"再開", u"ｻｲｶｲ"},
+                   });
 }
 
 // Words refused where their first kanji belongs to what stands before:
@@ -59,29 +61,33 @@ TEST(ReadingRules, KanjiWordLeftToItsPrefix) {
 TEST(ReadingRules, KanjiWordsRefusedAfterAPlaceOrAWord) {
     Fixture f;
     f.kanji = {
-        {u"横浜", u"ﾖｺ ﾊﾏ", u'a', u'&'}, {u"大阪", u"ｵｵ ｻｶ", u'a', u'%'}, {u"市中", u"ｼ ﾁｭｰ", u'a', u'%'},
-        {u"市川", u"ｲﾁ ｶﾜ", u'a', u'%'}, {u"奈良", u"ﾅ ﾗ", u'a', u'%'},   {u"県名", u"ｹﾝ ﾒｲ", u'a', u'%'},
+        {u"横浜", u"ﾖｺ ﾊﾏ", u'a', u'&'}, {u"大阪", u"ｵｵ ｻｶ", u'a', u'%'},
+        {u"市中", u"ｼ ﾁｭｰ", u'a', u'%'}, {u"市川", u"ｲﾁ ｶﾜ", u'a', u'%'},
+        {u"奈良", u"ﾅ ﾗ", u'a', u'%'},   {u"県名", u"ｹﾝ ﾒｲ", u'a', u'%'},
         {u"名産", u"ﾒｲ ｻﾝ", u'a', u'%'}, {u"川口", u"ｶﾜ ｸﾞﾁ", u'a', u'%'},
     };
-    f.suffixes = {{u"市", u"ｼ", u'a', u'-'}, {u"県", u"ｹﾝ", u'a', u'-'}, {u"大", u"ﾀﾞｲ", u'a', u'-'}};
+    f.suffixes = {
+        {u"市", u"ｼ", u'a', u'-'}, {u"県", u"ｹﾝ", u'a', u'-'}, {u"大", u"ﾀﾞｲ", u'a', u'-'}};
     f.tan1 = {{u"中", u"ﾁｭｰ"}, {u"川", u"ｶﾞﾜ"}, {u"産", u"ｻﾝ"}, {u"口", u"ｸﾁ"}};
     f.tan2 = {{u"山", u"ﾔﾏ"}};
-    ExpectReadings("rules_refusals", f, {
-        {u"横浜市中", u"ﾖｺﾊﾏｼﾁｭｰ"},
-        {u"横浜市川", u"ﾖｺﾊﾏｼｶﾞﾜ"},
-        {u"大阪市中", u"ｵｵｻｶ ｼﾁｭｰ"},   // no place mark: the word stands
-        {u"奈良県名産", u"ﾅﾗｹﾝ ﾒｲｻﾝ"},
-        {u"県名", u"ｹﾝﾒｲ"},             // at the start nothing is before it
-        {u"山市川口", u"ﾔﾏ ｲﾁｶﾜｸﾁ"},     // 市川 is in the system dictionary
-    });
+    ExpectReadings("rules_refusals", f,
+                   {
+                       {u"横浜市中", u"ﾖｺﾊﾏｼﾁｭｰ"},
+                       {u"横浜市川", u"ﾖｺﾊﾏｼｶﾞﾜ"},
+                       {u"大阪市中", u"ｵｵｻｶ ｼﾁｭｰ"},  // no place mark: the word stands
+                       {u"奈良県名産", u"ﾅﾗｹﾝ ﾒｲｻﾝ"},
+                       {u"県名", u"ｹﾝﾒｲ"},           // at the start nothing is before it
+                       {u"山市川口", u"ﾔﾏ ｲﾁｶﾜｸﾁ"},  // 市川 is in the system dictionary
+                   });
     // 市川 only in the user dictionary: after a word it is 市 and 川口.
     f.kanji.erase(f.kanji.begin() + 3);
     f.userdic = u"市川,ｲﾁｶﾜ\n大川,ｵｵｶﾜ\n";
-    ExpectReadings("rules_refusals_user", f, {
-        {u"山市川口", u"ﾔﾏｼ ｶﾜｸﾞﾁ"},
-        {u"山大川口", u"ﾔﾏ ｵｵｶﾜｸﾁ"},     // 大 is never cut so
-        {u"市川口", u"ｲﾁｶﾜｸﾁ"},         // nor at the text's start
-    });
+    ExpectReadings("rules_refusals_user", f,
+                   {
+                       {u"山市川口", u"ﾔﾏｼ ｶﾜｸﾞﾁ"},
+                       {u"山大川口", u"ﾔﾏ ｵｵｶﾜｸﾁ"},  // 大 is never cut so
+                       {u"市川口", u"ｲﾁｶﾜｸﾁ"},       // nor at the text's start
+                   });
 }
 
 // A given-name suffix after a surname or a name prefix is a braille word of
@@ -93,27 +99,31 @@ TEST(ReadingRules, SuffixAfterAName) {
     f.suffixes = {{u"次郎", u"ｼﾞ ﾛｰ", u'a', u'!'}};
     f.prefixes = {{u"故", u"ｺ", u'a', u'#'}};
     f.tan1 = {{u"次", u"ﾂｷﾞ"}, {u"郎", u"ﾛｳ"}};
-    ExpectReadings("rules_name_suffix", f, {
-        {u"森田次郎", u"ﾓﾘﾀ ｼﾞﾛｰ"},
-        {u"森田次郎さん", u"ﾓﾘﾀ ｼﾞﾛｰ ｻﾝ"},
-        {u"故次郎", u"ｺ ｼﾞﾛｰ"},
-        {u"次郎", u"ﾂｷﾞﾛｳ"},
-    });
+    ExpectReadings("rules_name_suffix", f,
+                   {
+                       {u"森田次郎", u"ﾓﾘﾀ ｼﾞﾛｰ"},
+                       {u"森田次郎さん", u"ﾓﾘﾀ ｼﾞﾛｰ ｻﾝ"},
+                       {u"故次郎", u"ｺ ｼﾞﾛｰ"},
+                       {u"次郎", u"ﾂｷﾞﾛｳ"},
+                   });
 }
 
 // 文 and 作 after a name (a work by that person) stand apart; other suffixes
 // after a name, and 作 after a place, join.
 TEST(ReadingRules, WorkOfANameStandsApart) {
     Fixture f;
-    f.kanji = {{u"夏目", u"ﾅﾂ ﾒ", u'a', u'#'}, {u"漱石", u"ｿｰ ｾｷ", u'a', u'!'},
+    f.kanji = {{u"夏目", u"ﾅﾂ ﾒ", u'a', u'#'},
+               {u"漱石", u"ｿｰ ｾｷ", u'a', u'!'},
                {u"大阪", u"ｵｵ ｻｶ", u'a', u'%'}};
-    f.suffixes = {{u"作", u"ｻｸ", u'a', u'-'}, {u"文", u"ﾌﾞﾝ", u'a', u'-'}, {u"市", u"ｼ", u'a', u'-'}};
-    ExpectReadings("rules_work", f, {
-        {u"夏目漱石作", u"ﾅﾂﾒ ｿｰｾｷ ｻｸ"},
-        {u"夏目漱石文", u"ﾅﾂﾒ ｿｰｾｷ ﾌﾞﾝ"},
-        {u"夏目漱石市", u"ﾅﾂﾒ ｿｰｾｷｼ"},
-        {u"大阪作", u"ｵｵｻｶｻｸ"},
-    });
+    f.suffixes = {
+        {u"作", u"ｻｸ", u'a', u'-'}, {u"文", u"ﾌﾞﾝ", u'a', u'-'}, {u"市", u"ｼ", u'a', u'-'}};
+    ExpectReadings("rules_work", f,
+                   {
+                       {u"夏目漱石作", u"ﾅﾂﾒ ｿｰｾｷ ｻｸ"},
+                       {u"夏目漱石文", u"ﾅﾂﾒ ｿｰｾｷ ﾌﾞﾝ"},
+                       {u"夏目漱石市", u"ﾅﾂﾒ ｿｰｾｷｼ"},
+                       {u"大阪作", u"ｵｵｻｶｻｸ"},
+                   });
 }
 
 // A hiragana read by itself begins a braille word after a Latin letter,
@@ -124,17 +134,18 @@ TEST(ReadingRules, BlanksBeforeSingleHiragana) {
     f.kanji = {{u"勉強", u"ﾍﾞﾝ ｷｮｰ", u'a', u'P'},  // a class letter that names no word class
                {u"大阪", u"ｵｵ ｻｶ", u'a', u'%'}};
     f.tan2 = {{u"山", u"ﾔﾏ"}};
-    ExpectReadings("rules_hiragana_blanks", f, {
-        {u"abぬ", u"ab ﾇ"},
-        {u"ＡＢぬ", u"AB ﾇ"},
-        {u"勉強させ", u"ﾍﾞﾝｷｮｰ ｻｾ"},
-        {u"勉強され", u"ﾍﾞﾝｷｮｰ ｻﾚ"},
-        {u"大阪させ", u"ｵｵｻｶｻｾ"},       // after a noun of its own class
-        {u"山とおり", u"ﾔﾏﾄ ｵﾘ"},
-        {u"山にいた", u"ﾔﾏﾆ ｲﾀ"},
-        {u"山がそう", u"ﾔﾏｶﾞ ｿｰ"},
-        {u"山とおる", u"ﾔﾏﾄｵﾙ"},        // not a word of the list
-    });
+    ExpectReadings("rules_hiragana_blanks", f,
+                   {
+                       {u"abぬ", u"ab ﾇ"},
+                       {u"ＡＢぬ", u"AB ﾇ"},
+                       {u"勉強させ", u"ﾍﾞﾝｷｮｰ ｻｾ"},
+                       {u"勉強され", u"ﾍﾞﾝｷｮｰ ｻﾚ"},
+                       {u"大阪させ", u"ｵｵｻｶｻｾ"},  // after a noun of its own class
+                       {u"山とおり", u"ﾔﾏﾄ ｵﾘ"},
+                       {u"山にいた", u"ﾔﾏﾆ ｲﾀ"},
+                       {u"山がそう", u"ﾔﾏｶﾞ ｿｰ"},
+                       {u"山とおる", u"ﾔﾏﾄｵﾙ"},  // not a word of the list
+                   });
 }
 
 // う after a kana's vowel is a long vowel, except at the text's start,
@@ -142,18 +153,19 @@ TEST(ReadingRules, BlanksBeforeSingleHiragana) {
 // before it (by the one, two or three characters before).
 TEST(ReadingRules, LongVowelAndItsExceptions) {
     Fixture f;
-    ExpectReadings("rules_long_vowel", f, {
-        {u"とう", u"ﾄｰ"},
-        {u"う", u"ｳ"},
-        {u"とうぃ", u"ﾄｳｨ"},
-        {u"ぉう", u"ｫｳ"},
-        {u"しまう", u"ｼﾏｳ"},
-        {u"しもう", u"ｼﾓｰ"},
-        {u"よりそう", u"ﾖﾘｿｳ"},
-        {u"にぎわう", u"ﾆｷﾞﾜｳ"},
-        {u"にぎあう", u"ﾆｷﾞｱｰ"},
-        {u"向かう", u"ﾑｶｳ"},
-    });
+    ExpectReadings("rules_long_vowel", f,
+                   {
+                       {u"とう", u"ﾄｰ"},
+                       {u"う", u"ｳ"},
+                       {u"とうぃ", u"ﾄｳｨ"},
+                       {u"ぉう", u"ｫｳ"},
+                       {u"しまう", u"ｼﾏｳ"},
+                       {u"しもう", u"ｼﾓｰ"},
+                       {u"よりそう", u"ﾖﾘｿｳ"},
+                       {u"にぎわう", u"ﾆｷﾞﾜｳ"},
+                       {u"にぎあう", u"ﾆｷﾞｱｰ"},
+                       {u"向かう", u"ﾑｶｳ"},
+                   });
 }
 
 // With the paragraph-marks flag a paragraph that ends after a word gets
@@ -197,22 +209,32 @@ TEST(ReadingRules, CandidatesAndMarksDecideTheReading) {
     Fixture f;
     f.kanji = {
         // five of one length: ties keep the first; a sixth of a higher class is not weighed
-        {u"東西", u"ﾄｰ ｻﾞｲ", u'a', u'%'}, {u"東西", u"ﾋｶﾞｼ ﾆｼ", u'a', u'%'},
-        {u"東西", u"ｱｽﾞﾏ ﾆｼ", u'a', u'%'}, {u"東西", u"ﾄｰ ｾｲ", u'a', u'%'},
-        {u"東西", u"ﾄﾝ ｻﾞｲ", u'a', u'%'},  {u"東西", u"ｱｽﾞﾏ ｻｲ", u'a', u'P'},
+        {u"東西", u"ﾄｰ ｻﾞｲ", u'a', u'%'},
+        {u"東西", u"ﾋｶﾞｼ ﾆｼ", u'a', u'%'},
+        {u"東西", u"ｱｽﾞﾏ ﾆｼ", u'a', u'%'},
+        {u"東西", u"ﾄｰ ｾｲ", u'a', u'%'},
+        {u"東西", u"ﾄﾝ ｻﾞｲ", u'a', u'%'},
+        {u"東西", u"ｱｽﾞﾏ ｻｲ", u'a', u'P'},
         // as the fifth it is weighed and wins
-        {u"南北", u"ﾅﾝ ﾎﾞｸ", u'a', u'%'}, {u"南北", u"ﾐﾅﾐ ｷﾀ", u'a', u'%'},
-        {u"南北", u"ﾅﾝ ﾎｸ", u'a', u'%'},  {u"南北", u"ﾅﾐ ｷﾀ", u'a', u'%'},
+        {u"南北", u"ﾅﾝ ﾎﾞｸ", u'a', u'%'},
+        {u"南北", u"ﾐﾅﾐ ｷﾀ", u'a', u'%'},
+        {u"南北", u"ﾅﾝ ﾎｸ", u'a', u'%'},
+        {u"南北", u"ﾅﾐ ｷﾀ", u'a', u'%'},
         {u"南北", u"ﾐﾅﾐ ﾎｸ", u'a', u'P'},
         // '-' first, '%' after it; a place of class '&'
-        {u"西京", u"ｻｲ ｷｮｰ", u'a', u'-'}, {u"西京", u"ﾆｼ ｷｮｰ", u'a', u'%'},
+        {u"西京", u"ｻｲ ｷｮｰ", u'a', u'-'},
+        {u"西京", u"ﾆｼ ｷｮｰ", u'a', u'%'},
         {u"西京", u"ﾆｼ ｷﾞｮｰ", u'a', u'&'},
         // two places of one class: the later one's number is kept
-        {u"神戸", u"ｺｳ ﾍﾞ", u'a', u'&'}, {u"神戸", u"ｶﾝ ﾍﾞ", u'a', u'&'},
+        {u"神戸", u"ｺｳ ﾍﾞ", u'a', u'&'},
+        {u"神戸", u"ｶﾝ ﾍﾞ", u'a', u'&'},
         // two surnames and a noun: the noun by its class, the first surname before a title
-        {u"林", u"ﾊﾔｼ", u'a', u'#'}, {u"林", u"ｼｹﾞ", u'a', u'#'}, {u"林", u"ﾘﾝ", u'a', u'%'},
+        {u"林", u"ﾊﾔｼ", u'a', u'#'},
+        {u"林", u"ｼｹﾞ", u'a', u'#'},
+        {u"林", u"ﾘﾝ", u'a', u'%'},
         // places read by their 町 and 村
-        {u"本", u"ﾓﾄ", u'a', u'*'}, {u"本", u"ﾎﾝ", u'a', u'.'},
+        {u"本", u"ﾓﾄ", u'a', u'*'},
+        {u"本", u"ﾎﾝ", u'a', u'.'},
         {u"奈良", u"ﾅ ﾗ", u'a', u'%'},
     };
     f.suffixes = {
@@ -220,22 +242,26 @@ TEST(ReadingRules, CandidatesAndMarksDecideTheReading) {
         {u"町", u"ﾁｮｰ", u'a', u'-'},
         {u"村", u"ﾑﾗ", u'a', u'-'},
         // five of one length: the fifth is not held, the fourth is taken
-        {u"県", u"ｹﾝ", u'a', u'-'}, {u"県", u"ｹﾞﾝ", u'a', u'-'}, {u"県", u"ｶﾞﾀ", u'a', u'-'},
-        {u"県", u"ｱｶﾞﾀ", u'a', u'-'}, {u"県", u"ｹﾝｹﾝ", u'a', u'-'},
+        {u"県", u"ｹﾝ", u'a', u'-'},
+        {u"県", u"ｹﾞﾝ", u'a', u'-'},
+        {u"県", u"ｶﾞﾀ", u'a', u'-'},
+        {u"県", u"ｱｶﾞﾀ", u'a', u'-'},
+        {u"県", u"ｹﾝｹﾝ", u'a', u'-'},
     };
-    ExpectReadings("rules_candidates", f, {
-        {u"東西", u"ﾄｰｻﾞｲ"},
-        {u"南北", u"ﾐﾅﾐﾎｸ"},
-        {u"西京", u"ｻｲｷｮｰ"},
-        {u"西京市", u"ﾆｼｷﾞｮｰｼ"},
-        {u"神戸市", u"ｶﾝﾍﾞｼ"},
-        {u"林さん", u"ﾊﾔｼ ｻﾝ"},
-        {u"林です", u"ﾘﾝﾃﾞｽ"},
-        {u"本町", u"ﾓﾄﾏﾁ"},
-        {u"本村", u"ﾎﾝｿﾝ"},
-        {u"奈良町", u"ﾅﾗﾁｮｰ"},     // no place mark: the suffix's own reading
-        {u"奈良県", u"ﾅﾗｱｶﾞﾀ"},
-    });
+    ExpectReadings("rules_candidates", f,
+                   {
+                       {u"東西", u"ﾄｰｻﾞｲ"},
+                       {u"南北", u"ﾐﾅﾐﾎｸ"},
+                       {u"西京", u"ｻｲｷｮｰ"},
+                       {u"西京市", u"ﾆｼｷﾞｮｰｼ"},
+                       {u"神戸市", u"ｶﾝﾍﾞｼ"},
+                       {u"林さん", u"ﾊﾔｼ ｻﾝ"},
+                       {u"林です", u"ﾘﾝﾃﾞｽ"},
+                       {u"本町", u"ﾓﾄﾏﾁ"},
+                       {u"本村", u"ﾎﾝｿﾝ"},
+                       {u"奈良町", u"ﾅﾗﾁｮｰ"},  // no place mark: the suffix's own reading
+                       {u"奈良県", u"ﾅﾗｱｶﾞﾀ"},
+                   });
 }
 
 }  // namespace

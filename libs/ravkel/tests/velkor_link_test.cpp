@@ -135,20 +135,8 @@ TEST_F(VelkorLinkTest, HostFolderRule) {
 // (a blank cell as ⠀), of one line.
 std::u16string KanjiBraille(ravkel::CRavkelSession& session, const std::u16string& text, int mode,
                             int detail = 0) {
-    std::u16string copy = text;
-    std::vector<std::uint8_t> cells(kRavkelOutputSize), sources(kRavkelOutputSize);
-    RavkelParams params;
-    params.pszText = copy.c_str();
-    params.pCells = cells.data();
-    params.pPositions = sources.data();
-    params.nLineCells = 40;
-    params.nMode = mode;
-    params.nReserved32[2] = detail;
-    if (session.KanjiToKana(&params) != 0) return u"(failed)";
-    std::u16string out;
-    for (std::size_t i = 0; i < 40; ++i) out += static_cast<char16_t>(0x2800 + cells[2 * i]);
-    while (!out.empty() && out.back() == 0x2800) out.pop_back();
-    return out;
+    std::vector<std::u16string> lines = ravkel_test::BrailleLines(session, text, {mode, 0, detail});
+    return lines.empty() ? std::u16string() : lines[0];
 }
 
 // btf.dat of kana and digits, as the library's table lays it out.
