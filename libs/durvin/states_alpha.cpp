@@ -224,10 +224,16 @@ bool CBrailleToKanaEngine::StateSymbol(int state, int cell) {
     m.state = 4;
     switch (state) {
         case 12:
+            // After 2-3-5-6 of kanji braille: 2 closes a parenthesis, 2-3 a
+            // square bracket. Before any other cell the 2-3-5-6 stands alone,
+            // as kana braille writes both parentheses; it is read so, and the
+            // cell after it is read afresh rather than dropped.
             if (cell == D(2)) return m_piece = ")", m.state = BaseState(), false;
-            if (cell == D(23) && m.language == 0 && KindKanji()) m_piece = "］";
             m.state = 0;
-            return false;
+            if (cell == D(23) && m.language == 0 && KindKanji()) return m_piece = "］", false;
+            m_lead = m_carry.paren ? ")" : "(";
+            m_carry.paren = !m_carry.paren;
+            return true;
         case 13:
             m_piece = cell == D(2) ? ":" : cell == D(2356) ? "(" : cell == D(36) ? "_" : cell == D(14) ? "~"
                       : cell == D(15) ? "`" : "";
