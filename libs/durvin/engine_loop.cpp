@@ -249,7 +249,9 @@ int CBrailleToKanaEngine::Convert(const unsigned char* cells, char* out, std::si
             } else {
                 m_mode.dot7 = (b & 0x40) != 0;
                 m_mode.dot8 = (b & 0x80) != 0;
-                if (HandleEightDotKanji(b & 63)) text += m_piece;
+                const bool wasAlphabet = m_mode.state == 4 || m_mode.state == 5;
+                const bool wideWord = WideLetters();
+                if (HandleEightDotKanji(b & 63)) text += TakeLeftWord(wasAlphabet, wideWord) + m_piece;
                 m_piece.clear();
                 m_previous = b;
                 ++pos;

@@ -154,6 +154,17 @@ bool CBrailleToKanaEngine::StateAlphabetGeneral(int cell) {
             return endStep();
         }
     }
+    // A foreign word of Japanese text (5-6 and its letters) ends at 3-6: the
+    // connector before the kana that follow, or a hyphen when another
+    // foreign word follows. In grade 2 the word is translated there, as the
+    // letters of grade 1 end there; the kana after it are kana again.
+    if (grade2 && m.language == 0 && cell == D(36) && !m_carry.word.empty()) {
+        TranslateCollectedWord(kBlank);
+        if (Next(0) == D(56)) m_piece += "-";
+        m_carry.lettersPending = m_carry.blankPending = false;
+        m.state = 0;
+        return endStep();
+    }
     // Letters.
     if (grade2) {
         PushWordCell(static_cast<std::uint8_t>(cell + 1));

@@ -231,6 +231,10 @@ TEST_F(Grade2Test, LettersOfJapaneseTextAreNeverKeptBack) {
         // ⠰⠃: b, in grade 2 "but"
         {Cells({56, 12}) + "\r", "but", "a foreign word at the line end"},
         {Cells({56, 12}) + "\f", "but\f", "a foreign word at the page end"},
+        // ⠰⠃⠤⠞: the connector 3-6 ends the word before the kana ト
+        {Cells({56, 12, 36, 2345}), "butﾄ", "the connector ends a foreign word"},
+        // ⠰⠁⠤⠰⠃: before another foreign word 3-6 is a hyphen
+        {Cells({56, 1, 36, 56, 12}), "a-but", "a hyphen between two foreign words"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.cells), c.text) << c.why;

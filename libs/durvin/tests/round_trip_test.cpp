@@ -201,6 +201,8 @@ TEST_F(RoundTripTest, ContractedEnglishWordsComeBackWithTheirCapitals) {
         u"TOKYOは大きい町です。",
         u"彼はThe boyと言った。",
         u"本の名前はthe and theです。",
+        u"ＴＯＫＹＯは大きい町です。",
+        u"ＮＨＫとＢＢＣ",
     };
     for (int kind : {1, 2}) {
         for (const char16_t* sentence : sentences) {
