@@ -11,7 +11,7 @@ tav_packages=(
   libanthy-dev anthy
   libsdl2-dev libsdl2-ttf-dev libpng-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
-  xvfb xauth xdotool x11-apps xclip
+  xvfb xauth xdotool x11-apps xclip shared-mime-info
   libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng
   libespeak-ng-dev espeak-ng-data
   open-jtalk open-jtalk-mecab-naist-jdic

@@ -187,6 +187,12 @@ public:
     BOOL IsLimitedToken();
     std::string ReadingTablesErrorText() const;
     void RunFirstRunSteps();
+    // The first start's counterparts of a running screen reader and braille
+    // program: the engine type of a speech service that answers (its voice
+    // into MSSAPIName), 0 for none; the display model of a braille service
+    // that answers, 0 for none.
+    int FindSpeechService();
+    int FindBrailleService();
     BOOL OpenWordDictionary();  // 0 when the dictionary file could not be opened
     int LoadYomiTbl();
     BOOL StartSpeech();

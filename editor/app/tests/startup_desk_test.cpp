@@ -2,7 +2,9 @@
 // new, open and save of documents through the menus, the title mark and
 // closing a changed document.
 #include <gtest/gtest.h>
+#include <langinfo.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -86,8 +88,13 @@ protected:
 };
 
 TEST_F(EditorDesk, StartsWithAnEmptyDocumentAndWritesTheSettingsAtTheEnd) {
+    std::setlocale(LC_ALL, "C");
     StartEditor();
     ASSERT_TRUE(desk_->Running());
+    // The program runs in a UTF-8 locale, Japanese where one is installed.
+    EXPECT_STREQ(nl_langinfo(CODESET), "UTF-8");
+    const std::string locale = std::setlocale(LC_CTYPE, nullptr);
+    EXPECT_TRUE(locale.rfind("ja_JP", 0) == 0 || locale == "C.UTF-8") << locale;
     if (auto box = desk_->MessageBoxShown()) ADD_FAILURE() << "box: " << box->text;
     CTavDoc* doc = ActiveDoc();
     ASSERT_NE(doc, nullptr);
