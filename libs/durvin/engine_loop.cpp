@@ -86,9 +86,8 @@ void CBrailleToKanaEngine::AppendFullWidth(const std::string& text) {
 void CBrailleToKanaEngine::HandlePassThrough(const unsigned char* at, std::size_t& advance) {
     unsigned char b = at[0];
     const bool wasAlphabet = m_mode.state == 4 || m_mode.state == 5;
-    const bool wideWord = WideLetters();
     bool wideKana = (m_mode.kanji && KindKanji()) || m_displayChars >= 4;
-    bool wideAlnum = (m_mode.kanji && KindKanji()) || (m_alnumWidth == 1 && m_displayChars >= 4);
+    bool wideAlnum = WideLetters();
     bool grade2 = m_mode.english == 5;
     m_piece.clear();
     m_previous = b;
@@ -125,7 +124,7 @@ void CBrailleToKanaEngine::HandlePassThrough(const unsigned char* at, std::size_
         if (wideKana) AppendFullWidth(m_piece);
         m_mode.state = 0;
     }
-    m_piece.insert(0, TakeLeftWord(wasAlphabet, wideWord));
+    m_piece.insert(0, TakeLeftWord(wasAlphabet, wideAlnum));
 }
 
 // Grade 2 collects the cells of a foreign word and translates them when the
@@ -155,7 +154,7 @@ void CBrailleToKanaEngine::FinishPiece() {
     unsigned char first = static_cast<unsigned char>(m_piece[0]);
     bool kanjiWide = m_mode.kanji && KindKanji();
     if ((first >= 0xA0 && first <= 0xDF && (kanjiWide || m_displayChars >= 4)) ||
-        (first >= 0x20 && first <= 0x7F && (kanjiWide || (m_alnumWidth == 1 && m_displayChars >= 4)))) {
+        (first >= 0x20 && first <= 0x7F && WideLetters())) {
         AppendFullWidth(m_piece);
     } else if (m_mode.kind == 3 && m_mode.language == 4 && first >= 'a' && first <= 'z') {
         m_piece[0] = static_cast<char>(first - 0x20);

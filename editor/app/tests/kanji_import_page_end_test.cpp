@@ -28,7 +28,7 @@ struct UnusedConverter : TenjiTextConverter {
 };
 
 class PageEndImport : public AppFolders {
-protected:
+  protected:
     void SetUp() override {
         AppFolders::SetUp();
         fensil_test::WriteTables(root_ + "/prog");
@@ -47,7 +47,8 @@ protected:
         EXPECT_EQ(app.LoadKanjiTextFile(path.c_str(), &buffer), 1);
         std::vector<std::string> lines;
         for (LineNode* n = buffer.m_Lines.LineStart()->next; n->IsData(); n = n->next)
-            if (!IsPageNumberLine(n->flags)) lines.emplace_back(reinterpret_cast<const char*>(n->record + 2));
+            if (!IsPageNumberLine(n->flags))
+                lines.emplace_back(reinterpret_cast<const char*>(n->record + 2));
         return lines;
     }
 
