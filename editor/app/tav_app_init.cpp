@@ -216,6 +216,8 @@ BOOL CTavApp::InitInstance() {
     m_bQuietFocus = 0;
     m_pMainWnd->SetFocus();
     m_bStarted = 1;
+    // Said once the window is up and its loop runs, where a box can be seen.
+    if (m_nPinProblem != PinProblem::kNone) m_pMainWnd->PostMessage(WM_COMMAND, kIdPinStartProblem, 0);
     WriteLog("CTavApp::InitInstance() End");
     // Without the hook the editor runs on, only without hot keys and without
     // braille keys in menus.

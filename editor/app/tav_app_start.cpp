@@ -173,9 +173,12 @@ BOOL CTavApp::StartPinLink(HWND mainWnd) {
     const int speedIndex = m_nPinDisplaySpeedAttr >= 0 && m_nPinDisplaySpeedAttr < 10 ? m_nPinDisplaySpeedAttr : 0;
     const int speed = static_cast<int>(kSpeeds10[static_cast<std::size_t>(speedIndex)]);
     const int cursor = (m_byPin >> 4) & 3;
-    if (!m_Pin.Init(mainWnd, m_nPinDisplayID, cursor, m_nPinDisplayPort, speed) &&
-        !m_Pin.Init(mainWnd, 0, cursor, m_nPinDisplayPort, speed))
-        return 0;
+    m_nPinProblem = PinProblem::kNone;
+    if (!m_Pin.Init(mainWnd, m_nPinDisplayID, cursor, m_nPinDisplayPort, speed)) {
+        // The editor goes on without the display, but says why once it is up.
+        m_nPinProblem = m_Pin.m_nProblem != PinProblem::kNone ? m_Pin.m_nProblem : PinProblem::kDriverFailed;
+        if (!m_Pin.Init(mainWnd, 0, cursor, m_nPinDisplayPort, speed)) return 0;
+    }
     if (m_Pin.ConnectedModel() != 0 && m_Pin.ConnectedModel() != m_nPinDisplayID)
         m_nPinDisplayID = m_Pin.ConnectedModel();
     return 1;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/sjis.h"
+#include "platform/frontend/x11_clipboard.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/clipboard.h"
 #include "platform/sys/sound_sdl.h"
@@ -18,6 +19,11 @@
 namespace plat::frontend {
 
 namespace {
+
+// The largest desktop text taken in (UTF-8 bytes), and the longest wait for
+// the program that holds it between its answers.
+constexpr std::size_t kMaxClipboardText = 64u << 20;
+constexpr unsigned kClipboardWaitMs = 3000;
 
 // Mouse messages, as the window system numbers them.
 constexpr UINT kMouseMove = 0x0200;
@@ -135,6 +141,7 @@ struct Frontend::Impl {
     Uint32 lastPresent = 0;
     bool fed = false;  // input went in since the last wait
     std::string desktopText;  // the desktop clipboard's text last seen or given, UTF-8
+    std::unique_ptr<X11Clipboard> x11;  // the X clipboard read directly, on X
     UINT pointerShape = IDC_ARROW;     // the standard shape the desktop's pointer shows
     SDL_Cursor* pointer = nullptr;     // made for pointerShape, null for the arrow
     bool clipped = false;              // the pointer is confined to a rectangle
@@ -187,19 +194,45 @@ struct Frontend::Impl {
         dropped.clear();
     }
 
-    // The desktop's clipboard text when it differs from what was last seen.
-    std::optional<std::u16string> PullClipboard() {
-        char* raw = SDL_GetClipboardText();
-        std::string text = raw ? raw : "";
-        SDL_free(raw);
-        if (text.empty() || text == desktopText) return std::nullopt;
+    // What the desktop's clipboard holds when that changed since it was last
+    // looked at. On X the text is read whole through a connection of our
+    // own; elsewhere SDL's text, which is empty for any text SDL cannot read.
+    plat::DesktopText PullClipboard() {
+        std::string text;
+        if (x11) {
+            X11Clipboard::Read read = x11->Pull(kMaxClipboardText, kClipboardWaitMs);
+            switch (read.state) {
+            case X11Clipboard::Read::kUnchanged: return {};
+            case X11Clipboard::Read::kNoText:
+                desktopText.clear();
+                return {plat::DesktopText::kNoText, {}};
+            case X11Clipboard::Read::kTooLarge:
+                desktopText.clear();
+                return {plat::DesktopText::kTooLarge, {}};
+            case X11Clipboard::Read::kFailed:
+                desktopText.clear();
+                return {plat::DesktopText::kUnreadable, {}};
+            case X11Clipboard::Read::kText: text = std::move(read.bytes); break;
+            }
+        } else {
+            char* raw = SDL_GetClipboardText();
+            text = raw ? raw : "";
+            SDL_free(raw);
+            if (text == desktopText) return {};
+        }
         desktopText = text;
-        return plat::Utf8ToUtf16(text);
+        if (text.empty()) return {plat::DesktopText::kNoText, {}};
+        // Bytes that are no UTF-8 (an encoded surrogate among them) are not
+        // guessed at.
+        std::optional<std::u16string> unicode = plat::Utf8ToUtf16(text);
+        if (!unicode) return {plat::DesktopText::kUnreadable, {}};
+        return {plat::DesktopText::kText, std::move(*unicode)};
     }
     void PushClipboard(const std::u16string& text) {
         auto utf8 = plat::Utf16ToUtf8(text);
         if (!utf8 || SDL_SetClipboardText(utf8->c_str()) != 0) return;
         desktopText = *utf8;
+        if (x11) x11->NoteOwnCopy(window);
     }
 
     WPARAM Flags() const {
@@ -479,6 +512,13 @@ bool Frontend::Open(HWND frame, const Options& options, std::string* error) {
         return false;
     }
     SDL_StopTextInput();
+    // On X the clipboard is read through a connection of our own: SDL's
+    // reading gives up on large texts and cannot tell them, or an owner that
+    // did not answer, from an empty clipboard.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0) {
+        m.x11 = std::make_unique<X11Clipboard>();
+        if (!m.x11->IsOpen()) m.x11.reset();
+    }
     // Beeps are heard where a sound device exists; without one they are only
     // recorded.
     plat::UseSdlSoundOutput();
@@ -502,6 +542,7 @@ void Frontend::Close() {
         SDL_SetWindowMouseRect(m.window, nullptr);
         SDL_DestroyWindow(m.window);
     }
+    m.x11.reset();
     if (m.pointer) SDL_FreeCursor(m.pointer);
     m.pointer = nullptr;
     m.pointerShape = IDC_ARROW;
