@@ -200,6 +200,10 @@ public:
     void OnChangeDispChar();
     void LoadUniTable();
     int RefreshSystemDic();
+    // Shift-JIS to UTF-16 through code page 932; `out` holds one unit per
+    // input byte plus one. A character the code page lacks ends the text.
+    void SjisToUnicode(const char* text, char16_t* out);
+    char16_t SjisToUnicodeChar(WORD code);  // 0 when the code page has none
     // Shows a start-up box with the outside readers resumed around it.
     int StartupBox(const std::string& text, UINT type);
     // Where start-up gives up: the readers resumed and closed, the services
