@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <sys/stat.h>
 
-#include <cstring>
 #include <filesystem>
 
 #include "platform/core/files.h"
@@ -12,16 +11,16 @@
 
 namespace tools {
 
-namespace {
-
-constexpr mode_t kFolderMode = 0755;
-
-constexpr char kUsage[] =
+const char kGrendaUsage[] =
     "Usage: grenda\n"
     "Unpacks the shared system dictionary, grenda.d/sysdic.zip in the folder of\n"
     "the program, into $XDG_DATA_HOME/qor/sysdic (~/.local/share/qor/sysdic).\n"
     "The folder is replaced only when the whole archive unpacked. It takes no\n"
     "arguments.\n";
+
+namespace {
+
+constexpr mode_t kFolderMode = 0755;
 
 void Line(std::FILE* stream, const std::string& text) {
     std::fprintf(stream, "%s\n", text.c_str());
@@ -77,16 +76,6 @@ int RunGrenda(const std::string& archive, const std::string& dataFolder, std::FI
         Line(err, "Failed to unzip.");
     }
     return 0;
-}
-
-int CheckArguments(int argc, char** argv, std::FILE* out, std::FILE* err) {
-    if (argc <= 1) return -1;
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kUsage, out);
-        return 0;
-    }
-    std::fputs(kUsage, err);
-    return 2;
 }
 
 }  // namespace tools

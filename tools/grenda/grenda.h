@@ -25,9 +25,7 @@ std::string DictionaryArchivePath();
 // Always 0.
 int RunGrenda(const std::string& archive, const std::string& dataFolder, std::FILE* out, std::FILE* err);
 
-// The command line: no arguments runs the tool; "--help" (or "-h") prints the
-// usage on `out` and gives 0; anything else prints it on `err` and gives 2.
-// Returns -1 when the tool is to run.
-int CheckArguments(int argc, char** argv, std::FILE* out, std::FILE* err);
+// What "--help" prints.
+extern const char kGrendaUsage[];
 
 }  // namespace tools

@@ -11,6 +11,7 @@
 
 #include "platform/core/files.h"
 #include "platform/fetch/tests/zip_builder.h"
+#include "tools/console_args.h"
 #include "tools/grenda/grenda.h"
 #include "tools/testing/captured.h"
 
@@ -174,7 +175,8 @@ TEST_F(GrendaTest, ArgumentsAreAnsweredWithTheUsage) {
         Captured out, err;
         std::vector<char*> argv;
         for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
-        EXPECT_EQ(CheckArguments(static_cast<int>(argv.size()), argv.data(), out.stream(), err.stream()), c.result);
+        EXPECT_EQ(CheckArguments(static_cast<int>(argv.size()), argv.data(), kGrendaUsage, out.stream(), err.stream()),
+                  c.result);
         EXPECT_EQ(out.Text().rfind("Usage: grenda\n", 0) == 0, c.usageOut);
         EXPECT_EQ(err.Text().rfind("Usage: grenda\n", 0) == 0, c.usageErr);
     }
