@@ -44,14 +44,18 @@ std::string BaseOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file's last-write time; false when it cannot be read.
-bool WriteTime(const std::string& path, std::time_t* time, mode_t* mode = nullptr) {
+// The file's last-write time (to the second, and exactly); false when it
+// cannot be read.
+bool WriteTime(const std::string& path, std::time_t* time, mode_t* mode = nullptr, timespec* exact = nullptr) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return false;
     *time = st.st_mtime;
     if (mode) *mode = st.st_mode;
+    if (exact) *exact = st.st_mtim;
     return true;
 }
+
+timespec Seconds(std::time_t time) { return {time, 0}; }
 
 // A new file written beside its place under a name of its own, renamed over
 // the place only when complete; removed otherwise.
@@ -74,11 +78,12 @@ public:
         return ::fchmod(fd_, (mode | S_IWUSR) & ~(S_ISUID | S_ISGID)) == 0;
     }
     int fd() const { return fd_; }
-    // Syncs and closes the file, with its write time set when `time` is set.
-    bool Finish(const std::time_t* time) {
+    // Syncs and closes the file, with its access and write time set when
+    // `time` is set.
+    bool Finish(const timespec* time) {
         bool ok = true;
         if (time) {
-            struct timespec times[2] = {{*time, 0}, {*time, 0}};
+            const timespec times[2] = {*time, *time};
             ok = ::futimens(fd_, times) == 0;
         }
         ok = ::fsync(fd_) == 0 && ok;
@@ -193,8 +198,9 @@ int Procedure::Copy(std::size_t index) {
     const std::string source = package_.Path(entry.source);
     const std::string installed = InstalledPath(entry);
     std::time_t sourceTime = 0;
+    timespec exact{};
     mode_t sourceMode = 0644;
-    const bool sourceTimeRead = WriteTime(source, &sourceTime, &sourceMode);
+    const bool sourceTimeRead = WriteTime(source, &sourceTime, &sourceMode, &exact);
     if (FileExists(installed)) {
         if (entry.Kind() == kKindFile) {
             std::time_t installedTime;
@@ -208,7 +214,7 @@ int Procedure::Copy(std::size_t index) {
     }
     NewFile file;
     if (!file.Create(installed, (sourceMode & 0755) | S_IWUSR) || !package_.CopyTo(entry.source, file.fd()) ||
-        !file.Finish(sourceTimeRead ? &sourceTime : nullptr))
+        !file.Finish(sourceTimeRead ? &exact : nullptr))
         return 5;
     if (FileExists(installed)) {
         if (!MakeBackup(installed, BackupPath(index))) return 4;
@@ -226,11 +232,12 @@ int Procedure::Dictionary(std::size_t index) {
     std::error_code ec;
     std::filesystem::create_directories(FolderOf(installed), ec);
     std::time_t sourceTime = 0;
+    timespec exact{};
     mode_t sourceMode = 0644;
-    const bool sourceTimeRead = WriteTime(package_.Path(entry.source), &sourceTime, &sourceMode);
+    const bool sourceTimeRead = WriteTime(package_.Path(entry.source), &sourceTime, &sourceMode, &exact);
     NewFile file;
     if (!file.Create(installed, (sourceMode & 0755) | S_IWUSR) || !package_.CopyTo(entry.source, file.fd()) ||
-        !file.Finish(sourceTimeRead ? &sourceTime : nullptr))
+        !file.Finish(sourceTimeRead ? &exact : nullptr))
         return 5;
     if (FileExists(installed)) {
         if (!MakeBackup(installed, BackupPath(index))) return 4;
@@ -247,8 +254,9 @@ int Procedure::Driver(std::size_t index) {
     const std::string installed = InstalledPath(entry);
     if (!FileExists(installed)) return 0;  // no driver in that folder
     std::time_t sourceTime, installedTime;
+    timespec exact{};
     mode_t sourceMode = 0755;
-    if (!WriteTime(package_.Path(entry.source), &sourceTime, &sourceMode)) return 201;
+    if (!WriteTime(package_.Path(entry.source), &sourceTime, &sourceMode, &exact)) return 201;
     if (!WriteTime(installed, &installedTime)) return 202;
     if (InstalledNotOlder(installedTime, sourceTime)) {
         entry.kind |= kProcessed | kSkipped;
@@ -257,7 +265,7 @@ int Procedure::Driver(std::size_t index) {
     entry.kind |= kProcessed;
     NewFile file;
     if (!file.Create(installed, (sourceMode & 0755) | S_IWUSR) || !package_.CopyTo(entry.source, file.fd()) ||
-        !file.Finish(&sourceTime) || !file.Rename())
+        !file.Finish(&exact) || !file.Rename())
         return 203;
     return 0;
 }
@@ -312,7 +320,8 @@ int Procedure::Packed(std::size_t index) {
         view_.SetProgress(Caption(verb, percent), percent);
     }
     view_.Hide();
-    if (!file.Finish(&packedTime)) return 115;
+    const timespec packed = Seconds(packedTime);
+    if (!file.Finish(&packed)) return 115;
     if (backup) {
         if (!MakeBackup(installed, BackupPath(index))) return 110;
         entry.kind |= kBackedUp;
@@ -363,8 +372,9 @@ int Procedure::Archive(std::size_t index) {
         }
         view_.Show(Format("%sを複写中...", relative), Caption("複写", Percent(index)), Percent(index));
         NewFile file;
+        const timespec memberTime = Seconds(members[k].time);
         if (!file.Create(installed, 0644) || !ExtractLzhMember(*bytes, k, file.fd(), kMaxFileBytes) ||
-            !file.Finish(members[k].hasTime ? &members[k].time : nullptr))
+            !file.Finish(members[k].hasTime ? &memberTime : nullptr))
             return failure;
         if (FileExists(installed)) {
             if (!MakeBackup(installed, MemberBackupPath(index, k))) return 4;
