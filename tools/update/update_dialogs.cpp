@@ -54,7 +54,8 @@ const DialogTemplate kUpdateLayout = [] {
     return t;
 }();
 
-// The bar is 250 pixels wide: 2 pixels a per cent.
+// The bar is 250 pixels wide: 2 pixels a per cent. Its control only marks
+// the place, where the window paints the bar itself.
 const DialogTemplate kProgressLayout = [] {
     DialogTemplate t;
     t.id = kIddProgress;
@@ -63,7 +64,7 @@ const DialogTemplate kProgressLayout = [] {
     t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
     t.items = {
         {WC_STATIC, kIdcMessage, "", {12, 10, 288, 28}, SS_LEFTNOWORDWRAP | SS_NOPREFIX},
-        {WC_STATIC, kIdcBar, "", {25, 40, 275, 60}, 0},
+        {WC_STATIC, kIdcBar, "", {25, 40, 275, 60}, 0, true},
     };
     return t;
 }();
@@ -118,8 +119,7 @@ void CUpdateProgressDlg::SetProgress(int percent) {
     m_nPercent = percent;
     if (CWnd* bar = GetDlgItem(kIdcBar)) {
         RECT rect;
-        bar->GetWindowRect(&rect);
-        ScreenToClient(&rect);
+        bar->GetWindowRect(&rect);  // in the dialog's client coordinates
         InvalidateRect(&rect, FALSE);
     }
 }
@@ -164,9 +164,9 @@ void CUpdateProgressDlg::OnPaint() {
     CPaintDC dc(this);
     CWnd* bar = GetDlgItem(kIdcBar);
     if (!bar) return;
+    // A child's window rectangle is in the dialog's client coordinates.
     RECT rect;
     bar->GetWindowRect(&rect);
-    ScreenToClient(&rect);
     const int width = rect.right - rect.left;
     const int done = BarDoneWidth(width, m_nPercent);
     dc.FillSolidRect(rect.left, rect.top, done, rect.bottom - rect.top, kBarDone);
