@@ -58,6 +58,12 @@ void CTavApp::SjisToUnicode(const char* text, char16_t* out) {
     *out = 0;
 }
 
+bool CTavApp::UnzipTo(const std::string& zipPath, const std::string& folder) {
+    return fetch::UnpackDictionary(zipPath, folder, [this](const std::string& line) {
+               WriteLog("CTavApp::UnzipTo() " + line);
+           }) == fetch::RefreshResult::Installed;
+}
+
 char16_t CTavApp::SjisToUnicodeChar(WORD code) {
     const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
     std::optional<std::u16string> text = plat::Cp932ToUtf16(std::string_view(bytes, 2));

@@ -75,7 +75,6 @@ private:
     std::FILE* stream_;
 };
 
-// Unpacks the verified archive into a staging folder and swaps it in.
 RefreshResult Install(const std::string& archive, const std::string& qor, const Tracer& trace) {
     const std::string sysdic = plat::JoinPath(qor, "sysdic");
     StagingFolder staging;
@@ -114,6 +113,11 @@ bool Verified(const PublicKey& key, const std::string& archive, const std::strin
 }
 
 }  // namespace
+
+RefreshResult UnpackDictionary(const std::string& archive, const std::string& qorFolder,
+                               const std::function<void(const std::string&)>& trace) {
+    return Install(archive, qorFolder, Tracer(trace));
+}
 
 DownloadSettings ReadDownloadSettings(const std::string& programFolder, std::string* why) {
     DownloadSettings settings;

@@ -62,6 +62,14 @@ enum class RefreshResult {
     Installed,     // the new set is in place
 };
 
+// Unpacks a dictionary archive (its top folder "sysdic/") into a staging
+// folder beside "`qorFolder`/sysdic" and swaps it in whole; entries outside
+// the top folder, unsafe names, links and oversized entries refuse the
+// archive. Installed, Refused or Failed; the installed set stays unless
+// Installed.
+RefreshResult UnpackDictionary(const std::string& archive, const std::string& qorFolder,
+                               const std::function<void(const std::string&)>& trace = {});
+
 // The refresh: when one is due, the stamp file "qor/lom/setsysdic.txt" gets
 // today's stamp first (so that a failure is not retried until next week),
 // then the archive is downloaded to "qor/lom/sysdic.zip" with its signature

@@ -72,6 +72,20 @@ TEST_F(SysDicRefresh, AnArchiveTheKeyDoesNotVerifyIsNotTaken) {
     EXPECT_EQ(plat::ReadFile(root_ + "/data/qor/sysdic/old.dic"), "old");
 }
 
+// The unpacking on its own: the archive's dictionary folder replaces the
+// installed one whole, and a hostile archive changes nothing.
+TEST_F(SysDicRefresh, UnzipToReplacesTheDictionaryFolderOnlyWithASafeArchive) {
+    const std::string archive = root_ + "/other.zip";
+    ASSERT_TRUE(fetch::testing::WriteZip(archive, {{"sysdic/a.dic", "A"}, {"sysdic/../../escape", "E"}}));
+    EXPECT_FALSE(app.UnzipTo(archive, root_ + "/data/qor"));
+    EXPECT_EQ(plat::ReadFile(root_ + "/data/qor/sysdic/old.dic"), "old");
+    EXPECT_FALSE(fs::exists(root_ + "/escape"));
+    ASSERT_TRUE(fetch::testing::WriteZip(archive, {{"sysdic/a.dic", "A"}}));
+    EXPECT_TRUE(app.UnzipTo(archive, root_ + "/data/qor"));
+    EXPECT_EQ(plat::ReadFile(root_ + "/data/qor/sysdic/a.dic"), "A");
+    EXPECT_FALSE(fs::exists(root_ + "/data/qor/sysdic/old.dic"));
+}
+
 TEST_F(SysDicRefresh, ShiftJisToUtf16ThroughTheCodePage) {
     struct Case {
         const char* what;

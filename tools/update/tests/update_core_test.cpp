@@ -8,6 +8,7 @@
 #include "tools/update/lookups.h"
 #include "tools/update/package.h"
 #include "tools/update/packed_file.h"
+#include "tools/update/trace_file.h"
 #include "tools/update/tests/update_fixture.h"
 #include "tools/update/update_info.h"
 
@@ -321,6 +322,38 @@ TEST_F(PackageTest, OnlyWhatTheInstalledKeySignedIsRead) {
     S().Package(std::string(kHead) + "UpdateFile=a\n", {{"a", "new a"}});
     EXPECT_EQ(InfoFileName(S().Path("pkg"), "update"), "update.ini");
     EXPECT_EQ(InfoFileName(S().Path("pkg"), "UPDATE.EXE"), "update.ini");
+}
+
+using TraceTest = UpdateTest;
+
+// The trace is written only under the debug switch, and only the user can
+// read it.
+TEST_F(TraceTest, OnlyUnderTheDebugSwitchAndPrivate) {
+    const std::string key = std::string(kMakerKey) + "QORUpdate";
+    const std::string path = root_ + "/data/qor/log/log.txt";
+    TraceFile off;
+    off.Line("IsLomInst  0");
+    EXPECT_FALSE(fs::exists(path));
+
+    plat::RegSetString(plat::RegRoot::LocalMachine, key, "iQorDebug", "1");
+    TraceFile on;
+    EXPECT_EQ(on.Path(), path);
+    on.Line("IsLomInst  0");
+    on.Line("IsTavInst  450");
+    EXPECT_EQ(plat::ReadFile(path), "IsLomInst  0\nIsTavInst  450\n");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0600));
+    ::chmod(path.c_str(), 0644);
+    on.Line("again");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0600));
+
+    // The file named by the setting; a link there is not written through.
+    const std::string victim = root_ + "/victim";
+    S().Write("../victim", "keep");
+    fs::create_symlink(victim, root_ + "/link.txt");
+    plat::RegSetString(plat::RegRoot::LocalMachine, key, "LogFile", root_ + "/link.txt");
+    TraceFile linked;
+    linked.Line("x");
+    EXPECT_EQ(plat::ReadFile(victim), "keep");
 }
 
 }  // namespace
