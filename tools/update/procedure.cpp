@@ -177,7 +177,7 @@ int Procedure::Run() {
         case kKindFile:
         case kKindDoc:
         case kKindLink: code = Copy(i); break;
-        case kKindDic: code = dicAgreed_ ? Dictionary(i) : 0; break;
+        case kKindDic: code = dicAgreed_ ? Copy(i) : 0; break;
         case kKindDriver: code = Driver(i); break;
         case kKindPacked: code = Packed(i); break;
         case kKindArchive: code = Archive(i); break;
@@ -197,6 +197,11 @@ int Procedure::Copy(std::size_t index) {
     if (!package_.Has(entry.source)) return 1;
     const std::string source = package_.Path(entry.source);
     const std::string installed = InstalledPath(entry);
+    if (entry.Kind() == kKindDic) {
+        // The shared dictionary folder is made when missing.
+        std::error_code ec;
+        std::filesystem::create_directories(FolderOf(installed), ec);
+    }
     std::time_t sourceTime = 0;
     timespec exact{};
     mode_t sourceMode = 0644;
@@ -212,29 +217,6 @@ int Procedure::Copy(std::size_t index) {
             }
         }
     }
-    NewFile file;
-    if (!file.Create(installed, (sourceMode & 0755) | S_IWUSR) || !package_.CopyTo(entry.source, file.fd()) ||
-        !file.Finish(sourceTimeRead ? &exact : nullptr))
-        return 5;
-    if (FileExists(installed)) {
-        if (!MakeBackup(installed, BackupPath(index))) return 4;
-        entry.kind |= kBackedUp;
-    }
-    entry.kind |= kProcessed;
-    return file.Rename() ? 0 : 5;
-}
-
-int Procedure::Dictionary(std::size_t index) {
-    UpdateEntry& entry = info_.entries[index];
-    view_.Show(Format("%sを複写中...", entry.name), Caption("複写", Percent(index)), Percent(index));
-    if (!package_.Has(entry.source)) return 1;
-    const std::string installed = InstalledPath(entry);
-    std::error_code ec;
-    std::filesystem::create_directories(FolderOf(installed), ec);
-    std::time_t sourceTime = 0;
-    timespec exact{};
-    mode_t sourceMode = 0644;
-    const bool sourceTimeRead = WriteTime(package_.Path(entry.source), &sourceTime, &sourceMode, &exact);
     NewFile file;
     if (!file.Create(installed, (sourceMode & 0755) | S_IWUSR) || !package_.CopyTo(entry.source, file.fd()) ||
         !file.Finish(sourceTimeRead ? &exact : nullptr))

@@ -43,8 +43,9 @@ public:
     std::string MemberBackupPath(std::size_t index, std::size_t member) const;
 
 private:
+    // Plain, document, manual-link and dictionary entries (only plain ones
+    // compare their times).
     int Copy(std::size_t index);
-    int Dictionary(std::size_t index);
     int Driver(std::size_t index);
     int Packed(std::size_t index);
     int Archive(std::size_t index);
