@@ -10,14 +10,14 @@ tav_packages=(
   libminizip-dev zlib1g-dev
   libcurl4-openssl-dev libssl-dev libarchive-dev
   libanthy-dev anthy
-  libsdl2-dev libsdl2-ttf-dev libpng-dev
+  libsdl2-dev libsdl2-ttf-dev libpng-dev libx11-dev libxfixes-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
-  xvfb xauth xdotool x11-apps xclip
+  xvfb xauth xdotool x11-apps xclip shared-mime-info
   libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng
   libespeak-ng-dev espeak-ng-data
   open-jtalk open-jtalk-mecab-naist-jdic
   libbrlapi-dev brltty
-  libcups2-dev
+  libcups2-dev cups-daemon cups-client libcairo2-dev poppler-utils
 )
 
 tav_install_deps() {

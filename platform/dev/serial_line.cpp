@@ -282,6 +282,19 @@ std::string PtyDevice::Receive(size_t n) {
     return out;
 }
 
+std::string PtyDevice::ReceiveAvailable() {
+    std::string out;
+    for (;;) {
+        pollfd p{master_, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0) break;
+        char buf[512];
+        const ssize_t r = ::read(master_, buf, sizeof buf);
+        if (r <= 0) break;
+        out.append(buf, static_cast<size_t>(r));
+    }
+    return out;
+}
+
 bool PtyDevice::NothingWaiting() {
     pollfd p{master_, POLLIN, 0};
     return ::poll(&p, 1, 0) == 0;

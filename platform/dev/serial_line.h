@@ -115,6 +115,8 @@ public:
     // What the program wrote, until `n` bytes came or a bound that only a
     // fault reaches ran out.
     std::string Receive(size_t n);
+    // What the program wrote and is there now, without waiting.
+    std::string ReceiveAvailable();
     // True when nothing the program wrote waits unread.
     bool NothingWaiting();
 

@@ -13,6 +13,7 @@
 #include "editor/doc/tests/braille_glyphs.h"  // Hex() for readable failures
 #include "editor/doc/tenji_buffer.h"
 #include "editor/print/emboss_format.h"
+#include "editor/print/print_walk.h"
 
 // Bytes written as hexadecimal pairs: H("1B 44 31 30").
 inline std::string H(const char* hex) {
@@ -25,6 +26,27 @@ inline std::string H(const char* hex) {
     }
     return out;
 }
+
+// The golden document's pages as the NABCC models print them (see
+// LoadGolden): the last line of a page has no line end; page 2 ends at its
+// page-end line, before its third line.
+namespace golden {
+inline const std::string FF = "\x0C";
+inline const std::string kPage1 = "   #A\r\n" "\r\n" "ABCDEF" + FF;
+inline const std::string kPage2 = "   #B\r\n" " AB\r\n" + FF;
+// Page 2 of a back pass: its first line is never printed there.
+inline const std::string kBack2 = " AB\r\n" + FF;
+inline const std::string kEsaInit = H("1B 1B 4E 1B 1B 46 31 34");
+inline const std::string kEsaEnd = H("1B 1B 46 30 30");
+inline const std::string kEsaBack = H("1B 1B 46 30 37 0D 0A 1B 1B 46 31 34");
+// DOG set-up packet for 6 cells, 8 x 10 inch paper, 3-line pages.
+inline std::string DogInit(const char* mode) {
+    return H("01 18 00 1B 1B 43 06 1B 1B 48 50 1B 1B 56 64 1B 1B 49 02 1B 1B 42 02 1B 1B 4D") + H(mode);
+}
+inline const std::string kDogPage1 = H("02 01 03") + H("07") + "   #A\r\n" + H("02 0D 0A") + H("08") + "ABCDEF\r\n";
+inline const std::string kDogPage2 = H("02 01 02") + H("07") + "   #B\r\n" + H("05") + " AB\r\n";
+inline const std::string kDogBack2 = H("02 01 01") + H("05") + " AB\r\n";
+}  // namespace golden
 
 class RecordingOutput : public EmbossOutput {
 public:
@@ -85,23 +107,11 @@ protected:
              6, 3);
     }
 
-    // Lines of the document from the first as nodes, grouped into pages the
-    // way the print run counts them.
-    std::vector<std::vector<LineNode*>> Pages() {
-        std::vector<std::vector<LineNode*>> pages(1);
-        for (LineNode* n = doc.m_Lines.LineStart()->next; n->IsData(); n = n->next) {
-            if (static_cast<int>(pages.back().size()) == run.linesPerPage) pages.emplace_back();
-            pages.back().push_back(n);
-            if (IsPageEndLine(n->record[0]) && n->next->IsData()) pages.emplace_back();
-        }
-        return pages;
-    }
-
     // One pass of a job over the pages its working side selects, as the
     // print run drives the formats: initialisation, every line, page ends
     // (the last one flagged for the models that frame the job), end sequence.
     void Pass(CEmbossFormat& format) {
-        const auto pages = Pages();
+        const auto pages = SplitPages(doc);
         std::vector<unsigned> printed;
         for (unsigned p = 1; p <= pages.size(); ++p) {
             bool skip = (run.workingSide == 1 && p % 2 == 0) || (run.workingSide == 2 && p % 2 == 1);

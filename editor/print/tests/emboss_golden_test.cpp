@@ -5,20 +5,10 @@
 
 namespace {
 
-const std::string FF = "\x0C";
-
-// Page 1 and page 2 as the NABCC models print them: the last line of a page
-// has no line end; page 2 ends at its page-end line, before its third line.
-const std::string kPage1 = "   #A\r\n" "\r\n" "ABCDEF" + FF;
-const std::string kPage2 = "   #B\r\n" " AB\r\n" + FF;
-// Page 2 of a back pass: its first line is never printed there.
-const std::string kBack2 = " AB\r\n" + FF;
+using namespace golden;
 
 const std::string kBtInit = H("1B 41 1B 5A 1B 42 1B 6C 70");
 const std::string kBtBack = H("1B 6C 39 0D 0A 1B 6C 70");
-const std::string kEsaInit = H("1B 1B 4E 1B 1B 46 31 34");
-const std::string kEsaEnd = H("1B 1B 46 30 30");
-const std::string kEsaBack = H("1B 1B 46 30 37 0D 0A 1B 1B 46 31 34");
 
 std::string Cmd(const char* patterns) {
     std::string out;
@@ -32,15 +22,9 @@ std::string Repeat(const std::string& s, int n) {
 }
 const std::string kCmdEnd = H("C0 0D 0A");
 
-// DOG set-up packet for 6 cells, 8 x 10 inch paper, 3-line pages.
-std::string DogInit(const char* mode) {
-    return H("01 18 00 1B 1B 43 06 1B 1B 48 50 1B 1B 56 64 1B 1B 49 02 1B 1B 42 02 1B 1B 4D") + H(mode);
-}
-const std::string kDogPage1 = H("02 01 03") + H("07") + "   #A\r\n" + H("02 0D 0A") + H("08") + "ABCDEF\r\n";
-const std::string kDogSingle = DogInit("00") + kDogPage1 + FF + H("02 01 02") + H("07") + "   #B\r\n" + H("05") +
-                               " AB\r\n" + H("03");
+const std::string kDogSingle = DogInit("00") + kDogPage1 + FF + kDogPage2 + H("03");
 const std::string kDogDouble =
-    DogInit("00") + kDogPage1 + H("03") + DogInit("01") + H("02 01 01") + H("05") + " AB\r\n" + H("03");
+    DogInit("00") + kDogPage1 + H("03") + DogInit("01") + kDogBack2 + H("03");
 
 std::string Plain(const std::string& init, const std::string& end = "") { return init + kPage1 + kPage2 + end; }
 std::string PlainTwoPass(const std::string& init, const std::string& back = "", const std::string& end = "") {
