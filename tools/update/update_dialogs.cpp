@@ -119,7 +119,8 @@ void CUpdateProgressDlg::SetProgress(int percent) {
     m_nPercent = percent;
     if (CWnd* bar = GetDlgItem(kIdcBar)) {
         RECT rect;
-        bar->GetWindowRect(&rect);  // in the dialog's client coordinates
+        bar->GetWindowRect(&rect);
+        ScreenToClient(&rect);
         InvalidateRect(&rect, FALSE);
     }
 }
@@ -164,9 +165,9 @@ void CUpdateProgressDlg::OnPaint() {
     CPaintDC dc(this);
     CWnd* bar = GetDlgItem(kIdcBar);
     if (!bar) return;
-    // A child's window rectangle is in the dialog's client coordinates.
     RECT rect;
     bar->GetWindowRect(&rect);
+    ScreenToClient(&rect);
     const int width = rect.right - rect.left;
     const int done = BarDoneWidth(width, m_nPercent);
     dc.FillSolidRect(rect.left, rect.top, done, rect.bottom - rect.top, kBarDone);

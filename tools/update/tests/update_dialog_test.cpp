@@ -255,9 +255,12 @@ TEST_F(UpdateDialogTest, ProgressWindowIgnoresEscAndEnterAndDrawsItsBar) {
     EXPECT_TRUE(IsWindowVisible(progress->m_hWnd));
     EXPECT_EQ(desk_->Beeps().size(), 2u);
     const plat::gdi::Image image = desk_->Screenshot(progress->m_hWnd);
-    RECT bar;  // in the window's client coordinates, which the image starts with
+    // The bar's place in the image: its client rectangle below the title band.
+    RECT bar;
     GetWindowRect(GetDlgItem(progress->m_hWnd, kIdcBar), &bar);
-    const int x = bar.left, y = (bar.top + bar.bottom) / 2;
+    POINT corner{bar.left, (bar.top + bar.bottom) / 2};
+    ScreenToClient(progress->m_hWnd, &corner);
+    const int x = corner.x, y = corner.y + plat::CaptionBandHeight(progress->m_hWnd);
     EXPECT_EQ(image.ColorAt(x + 73, y), RGB(0, 0, 255));
     EXPECT_EQ(image.ColorAt(x + 74, y), RGB(236, 152, 0));
     desk_->OnUi([&] {
