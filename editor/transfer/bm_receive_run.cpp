@@ -362,7 +362,10 @@ void CBmReceiveRun::OnDestroy() {
         m_Reader.Stop();
         m_OwnPort.reset();
     } else if (m_bSerialOpen) {
-        if (m_Path == Path::kFrames) m_Port.WriteString(close.data(), static_cast<int>(close.size()));
+        if (m_Path == Path::kFrames) {
+            m_Port.WriteString(close.data(), static_cast<int>(close.size()));
+            for (int i = 0; i < kAbortWaits && m_Port.IsWriteBusy(); ++i) m_Host.Sleep(10);
+        }
         CSerialPort::ReadPending(&m_Port);
         m_Port.ClosePort();
         m_bSerialOpen = false;

@@ -100,6 +100,10 @@ void ScriptedNoteTaker::Run() {
             ::usleep(1000);
             continue;
         }
+        if (raw) {
+            raw(std::string_view(buffer, static_cast<std::size_t>(got)));
+            continue;
+        }
         items.clear();
         reader_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), items);
         for (const bm::Item& item : items) {

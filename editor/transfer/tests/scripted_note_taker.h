@@ -43,6 +43,10 @@ public:
     std::vector<std::string> documents;  // the work files it publishes
     Faults faults;
     std::size_t pieceSize = 0;  // writes in pieces of this many bytes (0: whole)
+    // Set to play another device on the line: it gets every byte the program
+    // sends, and answers with Reply.
+    std::function<void(std::string_view)> raw;
+    void Reply(const std::string& bytes) { Write(bytes); }
 
     void Start();
     void Stop();
