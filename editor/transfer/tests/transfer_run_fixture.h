@@ -16,6 +16,7 @@
 #include "editor/doc/buffer_services.h"
 #include "editor/transfer/tests/note_taker_documents.h"
 #include "editor/transfer/tests/scripted_note_taker.h"
+#include "editor/transfer/receive_doc_list.h"
 #include "editor/transfer/transfer_run_host.h"
 #include "editor/transfer/work_file.h"
 #include "platform/core/files.h"
