@@ -160,6 +160,10 @@ bool EditTransferHeader(ExternalTransferHost& host, const std::string& path, con
 
 // ---- The commands ------------------------------------------------------------------
 
+bool AsciiWorkFileFits(long long size) {
+    return size > 0 && static_cast<unsigned long long>(size) <= kMaxPacketBytes;
+}
+
 std::string ExternalWriteRangePrompt(int page, int line) {
     char text[128];
     std::snprintf(text, sizeof text, "外部書き込み範囲どこまで？\n開始位置:%u頁%u行", static_cast<unsigned>(page),
@@ -309,8 +313,7 @@ bool CExternalTransfer::PrepareWrite(CTenjiBuffer& doc, TenjiRange* range, const
             ErrorBox(kEmptyFile, kEmptyFileSpoken);
             return false;
         }
-        // Data packets are numbered 001-998: "999" is the end packet.
-        if (static_cast<unsigned long long>(size) > kMaxPacketBytes) {
+        if (!AsciiWorkFileFits(size)) {
             ErrorBox(kTooMuch, kTooMuchSpoken);
             return false;
         }

@@ -118,6 +118,10 @@ std::string TitleDeviceBytes(const std::string& edited, TenjiTextConverter& conv
 bool EditTransferHeader(ExternalTransferHost& host, const std::string& path, const std::string& deviceTitle,
                         std::string* message, std::string* spoken);
 
+// Whether an ASCII braille work file of `size` bytes can go: some data, and
+// no more than data packets 001-998 carry ("999" is the end packet).
+bool AsciiWorkFileFits(long long size);
+
 // ---- The commands ----------------------------------------------------------------
 
 // The external write's range menu and prompt.
