@@ -47,6 +47,13 @@ public:
     virtual bool WriteDots(const std::vector<std::uint8_t>& dots) = 0;
     // The next key pressed, without waiting; false when none is waiting.
     virtual bool PollKey(BrlKey* key) = 0;
+    // Makes the service let go of the display's device, so that a transfer
+    // can use its serial port (true), or take it again (false). False when
+    // the service cannot.
+    virtual bool SuspendDriver(bool suspend) {
+        (void)suspend;
+        return false;
+    }
 };
 
 // The connection to brltty through BrlAPI. The host and the key file are

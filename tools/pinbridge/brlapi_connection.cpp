@@ -169,7 +169,23 @@ public:
         return false;
     }
 
+    bool SuspendDriver(bool suspend) override {
+        if (!handle_) return false;
+        if (!suspend) {
+            if (!suspended_) return true;
+            suspended_ = brlapi__resumeDriver(handle_) < 0;
+            return !suspended_;
+        }
+        if (suspended_) return true;
+        // brltty closes the driver it names, and with it the device.
+        char driver[BRLAPI_MAXNAMELENGTH + 1] = {};
+        if (brlapi__getDriverName(handle_, driver, sizeof driver) < 0) return false;
+        suspended_ = brlapi__suspendDriver(handle_, driver) >= 0;
+        return suspended_;
+    }
+
 private:
+    bool suspended_ = false;
     int timeoutMs_;
     brlapi_handle_t* handle_ = nullptr;
     bool tty_ = false;

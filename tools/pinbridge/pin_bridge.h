@@ -59,6 +59,7 @@ public:
 
 private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void LendDisplay(bool release);
 
     std::unique_ptr<BrlConnection> connection_;
     plat::NamedMutex mutex_;

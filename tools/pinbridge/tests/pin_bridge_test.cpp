@@ -21,6 +21,7 @@ struct ScriptedService {
     bool writes = true;
     std::vector<std::vector<std::uint8_t>> lines;
     std::deque<BrlKey> keys;
+    std::vector<bool> suspends;
 };
 
 class ScriptedConnection : public pinbridge::BrlConnection {
@@ -40,6 +41,10 @@ public:
         if (s_.keys.empty()) return false;
         *key = s_.keys.front();
         s_.keys.pop_front();
+        return true;
+    }
+    bool SuspendDriver(bool suspend) override {
+        s_.suspends.push_back(suspend);
         return true;
     }
 
@@ -175,6 +180,16 @@ TEST_F(PinBridgeTest, KeysGoOnlyToTheOwnerAndNotWhileSuspended) {
     service.keys.push_back({BrlKey::kRouting, 3});
     bridge->PollKeys();
     EXPECT_EQ(received, 9);  // FF FF F0 00 03 00 04 04 00
+}
+
+// A transfer on the display's port: the service lets go of the device and
+// takes it back.
+TEST_F(PinBridgeTest, ALentPortSuspendsTheServicesDriverAndResumesIt) {
+    StartBridge();
+    HWND driver = bridge->Window();
+    EXPECT_EQ(SendMessage(driver, WM_PIN_SUSPEND, 1, 0), 1);
+    EXPECT_EQ(SendMessage(driver, WM_PIN_SUSPEND, 0, 0), 1);
+    EXPECT_EQ(service.suspends, (std::vector<bool>{true, false}));
 }
 
 // On the packet models the braille keys come back as chords: the dots with
