@@ -291,6 +291,9 @@ void CBmReceiveRun::ReceiveRawByte(BYTE byte) {
         Fail(TransferText::kBadData);
         return;
     }
+    // A frame begins at STX (its text holds none): what came before it is
+    // no frame.
+    if (byte == kStx) m_RawFrame.clear();
     m_RawFrame.push_back(static_cast<char>(byte));
     if (byte != kEtx) return;
     std::string frame;

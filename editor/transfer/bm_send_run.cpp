@@ -369,6 +369,11 @@ void CBmSendRun::OnRawResponse(BYTE byte) {
         TransferLog("send: dropped a device answer of 4096 bytes without an end");
         m_Response.clear();
     }
+    // A frame begins at STX: what came before it is no frame.
+    if (byte == kStx && !m_Response.empty()) {
+        m_nDroppedResponse += m_Response.size();
+        m_Response.clear();
+    }
     m_Response.push_back(static_cast<char>(byte));
     if (byte != kEtx) return;
     std::string frame;

@@ -228,6 +228,26 @@ TEST_F(SendRunTest, AsciiPacketsAreNumbered001To998AndTheEndIs999) {
     }
 }
 
+TEST_F(SendRunTest, AnAnswerWithoutAnEndIsDroppedAndTheNextFrameCounts) {
+    ScriptedNoteTaker line;
+    PacketDevice packets;
+    line.raw = [&](std::string_view bytes) { packets.Take(line, bytes); };
+    plat::SetComDevice(kPort, line.Path());
+    line.Start();
+    NewRun("abc").m_bAscii = 1;
+    bool ready = false;
+    host.each = [&] {
+        if (!ready) line.Reply(std::string(5000, 'z') + "\x02" "0301AG\x03");
+        ready = true;
+    };
+    EXPECT_EQ(RunToEnd(*run, 1000), kTransferOk);
+    EXPECT_EQ(run->DroppedResponseBytes(), 5000u);
+    std::lock_guard<std::mutex> lk(packets.mu);
+    EXPECT_EQ(packets.data, "abc");
+    line.Stop();
+    plat::SetComDevice(kPort, "");
+}
+
 TEST_F(SendRunTest, MoreThan998PacketsAreRefusedBeforeAnythingGoes) {
     ScriptedNoteTaker line;
     std::string seen;

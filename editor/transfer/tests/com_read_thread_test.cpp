@@ -92,6 +92,20 @@ TEST_F(ComReadThreadTest, TheThreadEndsWithItsWindowOrALineThatHangsUp) {
     for (int i = 0; i < 2000 && reader.Running(); ++i) ::usleep(1000);
     EXPECT_FALSE(reader.Running());
     reader.Stop();
+
+    auto gone = std::make_unique<plat::PtyDevice>();
+    plat::SetComDevice(kPort + 1, gone->Path());
+    std::string text, spoken;
+    auto other = OpenTransferPort(kPort + 1, 9600, 8, 0, &text, &spoken);
+    ASSERT_NE(other, nullptr);
+    HWND window = CreateWindowEx(0, "Owner", "", 0, 0, 0, 10, 10, nullptr, 0, nullptr);
+    CComReadThread second;
+    ASSERT_TRUE(second.Start({window, other.get(), 1, 0}));
+    gone.reset();  // the far end goes away
+    for (int i = 0; i < 2000 && second.Running(); ++i) ::usleep(1000);
+    EXPECT_FALSE(second.Running());
+    second.Stop();
+    plat::SetComDevice(kPort + 1, "");
 }
 
 TEST(OpenTransferPort, FailuresSayWhy) {
