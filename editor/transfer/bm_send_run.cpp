@@ -191,19 +191,10 @@ void CBmSendRun::StartFrames() {
 
 bool CBmSendRun::WritePort(const std::string& bytes, bool noPump) {
     if (!m_OwnPort) return false;
-    std::size_t at = 0;
-    for (int stalled = 0; at < bytes.size() && stalled < 50;) {
-        if (!noPump) {
-            m_Host.DispatchOne();
-            if (m_bAbort) return false;
-        }
-        const int w = m_OwnPort->Write(reinterpret_cast<const BYTE*>(bytes.data()) + at,
-                                       static_cast<int>(bytes.size() - at), 1000);
-        if (w < 0) return false;
-        stalled = w == 0 ? stalled + 1 : 0;
-        at += static_cast<std::size_t>(w);
-    }
-    return at == bytes.size();
+    return WritePlainPort(*m_OwnPort, bytes, noPump, [this] {
+        m_Host.DispatchOne();
+        return !m_bAbort;
+    });
 }
 
 void CBmSendRun::SendFrame(const std::string& bytes) {

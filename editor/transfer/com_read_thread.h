@@ -5,8 +5,10 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "editor/transfer/serial_port.h"
@@ -18,6 +20,12 @@
 // control. Null, with the box text and the spoken text, on failure.
 std::unique_ptr<plat::SerialLine> OpenTransferPort(unsigned port, long baud, int dataBits, int flow,
                                                    std::string* message, std::string* spoken);
+
+// Writes all of `bytes` to a plain port. Unless `noPump` is set, `pump` runs
+// before each pass (the dialog takes one waiting message) and the write
+// stops when it answers false (the transfer was stopped). False when not
+// all went out.
+bool WritePlainPort(plat::SerialLine& port, std::string_view bytes, bool noPump, const std::function<bool()>& pump);
 
 // The receive thread's parameter block.
 struct ComReadParams {

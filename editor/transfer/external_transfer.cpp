@@ -40,6 +40,19 @@ constexpr char kWriteSpokenTail[] = "ｼﾞｭﾝﾋﾞｶﾞ ﾃﾞｷﾀﾗ �
 constexpr char kDone[] = "ﾃﾝｿｰ ｼｭｰﾘｮｰ";
 constexpr char kStopped[] = "ﾃﾝｿｰ ﾁｭｰｼ";
 
+// What both dialogs are started with.
+template <typename Request>
+void FillRequest(Request& request, const std::string& path, const TransferSettings& settings,
+                 const DisplayShare& share) {
+    request.path = path;
+    request.port = static_cast<unsigned>(settings.port);
+    request.speed = settings.speedIndex;
+    request.frames = settings.formatId == kFormatNoteTaker;
+    request.ascii = settings.formatId == kFormatAsciiBraille;
+    request.shared = share.shared;
+    request.syncMode = settings.noteTakerMode;
+}
+
 void Remove(const std::string& path) {
     if (!path.empty()) ::unlink(path.c_str());
 }
@@ -224,13 +237,7 @@ int CExternalTransfer::ExternalRead(TransferSettings& settings) {
         m_Host.StopSpeech();
         m_Host.Speak("ｼﾞｭｼﾝﾁｭｰ");
         ReceiveRequest request;
-        request.path = path;
-        request.port = static_cast<unsigned>(settings.port);
-        request.speed = settings.speedIndex;
-        request.frames = settings.formatId == kFormatNoteTaker;
-        request.ascii = settings.formatId == kFormatAsciiBraille;
-        request.shared = share.shared;
-        request.syncMode = settings.noteTakerMode;
+        FillRequest(request, path, settings, share);
         request.xonXoff = settings.handshake;
         if (share.shared) m_Host.SuspendDisplay(true);
         result = m_Host.RunReceive(request);
@@ -348,14 +355,8 @@ int CExternalTransfer::ExternalWrite(CTenjiBuffer& doc, TenjiRange* range, Trans
         m_Host.StopSpeech();
         m_Host.Speak("ﾃﾝｿｰﾁｭｰ");
         SendRequest request;
-        request.path = path;
-        request.port = static_cast<unsigned>(settings.port);
-        request.speed = settings.speedIndex;
+        FillRequest(request, path, settings, share);
         request.handshake = settings.handshake;
-        request.frames = settings.formatId == kFormatNoteTaker;
-        request.ascii = settings.formatId == kFormatAsciiBraille;
-        request.shared = share.shared;
-        request.syncMode = settings.noteTakerMode;
         request.waits = settings.waits;
         if (share.shared) m_Host.SuspendDisplay(true);
         result = m_Host.RunSend(request);

@@ -40,6 +40,18 @@ protected:
         run.reset();
         TransferRunTest::TearDown();
     }
+    // A new dialog record and run for the next case, the note-taker format
+    // through the utility, or over the port when `ownPort`.
+    CBmReceiveRun& NewRun(bool ownPort) {
+        ResetHost();
+        host.choice = 1;
+        run = std::make_unique<CBmReceiveRun>(host, converter);
+        run->m_strPath = path;
+        run->m_nPort = kPort;
+        run->m_bFrames = 1;
+        run->m_bUseUtility = ownPort ? 0 : 1;
+        return *run;
+    }
     std::unique_ptr<CBmReceiveRun> run;
 };
 
@@ -101,12 +113,8 @@ TEST_F(ReceiveRunTest, AFetchThatBreaksLeavesNoDocument) {
         fresh.faults = c.faults;
         NamePort(fresh);
         fresh.Start();
-        ResetHost();
+        NewRun(false);
         host.choice = c.choice;
-        run = std::make_unique<CBmReceiveRun>(host, converter);
-        run->m_strPath = path;
-        run->m_nPort = kPort;
-        run->m_bFrames = 1;
         EXPECT_EQ(RunToEnd(*run, 1000), kTransferCancel);
         if (c.box) {
             EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{c.box});
@@ -137,13 +145,8 @@ TEST_F(ReceiveRunTest, WhatTheUtilityCannotStart) {
         if (c.documents) fresh.documents = device.documents;
         NamePort(fresh);
         fresh.Start();
-        ResetHost();
+        NewRun(false).m_nSpeed = c.speed;
         host.screenReader = true;
-        run = std::make_unique<CBmReceiveRun>(host, converter);
-        run->m_strPath = path;
-        run->m_nPort = kPort;
-        run->m_nSpeed = c.speed;
-        run->m_bFrames = 1;
         run->m_bSharedPort = 1;
         EXPECT_EQ(RunToEnd(*run, 1000), kTransferCancel);
         ASSERT_EQ(host.BoxTexts(), std::vector<std::string>{c.box});
@@ -176,14 +179,7 @@ TEST_F(OwnPortReceiveTest, FramesOverThePortReceiveTheDocumentWhole) {
         fresh.pieceSize = 5;
         plat::SetComDevice(kPort, fresh.Path());
         fresh.Start();
-        ResetHost();
-        host.choice = 1;
-        run = std::make_unique<CBmReceiveRun>(host, converter);
-        run->m_strPath = path;
-        run->m_nPort = kPort;
-        run->m_bFrames = 1;
-        run->m_bUseUtility = 0;
-        run->m_nSyncMode = syncMode;
+        NewRun(true).m_nSyncMode = syncMode;
         EXPECT_EQ(RunToEnd(*run, 2000), kTransferOk);
         EXPECT_TRUE(host.boxes.empty());
         EXPECT_EQ(host.lists, 1);
@@ -223,13 +219,7 @@ TEST_F(OwnPortReceiveTest, SilenceABrokenFrameAndTheStopButtonEndTheReceive) {
         fresh.faults = c.faults;
         plat::SetComDevice(kPort, fresh.Path());
         fresh.Start();
-        ResetHost();
-        host.choice = 1;
-        run = std::make_unique<CBmReceiveRun>(host, converter);
-        run->m_strPath = path;
-        run->m_nPort = kPort;
-        run->m_bFrames = 1;
-        run->m_bUseUtility = 0;
+        NewRun(true);
         EXPECT_EQ(RunToEnd(*run, 10000,
                            [&](int tick) {
                                if (c.stop && tick == 30) PostMessage(host.hwnd, kRunStop, 0, 0);

@@ -123,20 +123,22 @@ TEST(OpenTransferPort, FailuresSayWhy) {
 
 // The log holds the documents sent: nothing without the debug switch, and
 // with it a file in the user's data folder that only the user can read.
+void SendThreeBytes() {
+    CSerialPort port;
+    ASSERT_EQ(port.InitPort(nullptr, kPort, 9600, 'N', 8, 1, 0, 0), 1);
+    port.m_nDirect = 1;
+    ASSERT_EQ(port.StartMonitoring(), 1);
+    port.WriteString("\x10\x0D\x0A", 3);
+    port.ClosePort();
+}
+
 TEST(TransferLog, OnlyUnderTheDebugSwitchAndForTheUserAlone) {
     plat::PtyDevice far;
     plat::SetComDevice(kPort, far.Path());
     const std::string path = TransferLogPath();
     EXPECT_EQ(path.rfind(plat::DataFolder(), 0), 0u);
     ::unlink(path.c_str());
-    {
-        CSerialPort port;
-        ASSERT_EQ(port.InitPort(nullptr, kPort, 9600, 'N', 8, 1, 0, 0), 1);
-        port.m_nDirect = 1;
-        ASSERT_EQ(port.StartMonitoring(), 1);
-        port.WriteString("\x10\x0D\x0A", 3);
-        port.ClosePort();
-    }
+    SendThreeBytes();
     struct stat st;
     EXPECT_NE(::stat(path.c_str(), &st), 0) << "a log without the switch";
 
@@ -146,14 +148,7 @@ TEST(TransferLog, OnlyUnderTheDebugSwitchAndForTheUserAlone) {
     ASSERT_TRUE(plat::ReplaceFileWith(path, "old\n"));
     ::chmod(path.c_str(), 0644);
     SetTransferLog(true);
-    {
-        CSerialPort port;
-        ASSERT_EQ(port.InitPort(nullptr, kPort, 9600, 'N', 8, 1, 0, 0), 1);
-        port.m_nDirect = 1;
-        ASSERT_EQ(port.StartMonitoring(), 1);
-        port.WriteString("\x10\x0D\x0A", 3);
-        port.ClosePort();
-    }
+    SendThreeBytes();
     SetTransferLog(false);
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
