@@ -1,5 +1,10 @@
 // The editor program: the application object's start-up, then its message
 // loop with the window on the screen (or none with --headless).
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -25,6 +30,25 @@ int BoxBeforeWindow(HWND, const char* text, const char* caption, UINT type) {
     return AfxDefaultMessageBoxAnswer(type);
 }
 
+// Runs a tool of the desktop's on a folder, if it is installed, and waits
+// for it; its output is not the user's business.
+void RunTool(const char* tool, const std::string& folder) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    char* args[] = {const_cast<char*>(tool), const_cast<char*>(folder.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, tool, &actions, nullptr, args, environ) == 0) waitpid(pid, nullptr, 0);
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+// After the document type was registered anew, the desktop's caches learn it.
+void UpdateDesktopCaches(const std::string& dataFolder, bool typesChanged, bool entriesChanged) {
+    if (typesChanged) RunTool("update-mime-database", plat::JoinPath(dataFolder, "mime"));
+    if (entriesChanged) RunTool("update-desktop-database", plat::JoinPath(dataFolder, "applications"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,7 +58,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     CTavApp& app = theApp;
-    for (int i = 1; i < argc; ++i) app.m_args.emplace_back(argv[i]);
+    // The shell names files in UTF-8; the program's names are Shift-JIS.
+    for (int i = 1; i < argc; ++i) app.m_args.push_back(plat::Utf8ToCp932(argv[i]).value_or(argv[i]));
+    SetShellTypesNotifier(UpdateDesktopCaches);
 
     app.m_bRealBoxes = 0;
     // No maker's display driver is installed on Linux: the bridge to brltty

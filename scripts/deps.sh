@@ -9,9 +9,9 @@ tav_packages=(
   liblouis-data mecab-ipadic
   libminizip-dev zlib1g-dev
   libanthy-dev anthy
-  libsdl2-dev libsdl2-ttf-dev libpng-dev
+  libsdl2-dev libsdl2-ttf-dev libpng-dev libx11-dev libxfixes-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
-  xvfb xauth xdotool x11-apps xclip
+  xvfb xauth xdotool x11-apps xclip shared-mime-info
   libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng
   libespeak-ng-dev espeak-ng-data
   open-jtalk open-jtalk-mecab-naist-jdic

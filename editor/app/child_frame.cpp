@@ -25,6 +25,8 @@ END_MESSAGE_MAP()
 BEGIN_MESSAGE_MAP(CRulerBar, CDialogBar)
     ON_WM_PAINT()
     ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_SETCURSOR()
     ON_WM_RBUTTONDOWN()
     ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
@@ -209,9 +211,14 @@ void CRulerBar::SetDragMode() {
         SetBarStyle(GetBarStyle() & ~CBRS_TOOLTIPS);
         m_bDragMode = 1;
         m_nDragColumn = m_nIndentColumn;
+        m_hSavedCursor = ::SetCursor(::LoadCursor(nullptr, kIdcRulerDrag));
+        ::ClipCursor(&m_rcDragArea);
     } else {
         SetBarStyle(GetBarStyle() | CBRS_TOOLTIPS);
+        ::ClipCursor(nullptr);
         m_bDragMode = 0;
+        ::SetCursor(m_hSavedCursor);
+        m_hSavedCursor = nullptr;
         Invalidate(TRUE);
         UpdateWindow();
     }
@@ -221,6 +228,15 @@ int CRulerBar::ColumnAt(int x) const {
     const int c = (x - m_rcBand.left) / (Pitch() + 1);
     return m_nDisplaySide == 1 ? m_nColumnCount - c - 1 : c;
 }
+
+namespace {
+
+CTavView* ActiveTavView(CWnd* bar) {
+    auto* frame = dynamic_cast<CFrameWnd*>(bar->GetParent());
+    return frame ? dynamic_cast<CTavView*>(frame->GetActiveView()) : nullptr;
+}
+
+}  // namespace
 
 void CRulerBar::OnLButtonDown(UINT flags, CPoint point) {
     auto* main = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
@@ -235,23 +251,36 @@ void CRulerBar::OnLButtonDown(UINT flags, CPoint point) {
         }
     }
     if (m_pTabStops && m_nColumnCount && m_rcBand.PtInRect(point)) {
-        auto* frame = dynamic_cast<CFrameWnd*>(GetParent());
-        CView* view = frame ? frame->GetActiveView() : nullptr;
+        CTavView* view = ActiveTavView(this);
         if (!view) return;
         int first = 0;
-        if (auto* doc = dynamic_cast<CTavDoc*>(view->GetDocument())) first = doc->m_Buffer.m_nFirstCell;
+        if (auto* doc = view->GetDocument()) first = doc->m_Buffer.m_nFirstCell;
         const int c = ColumnAt(point.x) + (m_nDisplaySide == 1 ? 0 : first);
         if (m_bDragMode) {
             SetDragMode();
-            m_nIndentColumn = c;
+            view->SetIndent(c);
         } else if (c > 0 && c < m_nColumnCount - 3) {
-            // Setting the tab stop belongs to the view's format commands.
-            view->SendMessage(WM_COMMAND, (m_pTabStops[(c - 1) / 8] & (1 << ((c - 1) % 8))) ? 32913 : 32865, 0);
+            // The clicked cell's stop: set when there is none, else cleared.
+            const bool set = !(m_pTabStops[(c - 1) / 8] & (1 << ((c - 1) % 8)));
+            view->OnRulerSetTab(set ? 1 : 0, c);
         } else {
             theApp.PlayBeep(1, 1);
         }
     }
     CDialogBar::OnLButtonDown(flags, point);
+}
+
+void CRulerBar::OnLButtonUp(UINT flags, CPoint point) {
+    if (m_bDragMode) ::SetCursor(::LoadCursor(nullptr, kIdcRulerDrag));
+    CDialogBar::OnLButtonUp(flags, point);
+}
+
+BOOL CRulerBar::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+    if (m_bDragMode) {
+        ::SetCursor(::LoadCursor(nullptr, kIdcRulerDrag));
+        return TRUE;
+    }
+    return CDialogBar::OnSetCursor(wnd, hitTest, message);
 }
 
 void CRulerBar::OnRButtonDown(UINT flags, CPoint point) {
@@ -267,11 +296,31 @@ void CRulerBar::OnMouseMove(UINT flags, CPoint point) {
         const int column = (point.x - m_rcBand.left) / std::max<LONG>(1, m_rcBand.Width() / m_nColumnCount);
         if (column != m_nDragColumn) {
             m_nDragColumn = column;
-            MoveIndentMarker(column);
-            Invalidate(FALSE);
+            if (CWnd* marker = GetDlgItem(kIdIndentMarker)) {
+                // The marker leaves its old place clean and shows at the new one.
+                CRect covered;
+                marker->GetWindowRect(&covered);
+                ScreenToClient(&covered);
+                marker->ShowWindow(SW_HIDE);
+                InvalidateRect(&covered, TRUE);
+                UpdateWindow();
+                MoveIndentMarker(column);
+                marker->ShowWindow(SW_SHOW);
+                marker->Invalidate(TRUE);
+                marker->UpdateWindow();
+            }
         }
     }
     CDialogBar::OnMouseMove(flags, point);
+}
+
+BOOL CRulerBar::PreTranslateMessage(MSG* msg) {
+    if ((msg->message == WM_KEYDOWN || msg->message == WM_KEYUP || msg->message == WM_CHAR) &&
+        theApp.IsImeProcessKey(msg)) {
+        if (msg->message == WM_KEYDOWN) PostMessage(WM_KEYDOWN, VK_CONVERT, msg->lParam);
+        return TRUE;
+    }
+    return CDialogBar::PreTranslateMessage(msg);
 }
 
 // ---- child frame ----------------------------------------------------------
@@ -303,7 +352,6 @@ int CChildFrame::OnCreate(CREATESTRUCT* cs) {
         return -1;
     }
     m_wndRuler.SetBarStyle((m_wndRuler.GetBarStyle() & ~CBRS_HIDE_INPLACE) | CBRS_TOOLTIPS);
-    m_wndRuler.m_nColumnCount = theApp.m_nMaxCol + 3;
     ShowControlBar(&m_wndRuler, theApp.m_bRuler, FALSE);
     Trace("CChildFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) End");
     return 0;

@@ -14,6 +14,7 @@ inline constexpr UINT kIdBottomButton = 1084;
 inline constexpr UINT kIdBeforePageButton = 1085;
 inline constexpr UINT kIdNextPageButton = 1086;
 inline constexpr UINT kIdIndentMarker = 1033;
+inline constexpr UINT kIdcRulerDrag = 139;  // the pointer while the indent marker is dragged
 
 class CTavScrollBar : public CDialogBar {
     DECLARE_DYNAMIC(CTavScrollBar)
@@ -42,10 +43,15 @@ public:
     int m_nColumnCount = 0;
     const BYTE* m_pTabStops = nullptr;
 
+    HCURSOR m_hSavedCursor = nullptr;
+
     void OnPaint();
     void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     void OnRButtonDown(UINT flags, CPoint point);
     void OnMouseMove(UINT flags, CPoint point);
+    BOOL PreTranslateMessage(MSG* msg) override;
     void SetDragMode();
     void MoveIndentMarker(int column);
     // The ruler column of a click at `x` (before the first-shown offset).

@@ -9,6 +9,7 @@ namespace {
 
 DeviceSettingRunner g_Device;
 VoiceLevelRunner g_Level;
+VoiceSwitch g_LastSwitch = VoiceSwitch::kUnchanged;
 
 DeviceSettingRequest CurrentSettings(int kind) {
     DeviceSettingRequest r;
@@ -30,6 +31,7 @@ void SetDeviceSettingRunners(DeviceSettingRunner device, VoiceLevelRunner level)
 
 bool RunVoiceSettings() {
     if (!g_Device) return false;
+    g_LastSwitch = VoiceSwitch::kUnchanged;
     DeviceSettingRequest r = CurrentSettings(1);
     r.title = "音声設定";
     r.titleVoice = "ｵﾝｾｲ ｾｯﾃｲ";
@@ -44,11 +46,15 @@ bool RunVoiceSettings() {
             if (speech.SelectEngine(r.voiceType, theApp.GetVoiceInfo(), r.voiceName.c_str(), &theApp.m_BrStrLink)) {
                 theApp.m_nVoiceID = r.voiceType;
                 theApp.m_strMSSAPIName = r.voiceName;
-            } else if (!speech.SelectEngine(theApp.m_nVoiceID, theApp.GetVoiceInfo(), theApp.m_strMSSAPIName.c_str(),
-                                            &theApp.m_BrStrLink)) {
+                g_LastSwitch = VoiceSwitch::kSwitched;
+            } else if (speech.SelectEngine(theApp.m_nVoiceID, theApp.GetVoiceInfo(), theApp.m_strMSSAPIName.c_str(),
+                                           &theApp.m_BrStrLink)) {
+                g_LastSwitch = VoiceSwitch::kKept;
+            } else {
                 theApp.m_strMSSAPIName.clear();
                 speech.SelectEngine(0, theApp.GetVoiceInfo(), "", &theApp.m_BrStrLink);
                 theApp.m_nVoiceID = 0;
+                g_LastSwitch = VoiceSwitch::kNone;
             }
             speech.SuppressReader(1);
         }
@@ -59,6 +65,8 @@ bool RunVoiceSettings() {
     theApp.m_bNestDialog = 0;
     return ok;
 }
+
+VoiceSwitch LastVoiceSwitch() { return g_LastSwitch; }
 
 bool RunDisplaySettings() {
     if (!g_Device) return false;

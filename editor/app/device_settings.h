@@ -28,6 +28,14 @@ void SetDeviceSettingRunners(DeviceSettingRunner device, VoiceLevelRunner level)
 // one again, else none, when it cannot be) and the pitch and volume applied
 // again. True on OK.
 bool RunVoiceSettings();
+// What the last run of the voice settings did to the engine.
+enum class VoiceSwitch {
+    kUnchanged,  // cancelled, or the same engine and voice chosen
+    kSwitched,   // the chosen engine and voice speak now
+    kKept,       // the chosen one failed: the previous one speaks again
+    kNone,       // neither opened: no speech
+};
+VoiceSwitch LastVoiceSwitch();
 // The display settings, stored only: they take effect at the next start.
 bool RunDisplaySettings();
 // The speed (0), pitch (1) or volume (2) dialog.

@@ -3,6 +3,9 @@
 // over all child frames.
 #include "editor/app/main_frame.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "editor/app/child_frame.h"
 #include "editor/app/keyboard_hook.h"
 #include "editor/app/resources.h"
@@ -35,6 +38,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_GETMINMAXINFO()
     ON_COMMAND_EX_RANGE(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_VERT, OnMDIWindowCmd)
     ON_COMMAND(kIdErrorBeep, OnErrorBeep)
+    // The framework's help finder takes the help commands.
+    ON_COMMAND(ID_HELP_FINDER, CFrameWnd::OnHelpFinder)
+    ON_COMMAND(kIdHelpKey, CFrameWnd::OnHelpFinder)
+    ON_COMMAND(kIdHelpUsing, CFrameWnd::OnHelpFinder)
     ON_MESSAGE(WM_PIN_CHAR, OnPinChar)
     ON_MESSAGE(WM_PIN_KEY, OnPinKey)
     ON_MESSAGE(WM_PIN_DOTS, OnPinDots)
@@ -161,6 +168,7 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
     m_nKeyState = static_cast<BYTE>(((GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0) | ((GetKeyState(VK_CONTROL) & 0x8000) ? 2 : 0) |
                                     ((GetKeyState(VK_KANA) & 1) ? 4 : 0) | ((GetKeyState(VK_CAPITAL) & 1) ? 8 : 0) |
                                     ((GetKeyState(VK_NUMLOCK) & 1) ? 16 : 0));
+    SetFunctionBarCaptions();
 
     if (!m_wndMessage.Create(this)) {
         AfxMessageBox("メッセージウィンドウの作成に失敗しました。");
@@ -236,6 +244,8 @@ void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* info) {
 void CMainFrame::ToggleBar(CControlBar& bar, int& setting) {
     ShowControlBar(&bar, bar.IsWindowVisible() ? FALSE : TRUE, FALSE);
     setting = setting ? 0 : 1;
+    // The display was showing the menu: the cursor line comes back.
+    RefreshDisplayLine(0, 1);
 }
 
 void CMainFrame::OnViewToolbar() { ToggleBar(m_wndToolBar, theApp.m_bToolBar); }
@@ -304,7 +314,15 @@ void CMainFrame::WalkChildFrames(Walk what) {
         auto* frame = dynamic_cast<CChildFrame*>(child);
         if (!frame) continue;
         if (CView* view = frame->GetActiveView()) {
-            if (what == Walk::AllViews || what == Walk::FontSize) view->Invalidate(FALSE);
+            // Every document takes the tab stops of the tab-stop file again
+            // (one of them may just have written it) and is drawn anew.
+            if (what == Walk::AllViews) {
+                if (auto* tav = dynamic_cast<CTavView*>(view))
+                    tav->OnUpdateView();
+                else
+                    view->Invalidate(FALSE);
+            }
+            if (what == Walk::FontSize) view->Invalidate(FALSE);
             // Each view takes its metrics and top row from the new size.
             if (what == Walk::FontSize)
                 if (auto* tav = dynamic_cast<CTavView*>(view)) tav->OnChangeFontSizeNotify();
@@ -382,10 +400,17 @@ BOOL CMainFrame::DoMessageWindow(const char* text, const char* spokenText, int m
     }
     for (int i = 0; i < m_nDisabledCount; ++i) m_pDisabledWnds[static_cast<std::size_t>(i)]->EnableWindow(FALSE);
     theApp.m_bEnableWnds = 0;
+    // The focus leaves the view for the frame without the view's own
+    // announcement: the prompt is what the user hears.
+    auto* view = first ? dynamic_cast<CTavView*>(first->GetActiveView()) : nullptr;
+    if (view) view->m_bFocusQuiet = view->m_bFocusCaret = 1;
     m_wndMessage.SetMessage(text, TRUE);
     m_wndMessage.m_nMode = mode;
     m_wndMessage.ShowWindow(SW_SHOW);
     SetFocus();
+    if (view) view->m_bFocusQuiet = view->m_bFocusCaret = 0;
+    // Notices that wait from before the prompt would speak over it.
+    if (view) view->SendMessage(WM_TENKEY_MENU, kNoticeSpeak, 4);
     theApp.m_Speech.Stop();
     theApp.m_Speech.Speak(spokenText ? spokenText : "", 1);
     theApp.m_Pin.ShowText(spokenText ? spokenText : "", 0, 0, 0);
@@ -404,7 +429,7 @@ BOOL CMainFrame::ChgMessageWindow(const char* text, const char* spokenText, int 
     if (mode != 1) {
         for (int i = 0; i < m_nDisabledCount; ++i) m_pDisabledWnds[static_cast<std::size_t>(i)]->EnableWindow(TRUE);
         m_nDisabledCount = 0;
-        SetFocus();
+        FocusQuietly();
     }
     theApp.m_Pin.ShowText(spokenText ? spokenText : "", 0, 0, 0);
     return 1;
@@ -421,11 +446,22 @@ BOOL CMainFrame::EndMessageWindow() {
     theApp.m_bEnableWnds = 0;
     m_wndMessage.ShowWindow(SW_HIDE);
     m_wndMessage.m_nMode = 0;
-    SetFocus();
+    FocusQuietly();
     return 1;
 }
 
+void CMainFrame::FocusQuietly() {
+    auto* view = dynamic_cast<CTavView*>(GetTavView());
+    if (view) view->m_bFocusQuiet = view->m_bFocusCaret = 1;
+    SetFocus();
+    if (view) view->m_bFocusQuiet = view->m_bFocusCaret = 0;
+}
+
 void CMainFrame::StopMessageWindow() {
+    // A document window closed since its range began is no longer there to
+    // give the range up.
+    const std::vector<CMDIChildWnd*> children = MDIChildren();
+    if (std::find(children.begin(), children.end(), m_pRangeFrame) == children.end()) m_pRangeFrame = nullptr;
     if (m_pRangeFrame) {
         if (m_pRangeFrame != MDIGetActive()) {
             MDIActivate(m_pRangeFrame);
@@ -433,9 +469,12 @@ void CMainFrame::StopMessageWindow() {
             m_pRangeFrame->SetFocus();
             theApp.m_bNestDialog = 0;
         }
-        // The range commands' own cancel belongs to the view; without it the
-        // prompt ends here.
-        EndMessageWindow();
+        // The range is given up in its own document, which ends the prompt
+        // and says so.
+        if (auto* view = dynamic_cast<CTavView*>(m_pRangeFrame->GetActiveView()))
+            view->OnCancelRange();
+        else
+            EndMessageWindow();
         m_pRangeFrame = nullptr;
         return;
     }

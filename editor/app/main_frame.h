@@ -32,6 +32,8 @@ inline constexpr UINT kIdViewDialogBar = 32797;
 inline constexpr UINT kIdViewFunctionBar = 32798;
 inline constexpr UINT kIdViewRuler = 32914;
 inline constexpr UINT kIdErrorBeep = 101;
+inline constexpr UINT kIdHelpKey = 102;      // Ctrl+F10 and the function bar's help
+inline constexpr UINT kIdHelpUsing = 57671;  // the framework's "using help"
 inline constexpr UINT WM_MSGWND_ABORT = 0x4C8;
 inline constexpr UINT WM_FRAME_HOTKEY = 0x52C;
 
@@ -123,6 +125,8 @@ public:
     BOOL ChgMessageWindow(const char* text, const char* spokenText, int mode, BOOL withVoice);
     BOOL EndMessageWindow();
     void StopMessageWindow();
+    // Gives the frame the focus without the active view's announcement.
+    void FocusQuietly();
     LRESULT OnRangeStop(WPARAM, LPARAM);
     int GetMessageWindowMode() const { return m_wndMessage.m_nMode; }
 

@@ -2,6 +2,7 @@
 #include "editor/app/resources.h"
 
 #include "editor/app/about_dlg.h"
+#include "editor/app/child_frame.h"
 #include "editor/app/input_mode_dlg.h"
 
 #include <string>
@@ -211,6 +212,9 @@ void RegisterTavResources() {
     AfxRegisterDialogTemplate(kIddFuncBar, BuildFunctionBar);
     AfxRegisterDialogTemplate(kIddPageBar, BuildPageBar);
     AfxRegisterDialogTemplate(kIddRuler, BuildRuler);
+    // The pointer while the ruler's indent marker is dragged: the desktop's
+    // left-right arrows.
+    plat::RegisterCursorResource(kIdcRulerDrag, IDC_SIZEWE);
     for (const auto& s : kStrings) AfxRegisterString(s.id, s.text);
     RegisterInputModeLayout();
 }

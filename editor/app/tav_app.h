@@ -101,6 +101,9 @@ inline constexpr std::size_t kMaxPathOut = 260;
 
 // Close-and-open: close the active document and open another.
 inline constexpr UINT kIdFileLoad = 32902;
+// Posted to the main window at the end of start-up when the display the
+// settings name could not be started: the reason is then shown and spoken.
+inline constexpr UINT kIdPinStartProblem = 28656;
 
 class CTavApp : public CWinApp {
 public:
@@ -170,6 +173,8 @@ public:
     void OnAppAbout();
     void OnFileOpen();
     void OnFileLoad();
+    // Says why the display could not be started (kIdPinStartProblem).
+    void OnPinStartProblem();
     // Chooses the ink printer (the printer choice dialog) into
     // `m_strPrintDevice`.
     void OnFilePrintSetup();
@@ -187,6 +192,12 @@ public:
     BOOL IsLimitedToken();
     std::string ReadingTablesErrorText() const;
     void RunFirstRunSteps();
+    // The first start's counterparts of a running screen reader and braille
+    // program: the engine type of a speech service that answers (its voice
+    // into MSSAPIName), 0 for none; the display model of a braille service
+    // that answers, 0 for none.
+    int FindSpeechService();
+    int FindBrailleService();
     BOOL OpenWordDictionary();  // 0 when the dictionary file could not be opened
     int LoadYomiTbl();
     BOOL StartSpeech();
@@ -287,6 +298,8 @@ public:
     int m_bStarted = 0;
     int m_bWordDicOk = 0;
     int m_nPinDisplayID = 0;
+    // Why the display the settings name did not start (kNone when it did).
+    PinProblem m_nPinProblem = PinProblem::kNone;
     int m_nPinDisplayWait = 0;  // 0-3 for 2-5 s
     int m_bVoiceLineRead = 0;
     int m_nVoiceID = 0;

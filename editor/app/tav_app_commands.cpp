@@ -16,7 +16,18 @@ BEGIN_MESSAGE_MAP(CTavApp, CWinApp)
     ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
     ON_COMMAND(kIdFileLoad, OnFileLoad)
     ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
+    ON_COMMAND(kIdPinStartProblem, OnPinStartProblem)
 END_MESSAGE_MAP()
+
+void CTavApp::OnPinStartProblem() {
+    if (m_nPinProblem == PinProblem::kNone) return;
+    const PinProblemText text = PinProblemMessage(m_nPinProblem);
+    m_nPinProblem = PinProblem::kNone;
+    SetMessageBoxText(IsDialogDoVoice(0) ? text.spoken : "", text.spoken);
+    AfxShowMessageBox(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, text.shown, "点字ディスプレイ",
+                      MB_OK | MB_ICONWARNING);
+    ClearMessageBoxText();
+}
 
 void CTavApp::OnAppAbout() {
     CAboutDlg dlg;

@@ -1,5 +1,6 @@
 // Start-up and shutdown of the editor: every step of InitInstance with the
 // way each failure ends, and ExitInstance.
+#include <clocale>
 #include <cstdio>
 #include <memory>
 
@@ -76,7 +77,11 @@ BOOL CTavApp::InitInstance() {
     m_bDebugLog = IsDebugLog();
     WriteLog("CTavApp::InitInstance() Start", 0);
     m_bStarted = 0;
-    // The locale and time zone of the program's texts and times.
+    // The locale and time zone of the program's texts and times: Japanese
+    // where that locale is installed, else the system's UTF-8 one, so that
+    // libraries and the desktop's input method speak UTF-8 with the program.
+    for (const char* locale : {"ja_JP.UTF-8", "ja_JP.utf8", "C.UTF-8"})
+        if (std::setlocale(LC_ALL, locale)) break;
     setenv("TZ", "JST-9", 1);
     tzset();
     m_osvi = plat::GetOsVersion();
@@ -189,6 +194,11 @@ BOOL CTavApp::InitInstance() {
     m_nSysDic = RefreshSystemDic();
     if (m_rcFrame[0] == 0 && m_rcFrame[1] == 0 && m_rcFrame[2] == 0 && m_rcFrame[3] == 0) m_nCmdShow = SW_SHOWMAXIMIZED;
 
+    // Files dropped on the main window open as documents; the document type
+    // is known to the desktop, so that its files open with the editor.
+    m_pMainWnd->DragAcceptFiles();
+    EnableShellOpen();
+    RegisterShellFileTypes(TRUE);
     CCommandLineInfo cmd;
     ParseCommandLine(cmd);
     WriteLog(std::string("CTavApp::InitInstance() FileName=") + cmd.m_strFileName);
@@ -206,6 +216,8 @@ BOOL CTavApp::InitInstance() {
     m_bQuietFocus = 0;
     m_pMainWnd->SetFocus();
     m_bStarted = 1;
+    // Said once the window is up and its loop runs, where a box can be seen.
+    if (m_nPinProblem != PinProblem::kNone) m_pMainWnd->PostMessage(WM_COMMAND, kIdPinStartProblem, 0);
     WriteLog("CTavApp::InitInstance() End");
     // Without the hook the editor runs on, only without hot keys and without
     // braille keys in menus.

@@ -1,5 +1,6 @@
 // Small services of the application: beeps, message-box texts, window
 // placement, the free space of a removable disk and the display form of text.
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -78,22 +79,37 @@ void CTavApp::ClearWindowPos() {
 }
 
 void CTavApp::LoadWindowPos() {
-    const int screenW = GetSystemMetrics(SM_CXFULLSCREEN);
-    const int screenH = GetSystemMetrics(SM_CYFULLSCREEN);
+    const long long screenW = GetSystemMetrics(SM_CXFULLSCREEN);
+    const long long screenH = GetSystemMetrics(SM_CYFULLSCREEN);
     int* slots[8] = {&m_rcFrame[0], &m_rcFrame[1], &m_rcFrame[2], &m_rcFrame[3],
                      &m_rcChild[0], &m_rcChild[1], &m_rcChild[2], &m_rcChild[3]};
     for (int i = 0; i < 8; ++i) {
         std::optional<DWORD> v = plat::RegGetDword(plat::RegRoot::CurrentUser, kPlacementKey, kPlacementNames[i]);
         *slots[i] = v ? static_cast<int>(*v) : 0;
     }
-    // A stored window that no longer fits the screen is forgotten.
+    // The stored numbers may be anything (an edited or damaged settings
+    // file): sizes are worked out wide, so that no extreme value overflows,
+    // and a rectangle with no area is as good as none.
+    auto width = [](const std::array<int, 4>& r) { return static_cast<long long>(r[2]) - r[0]; };
+    auto height = [](const std::array<int, 4>& r) { return static_cast<long long>(r[3]) - r[1]; };
+    auto isSet = [](const std::array<int, 4>& r) { return r[0] || r[1] || r[2] || r[3]; };
+    // A stored window that no longer fits the screen, or lies wholly off it,
+    // is forgotten.
     const auto& f = m_rcFrame;
-    if (f[2] - f[0] >= screenW || f[3] - f[1] >= screenH || f[2] >= screenW || f[3] >= screenH) {
+    if (isSet(f) && (width(f) >= screenW || height(f) >= screenH || f[2] >= screenW || f[3] >= screenH ||
+                     width(f) <= 0 || height(f) <= 0 || f[2] <= 0 || f[3] <= 0)) {
         m_rcFrame.fill(0);
     }
+    // A document window must be smaller than the main window, or than the
+    // screen when the main window has no stored place; all -1 stands for a
+    // maximised one.
     const auto& c = m_rcChild;
-    bool frameSet = f[0] || f[1] || f[2] || f[3];
-    if (frameSet && (c[2] - c[0] >= f[2] - f[0] || c[3] - c[1] >= f[3] - f[1])) m_rcChild.fill(0);
+    const bool maximised = c[0] == -1 && c[1] == -1 && c[2] == -1 && c[3] == -1;
+    const bool frameSet = isSet(f);
+    const long long roomW = frameSet ? width(f) : screenW;
+    const long long roomH = frameSet ? height(f) : screenH;
+    if (isSet(c) && !maximised && (width(c) >= roomW || height(c) >= roomH || width(c) <= 0 || height(c) <= 0))
+        m_rcChild.fill(0);
 }
 
 void CTavApp::SaveWindowPos() {

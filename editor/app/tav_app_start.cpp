@@ -18,6 +18,10 @@ namespace {
 
 constexpr int kSpaceKey = 0x20;
 
+// The voice of the in-process synthesiser a first start prefers: its
+// Japanese voice.
+constexpr char kPreferredSapi4Voice[] = "Japanese";
+
 // `Lom`'s machine-wide key and the value naming its folder.
 constexpr char kLomKey[] = "SOFTWARE\\ゾルテック（株）\\ミルベス for Windows\\1.00.000";
 constexpr char kLomFolderValue[] = "Install Location";
@@ -69,8 +73,29 @@ std::string CTavApp::ReadingTablesErrorText() const {
     return text;
 }
 
+int CTavApp::FindSpeechService() {
+    // speech-dispatcher with a Japanese voice that opens.
+    for (const std::string& voice : m_Speech.ListVoices(kEngineSapi5, &m_BrStrLink)) {
+        if (!m_Speech.EngineOpens(kEngineSapi5, voice.c_str(), &m_BrStrLink)) continue;
+        m_strMSSAPIName = voice;
+        return kEngineSapi5;
+    }
+    return 0;
+}
+
+int CTavApp::FindBrailleService() {
+    // The display driver comes up only where the braille service answers;
+    // it reports the model of the display it found.
+    if (!m_Pin.StartDriver(m_hMainWnd)) return 0;
+    int model = 0, port = 0;
+    return m_Pin.QueryDevice(&model, &port) ? model : 0;
+}
+
 void CTavApp::RunFirstRunSteps() {
+    // On this system a speech service that answers stands where a running
+    // screen reader does on the maker's.
     m_nVoiceID = FindExcuteScreenReader();
+    if (m_nVoiceID == 0) m_nVoiceID = FindSpeechService();
     const std::string folder = plat::JoinPath(plat::JoinPath(plat::DataFolder(), "qor"), "tav");
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -81,15 +106,28 @@ void CTavApp::RunFirstRunSteps() {
         fresh.Close();
     }
     m_strUserDic = dic;
+    // The preferred voice of the in-process synthesiser takes over from a
+    // screen reader's engine, and speaks where no speech service answers;
+    // speech-dispatcher, which answered, keeps its own voice. The voice
+    // counts only where it can be heard.
+    if (m_nVoiceID != kEngineSapi5 && m_Speech.EngineOpens(kEngineSapi4, kPreferredSapi4Voice, &m_BrStrLink)) {
+        m_strMSSAPIName = kPreferredSapi4Voice;
+        m_nVoiceID = kEngineSapi4;
+        m_byVoice = static_cast<BYTE>((m_byVoice & ~0x0C) | 0x03);
+    }
     if (m_nVoiceID != 0) {
-        // No voice engine of the SAPI 4 kind exists here, so no preferred voice
-        // is ever found and the reader's own engine stays chosen.
         m_nInputCharMode = 0;
     } else {
         m_nInputCommandMode = 1;
         m_bTenjiKeyCallWord = 1;
         m_byVoice = static_cast<BYTE>((m_byVoice & ~0xD0) | 0x10);
         m_byPin = static_cast<BYTE>(m_byPin & ~0x40);
+    }
+    // A braille service that answers stands where the maker's braille
+    // program does: its display is used and shown on.
+    if (const int model = FindBrailleService(); model != 0) {
+        m_nPinDisplayID = model;
+        m_byPin = static_cast<BYTE>(m_byPin | 0x40);
     }
 }
 
@@ -135,9 +173,12 @@ BOOL CTavApp::StartPinLink(HWND mainWnd) {
     const int speedIndex = m_nPinDisplaySpeedAttr >= 0 && m_nPinDisplaySpeedAttr < 10 ? m_nPinDisplaySpeedAttr : 0;
     const int speed = static_cast<int>(kSpeeds10[static_cast<std::size_t>(speedIndex)]);
     const int cursor = (m_byPin >> 4) & 3;
-    if (!m_Pin.Init(mainWnd, m_nPinDisplayID, cursor, m_nPinDisplayPort, speed) &&
-        !m_Pin.Init(mainWnd, 0, cursor, m_nPinDisplayPort, speed))
-        return 0;
+    m_nPinProblem = PinProblem::kNone;
+    if (!m_Pin.Init(mainWnd, m_nPinDisplayID, cursor, m_nPinDisplayPort, speed)) {
+        // The editor goes on without the display, but says why once it is up.
+        m_nPinProblem = m_Pin.m_nProblem != PinProblem::kNone ? m_Pin.m_nProblem : PinProblem::kDriverFailed;
+        if (!m_Pin.Init(mainWnd, 0, cursor, m_nPinDisplayPort, speed)) return 0;
+    }
     if (m_Pin.ConnectedModel() != 0 && m_Pin.ConnectedModel() != m_nPinDisplayID)
         m_nPinDisplayID = m_Pin.ConnectedModel();
     return 1;

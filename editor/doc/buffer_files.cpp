@@ -63,7 +63,7 @@ int CTenjiBuffer::CallWriter(const std::string& path, const TenjiRange* range, i
     int kind = range ? 3 : 2;
     // Writers that serve several formats are told which one with the kind.
     int withId = 256 * formatId + kind;
-    if (TenjiFormatIO* io = g_formatIO[formatId]) {
+    if (TenjiFormatIO* io = formatId < kFormatCount ? g_formatIO[formatId] : nullptr) {
         bool takesId = formatId >= kFormatTxn && formatId <= kFormatBlf;
         return io->Write(*this, path, takesId ? withId : kind, range);
     }
@@ -74,13 +74,15 @@ int CTenjiBuffer::CallWriter(const std::string& path, const TenjiRange* range, i
     case kFormatKq1: return WriteKq1File(path, kind, range);
     case kFormatBse:
     case kFormatNab:
-    case kFormatNb: return WriteBseFile(path, withId, range);
+    case kFormatNb:
+    case kFormatBrf: return WriteBseFile(path, withId, range);
     case kFormatBes:
     case kFormatBet: return WriteBesFile(path, withId, range);
     case kFormatTxn:
     case kFormatKan:
     case kFormatBlt:
-    case kFormatBlf: return WriteTextFile(path, withId, range);
+    case kFormatBlf:
+    case kFormatBrl: return WriteTextFile(path, withId, range);
     case kFormatBmt: return WriteBmFile(path, kind, range);
     default: return kFmtCannotOpen;
     }
@@ -148,7 +150,7 @@ int CTenjiBuffer::PlaceCursorAfterLoad() {
 int CTenjiBuffer::SaveFile(const std::string& path, const TenjiRange* range, int formatId) {
     if (path.empty() || !m_nAttached) return 0;
     if (formatId == -1) formatId = GetFormatID(path);
-    if (formatId < 0 || formatId >= kFormatCount) return 0;
+    if (formatId < 0 || formatId >= kWritableFormatCount) return 0;
     if (CallWriter(path, range, formatId) != kFmtOk) return 0;
     // A range written to another file leaves the document as it was: its own
     // file is still the one to save to, and its changes are still unsaved.

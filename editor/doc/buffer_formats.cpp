@@ -210,7 +210,7 @@ int CTenjiBuffer::WriteKq1File(const std::string& path, int kind, const TenjiRan
 }
 
 int CTenjiBuffer::WriteBseFile(const std::string& path, int idAndKind, const TenjiRange* range) {
-    int id = IdOfFamily(idAndKind >> 8, path, {kFormatBse, kFormatNab, kFormatNb});
+    int id = IdOfFamily(idAndKind >> 8, path, {kFormatBse, kFormatNab, kFormatNb, kFormatBrf});
     return WriteForeign(path, id, idAndKind & 0xFF, range);
 }
 
@@ -220,7 +220,7 @@ int CTenjiBuffer::WriteBesFile(const std::string& path, int idAndKind, const Ten
 }
 
 int CTenjiBuffer::WriteTextFile(const std::string& path, int idAndKind, const TenjiRange* range) {
-    int id = IdOfFamily(idAndKind >> 8, path, {kFormatTxn, kFormatKan, kFormatBlt, kFormatBlf});
+    int id = IdOfFamily(idAndKind >> 8, path, {kFormatTxn, kFormatKan, kFormatBlt, kFormatBlf, kFormatBrl});
     return WriteForeign(path, id, idAndKind & 0xFF, range);
 }
 

@@ -18,7 +18,12 @@ enum DocFormatId {
     kFormatBlf = 11,
     kFormatBmt = 12,
     kFormatRecovery = 13,  // the native layout with the recovery tag; no extension
-    kFormatCount = 14,
+    kFormatCount = 14,     // ids below this have a reader
+    // The converter's two output formats, written but never read: NABCC text
+    // as the TXN writer makes it, and NABCC pages as the BSE writer makes them.
+    kFormatBrl = 14,
+    kFormatBrf = 15,
+    kWritableFormatCount = 16,
 };
 
 // Results shared by every reader and writer.

@@ -85,13 +85,15 @@ FormatWriteResult WriteDocFormat(const FormatWriteArgs& args) {
     case kFormatKq1: return WriteKq1(args);
     case kFormatBse:
     case kFormatNab:
-    case kFormatNb: return WritePageImage(args);
+    case kFormatNb:
+    case kFormatBrf: return WritePageImage(args);
     case kFormatBes:
     case kFormatBet: return WriteBes(args);
     case kFormatTxn:
     case kFormatKan:
     case kFormatBlt:
-    case kFormatBlf: return WriteText(args);
+    case kFormatBlf:
+    case kFormatBrl: return WriteText(args);
     case kFormatBmt: return WriteBm(args);
     default: {
         FormatWriteResult out;

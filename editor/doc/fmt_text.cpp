@@ -263,7 +263,8 @@ FormatReadResult ReadKanaText(std::string_view file, const FormatReadArgs& args)
 FormatWriteResult WriteText(const FormatWriteArgs& args) {
     FormatWriteResult out;
     std::string& s = out.bytes;
-    const int id = args.formatId;
+    // BRL is TXN under another name.
+    const int id = args.formatId == kFormatBrl ? kFormatTxn : args.formatId;
     for (const TenjiLine& line : args.lines) {
         if ((line.flags & kKindMask) == kKindPageNumber) continue;  // page-number and fold lines
         BYTE align = line.flags & kAlignMask;

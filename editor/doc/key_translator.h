@@ -100,6 +100,8 @@ public:
     void SetSpaceScanCode(int code) { m_SpaceScanCode = code; }
 
     int Error() const { return m_Error; }
+    // The tables are loaded (Init succeeded and Save has not freed them).
+    bool IsReady() const { return m_Kana && m_Nabcc; }
     bool KeyMapWasRead() const { return m_KeyMapRead != 0; }
     KeyMapStatus KeyMapLoadStatus() const { return m_KeyMapStatus; }
     int ScanCodeOf(int position) const;

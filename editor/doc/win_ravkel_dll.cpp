@@ -54,6 +54,8 @@ int CWinRavkelDll::KanjiToKana(RavkelParams* params) {
         if (!params->pCells) params->pCells = m_Scratch.data();
         if (!params->pPositions) params->pPositions = m_Scratch.data() + kRavkelOutputSize;
     }
-    m_pKanjiToKana(params);  // its result tells the binding nothing
+    // The binding's own answer is only whether a library is loaded; a caller
+    // that must know whether the text was read asks LastReadingResult.
+    m_nLastReading = m_pKanjiToKana(params);
     return 0;
 }

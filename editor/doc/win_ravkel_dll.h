@@ -29,6 +29,8 @@ public:
     // binding's scratch buffer when the caller gave none. 0, or 1 unloaded.
     int KanjiToKana(RavkelParams* params);
     int GetLastError() const { return m_nLastError; }
+    // What the library answered to the last reading (0 when it read the text).
+    int LastReadingResult() const { return m_nLastReading; }
 
 private:
     void Free();
@@ -38,4 +40,5 @@ private:
     RavkelKanjiToKanaFn m_pKanjiToKana = nullptr;
     std::vector<std::uint8_t> m_Scratch;
     int m_nLastError = 0;
+    int m_nLastReading = 0;
 };

@@ -3,8 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -49,8 +47,8 @@ BOOL COpenJTalkTalker::SpeakText(const char* text) {
     r.speed = 0.5 + 0.125 * speed_;  // 1, 3, 5, 7, 9 → 0.625 .. 1.625
     // Volume 0 is silence; 1-9 run from quiet to full, never to silence.
     r.volumeDb = volume_ <= 0 ? -100.0 : -3.0 * (9 - volume_);
-    m_LastWave = plat::JoinPath(plat::TempFolder(), "tav_jtalk_" + std::to_string(getpid()) + ".wav");
-    if (!RenderOpenJTalk(setup_, r, m_LastWave)) return FALSE;
+    m_LastWave.clear();
+    if (!RenderOpenJTalk(setup_, r, &m_LastWave)) return FALSE;
     plat::Tone wave;
     bool loaded = plat::LoadWaveFile(m_LastWave, &wave);
     std::remove(m_LastWave.c_str());

@@ -50,21 +50,42 @@ OpenJTalkSetup FindOpenJTalk(const std::string& program, const std::string& dict
     return setup;
 }
 
-bool RenderOpenJTalk(const OpenJTalkSetup& setup, const OpenJTalkRequest& request, const std::string& out,
-                     unsigned limitMs) {
-    if (!setup.Installed() || request.voice.empty()) return false;
-    // The text goes through a file of our own: it never reaches a command
-    // line, so nothing in it can be taken as an option.
-    std::string tmpl = plat::JoinPath(plat::TempFolder(), "tav_jtalk_XXXXXX");
+namespace {
+
+// A new empty file in the user's private work folder, made exclusively
+// (mode 0600) with a random name ending in `suffix`; its path, or empty.
+std::string NewPrivateFile(const std::string& suffix) {
+    const std::string folder = plat::PrivateWorkFolder();
+    if (folder.empty()) return {};
+    std::string tmpl = plat::JoinPath(folder, "jtalk_XXXXXX" + suffix);
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) return false;
-    std::string input(name.data());
-    bool wrote = write(fd, request.text.data(), request.text.size()) == static_cast<ssize_t>(request.text.size());
+    int fd = mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+    if (fd < 0) return {};
     close(fd);
+    return name.data();
+}
+
+}  // namespace
+
+bool RenderOpenJTalk(const OpenJTalkSetup& setup, const OpenJTalkRequest& request, std::string* wave,
+                     unsigned limitMs) {
+    if (!wave || !setup.Installed() || request.voice.empty()) return false;
+    // The text goes through a file of our own: it never reaches a command
+    // line, so nothing in it can be taken as an option.
+    const std::string input = NewPrivateFile(".txt");
+    if (input.empty()) return false;
+    const std::string out = NewPrivateFile(".wav");
+    if (out.empty()) {
+        unlink(input.c_str());
+        return false;
+    }
+    int fd = open(input.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    bool wrote = fd >= 0 && plat::WriteAll(fd, request.text.data(), request.text.size());
+    if (fd >= 0) close(fd);
     if (!wrote) {
         unlink(input.c_str());
+        unlink(out.c_str());
         return false;
     }
     char speed[32], gain[32];
@@ -103,5 +124,10 @@ bool RenderOpenJTalk(const OpenJTalkSetup& setup, const OpenJTalkRequest& reques
     }
     unlink(input.c_str());
     std::error_code ec;
-    return ok && fs::file_size(out, ec) > 44;
+    if (!ok || fs::file_size(out, ec) <= 44) {
+        unlink(out.c_str());
+        return false;
+    }
+    *wave = out;
+    return true;
 }

@@ -31,8 +31,11 @@ struct OpenJTalkRequest {
     double volumeDb = 0; // gain in dB
 };
 
-// Renders `request` into the wave file `out`. The program runs without a
-// shell, its text handed in through a private file; it is ended when it takes
-// longer than `limitMs`. False on any failure.
-bool RenderOpenJTalk(const OpenJTalkSetup& setup, const OpenJTalkRequest& request, const std::string& out,
+// Renders `request` into a new wave file and stores its path in `wave`; the
+// caller removes it. The wave and the text handed in lie in the user's private
+// work folder under names made exclusively, so that no one else can point
+// them at a file of theirs. The program runs without a shell; it is ended
+// when it takes longer than `limitMs`. False on any failure, with nothing
+// left behind.
+bool RenderOpenJTalk(const OpenJTalkSetup& setup, const OpenJTalkRequest& request, std::string* wave,
                      unsigned limitMs = 10000);

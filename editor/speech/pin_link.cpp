@@ -35,19 +35,24 @@ BOOL CPinLink::Init(HWND mainWnd, int model, int cursorStyle, int port, int spee
         m_pDevice->Clear();
         m_pDevice.reset();
     }
+    m_nProblem = PinProblem::kNone;
     if (model == 0) {
         m_nModel = 0;
         m_bReady = 1;
         return TRUE;
     }
-    if (!StartDriver(mainWnd)) return FALSE;
+    if (!StartDriver(mainWnd)) return FALSE;  // the problem is its own
     int driverModel = 0, driverPort = 0;
-    if (!QueryDevice(&driverModel, &driverPort)) return FALSE;
+    if (!QueryDevice(&driverModel, &driverPort)) {
+        m_nProblem = PinProblem::kDriverFailed;
+        return FALSE;
+    }
     if (driverModel != 0) {
         // The display the driver already drives wins over the setting.
         model = driverModel;
         port = driverPort;
     } else if (SelectDevice(model, port, speed) == 0) {
+        m_nProblem = PinProblem::kModel;
         return FALSE;
     }
     if (!FindPinModel(model)) {
@@ -58,6 +63,7 @@ BOOL CPinLink::Init(HWND mainWnd, int model, int cursorStyle, int port, int spee
     auto device = std::unique_ptr<CPinDevice>(new (std::nothrow) CPinDevice(model));
     if (!device) {
         m_nModel = 0;
+        m_nProblem = PinProblem::kDriverFailed;
         return FALSE;
     }
     device->m_Flags = static_cast<BYTE>((device->m_Flags & ~kPinCursorStyleMask) |
@@ -68,6 +74,7 @@ BOOL CPinLink::Init(HWND mainWnd, int model, int cursorStyle, int port, int spee
     if (!device->Open(mainWnd, port, speed, plat::ProgramFolder())) {
         m_nError = device->m_nError;
         m_nModel = 0;
+        m_nProblem = PinProblem::kTables;
         return FALSE;
     }
     m_nCells = device->m_nCells;
@@ -201,13 +208,21 @@ std::string CPinLink::GetDriverFolder() {
 
 BOOL CPinLink::StartDriver(HWND mainWnd) {
     if (FindDriver()) return TRUE;
+    m_nProblem = PinProblem::kDriverFailed;
     if (!mainWnd) return FALSE;
     std::string path = plat::JoinPath(GetDriverFolder(), kPinDriverFile);
     if (!plat::ProgramFileExists(path)) {
         path = plat::JoinPath(plat::ProgramFolder(), kPinDriverFile);
-        if (!plat::ProgramFileExists(path)) return FALSE;
+        if (!plat::ProgramFileExists(path)) {
+            m_nProblem = PinProblem::kNoDriver;
+            return FALSE;
+        }
     }
-    if (!plat::StartProgram(path, SW_SHOWMINNOACTIVE)) return FALSE;
+    if (!plat::StartProgram(path, SW_SHOWMINNOACTIVE)) {
+        const std::string why = plat::ProgramStartFailure(path);
+        if (!why.empty()) m_nProblem = PinProblemFromName(why);
+        return FALSE;
+    }
     // The driver needs a moment to make its window and to get ready; neither
     // wait may hold the editor for good.
     std::uint64_t start = plat::ClockNow();
@@ -221,6 +236,7 @@ BOOL CPinLink::StartDriver(HWND mainWnd) {
         if (plat::ClockNow() - start >= kVersionWaitMs) return FALSE;
         Sleep(1);
     }
+    m_nProblem = PinProblem::kNone;
     int major = HIWORD(static_cast<std::uintptr_t>(version));
     int minor = LOWORD(static_cast<std::uintptr_t>(version));
     if (major > 1 || minor > 0) {

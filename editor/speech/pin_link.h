@@ -10,6 +10,7 @@
 
 #include "editor/app/app_links.h"
 #include "editor/speech/pin_device.h"
+#include "editor/speech/pin_problem.h"
 #include "platform/win/types.h"
 
 class CPinLink : public CPinLinkControl {
@@ -59,6 +60,8 @@ public:
     int m_bReady = 0;
     HWND m_hDriver = nullptr;
     int m_bSkipNext = 0;
+    // Why the last Init with a display model failed (kNone after a success).
+    PinProblem m_nProblem = PinProblem::kNone;
 
     CPinDevice* Device() { return m_pDevice.get(); }
 

@@ -78,6 +78,9 @@ public:
     bool SetVoice(const SpeechServerVoice& voice) override {
         if (!conn_) return false;
         if (spd_set_output_module(conn_, voice.module.c_str()) != 0) return false;
+        // The voice's language goes first: modules take the text's character
+        // set from it, and choosing a language may choose a voice of its own.
+        if (!voice.language.empty() && spd_set_language(conn_, voice.language.c_str()) != 0) return false;
         return spd_set_synthesis_voice(conn_, voice.name.c_str()) == 0;
     }
     bool SetRate(int rate) override { return conn_ && spd_set_voice_rate(conn_, rate) == 0; }

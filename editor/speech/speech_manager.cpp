@@ -1,5 +1,6 @@
 #include "editor/speech/speech_manager.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -261,6 +262,16 @@ std::vector<std::string> CSpeechManager::ListVoices(int type, ISpeechConverter* 
     if (!engine) return {};
     engine->m_Type = type;
     return engine->ListVoices(converter ? converter : m_Converter);
+}
+
+bool CSpeechManager::EngineOpens(int type, const char* voiceName, ISpeechConverter* converter) {
+    std::unique_ptr<CSpeechEngine> engine = m_EngineFactory ? m_EngineFactory(type) : nullptr;
+    if (!engine) return false;
+    engine->m_Type = type;
+    std::snprintf(engine->m_VoiceName, CSpeechEngine::kVoiceNameSize, "%s", voiceName ? voiceName : "");
+    const bool opened = engine->Open(converter ? converter : m_Converter) != FALSE;
+    engine->Close();
+    return opened;
 }
 
 void CSpeechManager::Close() {

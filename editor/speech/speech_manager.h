@@ -71,6 +71,9 @@ public:
     // The voices a temporary engine of `type` offers (the engine in use is not
     // touched); none when that engine cannot be made.
     std::vector<std::string> ListVoices(int type, ISpeechConverter* converter);
+    // Whether a temporary engine of `type` opens with `voiceName` (the engine
+    // in use is not touched).
+    bool EngineOpens(int type, const char* voiceName, ISpeechConverter* converter);
     void Close();
     void DeleteEngine();
 

@@ -39,6 +39,12 @@ def fresh_env(prefix):
     env["XDG_DATA_HOME"] = os.path.join(work, "data")
     env["HOME"] = work
     env.pop("WAYLAND_DISPLAY", None)
+    # A first start looks for a speech service and a braille service; the
+    # machine's own are not the tests' (a test that wants one starts it
+    # privately and points these at it).
+    env["SPEECHD_ADDRESS"] = "unix_socket:" + os.path.join(work, "no-speechd.sock")
+    env["BRLAPI_HOST"] = ":77"
+    env["BRLAPI_AUTH"] = os.path.join(work, "no-brlapi.key")
     os.makedirs(env["XDG_DATA_HOME"])
     return work, env
 
@@ -81,11 +87,12 @@ def start_xvfb(env):
     return None
 
 
-def start_editor(tav, env, work):
-    """Starts the editor and gives its window the keyboard focus."""
+def start_editor(tav, env, work, args=()):
+    """Starts the editor (with `args` on its command line) and gives its
+    window the keyboard focus."""
     editor = None
     for attempt in range(3):
-        editor = subprocess.Popen([tav], env=env, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        editor = subprocess.Popen([tav, *args], env=env, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         try:
             code = editor.wait(timeout=1.0)
         except subprocess.TimeoutExpired:

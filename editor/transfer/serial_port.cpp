@@ -79,6 +79,11 @@ void CSerialPort::Reset(int event) { m_events.fetch_and(~event); }
 void CSerialPort::StopWorker() {
     if (!m_thread.joinable()) return;
     Signal(kShutdown);
+    {
+        // A worker about to park sees the flag, or is parked and hears this.
+        std::lock_guard<std::mutex> lk(m_pauseMu);
+    }
+    m_pauseCv.notify_all();
     m_thread.join();
     m_workerState = 0;
     m_workerThreadId = 0;
@@ -118,6 +123,7 @@ BOOL CSerialPort::InitPort(HWND owner, UINT portnr, long baud, char parity, int 
     settings.dataBits = dataBits;
     settings.stopBits = stopBits;
     settings.xonXoff = xonXoff != 0;
+    m_settings = settings;
     if (!line->Configure(settings)) {
         const int code = errno;
         ReportError(code == EINVAL ? "BuildCommDCB()" : "SetCommState()", code);
@@ -131,8 +137,13 @@ BOOL CSerialPort::InitPort(HWND owner, UINT portnr, long baud, char parity, int 
 }
 
 BOOL CSerialPort::StartMonitoring() {
-    if (m_thread.joinable()) return 0;
+    if (m_thread.joinable()) {
+        if (m_workerState.load() != 0) return 0;
+        m_thread.join();  // a worker that ended itself
+    }
     Reset(kShutdown);
+    m_endHere = false;
+    m_workerExitCode = 0;
     m_workerState = 1;
     m_thread = std::thread([this] { CommThread(); });
     return 1;
@@ -146,6 +157,7 @@ void CSerialPort::CommThread() {
     m_workerThreadId = GetCurrentThreadId();
     bool lineGone = false;
     while (m_open) {
+        if (!WaitWhileSuspended() || m_endHere) break;
         pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {-1, POLLIN, 0}};
         // Input wakes the worker only when the owner asked for it; a line
         // that hung up is not looked at again.
@@ -185,8 +197,67 @@ void CSerialPort::CommThread() {
         } else if (held) {
             ReceiveChars();
         }
+        if (m_endHere) break;
     }
+    if (!m_endHere) m_workerState = 0;
+}
+
+bool CSerialPort::WaitWhileSuspended() {
+    std::unique_lock<std::mutex> lk(m_pauseMu);
+    while (m_suspend && !IsSet(kShutdown)) {
+        m_parked = true;
+        m_pauseCv.wait(lk);
+    }
+    m_parked = false;
+    return !IsSet(kShutdown);
+}
+
+HWND CSerialPort::SetOwner(HWND ownerObject, HWND ownerHandle) {
+    HWND previous = m_pOwner.load();
+    if (ownerObject) m_pOwner = ownerObject;
+    m_hOwner = ownerHandle ? ownerHandle : m_pOwner.load();
+    return previous;
+}
+
+int CSerialPort::EndWorkerHere() {
+    m_workerExitCode = 19;
+    m_endHere = true;
+    m_workerThreadId = 0;
     m_workerState = 0;
+    return 1;
+}
+
+plat::LineSettings CSerialPort::GetDCB() const { return m_settings; }
+
+DWORD CSerialPort::GetOutQueue() {
+    std::lock_guard<std::mutex> lk(m_lock);
+    if (!m_line) return 0;
+    const int n = m_line->OutQueue();
+    return n > 0 ? static_cast<DWORD>(n) : 0;
+}
+
+void CSerialPort::SignalCommEvent() { Signal(kRead); }
+
+int CSerialPort::SuspendWorker() {
+    {
+        std::lock_guard<std::mutex> lk(m_pauseMu);
+        m_suspend = true;
+    }
+    // The worker looks at the flag at its next turn; this wakes it for one.
+    if (m_wake[1] >= 0) {
+        const char one = 1;
+        [[maybe_unused]] ssize_t r = ::write(m_wake[1], &one, 1);
+    }
+    return 1;
+}
+
+int CSerialPort::ResumeWorker() {
+    {
+        std::lock_guard<std::mutex> lk(m_pauseMu);
+        m_suspend = false;
+    }
+    m_pauseCv.notify_all();
+    return 1;
 }
 
 bool CSerialPort::HoldsBytes() {

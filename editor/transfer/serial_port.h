@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -71,6 +72,31 @@ public:
     void ProcessError(const char* step);
     static void PostToOwner(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+    // ---- Further accessors the converter uses ----
+    // A given owner object replaces the stored one; the owner handle becomes
+    // the given one, or the object's when none is given. Returns the previous object.
+    HWND SetOwner(HWND ownerObject, HWND ownerHandle);
+    // On the worker thread: ends the worker after what it is doing, with exit
+    // code 19, and forgets it (a new worker can be started). Returns 1.
+    int EndWorkerHere();
+    int WorkerExitCode() const { return m_workerExitCode.load(); }
+    DWORD GetCommEvents() const { return m_dwEventMask; }
+    // The line settings the port was opened with.
+    plat::LineSettings GetDCB() const;
+    // Bytes the driver still holds to send; 0 when the port is closed.
+    DWORD GetOutQueue();
+    // Wakes the worker as a line event would.
+    void SignalCommEvent();
+    // A suspended worker parks at its next turn, touching neither the line
+    // nor the owner, until it is resumed (POSIX threads cannot be suspended
+    // from outside). Both return 1.
+    int SuspendWorker();
+    int ResumeWorker();
+    // Whether the worker is parked.
+    bool IsWorkerSuspended() const { return m_parked.load(); }
+    void SetReadBusy(BOOL busy) { m_bReadRequest = busy; }
+    void SetWriteBusy(BOOL busy) { m_bWritePending = busy; }
+
     // Set by the owner before the first write; read by the worker too.
     std::atomic<UINT> m_nDirect{0};    // nonzero: direct mode
     std::atomic<UINT> m_nSyncMode{0};  // queue mode: 1 waits until the worker took the block, 0 goes on at once
@@ -93,7 +119,12 @@ private:
     // Waits (bounded) until the worker has taken every queued block.
     void WaitQueueEmpty();
     void ReportError(const char* step, int code);
-    HWND Owner() const { return m_hOwner ? m_hOwner : m_pOwner; }
+    HWND Owner() const {
+        HWND handle = m_hOwner.load();
+        return handle ? handle : m_pOwner.load();
+    }
+    // Waits while the worker is suspended; false when it is to end.
+    bool WaitWhileSuspended();
 
     std::atomic<BOOL> m_bWritePending{0};
     std::atomic<BOOL> m_bReadRequest{0};
@@ -117,8 +148,15 @@ private:
     std::unique_ptr<plat::SerialLine> m_line;  // under m_lock
     std::atomic<bool> m_open{false};
 
-    HWND m_pOwner = nullptr;
-    HWND m_hOwner = nullptr;
+    std::atomic<HWND> m_pOwner{nullptr};
+    std::atomic<HWND> m_hOwner{nullptr};
+    plat::LineSettings m_settings;
+    std::mutex m_pauseMu;
+    std::condition_variable m_pauseCv;
+    bool m_suspend = false;             // under m_pauseMu
+    std::atomic<bool> m_parked{false};
+    std::atomic<bool> m_endHere{false};
+    std::atomic<int> m_workerExitCode{0};
     UINT m_nPortNr = 0;
     DWORD m_dwEventMask = 0;
     CBlockQueue m_queue;

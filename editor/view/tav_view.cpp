@@ -114,6 +114,25 @@ BEGIN_MESSAGE_MAP(CTavView, CView)
     ON_UPDATE_COMMAND_UI(kIdEditRepageNo, OnUpdateEditRepageNo)
     ON_UPDATE_COMMAND_UI(kIdEditMakeToc, OnUpdateEditMakeToc)
     ON_UPDATE_COMMAND_UI(kIdFileSubtitol, OnUpdateCommand)
+    // The document, file, settings and window commands wait while a range
+    // waits for its end: a new or other document under the prompt would take
+    // the range's Enter or Esc.
+    ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_SETUP, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(ID_APP_EXIT, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(kIdFileLoad, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(kIdEditReplace, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(kIdInsPage, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(kIdEnvVoice, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(kIdEnvPindisplay, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(kIdDiskCopy, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(kIdDiskFormat, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(kIdFontChange, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(kIdKeyPosition, OnUpdateCommand)
     ON_UPDATE_COMMAND_UI(kIdEditExchangeBraille, OnUpdateCommand)
     ON_UPDATE_COMMAND_UI(kIdEditExchangeKana, OnUpdateCommand)
     ON_UPDATE_COMMAND_UI(kIdEditExchangeEigo, OnUpdateCommand)
@@ -414,6 +433,19 @@ void CTavView::OnInitialUpdate() {
         Trace(line);
     }
     MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
+    // A document window placed from a size stored on a larger screen is
+    // brought back into the main frame's client area.
+    CFrameWnd* child = GetParentFrame();
+    CMainFrame* frame = MainFrame();
+    if (child && frame && frame->m_hWndMDIClient) {
+        CRect own, area;
+        child->GetWindowRect(&own);
+        ::GetClientRect(frame->m_hWndMDIClient, &area);
+        POINT origin{area.left, area.top};
+        ::ClientToScreen(frame->m_hWndMDIClient, &origin);
+        area.OffsetRect(origin.x - area.left, origin.y - area.top);
+        if (own.right > area.right || own.bottom > area.bottom) child->MoveWindow(0, 0, own.Width(), own.Height(), TRUE);
+    }
     m_nTimer = ::SetTimer(m_hWnd, kViewTimerTick, kViewTickMs);
     Trace("CTavView::OnInitialUpdate() End");
 }
@@ -423,6 +455,7 @@ void CTavView::OnActivateView(BOOL activate, CView* activated, CView* deactivate
     CMainFrame* frame = MainFrame();
     CTavDoc* doc = GetDocument();
     if (!activate || activated != this || !frame || !doc) return;
+    frame->InitRuler(doc->m_Buffer.CellsPerLine(), doc->m_Buffer.m_Format.tabStops);
     doc->m_Buffer.LoadSaveTabFile(0);
     if (frame->m_bDocSwitch) {
         frame->m_bDocSwitch = 0;
@@ -441,6 +474,8 @@ void CTavView::OnActivateView(BOOL activate, CView* activated, CView* deactivate
 void CTavView::OnSetFocus(CWnd* old) {
     CWnd::Default();
     (void)old;
+    // The view takes braille and keys, never the input method's text.
+    theApp.m_Imm.AssociateContext(m_hWnd, nullptr);
     CMainFrame* frame = MainFrame();
     if (theApp.m_bEnableWnds || theApp.m_bLongJob) {
         Trace("CTavView::OnSetFocus(...) Skip");
@@ -690,10 +725,9 @@ int CTavView::CaretXOfCursor() const {
     return (buf->m_nCell + LineIndent(buf->m_Line)) * m_ptCaretSize.x + m_rctClient.left + 3;
 }
 
+// The wanted position is the callers' to keep in m_ptCaretPos: the caret is
+// placed for it here, scrolled sideways and mirrored, and nothing is stored.
 void CTavView::MoveCaretPos(int x, int y) {
-    // The wanted position is the one before sideways scrolling and
-    // mirroring, whoever asks for it.
-    m_ptCaretPos = CPoint(x, y);
     CTenjiBuffer* buf = Buffer();
     if (m_rctClient.IsRectEmpty() || !buf) {
         Trace("CTavView::MoveCaretPos(...) Client is NULL");

@@ -228,9 +228,29 @@ int CTavView::OnCurNext() {
     if (!buf) return 0;
     m_bLineEndBell = 0;
     if (!HasNextLine()) {
-        Trace("CTavView::OnCurNext() LastLine FALSE");
-        return 0;
+        if (!Drawing()) {
+            Trace("CTavView::OnCurNext() LastLine FALSE");
+            return 0;
+        }
+        // A ruled line is drawn on below the last line: the line is broken
+        // at its end and the cursor goes on to the new line, in its column.
+        const int column = buf->m_nCell;
+        buf->ReadCursorLine();
+        const bool ended = (buf->ScanLineEnd() >> 8) != 0;
+        const bool firstAdded = RangeState().viewNode == nullptr;
+        OnCurEnd();
+        const int done = OnCrLine();
+        // Giving the drawing up takes the added line off again, and with it
+        // only a line end that was added here.
+        if (done && firstAdded && RangeState().viewNode) RangeState().viewNodeLineEndKept = ended;
+        if (done) {
+            buf->m_nCell = column;
+            m_ptCaretPos.x = CaretXOfCursor();
+            MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
+        }
+        return done;
     }
+    if (Drawing() && IsPageEndLine(buf->m_Lines.GetCursor()->flags)) return OnCrLine();
     CurSw(0);
     LineNode* old = buf->m_Lines.GetCursor();
     LineNode* oldTop = buf->m_pViewTop;

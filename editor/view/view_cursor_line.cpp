@@ -453,7 +453,8 @@ int CTavView::OnTabInput() {
             Changed(doc);
         }
         b.m_nCell = p - ind;
-        MoveCaretPos(CaretX(*this, b), m_ptCaretPos.y);
+        m_ptCaretPos.x = CaretX(*this, b);
+        MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
         theApp.WriteLog("CTavView::OnTabInput() OverLine");
         return 1;
     }
@@ -468,7 +469,8 @@ int CTavView::OnTabInput() {
         b.StoreCursorLine();
         RedrawCursorLine();
         b.m_nCell = p - ind;
-        MoveCaretPos(CaretX(*this, b), m_ptCaretPos.y);
+        m_ptCaretPos.x = CaretX(*this, b);
+        MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
         Changed(doc);
         theApp.WriteLog("CTavView::OnTabInput() Not Full Line");
         return 1;
@@ -503,7 +505,8 @@ int CTavView::OnTabInput() {
     int target = p;
     if (b.GetLineLen() < p) target = b.GetLineLen() + ind;
     b.m_nCell = target - ind;
-    MoveCaretPos(CaretX(*this, b), m_ptCaretPos.y);
+    m_ptCaretPos.x = CaretX(*this, b);
+    MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
     doc->UpdateAllViews(nullptr, 0);
     Changed(doc);
     return 1;
@@ -553,7 +556,8 @@ void CTavView::DeleteAfterWordLap() {
         if (b.m_pViewTop && (b.m_pViewTop == prevNode->next || b.m_pViewTop == prevNode->next->next))
             b.m_pViewTop = prevNode;
         m_ptCaretPos.y = std::max(2, m_ptCaretPos.y - rowsUp * row);
-        MoveCaretPos(CaretX(*this, b), m_ptCaretPos.y);
+        m_ptCaretPos.x = CaretX(*this, b);
+        MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
     } else {
         b.m_nCell = c;
         theApp.WriteLog("CTavView::DeleteAfterWordLap() WordAdd err");

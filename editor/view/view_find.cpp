@@ -253,7 +253,10 @@ int CTavView::NextFind(int quiet) {
     LineNode* start = b.m_Lines.GetCursor();
     const std::string own = LineBytes(b.m_Line);
     const int c = b.m_nCell;
-    const int from = (quiet == 1 && c == 0 && !HasPrev(b)) ? 0 : c + 1;
+    // At the first cell of the document's first text line (a page-number
+    // line above it does not count) the cursor cannot step back before the
+    // search: the cell under it is searched too.
+    const int from = (quiet == 1 && c == 0 && !HasPrevLine()) ? 0 : c + 1;
     if (from < static_cast<int>(own.size())) {
         const std::string hay = own.substr(from) + FollowingText(start);
         const std::size_t o = hay.find(key);

@@ -480,7 +480,12 @@ void CTavView::CharacterKeyDown(KeyWork& k) {
     const bool brailleKey = k.noModifier && theApp.m_nInputMode <= 5 && theApp.m_Tenji.IsBrailleKey(static_cast<int>(k.scan));
     if (k.key == VK_ESCAPE && k.noModifier && !brailleKey) {
         if (RangeMode()) {
-            OnCancelRange();
+            // A range started in another document is given up there.
+            CMainFrame* frame = MainFrame();
+            if (frame && frame->m_pRangeFrame && frame->m_pRangeFrame != GetParentFrame())
+                frame->StopMessageWindow();
+            else
+                OnCancelRange();
         } else {
             ::PostMessage(m_hWnd, WM_TENKEY_MENU, 0, 0);
         }

@@ -229,7 +229,8 @@ int CTavView::OnCrLine() {
                 b.m_nLine = line;
             }
             Changed(doc);
-            MoveCaretPos(CaretX(*this, b), m_ptCaretPos.y);
+            m_ptCaretPos.x = CaretX(*this, b);
+            MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
             doc->UpdateAllViews(nullptr, 0);
             return 1;
         }
@@ -405,7 +406,8 @@ int CTavView::OnCrPage() {
             m_ptCaretPos.y = n * RowHeight(*this) + 2;
             theApp.WriteLog(n ? "CTavView::OnCrPage() WordLap Cr1" : "CTavView::OnCrPage() WordLap Cr2");
             Changed(doc);
-            MoveCaretPos(CaretX(*this, b), m_ptCaretPos.y);
+            m_ptCaretPos.x = CaretX(*this, b);
+            MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
             doc->UpdateAllViews(nullptr, 0);
             theApp.m_Speech.Speak("ﾍﾟｰｼﾞ", 1);
             return 1;
@@ -465,7 +467,8 @@ int CTavView::OnCrPage() {
     b.ReadCursorLine();
     b.m_pViewTop = n && added->prev->IsData() ? added->prev : added;
     m_ptCaretPos.y = n * RowHeight(*this) + 2;
-    MoveCaretPos(CaretX(*this, b), m_ptCaretPos.y);
+    m_ptCaretPos.x = CaretX(*this, b);
+    MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
     Changed(doc);
     doc->UpdateAllViews(nullptr, 0);
     theApp.m_Speech.Speak("ﾍﾟｰｼﾞ", 1);
@@ -524,7 +527,8 @@ int CTavView::OnDelInput() {
         b.SetLineAlign(align);
         b.StoreCursorLine();
     }
-    MoveCaretPos(CaretX(*this, b), m_ptCaretPos.y);
+    m_ptCaretPos.x = CaretX(*this, b);
+    MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
     CurSw(1);
     DeleteAfterWordLap();
     return 1;
@@ -689,7 +693,8 @@ int CTavView::OnPageDelInput() {
         const int b2 = leading();
         if (b1 > b2) {
             b.m_nCell += b1 - b2;
-            MoveCaretPos(CaretX(*this, b), m_ptCaretPos.y);
+            m_ptCaretPos.x = CaretX(*this, b);
+            MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
         }
     }
     Changed(doc);

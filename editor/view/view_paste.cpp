@@ -27,6 +27,11 @@ constexpr std::size_t kLineUnits = 1023;
 constexpr int kBeepEvery = 500;
 constexpr const char* kPasteFailed = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞからの変換に失敗しました";
 constexpr const char* kPasteCaption = "漢字変換エラー";
+// The desktop's clipboard holds text the editor could not take in.
+constexpr const char* kPasteUnreadable = "クリップボードの文字列を読み取れませんでした。";
+constexpr const char* kPasteUnreadableSpoken = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞﾉ ﾓｼﾞﾚﾂｦ ﾖﾐﾄﾚﾏｾﾝﾃﾞｼﾀ";
+constexpr const char* kPasteTooLarge = "クリップボードの文字列が大きすぎます。";
+constexpr const char* kPasteTooLargeSpoken = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞﾉ ﾓｼﾞﾚﾂｶﾞ ｵｵｷｽｷﾞﾏｽ";
 
 CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(theApp.m_pMainWnd); }
 
@@ -191,7 +196,11 @@ void CTavView::OnUpdateClipPasteKanaText(CCmdUI* ui) {
 }
 
 void CTavView::OnUpdateClipPaste(CCmdUI* ui) {
-    ui->Enable(ConvAvailable() && plat::IsClipboardFormatAvailable(CF_TEXT) && !RangeState().active);
+    // Desktop text that could not be taken in leaves the paste on, so that
+    // it can say why.
+    const bool text = plat::IsClipboardFormatAvailable(CF_TEXT) ||
+                      plat::DesktopTextProblem() != plat::DesktopText::kUnchanged;
+    ui->Enable(ConvAvailable() && text && !RangeState().active);
 }
 
 // ---- the paste ---------------------------------------------------------------
@@ -213,7 +222,13 @@ void CTavView::OnClipPaste() {
     plat::HGLOBAL block = plat::GetClipboardData(CF_UNICODETEXT);
     if (!block) {
         plat::CloseClipboard();
-        return failed();
+        switch (plat::DesktopTextProblem()) {
+        case plat::DesktopText::kUnreadable:
+            return ShowPasteError(kPasteUnreadable, kPasteCaption, kPasteUnreadableSpoken);
+        case plat::DesktopText::kTooLarge:
+            return ShowPasteError(kPasteTooLarge, kPasteCaption, kPasteTooLargeSpoken);
+        default: return failed();
+        }
     }
     PreparePasteSettings();
     const bool kanji = theApp.m_nTranceClipPasteMode != 1;

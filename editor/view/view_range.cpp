@@ -752,4 +752,8 @@ void CTavView::OnUpdateEditMakeToc(CCmdUI* ui) {
     ui->Enable(b && !RangeState().active && b->PageLinesOn());
 }
 
-void CTavView::OnUpdateCommand(CCmdUI* ui) { ui->Enable(!RangeState().active); }
+void CTavView::OnUpdateCommand(CCmdUI* ui) {
+    bool enable = !RangeState().active;
+    if (ui->m_nID == kIdKeyPosition) enable = enable && theApp.m_Tenji.IsReady();
+    ui->Enable(enable);
+}

@@ -279,10 +279,15 @@ void CTavView::ShowLineOnPin() {
     // the continuation cell.
     if (!text.empty() && text.back() != static_cast<char>(kLineEnd) && text.back() != static_cast<char>(kPageEnd))
         text += '\x01';
+    // The status tail goes into a line of cells: it is written in braille
+    // (number signs and digits), not as the characters of its text.
     char tail[32];
     std::snprintf(tail, sizeof tail, "%d-%d", buf->m_nLine, buf->m_nCell + indent + 1);
-    const int at = buf->m_nCell + indent;
-    theApp.m_Pin.ShowTextWithTail(text, tail, at, at, 0);
+    std::string tailCells;
+    theApp.m_BrStr.KanaToBraille(tail, tailCells, 1, 0);
+    // The display counts its cells from 1.
+    const int at = buf->m_nCell + indent + 1;
+    theApp.m_Pin.ShowTextWithTail(text, tailCells, at, at, 0);
 }
 
 LRESULT CTavView::OnVoiceCharPut(WPARAM wParam, LPARAM) {

@@ -308,7 +308,8 @@ int CTavView::OnNomalInput(int code) {
     int c = b.m_nCell;
     if (IsSmallKana(ch) && c > 1 && OnSetDac(c - 2, ch)) {
         b.StoreCursorLine();
-        MoveCaretPos(CaretX(*this, b), m_ptCaretPos.y);
+        m_ptCaretPos.x = CaretX(*this, b);
+        MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
         if (!quiet) {
             if (speak) SpeakCell(c - 1, 1);
             RedrawCursorLine();
@@ -376,7 +377,8 @@ int CTavView::OnNomalInput(int code) {
             }
             if (ch == kBlankCell) theApp.PlayBeep(0, 0);
         }
-        MoveCaretPos(CaretX(*this, b), m_ptCaretPos.y);
+        m_ptCaretPos.x = CaretX(*this, b);
+        MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
         if (!quiet && m_bKeyDown) PostPinRefresh();
         return 0;
     }
@@ -508,7 +510,8 @@ int CTavView::OnNomalInput(int code) {
         }
     }
     if (!quiet && ch == kBlankCell) theApp.PlayBeep(0, 0);
-    MoveCaretPos(CaretX(*this, b), m_ptCaretPos.y);
+    m_ptCaretPos.x = CaretX(*this, b);
+    MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
     Changed(doc);
     guard.Release();
     if (!(code & 0x200)) {

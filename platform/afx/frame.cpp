@@ -23,6 +23,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_ACTIVATE()
     ON_WM_INITMENUPOPUP()
     ON_WM_MENUSELECT()
+    ON_WM_DROPFILES()
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
     ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
@@ -253,6 +254,19 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu) {
         state.m_pSubMenu = nullptr;
         state.DoUpdate(this, m_bAutoMenuEnable && state.m_nID < 0xF000);
     }
+}
+
+void CFrameWnd::OnDropFiles(HDROP drop) {
+    SetActiveWindow();
+    CWinApp* app = AfxGetApp();
+    const UINT count = ::DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+    for (UINT i = 0; i < count && app; ++i) {
+        std::string name(::DragQueryFile(drop, i, nullptr, 0) + 1, '\0');
+        ::DragQueryFile(drop, i, name.data(), static_cast<UINT>(name.size()));
+        name.pop_back();
+        app->OpenDocumentFile(name.c_str());
+    }
+    ::DragFinish(drop);
 }
 
 void CFrameWnd::OnDestroy() {

@@ -93,6 +93,8 @@ public:
     void OnSetFocus(CWnd* old);
     void OnActivate(UINT state, CWnd* other, BOOL minimized);
     void OnMenuSelect(UINT item, UINT flags, HMENU menu);
+    // Opens every dropped file as a document, as the shell's open does.
+    void OnDropFiles(HDROP drop);
     LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
     LRESULT OnSetMessageString(WPARAM, LPARAM);
     // ID_VIEW_TOOLBAR / ID_VIEW_STATUS_BAR and the key-state indicators.

@@ -132,11 +132,20 @@ void CCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL) {
     }
 }
 
+// On this system an argument that begins with "/" is an absolute path, never
+// a switch: switches begin with "-" or "--", and a lone "--" ends them.
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
+    bool switches = true;
     for (std::size_t i = 0; i < m_args.size(); ++i) {
         const std::string& a = m_args[i];
-        bool flag = a.size() > 1 && (a[0] == '/' || a[0] == '-');
-        info.ParseParam(flag ? a.c_str() + 1 : a.c_str(), flag, i + 1 == m_args.size());
+        const bool last = i + 1 == m_args.size();
+        if (switches && a == "--") {
+            switches = false;
+            continue;
+        }
+        const bool flag = switches && a.size() > 1 && a[0] == '-';
+        const std::size_t skip = !flag ? 0 : (a.size() > 2 && a[1] == '-' ? 2 : 1);
+        info.ParseParam(a.c_str() + skip, flag, last);
     }
 }
 

@@ -12,6 +12,7 @@
 // front end in, modal loops and menu loops included.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,15 @@ public:
     BOOL m_bRunEmbedded = FALSE;
     BOOL m_bRunAutomated = FALSE;
     virtual ~CCommandLineInfo() = default;
-    // One argument: a flag ("/x" or "-x", without the sign) or a parameter.
+    // One argument: a switch ("-x" or "--x", without the signs) or a parameter.
     virtual void ParseParam(const char* param, BOOL flag, BOOL last);
 };
+
+// Told after RegisterShellFileTypes changed the desktop's records under the
+// data folder (MIME types, desktop entries), so that the desktop's caches can
+// be brought up to date; none is installed unless a front end installs one.
+using ShellTypesNotifier = std::function<void(const std::string& dataFolder, bool typesChanged, bool entriesChanged)>;
+void SetShellTypesNotifier(ShellTypesNotifier notifier);
 
 class CWinApp : public CCmdTarget {
     DECLARE_DYNAMIC(CWinApp)
@@ -72,7 +79,10 @@ public:
     BOOL ProcessShellCommand(CCommandLineInfo& info);
     void LoadStdProfileSettings(UINT maxRecent = 4) { m_nMaxRecent = maxRecent; }
     void EnableShellOpen() {}
-    void RegisterShellFileTypes(BOOL = FALSE) {}
+    // Registers each template's document type with the desktop: a MIME type
+    // for its extension and a desktop entry that opens such files with this
+    // program (see SetShellTypesNotifier).
+    void RegisterShellFileTypes(BOOL compat = FALSE);
 
     // The standard commands.
     void OnFileNew();

@@ -156,6 +156,8 @@ public:
     BOOL IsChild(const CWnd* wnd) const;
 
     BOOL ShowWindow(int command);
+    // Files dropped from the desktop come as WM_DROPFILES (OnDropFiles).
+    void DragAcceptFiles(BOOL accept = TRUE) { ::DragAcceptFiles(m_hWnd, accept); }
     BOOL IsWindowVisible() const;
     BOOL EnableWindow(BOOL enable = TRUE);
     BOOL IsWindowEnabled() const;

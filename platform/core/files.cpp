@@ -4,15 +4,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <mutex>
 #include <pwd.h>
 #include <sys/auxv.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <vector>
 
 namespace plat {
@@ -221,15 +224,67 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
+namespace {
+
+// How long a new file may lie unlocked before it counts as left over: the
+// moment between making a new file and locking it.
+constexpr time_t kStaleAfterSeconds = 30;
+
+// Whether `name` is of the form ReplaceFile gives its new files:
+// "." + the file's name + ".new." + six letters or digits.
+bool IsNewFileName(std::string_view name) {
+    constexpr std::string_view kMark = ".new.";
+    constexpr std::size_t kRandom = 6;
+    if (name.size() < 2 + kMark.size() + kRandom || name[0] != '.') return false;
+    if (name.substr(name.size() - kRandom - kMark.size(), kMark.size()) != kMark) return false;
+    for (char c : name.substr(name.size() - kRandom)) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    }
+    return true;
+}
+
+// Removes the new files that replaces of ours left in `dir` when they were
+// killed before they could finish: files of our form and of the user's that
+// no writer holds locked (a writer locks its file for as long as it writes)
+// and that have not changed for a while.
+void RemoveLeftNewFiles(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    const int dfd = dirfd(d);
+    const time_t now = std::time(nullptr);
+    while (dirent* e = readdir(d)) {
+        if (!IsNewFileName(e->d_name)) continue;
+        int fd = openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st, named;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid() &&
+            now - st.st_mtime >= kStaleAfterSeconds && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(dfd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev &&
+            named.st_ino == st.st_ino) {
+            unlinkat(dfd, e->d_name, 0);
+        }
+        close(fd);
+    }
+    closedir(d);
+}
+
+}  // namespace
+
 bool ReplaceFile(const std::string& path, const std::function<bool(int fd)>& writeFn) {
     std::size_t slash = path.rfind('/');
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    // Copies that saves killed part way left here take room the new one may
+    // need.
+    RemoveLeftNewFiles(dir);
     // A random name (made exclusively, mode 0600): numbered names in a shared
     // folder could all be taken by someone else first.
     std::string tmp = JoinPath(dir, "." + base + ".new.XXXXXX");
     int fd = mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) return false;
+    // Held while it is written, and let go only when the process ends or the
+    // file is done: a later save tells a copy left by a killed one this way.
+    flock(fd, LOCK_EX);
     // Keep the permissions of the file being replaced; a new file gets what
     // the user's umask lets new files have.
     struct stat st;

@@ -56,7 +56,9 @@ std::string JoinPath(std::string_view a, std::string_view b);
 // new file is removed and `path` keeps its old contents. `write` receives the
 // descriptor of the new file. The new file has a random name, so names planted
 // in a shared folder cannot stop it; it keeps the mode of the file it
-// replaces, and a new file gets NewFileMode().
+// replaces, and a new file gets NewFileMode(). New files that earlier replaces
+// into the same folder left behind when their process was killed are removed
+// first.
 bool ReplaceFile(const std::string& path, const std::function<bool(int fd)>& write);
 
 // ReplaceFile with the whole contents at once.

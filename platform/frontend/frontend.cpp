@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/sjis.h"
+#include "platform/frontend/x11_clipboard.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/clipboard.h"
 #include "platform/sys/sound_sdl.h"
@@ -18,6 +19,11 @@
 namespace plat::frontend {
 
 namespace {
+
+// The largest desktop text taken in (UTF-8 bytes), and the longest wait for
+// the program that holds it between its answers.
+constexpr std::size_t kMaxClipboardText = 64u << 20;
+constexpr unsigned kClipboardWaitMs = 3000;
 
 // Mouse messages, as the window system numbers them.
 constexpr UINT kMouseMove = 0x0200;
@@ -135,20 +141,98 @@ struct Frontend::Impl {
     Uint32 lastPresent = 0;
     bool fed = false;  // input went in since the last wait
     std::string desktopText;  // the desktop clipboard's text last seen or given, UTF-8
+    std::unique_ptr<X11Clipboard> x11;  // the X clipboard read directly, on X
+    UINT pointerShape = IDC_ARROW;     // the standard shape the desktop's pointer shows
+    SDL_Cursor* pointer = nullptr;     // made for pointerShape, null for the arrow
+    bool clipped = false;              // the pointer is confined to a rectangle
+    RECT clip{};
+    std::vector<std::string> dropped;  // files of a drop in progress, program code page
 
-    // The desktop's clipboard text when it differs from what was last seen.
-    std::optional<std::u16string> PullClipboard() {
-        char* raw = SDL_GetClipboardText();
-        std::string text = raw ? raw : "";
-        SDL_free(raw);
-        if (text.empty() || text == desktopText) return std::nullopt;
+    // The desktop's pointer follows the window system's cursor and its
+    // confinement.
+    void ShowPointer() {
+        if (!window) return;
+        const UINT shape = plat::CursorShape(GetCursor());
+        if (shape != pointerShape) {
+            pointerShape = shape;
+            SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
+            if (shape == IDC_IBEAM) id = SDL_SYSTEM_CURSOR_IBEAM;
+            if (shape == IDC_WAIT) id = SDL_SYSTEM_CURSOR_WAIT;
+            if (shape == IDC_SIZEWE) id = SDL_SYSTEM_CURSOR_SIZEWE;
+            SDL_Cursor* made = SDL_CreateSystemCursor(id);
+            if (made) SDL_SetCursor(made);
+            if (pointer) SDL_FreeCursor(pointer);
+            pointer = made;
+        }
+        RECT now{};
+        const bool confined = GetClipCursor(&now) != FALSE;
+        if (confined != clipped || (confined && std::memcmp(&now, &clip, sizeof now) != 0)) {
+            clipped = confined;
+            clip = now;
+            RECT r{};
+            GetWindowRect(frame, &r);
+            const SDL_Rect area{static_cast<int>(now.left - r.left), static_cast<int>(now.top - r.top),
+                                static_cast<int>(now.right - now.left), static_cast<int>(now.bottom - now.top)};
+            SDL_SetWindowMouseRect(window, confined ? &area : nullptr);
+        }
+    }
+    bool dropping = false;             // between the desktop's drop begin and complete
+
+    // Hands the dropped files to the window that takes them, the frame or
+    // the window under the pointer, in one WM_DROPFILES.
+    void DeliverDrop() {
+        if (dropped.empty()) return;
+        bool onBar = false;
+        HWND under = HitTest(frame, mouse, &onBar);
+        HWND target = plat::DropTarget(under ? under : frame);
+        if (!target) target = plat::DropTarget(frame);
+        if (target && IsWindowEnabled(GetAncestor(target, GA_ROOT))) {
+            POINT at = mouse;
+            ScreenToClient(target, &at);
+            PostMessage(target, WM_DROPFILES, reinterpret_cast<WPARAM>(plat::MakeDrop(std::move(dropped), at)), 0);
+        }
+        dropped.clear();
+    }
+
+    // What the desktop's clipboard holds when that changed since it was last
+    // looked at. On X the text is read whole through a connection of our
+    // own; elsewhere SDL's text, which is empty for any text SDL cannot read.
+    plat::DesktopText PullClipboard() {
+        std::string text;
+        if (x11) {
+            X11Clipboard::Read read = x11->Pull(kMaxClipboardText, kClipboardWaitMs);
+            switch (read.state) {
+            case X11Clipboard::Read::kUnchanged: return {};
+            case X11Clipboard::Read::kNoText:
+                desktopText.clear();
+                return {plat::DesktopText::kNoText, {}};
+            case X11Clipboard::Read::kTooLarge:
+                desktopText.clear();
+                return {plat::DesktopText::kTooLarge, {}};
+            case X11Clipboard::Read::kFailed:
+                desktopText.clear();
+                return {plat::DesktopText::kUnreadable, {}};
+            case X11Clipboard::Read::kText: text = std::move(read.bytes); break;
+            }
+        } else {
+            char* raw = SDL_GetClipboardText();
+            text = raw ? raw : "";
+            SDL_free(raw);
+            if (text == desktopText) return {};
+        }
         desktopText = text;
-        return plat::Utf8ToUtf16(text);
+        if (text.empty()) return {plat::DesktopText::kNoText, {}};
+        // Bytes that are no UTF-8 (an encoded surrogate among them) are not
+        // guessed at.
+        std::optional<std::u16string> unicode = plat::Utf8ToUtf16(text);
+        if (!unicode) return {plat::DesktopText::kUnreadable, {}};
+        return {plat::DesktopText::kText, std::move(*unicode)};
     }
     void PushClipboard(const std::u16string& text) {
         auto utf8 = plat::Utf16ToUtf8(text);
         if (!utf8 || SDL_SetClipboardText(utf8->c_str()) != 0) return;
         desktopText = *utf8;
+        if (x11) x11->NoteOwnCopy(window);
     }
 
     WPARAM Flags() const {
@@ -428,6 +512,13 @@ bool Frontend::Open(HWND frame, const Options& options, std::string* error) {
         return false;
     }
     SDL_StopTextInput();
+    // On X the clipboard is read through a connection of our own: SDL's
+    // reading gives up on large texts and cannot tell them, or an owner that
+    // did not answer, from an empty clipboard.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0) {
+        m.x11 = std::make_unique<X11Clipboard>();
+        if (!m.x11->IsOpen()) m.x11.reset();
+    }
     // Beeps are heard where a sound device exists; without one they are only
     // recorded.
     plat::UseSdlSoundOutput();
@@ -448,8 +539,14 @@ void Frontend::Close() {
     if (m.window) {
         plat::SetClipboardLink({});
         plat::SetMessageWaitHook(nullptr);
+        SDL_SetWindowMouseRect(m.window, nullptr);
         SDL_DestroyWindow(m.window);
     }
+    m.x11.reset();
+    if (m.pointer) SDL_FreeCursor(m.pointer);
+    m.pointer = nullptr;
+    m.pointerShape = IDC_ARROW;
+    m.clipped = false;
     m.window = nullptr;
     if (m.sdl) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -504,6 +601,10 @@ void Frontend::Feed(const SDL_Event& e) {
                                 MAKELPARAM(static_cast<WORD>(m.mouse.x), static_cast<WORD>(m.mouse.y)));
                 break;
             }
+            // The window under the pointer chooses the pointer's shape.
+            if (target && IsWindowEnabled(GetAncestor(target, GA_ROOT)))
+                SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                            MAKELPARAM(static_cast<WORD>(HTCLIENT), static_cast<WORD>(kMouseMove)));
             m.Mouse(kMouseMove, target);
         }
         break;
@@ -540,6 +641,24 @@ void Frontend::Feed(const SDL_Event& e) {
             break;
         }
         break;
+    case SDL_DROPBEGIN:
+        m.dropping = true;
+        m.dropped.clear();
+        break;
+    case SDL_DROPFILE:
+        if (e.drop.file) {
+            // The desktop names files in UTF-8; the program's names are in its
+            // code page.
+            std::string name = e.drop.file;
+            m.dropped.push_back(plat::Utf8ToCp932(name).value_or(name));
+            SDL_free(e.drop.file);
+        }
+        if (!m.dropping) m.DeliverDrop();
+        break;
+    case SDL_DROPCOMPLETE:
+        m.dropping = false;
+        m.DeliverDrop();
+        break;
     case SDL_QUIT:
         PostMessage(m.frame, WM_CLOSE, 0, 0);
         break;
@@ -551,6 +670,7 @@ void Frontend::Feed(const SDL_Event& e) {
 void Frontend::Present() {
     Impl& m = *impl_;
     if (!m.window || !IsWindow(m.frame)) return;
+    m.ShowPointer();
     m.lastPresent = SDL_GetTicks();
     std::string title = m.options.title.empty() ? ToUtf8(plat::WindowText(m.frame)) : m.options.title;
     if (title != m.title) {

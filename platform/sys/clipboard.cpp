@@ -18,6 +18,7 @@ struct Clipboard {
     std::map<UINT, HGLOBAL> blocks;
     bool changed = false;  // emptied or given data since it was opened
     ClipboardLink link;
+    DesktopText::State problem = DesktopText::kUnchanged;  // why the desktop's text is not here
 };
 
 Clipboard& C() {
@@ -64,19 +65,26 @@ HGLOBAL Block(const void* data, std::size_t bytes, std::size_t zeroBytes) {
 
 // Takes the desktop's text in when it changed; the caller holds no lock.
 void PullLinked(Clipboard& c) {
-    std::function<std::optional<std::u16string>()> pull;
+    std::function<DesktopText()> pull;
     {
         std::lock_guard<std::mutex> lk(c.mu);
         pull = c.link.pull;
     }
     if (!pull) return;
-    std::optional<std::u16string> text = pull();
-    if (!text) return;
-    HGLOBAL b = Block(text->data(), text->size() * 2, 2);
-    if (!b) return;
+    DesktopText desktop = pull();
+    if (desktop.state == DesktopText::kUnchanged) return;
+    HGLOBAL b = nullptr;
+    if (desktop.state == DesktopText::kText) {
+        b = Block(desktop.text.data(), desktop.text.size() * 2, 2);
+        if (!b) desktop.state = DesktopText::kTooLarge;
+    }
+    // Whatever the desktop holds now, the clipboard's earlier text is gone.
     std::lock_guard<std::mutex> lk(c.mu);
     FreeAll(c);
-    c.blocks[CF_UNICODETEXT] = b;
+    if (b) c.blocks[CF_UNICODETEXT] = b;
+    c.problem = desktop.state == DesktopText::kUnreadable || desktop.state == DesktopText::kTooLarge
+                    ? desktop.state
+                    : DesktopText::kUnchanged;
 }
 
 }  // namespace
@@ -128,7 +136,14 @@ BOOL EmptyClipboard() {
     if (!c.open) return FALSE;
     FreeAll(c);
     c.changed = true;
+    c.problem = DesktopText::kUnchanged;
     return TRUE;
+}
+
+DesktopText::State DesktopTextProblem() {
+    Clipboard& c = C();
+    std::lock_guard<std::mutex> lk(c.mu);
+    return c.problem;
 }
 
 HGLOBAL SetClipboardData(UINT format, HGLOBAL block) {
@@ -139,6 +154,7 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL block) {
     if (it != c.blocks.end() && it->second != block) GlobalFree(it->second);
     c.blocks[format] = block;
     c.changed = true;
+    c.problem = DesktopText::kUnchanged;
     // A text made from the other kind would be stale now.
     UINT other = format == CF_TEXT ? CF_UNICODETEXT : format == CF_UNICODETEXT ? CF_TEXT : 0;
     if (other) {
@@ -194,6 +210,7 @@ void ResetClipboard() {
     Clipboard& c = C();
     std::lock_guard<std::mutex> lk(c.mu);
     FreeAll(c);
+    c.problem = DesktopText::kUnchanged;
     c.open = false;
     c.owner = nullptr;
 }

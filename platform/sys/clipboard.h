@@ -32,16 +32,36 @@ BOOL IsClipboardFormatAvailable(UINT format);
 // For tests: empties the clipboard and closes it.
 void ResetClipboard();
 
-// The desktop's clipboard, when a front end links one. `pull` gives the
-// desktop's text when it changed since the last call (nothing otherwise);
-// it is asked when the clipboard is opened and when text is looked for, and
-// its text replaces what the clipboard held. `push` gets the Unicode text of
-// the clipboard when a window that changed it closes it. Both run on the
-// thread that calls in, outside the clipboard's lock. An empty link unlinks.
+// What the desktop's clipboard holds, as a front end reads it.
+struct DesktopText {
+    enum State {
+        kUnchanged,   // the same as when last read
+        kText,        // `text`
+        kNoText,      // nothing that is text
+        kUnreadable,  // text that could not be read (not valid UTF-8, or its owner failed)
+        kTooLarge,    // text longer than the front end takes
+    };
+    State state = kUnchanged;
+    std::u16string text;
+};
+
+// The desktop's clipboard, when a front end links one. `pull` says what the
+// desktop holds when that changed since the last call; it is asked when the
+// clipboard is opened and when text is looked for, and what it says replaces
+// what the clipboard held: a new text, or nothing when the desktop has no
+// text or its text could not be taken in (never the text of before). `push`
+// gets the Unicode text of the clipboard when a window that changed it closes
+// it. Both run on the thread that calls in, outside the clipboard's lock. An
+// empty link unlinks.
 struct ClipboardLink {
-    std::function<std::optional<std::u16string>()> pull;
+    std::function<DesktopText()> pull;
     std::function<void(const std::u16string&)> push;
 };
 void SetClipboardLink(ClipboardLink link);
+
+// Why the clipboard holds no text although the desktop's clipboard has some:
+// kUnreadable or kTooLarge until the clipboard next gets something, else
+// kUnchanged.
+DesktopText::State DesktopTextProblem();
 
 }  // namespace plat

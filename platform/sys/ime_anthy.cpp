@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/sjis.h"
 
@@ -43,20 +44,85 @@ bool HasKana(const std::string& utf8) {
     return false;
 }
 
+// A segment's candidate (or its reading) in UTF-8, however long; empty when
+// Anthy has none.
+std::string SegmentCandidate(anthy_context_t anthy, int segment, int candidate) {
+    const int length = anthy_get_segment(anthy, segment, candidate, nullptr, 0);
+    if (length < 0) return {};
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+    if (anthy_get_segment(anthy, segment, candidate, buffer.data(), length + 1) < 0) return {};
+    return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
 // The first candidate of a segment in Shift-JIS. A segment of punctuation
 // only keeps what was written (Anthy may offer "." for "。"), and a candidate
 // that Shift-JIS cannot hold gives way to the segment's reading.
 std::string SegmentText(anthy_context_t anthy, int segment) {
-    char buffer[1024];
-    std::string reading;
-    if (anthy_get_segment(anthy, segment, NTH_UNCONVERTED_CANDIDATE, buffer, sizeof buffer) >= 0) reading = buffer;
+    const std::string reading = SegmentCandidate(anthy, segment, NTH_UNCONVERTED_CANDIDATE);
     if (!HasKana(reading)) return Utf8ToCp932(reading).value_or("");
-    if (anthy_get_segment(anthy, segment, 0, buffer, sizeof buffer) >= 0)
-        if (std::optional<std::string> text = Utf8ToCp932(buffer)) return *text;
+    if (std::optional<std::string> text = Utf8ToCp932(SegmentCandidate(anthy, segment, 0))) {
+        if (!text->empty()) return *text;
+    }
     return Utf8ToCp932(reading).value_or("");
 }
 
+bool IsDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= 0xFF10 && c <= 0xFF19); }
+bool IsPieceEnd(char16_t c) { return c == u'。' || c == u'、' || c == u'！' || c == u'？' || c == u' ' || c == u'　'; }
+
 }  // namespace
+
+std::vector<AnthyPiece> SplitAnthyReading(const std::string& reading) {
+    std::vector<AnthyPiece> pieces;
+    const std::u16string text = Utf8ToUtf16(reading).value_or(std::u16string());
+    std::u16string pending;  // text for Anthy not yet cut into a piece
+    auto flush = [&] {
+        // Cut after the last sentence mark or blank that leaves a full piece,
+        // else at the limit.
+        while (pending.size() > kAnthyPieceLimit) {
+            std::size_t cut = kAnthyPieceLimit;
+            for (std::size_t i = kAnthyPieceLimit; i > kAnthyPieceLimit / 2; --i) {
+                if (IsPieceEnd(pending[i - 1])) {
+                    cut = i;
+                    break;
+                }
+            }
+            pieces.push_back({Utf16ToUtf8(pending.substr(0, cut)).value_or(""), true});
+            pending.erase(0, cut);
+        }
+        if (!pending.empty()) pieces.push_back({Utf16ToUtf8(pending).value_or(""), true});
+        pending.clear();
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        if (!IsDigit(text[i])) {
+            pending += text[i++];
+            continue;
+        }
+        // A number: digits, with single separators between digits.
+        std::size_t end = i;
+        while (end < text.size() &&
+               (IsDigit(text[end]) || ((text[end] == u',' || text[end] == u'.') && end + 1 < text.size() &&
+                                       end > i && IsDigit(text[end + 1]))))
+            ++end;
+        // Anthy reads a counter after a number by its last digit, so that
+        // one goes with the text after it; the rest is written as Anthy
+        // writes digits (half-width).
+        const bool textFollows = end < text.size() && !IsPieceEnd(text[end]);
+        const std::size_t kept = textFollows ? end - 1 : end;
+        std::string digits;
+        for (std::size_t k = i; k < kept; ++k) {
+            char16_t c = text[k];
+            digits += static_cast<char>(c >= 0xFF10 ? u'0' + (c - 0xFF10) : c);
+        }
+        if (!digits.empty()) {
+            flush();
+            pieces.push_back({digits, false});
+        }
+        i = kept;
+        if (textFollows) pending += text[i++];
+    }
+    flush();
+    return pieces;
+}
 
 std::string KanaToAnthyReading(const std::string& sjis) {
     std::optional<std::u16string> text = Cp932ToUtf16(sjis);
@@ -129,11 +195,20 @@ bool AnthyIme::NotifyIme(HIMC handle, int action, int index) {
     if (index == kCpsConvert) {
         std::string reading = KanaToAnthyReading(context->composition);
         if (reading.empty() && !context->composition.empty()) return false;
-        if (anthy_set_string(context->anthy, reading.c_str()) != 0) return false;
-        anthy_conv_stat stat{};
-        if (anthy_get_stat(context->anthy, &stat) != 0) return false;
-        context->result.clear();
-        for (int i = 0; i < stat.nr_segment; ++i) context->result += SegmentText(context->anthy, i);
+        // Anthy is called on the caller's thread: it is given bounded pieces
+        // and never a long number (see SplitAnthyReading).
+        std::string result;
+        for (const AnthyPiece& piece : SplitAnthyReading(reading)) {
+            if (!piece.convert) {
+                result += piece.text;
+                continue;
+            }
+            if (anthy_set_string(context->anthy, piece.text.c_str()) != 0) return false;
+            anthy_conv_stat stat{};
+            if (anthy_get_stat(context->anthy, &stat) != 0) return false;
+            for (int i = 0; i < stat.nr_segment; ++i) result += SegmentText(context->anthy, i);
+        }
+        context->result = std::move(result);
         context->converted = true;
         return true;
     }

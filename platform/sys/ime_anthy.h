@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/sys/ime.h"
 
@@ -35,5 +36,21 @@ private:
 // joins its kana, half-width punctuation becomes full-width; other characters
 // stay. Empty when the text is not valid Shift-JIS.
 std::string KanaToAnthyReading(const std::string& sjis);
+
+// The pieces a reading (UTF-8) is handed to Anthy in, in order. Anthy takes
+// seconds for a number of a dozen digits before a kana and never ends for
+// twenty, and its time grows fast with the length of what it is given: a
+// number keeps all but its last digit out of Anthy (written half-width, as
+// Anthy writes digits; the last one goes with the text after it, so that a
+// counter is still read as one), and text is cut into pieces of at most
+// kAnthyPieceLimit characters, after a sentence mark or blank where one is
+// near the limit.
+struct AnthyPiece {
+    std::string text;  // UTF-8
+    bool convert;      // false: written as it stands
+    bool operator==(const AnthyPiece&) const = default;
+};
+constexpr std::size_t kAnthyPieceLimit = 40;
+std::vector<AnthyPiece> SplitAnthyReading(const std::string& reading);
 
 }  // namespace plat

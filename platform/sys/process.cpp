@@ -13,8 +13,9 @@ namespace plat {
 namespace {
 
 struct FakeProgram {
-    std::function<bool(int)> start;
+    std::function<bool(int, std::string*)> start;
     int starts = 0;
+    std::string failure;  // why the last start failed
 };
 
 std::mutex g_lock;
@@ -38,16 +39,24 @@ bool ProgramFileExists(std::string_view path) {
 
 bool StartProgram(std::string_view path, int showCommand) {
     if (path.empty() || path.front() != '/') return false;
-    std::function<bool(int)> start;
+    std::function<bool(int, std::string*)> start;
     {
         std::lock_guard<std::mutex> lock(g_lock);
         auto it = Fakes().find(path);
         if (it != Fakes().end()) {
             ++it->second.starts;
+            it->second.failure.clear();
             start = it->second.start;
         }
     }
-    if (start) return start(showCommand);
+    if (start) {
+        std::string why;
+        const bool started = start(showCommand, &why);
+        std::lock_guard<std::mutex> lock(g_lock);
+        auto it = Fakes().find(path);
+        if (it != Fakes().end()) it->second.failure = started ? std::string() : why;
+        return started;
+    }
     std::string p(path);
     char* argv[] = {p.data(), nullptr};
     pid_t pid = 0;
@@ -56,8 +65,20 @@ bool StartProgram(std::string_view path, int showCommand) {
 }
 
 void RegisterFakeProgram(std::string path, std::function<bool(int)> start) {
+    RegisterFakeProgramWithReason(std::move(path), [start = std::move(start)](int show, std::string*) {
+        return start(show);
+    });
+}
+
+void RegisterFakeProgramWithReason(std::string path, std::function<bool(int, std::string*)> start) {
     std::lock_guard<std::mutex> lock(g_lock);
-    Fakes()[std::move(path)] = FakeProgram{std::move(start), 0};
+    Fakes()[std::move(path)] = FakeProgram{std::move(start), 0, {}};
+}
+
+std::string ProgramStartFailure(std::string_view path) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    auto it = Fakes().find(path);
+    return it == Fakes().end() ? std::string() : it->second.failure;
 }
 
 void UnregisterFakeProgram(std::string_view path) {

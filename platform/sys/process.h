@@ -24,6 +24,12 @@ bool StartProgram(std::string_view path, int showCommand);
 // Fakes: while registered, starting `path` calls `start` (its result is the
 // result of the start) and no process is made.
 void RegisterFakeProgram(std::string path, std::function<bool(int showCommand)> start);
+// A fake that says why it did not start: what it stores in `why` is what
+// ProgramStartFailure gives until the next start of the path.
+void RegisterFakeProgramWithReason(std::string path, std::function<bool(int showCommand, std::string* why)> start);
+// Why the last start of `path` failed, as the program said; empty when it
+// started or said nothing.
+std::string ProgramStartFailure(std::string_view path);
 void UnregisterFakeProgram(std::string_view path);
 int FakeProgramStarts(std::string_view path);
 

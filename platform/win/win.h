@@ -4,6 +4,8 @@
 
 #include "platform/win/clock.h"
 #include "platform/win/constants.h"
+#include "platform/win/cursor.h"
+#include "platform/win/drop.h"
 #include "platform/win/focus.h"
 #include "platform/win/imm.h"
 #include "platform/win/input.h"

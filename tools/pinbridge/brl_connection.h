@@ -36,17 +36,45 @@ enum BrlCommand {
     kCmdPanRight,
 };
 
+// The display sizes a real display has: at most this many cells on a line,
+// lines, and cells in all. A service that reports another size is taken to
+// have no display (BrlAPI would take the size on trust).
+constexpr unsigned kMaxCellsPerLine = 255;
+constexpr unsigned kMaxLines = 32;
+constexpr unsigned kMaxCells = 1024;
+bool IsDisplaySize(unsigned cellsPerLine, unsigned lines);
+
+// Why a connection could not be made: the kind, and a text for the log.
+struct BrlFailure {
+    enum Kind { kNone, kNoService, kNoAnswer, kNoDisplay, kDisplaySize, kRefused };
+    Kind kind = kNone;
+    std::string text;
+};
+
 class BrlConnection {
 public:
+    enum class Reopening { kWaiting, kOpened, kFailed };
+
     virtual ~BrlConnection() = default;
-    // Connects and takes the display; false (with a reason for the log,
-    // never holding the key) when the service is not there.
-    virtual bool Open(std::string* reason) = 0;
+    // Connects and takes the display; false (with the reason, never holding
+    // the key) when the service is not there.
+    virtual bool Open(BrlFailure* why) = 0;
+    // Connects again after the connection was lost, without waiting for the
+    // service: the first call starts, later calls tell whether it is open
+    // (kWaiting while the service has not answered yet). After kFailed the
+    // next call starts afresh.
+    virtual Reopening Reopen(BrlFailure* why) = 0;
+    // The cells of the display last connected; a reopened connection may
+    // have another size.
     virtual int Cells() const = 0;
     // One line of dots (dot n in bit n-1), exactly Cells() long.
     virtual bool WriteDots(const std::vector<std::uint8_t>& dots) = 0;
     // The next key pressed, without waiting; false when none is waiting.
     virtual bool PollKey(BrlKey* key) = 0;
+    // Whether the connection was lost (the service went, dropped it or sent
+    // an exception) since it was opened; `reason` says why. A lost
+    // connection is closed, and only Reopen brings it back.
+    virtual bool Lost(std::string* reason) const = 0;
     // Makes the service let go of the display's device, so that a transfer
     // can use its serial port (true), or take it again (false). False when
     // the service cannot.

@@ -7,10 +7,15 @@ namespace {
 
 class NoConnection : public BrlConnection {
 public:
-    bool Open(std::string* reason) override {
-        if (reason) *reason = "built without BrlAPI";
+    bool Open(BrlFailure* why) override {
+        if (why) *why = {BrlFailure::kNoService, "built without BrlAPI"};
         return false;
     }
+    Reopening Reopen(BrlFailure* why) override {
+        Open(why);
+        return Reopening::kFailed;
+    }
+    bool Lost(std::string*) const override { return false; }
     int Cells() const override { return 0; }
     bool WriteDots(const std::vector<std::uint8_t>&) override { return false; }
     bool PollKey(BrlKey*) override { return false; }

@@ -1,10 +1,13 @@
 #include "tools/pinbridge/pin_bridge.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "editor/speech/pin_messages.h"
 #include "editor/speech/pin_models.h"
 #include "platform/sys/process.h"
+#include "platform/win/clock.h"
 #include "platform/win/message.h"
 #include "platform/win/window.h"
 
@@ -152,25 +155,50 @@ std::string BytesForKey(int model, const BrlKey& key) {
     return {};
 }
 
+bool IsDisplaySize(unsigned cellsPerLine, unsigned lines) {
+    return cellsPerLine >= 1 && cellsPerLine <= kMaxCellsPerLine && lines >= 1 && lines <= kMaxLines &&
+           cellsPerLine * lines <= kMaxCells;
+}
+
 PinBridge::PinBridge(std::unique_ptr<BrlConnection> connection) : connection_(std::move(connection)) {}
 
 PinBridge::~PinBridge() { Stop(); }
 
 bool PinBridge::Start(UINT pollMs) {
     if (window_ || !connection_) return false;
-    std::string reason;
-    if (!connection_->Open(&reason)) return false;
+    BrlFailure why;
+    if (!connection_->Open(&why)) {
+        switch (why.kind) {
+        case BrlFailure::kNoAnswer: problem_ = PinProblem::kNoAnswer; break;
+        case BrlFailure::kNoDisplay: problem_ = PinProblem::kNoDisplay; break;
+        case BrlFailure::kDisplaySize: problem_ = PinProblem::kDisplaySize; break;
+        case BrlFailure::kRefused: problem_ = PinProblem::kDisplayTaken; break;
+        default: problem_ = PinProblem::kNoService; break;
+        }
+        std::fprintf(stderr, "tav: braille display: %s\n", why.text.c_str());
+        return false;
+    }
+    const int cells = connection_->Cells();
+    if (cells <= 0 || static_cast<unsigned>(cells) > kMaxCells) {
+        problem_ = PinProblem::kDisplaySize;
+        return false;
+    }
     if (!mutex_.Create(kPinDriverMutex) || mutex_.AlreadyExisted()) {
+        problem_ = mutex_.IsOpen() ? PinProblem::kOtherDriver : PinProblem::kDriverFailed;
         mutex_.Close();
         return false;
     }
-    model_ = ModelForCells(connection_->Cells());
+    model_ = ModelForCells(cells);
     window_ = CreateWindowEx(0, kPinDriverClass, kPinDriverCaption, 0, 0, 0, 100, 100, nullptr, 0,
                              [this](HWND, UINT m, WPARAM w, LPARAM l) { return Handle(m, w, l); });
     if (!window_) {
+        problem_ = PinProblem::kDriverFailed;
         mutex_.Close();
         return false;
     }
+    problem_ = PinProblem::kNone;
+    connected_ = true;
+    lostReason_.clear();
     if (pollMs > 0) SetTimer(window_, kPollTimer, pollMs);
     return true;
 }
@@ -182,11 +210,50 @@ void PinBridge::Stop() {
     }
     window_ = nullptr;
     owner_ = receiver_ = nullptr;
+    connected_ = false;
     mutex_.Close();
+}
+
+bool PinBridge::NoticeLoss() {
+    if (!connected_) return true;
+    std::string why;
+    if (!connection_->Lost(&why)) return false;
+    connected_ = false;
+    lostReason_ = why;
+    std::fprintf(stderr, "tav: braille display: %s; connecting again when it answers\n", why.c_str());
+    retryDelay_ = kFirstRetryMs;
+    retryAt_ = plat::ClockNow() + retryDelay_;
+    return true;
+}
+
+void PinBridge::TryReconnect() {
+    if (plat::ClockNow() < retryAt_) return;
+    BrlFailure why;
+    switch (connection_->Reopen(&why)) {
+    case BrlConnection::Reopening::kWaiting: return;  // asked again at the next poll
+    case BrlConnection::Reopening::kFailed:
+        retryDelay_ = std::min(retryDelay_ * 2, kLastRetryMs);
+        retryAt_ = plat::ClockNow() + retryDelay_;
+        return;
+    case BrlConnection::Reopening::kOpened: break;
+    }
+    connected_ = true;
+    lostReason_.clear();
+    std::fprintf(stderr, "tav: braille display: connected again (%d cells)\n", connection_->Cells());
+    // The line shown when it went comes back, at the display's size now: a
+    // display that was resized comes back with its new size.
+    if (!lastBlock_.empty()) {
+        std::vector<std::uint8_t> dots = DotsFromBlock(model_, lastBlock_, connection_->Cells());
+        if (!dots.empty() && !connection_->WriteDots(dots)) NoticeLoss();
+    }
 }
 
 void PinBridge::PollKeys() {
     if (!window_) return;
+    if (NoticeLoss()) {
+        TryReconnect();
+        return;
+    }
     BrlKey key;
     // A bounded batch per turn: a display that floods keys cannot hold the
     // thread.
@@ -196,6 +263,7 @@ void PinBridge::PollKeys() {
             SendMessage(receiver_, WM_PIN_RECEIVE, static_cast<BYTE>(byte), 0);
         }
     }
+    NoticeLoss();
 }
 
 LRESULT PinBridge::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -240,7 +308,12 @@ LRESULT PinBridge::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         std::string_view bytes(static_cast<const char*>(block->lpData), block->cbData);
         std::vector<std::uint8_t> dots = DotsFromBlock(model_, bytes, connection_->Cells());
         if (dots.empty()) return 0;
-        return connection_->WriteDots(dots) ? 1 : 0;
+        lastBlock_.assign(bytes);
+        // While the service is away the line waits for it to come back.
+        if (NoticeLoss()) return 0;
+        if (connection_->WriteDots(dots)) return 1;
+        NoticeLoss();
+        return 0;
     }
     default: return DefWindowProc(window_, message, wParam, lParam);
     }
@@ -254,13 +327,16 @@ void PinBridge::LendDisplay(bool release) {
 }
 
 void InstallBridgeAt(std::string path) {
-    plat::RegisterFakeProgram(std::move(path), [](int) {
+    plat::RegisterFakeProgramWithReason(std::move(path), [](int, std::string* why) {
         // One bridge for the life of the process: the driver is never
         // stopped by the editor.
         static PinBridge* bridge = nullptr;
         if (bridge && bridge->Window()) return true;
         auto candidate = std::make_unique<PinBridge>(MakeBrlapiConnection());
-        if (!candidate->Start()) return false;
+        if (!candidate->Start()) {
+            if (why) *why = PinProblemName(candidate->Problem());
+            return false;
+        }
         delete bridge;
         bridge = candidate.release();
         return true;

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/speech/pin_problem.h"
 #include "platform/sys/named_mutex.h"
 #include "platform/win/types.h"
 #include "tools/pinbridge/brl_connection.h"
@@ -48,18 +49,32 @@ public:
     // Connects to the display service and, when that works, brings up the
     // driver's mutex and window on the calling thread and starts polling the
     // keys on a timer of `pollMs`. False, with nothing brought up, when the
-    // service is not there or another driver runs.
+    // service is not there or another driver runs; Problem() says why.
     bool Start(UINT pollMs = 50);
     void Stop();
     HWND Window() const { return window_; }
     int Model() const { return model_; }
+    PinProblem Problem() const { return problem_; }
 
-    // Passes on the keys that are waiting (also done by the timer).
+    // Passes on the keys that are waiting (also done by the timer). While
+    // the connection is lost it tries to connect again instead, first after
+    // kFirstRetryMs and then ever less often, up to kLastRetryMs apart.
     void PollKeys();
+    // Whether the display service is connected now, and why it was lost
+    // when it is not.
+    bool Connected() const { return connected_; }
+    const std::string& LostReason() const { return lostReason_; }
+
+    static constexpr std::uint64_t kFirstRetryMs = 250;
+    static constexpr std::uint64_t kLastRetryMs = 8000;
 
 private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void LendDisplay(bool release);
+    // Notes a connection that was lost since it was last looked at; true
+    // while it is lost.
+    bool NoticeLoss();
+    void TryReconnect();
 
     std::unique_ptr<BrlConnection> connection_;
     plat::NamedMutex mutex_;
@@ -68,11 +83,18 @@ private:
     HWND receiver_ = nullptr;  // where the display's bytes go
     int model_ = 0;
     bool suspended_ = false;
+    PinProblem problem_ = PinProblem::kNone;
+    bool connected_ = false;
+    std::string lostReason_;
+    std::uint64_t retryAt_ = 0;     // platform time of the next try
+    std::uint64_t retryDelay_ = 0;
+    std::string lastBlock_;  // the line last shown, put back after a reconnect
 };
 
 // Starts the bridge on the calling thread with the real display service when
 // the driver program is started from `path`; the editor finds it as it finds
-// the driver. Returns false where no service is there.
+// the driver. A start that fails names its problem (PinProblemName) as the
+// program's start failure.
 void InstallBridgeAt(std::string path);
 
 }  // namespace pinbridge

@@ -2,6 +2,7 @@
 // desk; a started program must still begin as a fresh one would.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "editor/app/tav_app.h"
@@ -39,4 +40,10 @@ inline void ForgetEarlierStart() {
     theApp.m_nInputMode = 0;
     // Typing inserts in a fresh program; overwriting is chosen while it runs.
     theApp.m_bInsertMode = 1;
+    // A first start looks for voices that can be heard: the machine's
+    // speech service and synthesiser are not the tests' to find.
+    theApp.m_Speech.SetEngineFactory([](int type) -> std::unique_ptr<CSpeechEngine> {
+        if (type == kEngineSapi4 || type == kEngineSapi5 || type == kEngineDocTalker) return nullptr;
+        return MakeBuiltInEngine(type);
+    });
 }

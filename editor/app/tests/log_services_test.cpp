@@ -1,3 +1,6 @@
+#include <limits>
+#include <utility>
+
 #include "app_fixture.h"
 #include "editor/app/tav_app.h"
 #include "platform/sys/drives.h"
@@ -143,6 +146,18 @@ TEST_F(ServicesTest, PackedByteAccessorsReachTheEngineAndDisplay) {
     EXPECT_EQ(links.levels.size(), 1u);
 }
 
+// The placement a start loads after `frame` and `child` were stored.
+std::pair<std::array<int, 4>, std::array<int, 4>> StoredAndLoaded(const std::array<int, 4>& frame,
+                                                                  const std::array<int, 4>& child) {
+    CTavApp app;
+    app.m_rcFrame = frame;
+    app.m_rcChild = child;
+    app.SaveWindowPos();
+    CTavApp back;
+    back.LoadWindowPos();
+    return {back.m_rcFrame, back.m_rcChild};
+}
+
 TEST_F(ServicesTest, WindowPlacementFitsTheScreen) {
     plat::ResetWindowSystem();
     plat::SetScreenSize(1024, 768 + 23 + 30);  // a full-screen client area of 1024 x 768
@@ -158,14 +173,9 @@ TEST_F(ServicesTest, WindowPlacementFitsTheScreen) {
         {{10, 10, 800, 600}, {0, 0, 790, 10}, {10, 10, 800, 600}, {}},     // child as wide as the frame
     };
     for (const Case& c : cases) {
-        CTavApp app;
-        app.m_rcFrame = c.frame;
-        app.m_rcChild = c.child;
-        app.SaveWindowPos();
-        CTavApp back;
-        back.LoadWindowPos();
-        EXPECT_EQ(back.m_rcFrame, c.frameAfter);
-        EXPECT_EQ(back.m_rcChild, c.childAfter);
+        const auto [frame, child] = StoredAndLoaded(c.frame, c.child);
+        EXPECT_EQ(frame, c.frameAfter);
+        EXPECT_EQ(child, c.childAfter);
     }
     // Coordinates left of the screen survive the registry as negative numbers.
     CTavApp app;
@@ -174,6 +184,43 @@ TEST_F(ServicesTest, WindowPlacementFitsTheScreen) {
     CTavApp back;
     back.LoadWindowPos();
     EXPECT_EQ(back.m_rcFrame, (std::array<int, 4>{-4, -4, 700, 500}));
+    plat::ResetWindowSystem();
+}
+
+// Stored numbers at the ends of the integer range, inverted or off the screen
+// are forgotten, without overflowing on the way (the sanitizer build stops on
+// that).
+TEST_F(ServicesTest, ExtremeWindowPlacementsAreForgotten) {
+    plat::ResetWindowSystem();
+    plat::SetScreenSize(1024, 768 + 23 + 30);  // a full-screen client area of 1024 x 768
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* why;
+        std::array<int, 4> frame, child;
+        std::array<int, 4> frameAfter, childAfter;
+    };
+    const Case cases[] = {
+        {"far left", {-2147483638, 10, 700, 500}, {}, {}, {}},
+        {"far up", {10, kMin, 700, 500}, {}, {}, {}},
+        {"right at the end of the range", {10, 10, kMax, 500}, {}, {}, {}},
+        {"inverted", {600, 100, 50, 400}, {}, {}, {}},
+        {"wholly left of the screen", {-900, 10, -10, 500}, {}, {}, {}},
+        {"wholly above the screen", {10, -900, 700, -10}, {}, {}, {}},
+        {"child spanning the range", {10, 10, 800, 600}, {kMin, 0, kMax, 10}, {10, 10, 800, 600}, {}},
+        {"child inverted", {10, 10, 800, 600}, {300, 0, 100, 10}, {10, 10, 800, 600}, {}},
+        {"child wider than the screen, no frame", {}, {0, 0, kMax, 10}, {}, {}},
+        {"child far up, no frame", {}, {0, -2147483638, 10, 10}, {}, {}},
+        {"maximised child kept", {10, 10, 800, 600}, {-1, -1, -1, -1}, {10, 10, 800, 600}, {-1, -1, -1, -1}},
+        {"maximised child kept, no frame", {}, {-1, -1, -1, -1}, {}, {-1, -1, -1, -1}},
+        {"child kept, no frame", {}, {0, 0, 400, 300}, {}, {0, 0, 400, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto [frame, child] = StoredAndLoaded(c.frame, c.child);
+        EXPECT_EQ(frame, c.frameAfter);
+        EXPECT_EQ(child, c.childAfter);
+    }
     plat::ResetWindowSystem();
 }
 

@@ -3,15 +3,37 @@
 // modes, the reading list and the error text of the reading tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "editor/app/tav_app.h"
 #include "editor/app/tests/app_fixture.h"
+#include "editor/speech/pin_messages.h"
+#include "platform/fakes/outside_programs.h"
 #include "platform/sys/drives.h"
 #include "platform/win/win.h"
 
 namespace {
+
+// An engine of the outside voices that offers the voices a test gives it
+// and opens with those only.
+class OfferedVoices : public CSpeechEngine {
+public:
+    explicit OfferedVoices(std::vector<std::string> voices) : m_Offered(std::move(voices)) {}
+    BOOL Open(ISpeechConverter* converter) override {
+        if (!CSpeechEngine::Open(converter)) return FALSE;
+        return std::find(m_Offered.begin(), m_Offered.end(), std::string(m_VoiceName)) != m_Offered.end();
+    }
+    std::vector<std::string> ListVoices(ISpeechConverter*) override { return m_Offered; }
+
+private:
+    std::vector<std::string> m_Offered;
+};
 
 class StartSteps : public AppFolders {
 protected:
@@ -19,12 +41,29 @@ protected:
         AppFolders::SetUp();
         plat::ResetWindowSystem();
         plat::UseTestClock();
+        app.m_Speech.SetEngineFactory(OutsideVoices());
+    }
+    // The converter's tables, which an engine needs to open.
+    void StageTables() {
+        for (const char* table : {"tf.dat", "nab.dat"})
+            std::filesystem::copy_file(std::string(TAV_STAGE_DIR) + "/" + table, root_ + "/prog/" + table,
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+    // The outside voices are the test's: none unless it offers some.
+    CSpeechManager::EngineFactory OutsideVoices() {
+        return [this](int type) -> std::unique_ptr<CSpeechEngine> {
+            if (type != kEngineSapi4 && type != kEngineSapi5) return MakeBuiltInEngine(type);
+            auto it = voices_.find(type);
+            if (it == voices_.end()) return nullptr;
+            return std::make_unique<OfferedVoices>(it->second);
+        };
     }
     void TearDown() override {
         plat::ClearDrives();
         plat::ResetWindowSystem();
         AppFolders::TearDown();
     }
+    std::map<int, std::vector<std::string>> voices_;
     CTavApp app;
 };
 
@@ -99,6 +138,78 @@ TEST_F(StartSteps, FirstRunWithScreenReaderKeepsItsEngineAndBrailleInput) {
     std::string kept;
     in >> kept;
     EXPECT_EQ(kept, "kept");  // an existing dictionary is not replaced
+}
+
+// The first start on this system: a speech service that answers is taken as
+// a running screen reader (speech-dispatcher with its voice), the
+// synthesiser's preferred voice takes over from a screen reader's engine and
+// speaks where no service answers; only with no speech at all is the voice
+// off and the full keyboard chosen.
+TEST_F(StartSteps, FirstRunChoosesTheSpeechThatAnswers) {
+    struct Case {
+        const char* name;
+        bool reader;                    // a 98Reader window
+        std::vector<std::string> sapi5;  // speech-dispatcher's Japanese voices that open
+        std::vector<std::string> sapi4;  // the synthesiser's voices that open
+        int voiceId;
+        const char* voiceName;
+        BYTE voice;
+        int charMode, commandMode;
+    } cases[] = {
+        {"nothing answers", false, {}, {}, 0, "", 0x12, 1, 1},
+        {"speech-dispatcher", false, {"ja (espeak-ng)", "ja2 (espeak-ng)"}, {}, kEngineSapi5, "ja (espeak-ng)", 0x42, 0, 0},
+        {"speech-dispatcher before the synthesiser", false, {"ja (espeak-ng)"}, {"Japanese"}, kEngineSapi5,
+         "ja (espeak-ng)", 0x42, 0, 0},
+        {"the synthesiser alone, at speed 4", false, {}, {"Japanese"}, kEngineSapi4, "Japanese", 0x43, 0, 0},
+        {"a synthesiser without the preferred voice", false, {}, {"Japanese+f2"}, 0, "", 0x12, 1, 1},
+        {"a screen reader", true, {}, {}, 10, "", 0x42, 0, 0},
+        {"a screen reader and the synthesiser", true, {}, {"Japanese"}, kEngineSapi4, "Japanese", 0x43, 0, 0},
+    };
+    StageTables();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::ResetWindowSystem();
+        if (c.reader) CreateWindowEx(0, "98Reader", "", 0, 0, 0, 10, 10, nullptr, 0, DefWindowProc);
+        voices_.clear();
+        if (!c.sapi5.empty()) voices_[kEngineSapi5] = c.sapi5;
+        if (!c.sapi4.empty()) voices_[kEngineSapi4] = c.sapi4;
+        CTavApp fresh;
+        fresh.m_Speech.SetEngineFactory(OutsideVoices());
+        fresh.RunFirstRunSteps();
+        EXPECT_EQ(fresh.m_nVoiceID, c.voiceId);
+        EXPECT_EQ(fresh.m_strMSSAPIName, c.voiceName);
+        EXPECT_EQ(fresh.m_byVoice, c.voice);
+        EXPECT_EQ(fresh.m_nInputCharMode, c.charMode);
+        EXPECT_EQ(fresh.m_nInputCommandMode, c.commandMode);
+        // The display stays as it was: no braille service answers here.
+        EXPECT_EQ(fresh.m_nPinDisplayID, 0);
+        EXPECT_EQ(fresh.m_byPin & 0x40, c.voiceId != 0 ? 0x40 : 0);
+    }
+}
+
+// A braille service that answers (the display driver comes up and reports
+// its display) is taken as the braille program: its display is used and
+// shown on, with speech or without.
+TEST_F(StartSteps, FirstRunUsesTheDisplayWhenTheBrailleServiceAnswers) {
+    StageTables();
+    for (bool speech : {false, true}) {
+        SCOPED_TRACE(speech);
+        plat::ResetWindowSystem();
+        voices_.clear();
+        if (speech) voices_[kEngineSapi5] = {"ja (espeak-ng)"};
+        fakes::FakeTammok driver;
+        driver.configuredModel = 29;
+        driver.InstallAt(plat::JoinPath(plat::ProgramFolder(), kPinDriverFile));
+        CTavApp fresh;
+        fresh.m_Speech.SetEngineFactory(OutsideVoices());
+        fresh.m_hMainWnd = CreateWindowEx(0, "main", "", 0, 0, 0, 10, 10, nullptr, 0, DefWindowProc);
+        fresh.RunFirstRunSteps();
+        EXPECT_EQ(fresh.m_nPinDisplayID, 29);
+        EXPECT_EQ(fresh.m_byPin & 0x40, 0x40);
+        EXPECT_EQ(fresh.m_nVoiceID, speech ? kEngineSapi5 : 0);
+        EXPECT_TRUE(driver.Running());
+        fresh.m_Pin.Term();
+    }
 }
 
 TEST_F(StartSteps, WordDictionaryOkWhenOpenedOrNoneSet) {

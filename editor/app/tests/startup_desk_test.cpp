@@ -2,7 +2,9 @@
 // new, open and save of documents through the menus, the title mark and
 // closing a changed document.
 #include <gtest/gtest.h>
+#include <langinfo.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,7 +23,11 @@
 #include <algorithm>
 #include "platform/controls/dialog.h"
 #include "platform/fakes/outside_programs.h"
+#include "editor/speech/pin_messages.h"
+#include "editor/speech/pin_problem.h"
+#include "platform/core/files.h"
 #include "platform/sys/named_mutex.h"
+#include "platform/sys/process.h"
 #include "platform/sys/registry.h"
 #include "platform/testkit/desk.h"
 
@@ -86,8 +92,13 @@ protected:
 };
 
 TEST_F(EditorDesk, StartsWithAnEmptyDocumentAndWritesTheSettingsAtTheEnd) {
+    std::setlocale(LC_ALL, "C");
     StartEditor();
     ASSERT_TRUE(desk_->Running());
+    // The program runs in a UTF-8 locale, Japanese where one is installed.
+    EXPECT_STREQ(nl_langinfo(CODESET), "UTF-8");
+    const std::string locale = std::setlocale(LC_CTYPE, nullptr);
+    EXPECT_TRUE(locale.rfind("ja_JP", 0) == 0 || locale == "C.UTF-8") << locale;
     if (auto box = desk_->MessageBoxShown()) ADD_FAILURE() << "box: " << box->text;
     CTavDoc* doc = ActiveDoc();
     ASSERT_NE(doc, nullptr);
@@ -160,6 +171,41 @@ TEST_F(EditorDesk, AMissingReadingListOnlyWarns) {
     EXPECT_TRUE(desk_->Running());
     EXPECT_EQ(theApp.m_nYomiCount, 0);
     EXPECT_EQ(theApp.m_bStarted, 1);
+}
+
+// A display named in the settings that cannot be started: the editor runs
+// without it and says why once its window is up, in a box that is spoken.
+TEST_F(EditorDesk, ADisplayThatCannotStartIsExplainedAndTheEditorGoesOn) {
+    const std::string driver = plat::JoinPath(plat::ProgramFolder(), kPinDriverFile);
+    struct Case {
+        const char* why;  // what the driver program says; null: there is none
+        PinProblem problem;
+    } cases[] = {{"no-service", PinProblem::kNoService}, {"display-size", PinProblem::kDisplaySize},
+                 {nullptr, PinProblem::kNoDriver}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why ? c.why : "no driver");
+        std::ofstream(SettingsPath()) << "[PinDisplay Setting]\nPinDisplayID=29\n";
+        if (c.why) {
+            plat::RegisterFakeProgramWithReason(driver, [why = std::string(c.why)](int, std::string* out) {
+                *out = why;
+                return false;
+            });
+        }
+        StartEditor();
+        ASSERT_TRUE(desk_->Running());
+        auto box = desk_->MessageBoxShown();
+        ASSERT_TRUE(box.has_value());
+        EXPECT_EQ(box->text, PinProblemMessage(c.problem).shown);
+        std::string spoken;
+        desk_->OnUi([&] { spoken = theApp.m_strMsgVoice; });
+        EXPECT_EQ(spoken, PinProblemMessage(c.problem).spoken);
+        desk_->AnswerMessageBox(IDOK);
+        EXPECT_TRUE(desk_->Running());
+        EXPECT_EQ(theApp.m_Pin.ConnectedModel(), 0);
+        EXPECT_EQ(theApp.m_nPinDisplayID, 29);  // the setting stays for the next start
+        plat::UnregisterFakeProgram(driver);
+        desk_.reset();
+    }
 }
 
 TEST_F(EditorDesk, BadSettingsValuesFallBackToDefaults) {

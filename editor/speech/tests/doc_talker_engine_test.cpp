@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "editor/speech/tests/recording_speech_parts.h"
 #include "platform/core/files.h"
@@ -185,6 +189,63 @@ TEST_F(OpenJTalkFind, ConfiguredVoiceComesFirst) {
     setenv("TAV_HTSVOICE", (root + "/missing.htsvoice").c_str(), 1);
     s = FindOpenJTalk(program, root + "/dic");
     EXPECT_TRUE(s.voices.empty() || s.voices[0] != root + "/missing.htsvoice");
+}
+
+// Another local user plants a link where a wave of a predictable name in the
+// shared temporary folder would go: the talker renders elsewhere, into a file
+// of its own in the user's private folder, and leaves nothing behind.
+TEST_F(OpenJTalkFind, TheWaveIsRenderedIntoAPrivateFileOfItsOwn) {
+    const std::string wave = root + "/fixture.wav";
+    {
+        // 16-bit mono at 16 kHz: 100 samples of silence.
+        std::string w = "RIFF";
+        auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) w += static_cast<char>(v >> (8 * i)); };
+        auto u16 = [&](std::uint16_t v) { for (int i = 0; i < 2; ++i) w += static_cast<char>(v >> (8 * i)); };
+        u32(36 + 200);
+        w += "WAVEfmt ";
+        u32(16), u16(1), u16(1), u32(16000), u32(32000), u16(2), u16(16);
+        w += "data";
+        u32(200);
+        w += std::string(200, '\0');
+        std::ofstream(wave, std::ios::binary) << w;
+    }
+    // The stand-in program notes where it was told to write and writes the
+    // fixture there.
+    const std::string seen = root + "/seen";
+    std::ofstream(program) << "#!/bin/sh\nout=\n"
+                              "while [ $# -gt 1 ]; do if [ \"$1\" = -ow ]; then out=\"$2\"; fi; shift; done\n"
+                              "echo \"$out\" > '" << seen << "'\ncat '" << wave << "' > \"$out\"\n";
+    fs::permissions(program, fs::perms::owner_all);
+    const std::string victim = root + "/victim";
+    std::ofstream(victim) << "another user's file";
+    const std::string predictable = plat::JoinPath(plat::TempFolder(), "tav_jtalk_" + std::to_string(getpid()) + ".wav");
+    fs::remove(predictable);
+    fs::create_symlink(victim, predictable);
+
+    OpenJTalkSetup s;
+    s.program = program;
+    s.dictionary = root + "/dic";
+    s.voices = {root + "/v.htsvoice"};
+    speech_test::AudioLog audio;
+    COpenJTalkTalker talker(s, std::make_unique<speech_test::RecordingAudio>(&audio));
+    ASSERT_TRUE(talker.SpeakText("ｱ"));
+    ASSERT_EQ(audio.plays.size(), 1u);
+    EXPECT_EQ(audio.plays[0], 100u);
+
+    std::ifstream victimIn(victim);
+    std::string kept((std::istreambuf_iterator<char>(victimIn)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "another user's file");
+    std::ifstream seenIn(seen);
+    std::string written;
+    std::getline(seenIn, written);
+    const fs::path folder = fs::path(written).parent_path();
+    EXPECT_EQ(folder.string(), plat::PrivateWorkFolder());
+    struct stat st;
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    EXPECT_EQ(st.st_uid, getuid());
+    EXPECT_FALSE(fs::exists(written));  // removed once it was played
+    fs::remove(predictable);
 }
 
 TEST(OpenJTalkRender, RendersAWaveWhereAVoiceIsInstalled) {

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "editor/speech/tests/recording_speech_parts.h"
 #include "platform/core/files.h"
@@ -150,10 +152,14 @@ TEST(Sapi5Dispatcher, NoServiceMeansOpenFails) {
 }
 
 // Starts speech-dispatcher on a private socket with its own configuration
-// folder; it stops by itself a few seconds after its last client.
+// folder; it stops by itself a few seconds after its last client. With
+// `recorder` its one output module is the generic one, whose synthesis
+// command writes the language and the text it is given to a file (Said()):
+// a Japanese voice "tavrec", played on ALSA's null device, so that no sound
+// card is needed.
 class PrivateDispatcher {
 public:
-    PrivateDispatcher() {
+    explicit PrivateDispatcher(bool recorder = false) {
         // A socket path has room for about a hundred bytes, which a test's
         // own temporary folder may exceed.
         char dir[] = "/tmp/tav_speechd_XXXXXX";
@@ -162,11 +168,24 @@ public:
         std::filesystem::create_directories(dir_ + "/run");
         std::filesystem::create_directories(dir_ + "/cfg/modules");
         socket_ = dir_ + "/speechd.sock";
-        // Only the espeak-ng module, so that the server starts quickly.
-        std::ofstream(dir_ + "/cfg/speechd.conf") << "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
-                                                     "DefaultModule espeak-ng\n";
-        std::error_code ec;
-        std::filesystem::copy_file("/etc/speech-dispatcher/modules/espeak-ng.conf", dir_ + "/cfg/modules/espeak-ng.conf", ec);
+        if (recorder) {
+            std::ofstream(dir_ + "/cfg/speechd.conf") << "AddModule \"tavrec\" \"sd_generic\" \"tavrec.conf\"\n"
+                                                         "DefaultModule tavrec\n"
+                                                         "AudioOutputMethod \"alsa\"\n";
+            std::ofstream(dir_ + "/cfg/modules/tavrec.conf")
+                << "GenericExecuteSynth \"printf '%s:%s\\\\n' $LANGUAGE \\'$DATA\\' >> " << dir_ << "/said.txt\"\n"
+                << "AddVoice \"ja\" \"MALE1\" \"tavrec\"\n"
+                << "DefaultVoice \"tavrec\"\n"
+                << "GenericLanguage \"ja\" \"ja\" \"utf-8\"\n";
+            std::ofstream(dir_ + "/.asoundrc") << "pcm.!default { type null }\nctl.!default { type hw card 0 }\n";
+        } else {
+            // Only the espeak-ng module, so that the server starts quickly.
+            std::ofstream(dir_ + "/cfg/speechd.conf") << "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
+                                                         "DefaultModule espeak-ng\n";
+            std::error_code ec;
+            std::filesystem::copy_file("/etc/speech-dispatcher/modules/espeak-ng.conf",
+                                       dir_ + "/cfg/modules/espeak-ng.conf", ec);
+        }
         pid_ = fork();
         if (pid_ == 0) {
             setenv("HOME", dir_.c_str(), 1);
@@ -203,6 +222,19 @@ public:
     }
     bool Up() const { return pid_ > 0 && std::filesystem::exists(socket_); }
     std::string Address() const { return "unix_socket:" + socket_; }
+    // What the recording module was given so far, one text a line (UTF-8);
+    // waits (bounded) until `expected` lines are there.
+    std::vector<std::string> Said(std::size_t expected) const {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 200; ++i) {
+            lines.clear();
+            std::ifstream in(dir_ + "/said.txt");
+            for (std::string line; std::getline(in, line);) lines.push_back(line);
+            if (lines.size() >= expected) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return lines;
+    }
 
 private:
     std::string dir_, socket_;
@@ -231,6 +263,37 @@ TEST(Sapi5Dispatcher, SpeaksJapaneseThroughAPrivateServer) {
     EXPECT_FALSE(e.IsSpeaking());
     e.Close();
     unsetenv("SPEECHD_ADDRESS");
+}
+
+// What the service receives: each text in the voice chosen, as the user is
+// to hear it, markup characters spoken rather than taken as markup.
+TEST(Sapi5Dispatcher, TheServiceReceivesTheSpokenTexts) {
+    PrivateDispatcher server(true);
+    if (!server.Up()) GTEST_SKIP() << "speech-dispatcher could not be started here";
+    setenv("SPEECHD_ADDRESS", server.Address().c_str(), 1);
+    CSapi5Engine e;
+    std::snprintf(e.m_VoiceName, sizeof e.m_VoiceName, "%s", "tavrec (tavrec)");
+    e.m_Level = kLevelVoiceOn | 2;
+    e.m_Pitch = 0x69;
+    speech_test::ReadyConverter converter;
+    if (!e.Open(&converter)) {
+        unsetenv("SPEECHD_ADDRESS");
+        GTEST_SKIP() << "the private speech-dispatcher's generic module did not start";
+    }
+    ASSERT_EQ(e.m_nVoiceCount, 1);
+    e.Speak("ｱｲｳ");
+    const std::vector<std::string> first = server.Said(1);
+    e.Speak("ｱ&<ｲ");
+    const std::vector<std::string> said = server.Said(2);
+    e.Close();
+    unsetenv("SPEECHD_ADDRESS");
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(said.size(), 2u);
+    // As the service hands them on, in Japanese: ｱｲｳ as アイウ, and ｱ&<ｲ
+    // with "<" said by its name, ア& ショーナリ イ.
+    EXPECT_EQ(said[0], "ja:\xE3\x82\xA2\xE3\x82\xA4\xE3\x82\xA6");
+    EXPECT_EQ(said[1], "ja:\xE3\x82\xA2& \xE3\x82\xB7\xE3\x83\xA7\xE3\x83\xBC\xE3\x83\x8A\xE3\x83\xAA "
+                       "\xE3\x82\xA4");
 }
 
 }  // namespace

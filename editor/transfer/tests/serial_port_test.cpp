@@ -30,7 +30,10 @@ public:
     bool Configure(const plat::LineSettings& s) override { return inner_->Configure(s); }
     int InQueue() override { return inner_->InQueue(); }
     int OutQueue() override { return inner_->OutQueue(); }
-    int ReadByte(BYTE* b) override { return inner_->ReadByte(b); }
+    int ReadByte(BYTE* b) override {
+        if (onRead) onRead();
+        return inner_->ReadByte(b);
+    }
     int Write(const BYTE* d, int n, DWORD t) override {
         if (firstWriteLimit >= 0 && n > firstWriteLimit) {
             n = firstWriteLimit;
@@ -45,6 +48,7 @@ public:
     DWORD maxRx = 0;
     DWORD maxTx = 0;
     int firstWriteLimit = -1;
+    std::function<void()> onRead;  // runs on the thread that reads
 
 private:
     std::unique_ptr<plat::SerialLine> inner_;
@@ -360,6 +364,85 @@ TEST_F(SerialPortTest, ReopeningStopsTheWorkerAndWorksAgain) {
     port.ClosePort();
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(CSerialPort::GetInQueue(&port), 0);
+}
+
+// ---- The further accessors the converter uses ----
+
+TEST_F(SerialPortTest, ASuspendedWorkerTakesNothingUntilResumed) {
+    CSerialPort& port = Open(EV_RXCHAR);
+    EXPECT_EQ(port.SuspendWorker(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return port.IsWorkerSuspended(); }));
+    SendFar("AB");
+    // A parked worker neither reads the line nor posts anything.
+    for (int i = 0; i < 50; ++i) {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(Bytes().empty());
+    EXPECT_EQ(CSerialPort::GetInQueue(&port), 2) << "the bytes wait in the line";
+    EXPECT_EQ(port.ResumeWorker(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return Bytes().size() == 2; }));
+    EXPECT_FALSE(port.IsWorkerSuspended());
+    // A suspended worker still ends when the port closes.
+    port.SuspendWorker();
+    ASSERT_TRUE(PumpUntil([&] { return port.IsWorkerSuspended(); }));
+    port.ClosePort();
+    EXPECT_FALSE(port.IsMonitoring());
+}
+
+TEST_F(SerialPortTest, TheWorkerEndsItselfAndANewOneCanStart) {
+    CSerialPort* self = nullptr;
+    Script([&self](ScriptedLine& l) {
+        l.onRead = [&self] {
+            if (self && self->WorkerExitCode() == 0) self->EndWorkerHere();
+        };
+    });
+    CSerialPort& port = Open(EV_RXCHAR);
+    self = &port;
+    SendFar("x");
+    ASSERT_TRUE(PumpUntil([&] { return !port.IsMonitoring(); }));
+    EXPECT_EQ(port.WorkerExitCode(), 19);
+    EXPECT_EQ(port.WorkerThreadId(), 0u) << "the worker is forgotten";
+    self = nullptr;
+    StartWorker(port);
+    EXPECT_EQ(port.WorkerExitCode(), 0);
+    SendFar("y");
+    ASSERT_TRUE(PumpUntil([&] { return !Bytes().empty() && Bytes().back() == 'y'; }));
+}
+
+TEST_F(SerialPortTest, LineSettingsOwnerAndFlags) {
+    CSerialPort& port = Open(EV_RXCHAR | EV_CTS);
+    const plat::LineSettings dcb = port.GetDCB();
+    EXPECT_EQ(dcb.baud, 9600);
+    EXPECT_EQ(dcb.parity, 'N');
+    EXPECT_EQ(dcb.dataBits, 8);
+    EXPECT_EQ(dcb.stopBits, 1);
+    EXPECT_EQ(port.GetCommEvents(), EV_RXCHAR | EV_CTS);
+    EXPECT_EQ(port.GetOutQueue(), 0u);
+    // A line event by hand: the owner hears it as from the line.
+    port.SignalCommEvent();
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_COMM_LINE_CTS) == 1; }));
+    port.SetReadBusy(1);
+    port.SetWriteBusy(1);
+    EXPECT_TRUE(port.IsReadBusy());
+    EXPECT_TRUE(port.IsWriteBusy());
+    port.SetReadBusy(0);
+    EXPECT_FALSE(port.IsReadBusy());
+
+    // A new owner takes the bytes from now on.
+    std::vector<int> other;
+    HWND second = CreateWindowEx(0, "Other", "", 0, 0, 0, 10, 10, nullptr, 0,
+                                 [&other](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                                     if (m == WM_COMM_BYTE) other.push_back(static_cast<int>(w));
+                                     return DefWindowProc(h, m, w, l);
+                                 });
+    EXPECT_EQ(port.SetOwner(second, nullptr), owner_);
+    SendFar("z");
+    ASSERT_TRUE(PumpUntil([&] { return other.size() == 1; }));
+    EXPECT_EQ(other[0], 'z');
+    port.ClosePort();
+    EXPECT_EQ(port.GetOutQueue(), 0u);
 }
 
 }  // namespace

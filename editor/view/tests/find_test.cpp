@@ -256,6 +256,56 @@ TEST_F(FindDesk, ReplacesEveryMatchInTheDirectionAsked) {
     }
 }
 
+// Every new document has page-number lines: replacing from the document's
+// top (Ctrl+Home puts the cursor below the page-number line) takes the first
+// match too, in every direction, and leaves the page-number lines alone.
+TEST_F(FindDesk, ReplacesOnPagesWithPageNumberLines) {
+    const Line pageLine{CR, kKindPageNumber};
+    const std::vector<Line> doc = {pageLine, {A + I + A + CR}, {U + A + CR}};
+    Format numbered;
+    numbered.pageLines = true;
+    struct Case {
+        const char* name;
+        bool fromTop;  // Ctrl+Home first, else the cursor at the end of the last line
+        ReplaceAnswer answer;
+        std::vector<std::string> after;
+        const char* report;
+    } cases[] = {
+        {"forward, empty replacement", true, {A, "", 0, 0}, {CR, I + CR, U + CR}, "3個の文字列を置換しました。"},
+        {"forward", true, {A, KA, 0, 0}, {CR, KA + I + KA + CR, U + KA + CR}, "3個の文字列を置換しました。"},
+        {"whole document", false, {A, "", 2, 0}, {CR, I + CR, U + CR}, "3個の文字列を置換しました。"},
+        {"backward to the first cell", false, {A, KA, 1, 0}, {CR, KA + I + KA + CR, U + KA + CR},
+         "3個の文字列を置換しました。"},
+    };
+    // Matches side by side at the top: each one deleted in turn.
+    const std::vector<Line> twice = {pageLine, {A + A + I + CR}, {U + CR}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(doc, 2, 2, numbered);
+        if (c.fromTop) Command(kIdCurTop);
+        ASSERT_EQ(At(), (std::pair<int, int>{c.fromTop ? 1 : 2, c.fromTop ? 0 : 2}));
+        AnswerReplace(c.answer);
+        Command(kIdEditReplace);
+        EXPECT_EQ(BoxText(), c.report);
+        desk_->AnswerMessageBox(IDOK);
+        EXPECT_EQ(Texts(), c.after);
+    }
+    for (bool numbered : {false, true}) {
+        SCOPED_TRACE(numbered ? "side by side, page-number line" : "side by side");
+        std::vector<Line> lines = twice;
+        if (!numbered) lines.erase(lines.begin());
+        Format f;
+        f.pageLines = numbered;
+        Load(lines, 0, 0, f);
+        Command(kIdCurTop);
+        AnswerReplace({A, "", 0, 0});
+        Command(kIdEditReplace);
+        EXPECT_EQ(BoxText(), "2個の文字列を置換しました。");
+        desk_->AnswerMessageBox(IDOK);
+        EXPECT_EQ(Texts().at(numbered ? 1 : 0), I + CR);
+    }
+}
+
 TEST_F(FindDesk, ReplacesAMatchThatRunsOverALineBreak) {
     // ⠃⠉ runs from the end of line 0 into line 1, which it joins up to.
     Load({{KA + A + I}, {U + E + CR}}, 0, 0);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "editor/doc/range_state.h"
@@ -299,6 +300,39 @@ TEST_F(PasteDesk, APasteWithoutUnicodeTextOnTheClipboardSaysSo) {
     EXPECT_EQ(box_->text, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞからの変換に失敗しました");
     EXPECT_EQ(boxVoice_, box_->text);
     EXPECT_FALSE(Modified());
+}
+
+// The desktop's clipboard holds text that could not be taken in (not valid
+// UTF-8, an owner that did not answer, or too long): the paste says so and
+// never inserts the text the clipboard held before.
+TEST_F(PasteDesk, DesktopTextThatCouldNotBeTakenInIsSaidNeverTheOldText) {
+    struct Case {
+        plat::DesktopText::State state;
+        const char* text;
+        const char* spoken;
+    } cases[] = {
+        {plat::DesktopText::kUnreadable, "クリップボードの文字列を読み取れませんでした。", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞﾉ ﾓｼﾞﾚﾂｦ ﾖﾐﾄﾚﾏｾﾝﾃﾞｼﾀ"},
+        {plat::DesktopText::kTooLarge, "クリップボードの文字列が大きすぎます。", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞﾉ ﾓｼﾞﾚﾂｶﾞ ｵｵｷｽｷﾞﾏｽ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Load({Para(u8"⠿")});
+        PutOnClipboard(u"ｱ\r\n");  // copied earlier
+        plat::DesktopText::State next = c.state;
+        desk_->OnUi([&] {
+            plat::SetClipboardLink({[&] { return plat::DesktopText{std::exchange(next, plat::DesktopText::kUnchanged), {}}; },
+                                    [](const std::u16string&) {}});
+            EXPECT_TRUE(UpdateOf(*view_, kIdClipPaste).enabled);  // so that it can say why
+        });
+        Paste(kKanaText);
+        desk_->OnUi([] { plat::SetClipboardLink({}); });
+        ASSERT_TRUE(box_.has_value());
+        EXPECT_EQ(box_->text, c.text);
+        EXPECT_EQ(boxVoice_, c.spoken);
+        EXPECT_FALSE(Modified());
+        const std::vector<std::string> want = {Cells(u8"⠿") + "\r"};
+        EXPECT_EQ(Lines(), want);
+    }
 }
 
 TEST_F(PasteDesk, ARunningEditRefusesThePasteWithTheErrorBeep) {

@@ -577,6 +577,179 @@ TEST_F(RangeDesk, RightGoesOnPastTheLastLineWhileDrawing) {
     }
 }
 
+// While a range waits for its end the document, file, settings and window
+// commands wait too, whichever way they come: Ctrl+N opens no second
+// document under the prompt, and the range ends in its own document.
+TEST_F(RangeDesk, DocumentCommandsWaitWhileARangeWaits) {
+    const UINT waiting[] = {ID_FILE_NEW,    ID_FILE_OPEN,   ID_FILE_CLOSE,  ID_FILE_SAVE,      ID_FILE_SAVE_AS,
+                            ID_APP_EXIT,    kIdFileLoad,    kIdEditReplace, kIdInsPage,        kIdEnvVoice,
+                            kIdEnvPindisplay, kIdDiskCopy,  kIdDiskFormat,  kIdFontChange,     kIdKeyPosition,
+                            kIdFormatChange, kIdFileSubtitol, kIdFileInsert, kIdFileSaveRange, ID_FILE_PRINT_SETUP};
+    // Asked as the menu and the command gate ask: along the whole route.
+    auto enabled = [this](UINT id) {
+        CTestCmdUI ui;
+        ui.m_nID = id;
+        desk_->OnUi([&] { theApp.m_pMainWnd->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr); });
+        return ui.m_bEnabled != FALSE;
+    };
+    auto documents = [this] {
+        std::size_t n = 0;
+        desk_->OnUi([&] { n = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd)->MDIChildren().size(); });
+        return n;
+    };
+    Load(Numbered(3), 0, 0);
+    for (UINT id : waiting) EXPECT_TRUE(enabled(id)) << id;
+    Command(kIdInsSlimLine);
+    ASSERT_EQ(Active(), 1);
+    for (UINT id : waiting) EXPECT_FALSE(enabled(id)) << id;
+    desk_->PressKey('N', {VK_CONTROL});
+    EXPECT_EQ(documents(), 1u);
+    Escape();
+    EXPECT_EQ(Active(), 0);
+    EXPECT_EQ(Texts(), TextsOf(Numbered(3)));
+    for (UINT id : waiting) EXPECT_TRUE(enabled(id)) << id;
+    desk_->PressKey('N', {VK_CONTROL});
+    EXPECT_EQ(documents(), 2u);
+}
+
+// The prompt of a range is what the user hears when it opens: the focus
+// moves to the main frame without the view announcing the cursor, and the
+// notices that waited from before are dropped; when it closes the view gets
+// the focus back as quietly.
+TEST_F(RangeDesk, ThePromptOpensAndClosesWithoutTheViewsAnnouncements) {
+    Load(Numbered(3), 1, 0);
+    bool waiting = true;
+    desk_->OnUi([&] {
+        engine_->m_Texts.clear();
+        view_->PostMessage(WM_TENKEY_MENU, kNoticeSpeak, 3);
+        view_->PostMessage(WM_TENKEY_MENU, kNoticeSpeak, 3);
+        auto* frame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+        ASSERT_TRUE(frame->DoMessageWindow("範囲どこまで？", "ﾊﾝｲ", 1));
+        MSG m;
+        waiting = ::PeekMessage(&m, view_->m_hWnd, WM_TENKEY_MENU, WM_TENKEY_MENU, PM_NOREMOVE) != FALSE;
+    });
+    desk_->RunUntilIdle();
+    EXPECT_FALSE(waiting);
+    // Only the prompt: the cursor's cell (⠁⠁) is not said around it.
+    std::vector<std::string> said;
+    for (const std::string& t : Spoken())
+        if (!t.empty()) said.push_back(t);
+    EXPECT_EQ(said, std::vector<std::string>{"ﾊﾝｲ"});
+    desk_->OnUi([&] {
+        engine_->m_Texts.clear();
+        dynamic_cast<CMainFrame*>(theApp.m_pMainWnd)->EndMessageWindow();
+    });
+    desk_->RunUntilIdle();
+    EXPECT_TRUE(Spoken().empty());
+}
+
+// Esc in another document while a range waits gives the range up in the
+// document it was started in, which ends the prompt and says so; the other
+// document is left as it was.
+TEST_F(RangeDesk, EscapeInAnotherDocumentGivesTheRangeUpWhereItBegan) {
+    Load(Numbered(3), 0, 0);
+    CMDIChildWnd* first = nullptr;
+    desk_->OnUi([&] { first = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd)->MDIGetActive(); });
+    desk_->OnUi([] { theApp.m_pMainWnd->PostMessage(WM_COMMAND, ID_FILE_NEW, 0); });
+    desk_->RunUntilIdle();
+    CMDIChildWnd* second = nullptr;
+    desk_->OnUi([&] { second = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd)->MDIGetActive(); });
+    ASSERT_NE(first, second);
+    desk_->OnUi([&] {
+        auto* frame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+        frame->MDIActivate(first);
+        first->SetFocus();
+    });
+    desk_->RunUntilIdle();
+    Command(kIdInsSlimLine);
+    ASSERT_EQ(Active(), 1);
+    // The second document comes in front, as the window list can bring it.
+    desk_->OnUi([&] {
+        auto* frame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+        second->EnableWindow(TRUE);
+        frame->MDIActivate(second);
+        second->GetActiveView()->SetFocus();
+        engine_->m_Texts.clear();
+    });
+    desk_->RunUntilIdle();
+    Escape();
+    EXPECT_EQ(Active(), 0);
+    EXPECT_EQ(Prompt(), "");
+    EXPECT_TRUE(SpokenHas("ﾁｭｰｼ"));
+    CMDIChildWnd* active = nullptr;
+    desk_->OnUi([&] { active = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd)->MDIGetActive(); });
+    EXPECT_EQ(active, first);
+    EXPECT_EQ(Texts(), TextsOf(Numbered(3)));
+}
+
+// The document a range was started in is closed while the prompt waits
+// (Ctrl+F4 reaches it): the prompt's abort then gives the range up without
+// that document, and the prompt goes.
+TEST_F(RangeDesk, AbortAfterTheRangesDocumentClosed) {
+    Load(Numbered(3), 0, 0);
+    CMDIChildWnd* first = nullptr;
+    desk_->OnUi([&] {
+        first = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd)->MDIGetActive();
+        theApp.m_pMainWnd->PostMessage(WM_COMMAND, ID_FILE_NEW, 0);
+    });
+    desk_->RunUntilIdle();
+    desk_->OnUi([&] {
+        auto* frame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+        frame->MDIActivate(first);
+        first->SetFocus();
+    });
+    desk_->RunUntilIdle();
+    Command(kIdInsSlimLine);
+    ASSERT_EQ(Active(), 1);
+    desk_->OnUi([&] {
+        doc_->SetModifiedFlag(FALSE);
+        doc_->m_Buffer.m_nModified = 0;
+        doc_ = nullptr;
+        view_ = nullptr;
+        first->SendMessage(WM_CLOSE);
+    });
+    desk_->RunUntilIdle();
+    desk_->OnUi([] { theApp.m_pMainWnd->SendMessage(WM_MSGWND_ABORT, 0, 0); });
+    desk_->RunUntilIdle();
+    EXPECT_EQ(Active(), 0);
+    EXPECT_EQ(Prompt(), "");
+}
+
+// Down on the document's last line while a ruled line is drawn breaks the
+// line there and goes on to the new line at the same cell; Esc takes the
+// added lines off again and leaves the last line's end as it was. Without a
+// ruled line Down is refused there.
+TEST_F(RangeDesk, DownGoesOnPastTheLastLineWhileDrawing) {
+    const Format eightCells{8, 5};
+    for (const std::string& last : {A + I, A + I + CR}) {
+        SCOPED_TRACE(last.size());
+        Load({{U + CR}, {last}}, 1, 1, eightCells);
+        Command(kIdInsSlimLine);
+        ASSERT_EQ(Active(), 1);
+        Sounds();
+        desk_->PressKey(VK_DOWN);
+        EXPECT_EQ(Errors(), 0);
+        // The break comes at the text's end: a line end the line had goes
+        // on with the new line.
+        const std::string added = last.back() == '\r' ? CR : "";
+        EXPECT_EQ(Texts(), (std::vector<std::string>{U + CR, A + I + CR, added}));
+        EXPECT_EQ(CursorIndex(), 2);
+        EXPECT_EQ(PageLine(), (std::pair<int, int>{1, 3}));
+        EXPECT_EQ(Cell(), 1);
+        desk_->PressKey(VK_DOWN);
+        EXPECT_EQ(Texts().size(), 4u);
+        EXPECT_EQ(PageLine(), (std::pair<int, int>{1, 4}));
+        Escape();
+        EXPECT_EQ(Active(), 0);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{U + CR, last}));
+    }
+    Load({{U + CR}, {A + I}}, 1, 1, eightCells);
+    Sounds();
+    desk_->PressKey(VK_DOWN);
+    EXPECT_EQ(Errors(), 1);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{U + CR, A + I}));
+}
+
 // Registration of a range as a word and as a short sentence.
 class RegistrationDesk : public RangeDesk {
 protected:

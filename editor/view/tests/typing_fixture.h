@@ -76,17 +76,19 @@ protected:
             if (fs::exists(from)) fs::copy_file(from, fs::path(root_) / "prog" / f);
         }
         std::ofstream(root_ + "/prog/KQYOM.TXT");
+        ForgetEarlierStart();
         // The application object outlives every test: its engine factory
         // holds nothing of a fixture, only the place the engine is noted.
+        // The outside voices stay away, as a fresh start here finds none.
         auto made = std::make_shared<fakes::CRecordingSpeechEngine*>(nullptr);
         made_ = made;
         auto journal = std::make_shared<fakes::SpeechJournal>();
-        theApp.m_Speech.SetEngineFactory([made, journal](int) {
+        theApp.m_Speech.SetEngineFactory([made, journal](int type) -> std::unique_ptr<CSpeechEngine> {
+            if (type == kEngineSapi4 || type == kEngineSapi5 || type == kEngineDocTalker) return nullptr;
             auto engine = std::make_unique<fakes::CRecordingSpeechEngine>(journal);
             *made = engine.get();
             return engine;
         });
-        ForgetEarlierStart();
         desk_ = std::make_unique<plat::testkit::Desk>();
         desk_->Start([] {
             static char name[] = "tav";

@@ -3,7 +3,13 @@
 // bars, accelerators, the menu bar worked by keys, MDI activation, and the
 // message loop's end.
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
 #include "platform/afx/tests/app_fixture.h"
+#include "platform/core/files.h"
 
 namespace {
 
@@ -210,6 +216,24 @@ TEST_F(AppTest, DocumentThatFailsToOpenLeavesNoFrame) {
     EXPECT_EQ(main_->MDIChildren().size(), 1u);
 }
 
+// Files dropped on the main frame open as documents, each in turn; one that
+// cannot be opened leaves no frame.
+TEST_F(AppTest, DroppedFilesOpenAsDocuments) {
+    StartApp();
+    TakeLog();
+    desk.OnUi([&] {
+        main_->DragAcceptFiles();
+        main_->PostMessage(WM_DROPFILES,
+                           reinterpret_cast<WPARAM>(plat::MakeDrop({"/tmp/one.kq", "/tmp/bad.kq", "/tmp/two.kq"}, {})));
+    });
+    desk.RunUntilIdle();
+    std::vector<std::string> opened;
+    for (const std::string& line : TakeLog())
+        if (line.rfind("doc open ", 0) == 0) opened.push_back(line);
+    EXPECT_EQ(opened, (std::vector<std::string>{"doc open /tmp/one.kq", "doc open /tmp/bad.kq", "doc open /tmp/two.kq"}));
+    EXPECT_EQ(main_->MDIChildren().size(), 2u);
+}
+
 TEST_F(AppTest, QuitEndsTheLoopThroughExitInstance) {
     StartApp();
     desk.OnUi([] { PostQuitMessage(7); });
@@ -244,4 +268,78 @@ TEST(WinAppTest, ASecondApplicationHandsTheCurrentPlaceBack) {
         EXPECT_EQ(AfxGetApp(), &second);
     }
     EXPECT_EQ(AfxGetApp(), &first);
+}
+
+// The command line as a Linux shell gives it: switches begin with "-" (or
+// "--"); an argument beginning with "/" is a path, and "--" ends the
+// switches so that a file whose name begins with "-" can be named.
+TEST(WinAppTest, CommandLineTakesSlashArgumentsAsPaths) {
+    struct Case {
+        std::vector<std::string> args;
+        int command;
+        const char* file;
+    } cases[] = {
+        {{}, CCommandLineInfo::FileNew, ""},
+        {{"/home/me/letter.kq"}, CCommandLineInfo::FileOpen, "/home/me/letter.kq"},
+        {{"/p"}, CCommandLineInfo::FileOpen, "/p"},
+        {{"letter.kq"}, CCommandLineInfo::FileOpen, "letter.kq"},
+        {{"-p", "/home/me/letter.kq"}, CCommandLineInfo::FilePrint, "/home/me/letter.kq"},
+        {{"--p", "/tmp/a.kq"}, CCommandLineInfo::FilePrint, "/tmp/a.kq"},
+        {{"--", "-odd.kq"}, CCommandLineInfo::FileOpen, "-odd.kq"},
+        {{"-", "/tmp/a.kq"}, CCommandLineInfo::FileOpen, "-"},
+    };
+    for (const Case& c : cases) {
+        CWinApp app("args");
+        app.m_args = c.args;
+        CCommandLineInfo info;
+        app.ParseCommandLine(info);
+        std::string joined;
+        for (const std::string& a : c.args) joined += a + " ";
+        EXPECT_EQ(info.m_nShellCommand, c.command) << joined;
+        EXPECT_EQ(info.m_strFileName, c.file) << joined;
+    }
+}
+
+// The document type goes to the desktop as a MIME type for its extension and
+// a desktop entry that opens such files with the running program, written
+// only when it changed; the notifier hears of each change.
+TEST(WinAppTest, RegisterShellFileTypesWritesTheDesktopsRecords) {
+    const std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    const std::string data = plat::JoinPath(plat::TempFolder(), "shell-types-test");
+    std::filesystem::remove_all(data);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    std::vector<std::string> told;
+    SetShellTypesNotifier([&](const std::string& folder, bool types, bool entries) {
+        told.push_back(folder + (types ? " types" : "") + (entries ? " entries" : ""));
+    });
+    {
+        CWinApp app("タブ");
+        using namespace afxtest;
+        auto* tmpl = new CMultiDocTemplate(1, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestChild), RUNTIME_CLASS(TestView));
+        app.AddDocTemplate(tmpl);
+        tmpl->m_strDocStrings = "\nTest\nTest\n点字文書 (*.kq)\n.kq\nTest.Document\nTest Document";
+        app.RegisterShellFileTypes(TRUE);
+        app.RegisterShellFileTypes(TRUE);
+    }
+    SetShellTypesNotifier(nullptr);
+    EXPECT_EQ(told, std::vector<std::string>{data + " types entries"});
+    const auto package = plat::ReadFile(data + "/mime/packages/test-document.xml");
+    ASSERT_TRUE(package.has_value());
+    EXPECT_NE(package->find("<mime-type type=\"application/x-test-document\">"), std::string::npos) << *package;
+    // The desktop's files are UTF-8: 点字文書.
+    EXPECT_NE(package->find("<comment>\xE7\x82\xB9\xE5\xAD\x97\xE6\x96\x87\xE6\x9B\xB8</comment>"), std::string::npos)
+        << *package;
+    EXPECT_NE(package->find("<glob pattern=\"*.kq\"/>"), std::string::npos) << *package;
+    const auto entry = plat::ReadFile(data + "/applications/test-document.desktop");
+    ASSERT_TRUE(entry.has_value());
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    EXPECT_NE(entry->find("\nName=\xE3\x82\xBF\xE3\x83\x96\n"), std::string::npos) << *entry;  // タブ
+    EXPECT_NE(entry->find("\nExec=\"" + std::string(self) + "\" %f\n"), std::string::npos) << *entry;
+    EXPECT_NE(entry->find("\nMimeType=application/x-test-document;\n"), std::string::npos) << *entry;
+    if (saved.empty())
+        unsetenv("XDG_DATA_HOME");
+    else
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    std::filesystem::remove_all(data);
 }

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -50,6 +52,82 @@ TEST_F(FilesTest, FailedReplaceKeepsOldFile) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(plat::ReadFile(path), std::optional<std::string>("precious"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// A save killed part way leaves its hidden new file; the next save into the
+// folder removes it, but never a file a save still writes, a fresh one, a
+// link, or a name not of our form.
+TEST_F(FilesTest, NewFilesOfKilledSavesAreRemovedByTheNextSave) {
+    const std::string doc = (dir_ / "doc.kq").string();
+    ASSERT_TRUE(plat::ReplaceFileWith(doc, "old"));
+    // Two saves that stop part way in child processes: one is killed, one
+    // still writes.
+    auto stoppedSave = [&] {
+        int ready[2];
+        if (pipe(ready) != 0) return pid_t(-1);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(ready[0]);
+            plat::ReplaceFile(doc, [&](int fd) {
+                plat::WriteAll(fd, "half", 4);
+                char c = 1;
+                (void)!write(ready[1], &c, 1);
+                pause();
+                return true;
+            });
+            _exit(0);
+        }
+        close(ready[1]);
+        char c;
+        if (read(ready[0], &c, 1) != 1) pid = -1;
+        close(ready[0]);
+        return pid;
+    };
+    auto newFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            std::string n = e.path().filename().string();
+            if (n.rfind(".doc.kq.new.", 0) == 0) names.push_back(n);
+        }
+        return names;
+    };
+    pid_t killed = stoppedSave();
+    ASSERT_GT(killed, 0);
+    kill(killed, SIGKILL);
+    waitpid(killed, nullptr, 0);
+    const std::vector<std::string> left = newFiles();
+    ASSERT_EQ(left.size(), 1u);
+    pid_t writing = stoppedSave();
+    ASSERT_GT(writing, 0);
+    std::vector<std::string> both = newFiles();
+    ASSERT_EQ(both.size(), 2u);
+    const std::string inProgress = both[0] == left[0] ? both[1] : both[0];
+
+    // Look-alikes and a fresh copy beside them.
+    const std::string fresh = ".doc.kq.new.Fr3sh1";
+    ASSERT_TRUE(plat::ReplaceFileWith((dir_ / "keep.txt").string(), "x"));
+    for (const char* name : {".doc.kq.new.short", "doc.kq.new.AbCdEf", ".doc.kq.new.Ab-dEf", ".notes.new.AbCdEf.bak"})
+        std::ofstream(dir_ / name) << "not ours";
+    std::ofstream(dir_ / fresh) << "just made";
+    ASSERT_EQ(symlink((dir_ / "keep.txt").c_str(), (dir_ / ".doc.kq.new.L1nk00").c_str()), 0);
+    // Everything but the fresh one looks long unchanged.
+    const timespec hourAgo[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    for (const auto& e : fs::directory_iterator(dir_)) {
+        if (e.path().filename() != fresh)
+            utimensat(AT_FDCWD, e.path().c_str(), hourAgo, AT_SYMLINK_NOFOLLOW);
+    }
+
+    ASSERT_TRUE(plat::ReplaceFileWith((dir_ / "other.kq").string(), "saved"));
+    EXPECT_FALSE(fs::exists(dir_ / left[0]));
+    EXPECT_TRUE(fs::exists(dir_ / inProgress));
+    for (const char* name : {".doc.kq.new.short", "doc.kq.new.AbCdEf", ".doc.kq.new.Ab-dEf", ".notes.new.AbCdEf.bak",
+                             ".doc.kq.new.Fr3sh1"})
+        EXPECT_TRUE(fs::exists(dir_ / name)) << name;
+    EXPECT_TRUE(fs::is_symlink(dir_ / ".doc.kq.new.L1nk00"));
+    EXPECT_EQ(plat::ReadFile(doc), std::optional<std::string>("old"));
+
+    kill(writing, SIGKILL);
+    waitpid(writing, nullptr, 0);
 }
 
 TEST_F(FilesTest, ReplaceInMissingFolderFails) {

@@ -562,3 +562,75 @@ TEST_F(FrontendTest, WithoutADisplayItSaysHowToRunUnderXvfb) {
 }
 
 }  // namespace
+
+// Files dropped from the desktop reach the window that takes them as one
+// WM_DROPFILES with their names in the program's code page; a window that
+// takes none gets nothing.
+TEST_F(FrontendTest, DroppedFilesGoToTheWindowThatTakesThem) {
+    Frontend fe;
+    HWND frame = OpenFrame(fe);
+    Pump();
+    auto drop = [&fe](std::vector<std::string> names) {
+        SDL_Event e{};
+        e.type = SDL_DROPBEGIN;
+        fe.Feed(e);
+        for (const std::string& n : names) {
+            SDL_Event f{};
+            f.type = SDL_DROPFILE;
+            f.drop.file = SDL_strdup(n.c_str());
+            fe.Feed(f);
+        }
+        SDL_Event c{};
+        c.type = SDL_DROPCOMPLETE;
+        fe.Feed(c);
+    };
+    drop({"/tmp/a.kq"});
+    EXPECT_TRUE(Pump().empty());
+
+    DragAcceptFiles(frame, TRUE);
+    drop({"/home/me/\xE6\x89\x8B\xE7\xB4\x99.kq", "/tmp/b.kq"});  // 手紙.kq in UTF-8
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, frame, WM_DROPFILES, WM_DROPFILES, PM_REMOVE));
+    HDROP files = reinterpret_cast<HDROP>(m.wParam);
+    ASSERT_EQ(DragQueryFile(files, 0xFFFFFFFFu, nullptr, 0), 2u);
+    char name[64];
+    DragQueryFile(files, 0, name, sizeof name);
+    EXPECT_EQ(std::string(name), "/home/me/\x8E\xE8\x8E\x86.kq");  // 手紙 in Shift-JIS
+    DragQueryFile(files, 1, name, sizeof name);
+    EXPECT_EQ(std::string(name), "/tmp/b.kq");
+    EXPECT_EQ(DragQueryFile(files, 2, name, sizeof name), 0u);
+    DragFinish(files);
+    EXPECT_TRUE(Pump().empty());
+    DragAcceptFiles(frame, FALSE);
+}
+
+// Moving the pointer over a window asks that window for its pointer
+// (WM_SETCURSOR) before the move reaches it.
+TEST_F(FrontendTest, TheWindowUnderThePointerChoosesItsShape) {
+    Frontend fe;
+    HWND frame = OpenFrame(fe);
+    HWND bar = Make("Bar", WS_CHILD | WS_VISIBLE, frame, RECT{0, 0, 400, 40});
+    std::vector<UINT> heard;
+    plat::SetWindowProc(bar, [&heard](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        heard.push_back(m);
+        if (m == WM_SETCURSOR && HIWORD(l) == 0x0200) {
+            ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
+            return TRUE;
+        }
+        return DefWindowProc(h, m, w, l);
+    });
+    Pump();
+    heard.clear();
+    ::SetCursor(nullptr);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 20;
+    e.motion.y = 20 + plat::MenuBarBandHeight(frame);
+    fe.Feed(e);
+    Pump();
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard[0], static_cast<UINT>(WM_SETCURSOR));
+    EXPECT_EQ(heard[1], 0x0200u);
+    EXPECT_EQ(plat::CursorShape(::GetCursor()), IDC_SIZEWE);
+    plat::ResetCursors();
+}

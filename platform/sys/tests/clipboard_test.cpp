@@ -85,7 +85,10 @@ TEST_F(ClipboardTest, UnterminatedTextStaysInsideItsBlock) {
 TEST_F(ClipboardTest, ALinkedDesktopClipboardIsTakenInAndGivenTheProgramsText) {
     std::optional<std::u16string> desktop;  // what the desktop offers once
     std::vector<std::u16string> pushed;
-    SetClipboardLink({[&] { return std::exchange(desktop, std::nullopt); },
+    SetClipboardLink({[&] {
+                          std::optional<std::u16string> now = std::exchange(desktop, std::nullopt);
+                          return now ? DesktopText{DesktopText::kText, *now} : DesktopText{};
+                      },
                       [&](const std::u16string& t) { pushed.push_back(t); }});
 
     // The desktop's new text replaces what the clipboard held.
@@ -105,6 +108,37 @@ TEST_F(ClipboardTest, ALinkedDesktopClipboardIsTakenInAndGivenTheProgramsText) {
     ASSERT_TRUE(OpenClipboard(b));
     EXPECT_EQ(ReadUnicode(GetClipboardData(CF_UNICODETEXT)), u"私は");
     CloseClipboard();
+    SetClipboardLink({});
+}
+
+// The desktop's text could not be taken in, or it has none: the clipboard's
+// earlier text is gone rather than pasted in its place, and why stays known
+// until the clipboard gets something.
+TEST_F(ClipboardTest, WhatTheDesktopCouldNotGiveLeavesNothingBehind) {
+    DesktopText next;
+    SetClipboardLink({[&] { return std::exchange(next, DesktopText{}); }, [](const std::u16string&) {}});
+    struct Case {
+        DesktopText::State state;
+        DesktopText::State problem;
+    } cases[] = {{DesktopText::kUnreadable, DesktopText::kUnreadable},
+                 {DesktopText::kTooLarge, DesktopText::kTooLarge},
+                 {DesktopText::kNoText, DesktopText::kUnchanged}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        next = {DesktopText::kText, u"前の文"};
+        ASSERT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+        next = {c.state, {}};
+        EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+        EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+        EXPECT_EQ(DesktopTextProblem(), c.problem);
+        ASSERT_TRUE(OpenClipboard(a));
+        EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);
+        EXPECT_EQ(DesktopTextProblem(), c.problem);  // nothing new meanwhile
+        EmptyClipboard();
+        SetClipboardData(CF_TEXT, TextBlock("new"));
+        EXPECT_EQ(DesktopTextProblem(), DesktopText::kUnchanged);
+        CloseClipboard();
+    }
     SetClipboardLink({});
 }
 

@@ -10,12 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <thread>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "editor/speech/pin_link.h"
 #include "editor/speech/tests/pin_fixture.h"
@@ -45,21 +47,7 @@ public:
         dir = made ? made : "";
     }
     ~Brltty() {
-        if (display >= 0) close(display);
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            for (int i = 0; i < 200; ++i) {
-                if (waitpid(pid, nullptr, WNOHANG) == pid) {
-                    pid = -1;
-                    break;
-                }
-                usleep(10000);
-            }
-            if (pid > 0) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-            }
-        }
+        Stop();
         if (!dir.empty()) {
             std::string cmd = "rm -rf '" + dir + "'";
             (void)std::system(cmd.c_str());
@@ -81,11 +69,39 @@ public:
         if (!wrote) return "cannot write the key file";
         // BrlAPI's port is 4101 + the number after the colon.
         host = "127.0.0.1:" + std::to_string(100 + getpid() % 20000);
+        return Launch(cells);
+    }
+
+    // Ends brltty (as a user stopping the service does) and the display.
+    void Stop() {
+        if (display >= 0) close(display);
+        display = -1;
+        pending.clear();
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            for (int i = 0; i < 200; ++i) {
+                if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                    pid = -1;
+                    break;
+                }
+                usleep(10000);
+            }
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+        pid = -1;
+    }
+
+    // Starts brltty again as it was, with a display of `cells`.
+    std::string Launch(int cells) {
         std::string socketPath = dir + "/display.sock";
         std::string api = "host=" + host + ",auth=keyfile:" + keyFile;
         std::string device = "server:" + socketPath;
         std::string pidFile = dir + "/pid";
         std::string logFile = dir + "/log";
+        unlink(socketPath.c_str());
         pid = fork();
         if (pid < 0) return "fork failed";
         if (pid == 0) {
@@ -160,27 +176,33 @@ protected:
         plat::SetProgramFolder("");
         PinTest::TearDown();
     }
+    // Starts brltty with a 40-cell display and the bridge on it; why not,
+    // when it cannot.
+    std::string StartBridgeOn(Brltty& brltty) {
+        std::string reason = brltty.Start(40);
+        if (!reason.empty()) return "brltty cannot start here: " + reason;
+        setenv("BRLAPI_HOST", brltty.host.c_str(), 1);
+        setenv("BRLAPI_AUTH", brltty.keyFile.c_str(), 1);
+        // brltty opens its API once the display is there.
+        const double until = Seconds() + 15;
+        while (!bridge && Seconds() < until) {
+            auto candidate = std::make_unique<pinbridge::PinBridge>(pinbridge::MakeBrlapiConnection(3000));
+            if (candidate->Start(0)) {
+                bridge = std::move(candidate);
+            } else {
+                usleep(50000);
+            }
+        }
+        return bridge ? "" : "brltty's API did not take the bridge";
+    }
     CPinLink link;
     std::unique_ptr<pinbridge::PinBridge> bridge;
 };
 
 TEST_F(BrlttyTest, TheCursorLineReachesBrlttyAndARoutingKeyComesBack) {
     Brltty brltty;
-    std::string reason = brltty.Start(40);
-    if (!reason.empty()) GTEST_SKIP() << "brltty cannot start here: " << reason;
-    setenv("BRLAPI_HOST", brltty.host.c_str(), 1);
-    setenv("BRLAPI_AUTH", brltty.keyFile.c_str(), 1);
-    // brltty opens its API once the display is there.
-    double until = Seconds() + 15;
-    while (!bridge && Seconds() < until) {
-        auto candidate = std::make_unique<pinbridge::PinBridge>(pinbridge::MakeBrlapiConnection(3000));
-        if (candidate->Start(0)) {
-            bridge = std::move(candidate);
-        } else {
-            usleep(50000);
-        }
-    }
-    if (!bridge) GTEST_SKIP() << "brltty's API did not take the bridge";
+    std::string reason = StartBridgeOn(brltty);
+    if (!reason.empty()) GTEST_SKIP() << reason;
 
     RecordingClient main;
     ASSERT_TRUE(link.Init(main.hwnd, 9, 0, 1, 9600));
@@ -192,7 +214,7 @@ TEST_F(BrlttyTest, TheCursorLineReachesBrlttyAndARoutingKeyComesBack) {
     link.ShowText("\xB6\xB2", 0, 0, 0);
     bool shown = false;
     std::vector<std::string> seen;
-    until = Seconds() + 5;
+    double until = Seconds() + 5;
     while (!shown && Seconds() < until) {
         for (const std::string& line : brltty.Lines()) {
             seen.push_back(line);
@@ -225,20 +247,9 @@ TEST_F(BrlttyTest, TheCursorLineReachesBrlttyAndARoutingKeyComesBack) {
 // display is let go) and opens it again afterwards.
 TEST_F(BrlttyTest, ALentPortClosesBrlttysDriverUntilItIsTakenBack) {
     Brltty brltty;
-    std::string reason = brltty.Start(40);
-    if (!reason.empty()) GTEST_SKIP() << "brltty cannot start here: " << reason;
-    setenv("BRLAPI_HOST", brltty.host.c_str(), 1);
-    setenv("BRLAPI_AUTH", brltty.keyFile.c_str(), 1);
-    double until = Seconds() + 15;
-    while (!bridge && Seconds() < until) {
-        auto candidate = std::make_unique<pinbridge::PinBridge>(pinbridge::MakeBrlapiConnection(3000));
-        if (candidate->Start(0)) {
-            bridge = std::move(candidate);
-        } else {
-            usleep(50000);
-        }
-    }
-    if (!bridge) GTEST_SKIP() << "brltty's API did not take the bridge";
+    std::string reason = StartBridgeOn(brltty);
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    double until = 0;
     brltty.Lines();
     // The test plays the display meanwhile: the request is made on a thread
     // of its own, as the editor's transfer makes it.
@@ -287,6 +298,86 @@ TEST_F(BrlttyTest, ALentPortClosesBrlttysDriverUntilItIsTakenBack) {
     EXPECT_GE(brltty.display, 0);
 }
 
+// Whether brltty's virtual display shows a line beginning with the cells
+// `dots` ("16|12": dots 1 6, dots 1 2) within `seconds`; the lines seen are
+// kept in `seen`.
+bool WaitShown(Brltty& brltty, const std::string& dots, double seconds, std::string* seen,
+               const std::function<void()>& meanwhile = {}, int cells = 0) {
+    double until = Seconds() + seconds;
+    while (Seconds() < until) {
+        if (meanwhile) meanwhile();
+        for (const std::string& line : brltty.Lines()) {
+            *seen += line + " / ";
+            std::string compact;
+            for (char c : line) {
+                if (c != ' ' && c != '\t') compact += c;
+            }
+            const std::string head = "Braille\"" + dots;
+            const bool width = cells == 0 || std::count(line.begin(), line.end(), '|') + 1 == cells;
+            if ((compact.rfind(head + "|", 0) == 0 || compact == head + "\"") && width) return true;
+        }
+        usleep(20000);
+    }
+    return false;
+}
+
+// brltty stopped while the editor runs (a user restarting the service): the
+// next display writes once raised SIGPIPE, and the display stayed dead after
+// brltty came back. Now the bridge waits for it and shows the line again; a
+// display brltty then resizes keeps its lines.
+TEST_F(BrlttyTest, BrlttyStoppedAndStartedAgainGetsTheDisplayBack) {
+    Brltty brltty;
+    std::string reason = StartBridgeOn(brltty);
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    struct sigaction dflt{}, old{};
+    dflt.sa_handler = SIG_DFL;
+    sigaction(SIGPIPE, &dflt, &old);
+
+    RecordingClient main;
+    ASSERT_TRUE(link.Init(main.hwnd, 9, 0, 1, 9600));
+    std::string seen;
+    link.ShowText("\xB6\xB2", 0, 0, 0);  // ｶｲ: ⠡⠃
+    ASSERT_TRUE(WaitShown(brltty, "16|12", 5, &seen)) << seen;
+
+    brltty.Stop();
+    for (const char* text : {"\xB2", "\xB3", "\xB1"}) {  // ｲ ｳ ｱ
+        link.ShowText(text, 0, 0, 0);
+        usleep(50000);
+    }
+    bridge->PollKeys();
+    EXPECT_FALSE(bridge->Connected());
+
+    ASSERT_EQ(brltty.Launch(40), "");
+    // The line shown last (ｱ: ⠁) comes back once brltty lets the bridge in.
+    seen.clear();
+    EXPECT_TRUE(WaitShown(brltty, "1", 20, &seen, [&] { bridge->PollKeys(); })) << seen;
+    EXPECT_TRUE(bridge->Connected()) << bridge->LostReason();
+
+    // brltty's display becomes 20 cells wide: brltty closes the API's
+    // connections (and here does not let them in again until it is started
+    // anew); the bridge keeps trying, and the display it gets then is 20
+    // cells wide.
+    brltty.Say("cells 20");
+    bool flip = false;
+    auto showAndPoll = [&] {
+        bridge->PollKeys();
+        // Lines that differ, so that each one is written out.
+        link.ShowText((flip = !flip) ? "\xB6\xB2" : "\xB1", 0, 0, 0);
+    };
+    double until = Seconds() + 20;
+    while (bridge->Connected() && Seconds() < until) {
+        showAndPoll();
+        usleep(20000);
+    }
+    EXPECT_FALSE(bridge->Connected());
+    brltty.Stop();
+    ASSERT_EQ(brltty.Launch(20), "");
+    seen.clear();
+    EXPECT_TRUE(WaitShown(brltty, "16|12", 20, &seen, showAndPoll, 20)) << seen;
+    EXPECT_TRUE(bridge->Connected()) << bridge->LostReason();
+    sigaction(SIGPIPE, &old, nullptr);
+}
+
 // A service that takes the connection and never answers: the editor is not
 // held, and the connection left waiting is freed once the service goes.
 TEST(BrlapiOpenTest, AServiceThatNeverAnswersIsLeftAndFreedWhenItGoes) {
@@ -309,16 +400,17 @@ TEST(BrlapiOpenTest, AServiceThatNeverAnswersIsLeftAndFreedWhenItGoes) {
 
     int before = pinbridge::AbandonedBrlapiOpens();
     auto connection = pinbridge::MakeBrlapiConnection(200);
-    std::string reason;
+    pinbridge::BrlFailure why;
     double started = Seconds();
-    bool opened = connection->Open(&reason);
+    bool opened = connection->Open(&why);
     double waited = Seconds() - started;
-    if (reason == "built without BrlAPI") {
+    if (why.text == "built without BrlAPI") {
         close(listener);
-        GTEST_SKIP() << reason;
+        GTEST_SKIP() << why.text;
     }
     EXPECT_FALSE(opened);
-    EXPECT_EQ(reason, "the braille display service does not answer");
+    EXPECT_EQ(why.kind, pinbridge::BrlFailure::kNoAnswer);
+    EXPECT_EQ(why.text, "the braille display service does not answer");
     EXPECT_LT(waited, 2.0);
     EXPECT_EQ(pinbridge::AbandonedBrlapiOpens(), before + 1);
 

@@ -6,6 +6,7 @@
 #include "editor/speech/tests/pin_fixture.h"
 #include "platform/core/files.h"
 #include "platform/sys/process.h"
+#include "platform/win/clock.h"
 #include "tools/pinbridge/pin_bridge.h"
 
 namespace pin_test {
@@ -21,19 +22,31 @@ struct ScriptedService {
     bool writes = true;
     std::vector<std::vector<std::uint8_t>> lines;
     std::deque<BrlKey> keys;
+    bool lost = false;  // the connection went
+    std::vector<std::uint64_t> reopens;  // platform times of the tries to connect again
     std::vector<bool> suspends;
 };
 
 class ScriptedConnection : public pinbridge::BrlConnection {
 public:
     explicit ScriptedConnection(ScriptedService& s) : s_(s) {}
-    bool Open(std::string* reason) override {
-        if (!s_.opens) *reason = "no service";
+    bool Open(pinbridge::BrlFailure* why) override {
+        if (!s_.opens) *why = {pinbridge::BrlFailure::kNoService, "no service"};
         return s_.opens;
+    }
+    Reopening Reopen(pinbridge::BrlFailure* why) override {
+        s_.reopens.push_back(plat::ClockNow());
+        if (!Open(why)) return Reopening::kFailed;
+        s_.lost = false;
+        return Reopening::kOpened;
+    }
+    bool Lost(std::string* reason) const override {
+        if (s_.lost) *reason = "gone";
+        return s_.lost;
     }
     int Cells() const override { return s_.cells; }
     bool WriteDots(const std::vector<std::uint8_t>& dots) override {
-        if (!s_.writes) return false;
+        if (!s_.writes || s_.lost) return false;
         s_.lines.push_back(dots);
         return true;
     }
@@ -258,6 +271,39 @@ TEST_F(PinBridgeTest, BadBlocksAndAFailingDisplayAreReportedNotShown) {
     EXPECT_EQ(send(header + Bytes("80")), 0);
 }
 
+// A lost connection is tried again first soon, then ever less often while
+// the service stays away; once it is back the line shown last is put back.
+TEST_F(PinBridgeTest, ALostConnectionIsTriedAgainLessAndLessOften) {
+    plat::UseTestClock();
+    StartBridge();
+    RecordingClient main;
+    ASSERT_TRUE(link.Init(main.hwnd, 18, 1, 1, 9600));
+    link.SetClient(main.hwnd);
+    service.lost = true;
+    service.opens = false;
+    link.ShowText("\xB1", 0, 0, 0);  // ｱ: ⠁, waits for the display
+    EXPECT_TRUE(service.lines.empty() || service.lines.back() != Line({0x01}, 40));
+    EXPECT_FALSE(bridge->Connected());
+    const std::uint64_t lostAt = plat::ClockNow();
+    while (service.reopens.size() < 8) {
+        plat::AdvanceClock(10);
+        bridge->PollKeys();
+    }
+    std::vector<std::uint64_t> gaps;
+    std::uint64_t last = lostAt;
+    for (std::uint64_t at : service.reopens) {
+        gaps.push_back(at - last);
+        last = at;
+    }
+    EXPECT_EQ(gaps, (std::vector<std::uint64_t>{250, 500, 1000, 2000, 4000, 8000, 8000, 8000}));
+    service.opens = true;
+    plat::AdvanceClock(8000);
+    bridge->PollKeys();
+    EXPECT_TRUE(bridge->Connected());
+    ASSERT_FALSE(service.lines.empty());
+    EXPECT_EQ(service.lines.back(), Line({0x01}, 40));
+}
+
 TEST_F(PinBridgeTest, WithoutTheServiceNoDriverAppearsAndTheEditorGoesOn) {
     service.opens = false;
     bridge = std::make_unique<pinbridge::PinBridge>(std::make_unique<ScriptedConnection>(service));
@@ -273,6 +319,7 @@ TEST_F(PinBridgeTest, ASecondBridgeDoesNotStartBesideTheFirst) {
     StartBridge();
     pinbridge::PinBridge second(std::make_unique<ScriptedConnection>(service));
     EXPECT_FALSE(second.Start(0));
+    EXPECT_EQ(second.Problem(), PinProblem::kOtherDriver);
     bridge->Stop();
     EXPECT_TRUE(second.Start(0));
 }
@@ -287,6 +334,9 @@ TEST_F(PinBridgeTest, TheEditorStartsTheInstalledBridgeAndGoesOnWithoutAService)
     EXPECT_FALSE(link.Init(main.hwnd, 18, 1, 1, 9600));
     EXPECT_EQ(plat::FakeProgramStarts(path), 1);
     EXPECT_EQ(FindWindow(kPinDriverClass, kPinDriverCaption), nullptr);
+    // The reason reaches the editor, which tells the user.
+    EXPECT_EQ(plat::ProgramStartFailure(path), "no-service");
+    EXPECT_EQ(link.m_nProblem, PinProblem::kNoService);
     plat::UnregisterFakeProgram(path);
     unsetenv("BRLAPI_HOST");
 }
