@@ -70,10 +70,10 @@ struct Item {
         kBad,    // bytes that began a frame and could not be one; dropped
     };
     Kind kind = kByte;
-    BYTE byte = 0;      // kByte
-    char command = 0;   // kFrame
-    BYTE sub = 0;       // kFrame
-    std::string data;   // kFrame
+    BYTE byte = 0;            // kByte
+    char command = 0;         // kFrame
+    BYTE sub = 0;             // kFrame
+    std::string data;         // kFrame
     std::size_t dropped = 0;  // kBad: how many bytes were dropped
 };
 
@@ -83,7 +83,7 @@ struct Item {
 // frame again, so nothing beyond that frame is lost; a held frame never
 // grows past kMaxFrame bytes.
 class FrameReader {
-public:
+  public:
     // Appends what the byte completes to `out`.
     void Feed(BYTE byte, std::vector<Item>& out);
     void Feed(std::string_view bytes, std::vector<Item>& out);
@@ -96,7 +96,7 @@ public:
     // Whether a frame of the command can carry `length` data bytes.
     static bool LengthFits(char command, int length);
 
-private:
+  private:
     void Take(BYTE byte, std::vector<Item>& out);
     void DropFirst(std::vector<Item>& out);
 
@@ -122,7 +122,7 @@ struct LineRecord {
 
 // Reads the records after the header in turn.
 class RecordReader {
-public:
+  public:
     explicit RecordReader(std::string_view image)
         : image_(image), at_(image.size() < kHeaderSize ? image.size() : kHeaderSize) {}
     bool AtEnd() const { return at_ >= image_.size(); }
@@ -132,7 +132,7 @@ public:
     // Bytes of records not yet read.
     std::size_t Remaining() const { return image_.size() - at_; }
 
-private:
+  private:
     std::string_view image_;
     std::size_t at_;
 };

@@ -86,7 +86,8 @@ bool CBmReceiveRun::UtilityReceive() {
             return false;
         }
         const KbdcHeaderInfo info = ReadKbdcHeader(m_Utility.Header());
-        list.Add(MakeReceiveEntry(info.title, static_cast<unsigned>(info.pages), static_cast<unsigned>(info.lines),
+        list.Add(MakeReceiveEntry(info.title, static_cast<unsigned>(info.pages),
+                                  static_cast<unsigned>(info.lines),
                                   static_cast<unsigned>(info.cells), m_Converter));
     }
     m_Utility.EndReceivingMode();
@@ -123,7 +124,8 @@ bool CBmReceiveRun::OpenOwnPort() {
         m_bOwnHandle = 1;
         std::string text, spoken;
         const long baud = m_Path == Path::kAscii ? TransferBaud(3) : TransferBaud(m_nSpeed);
-        m_OwnPort = OpenTransferPort(m_nPort, baud, 8, m_Path == Path::kAscii ? 1 : 0, &text, &spoken);
+        m_OwnPort =
+            OpenTransferPort(m_nPort, baud, 8, m_Path == Path::kAscii ? 1 : 0, &text, &spoken);
         if (!m_OwnPort) {
             m_Host.Notice(MakePortBox(text, spoken, m_Host.ScreenReaderRuns(), m_bSharedPort != 0));
             m_Host.Reactivate();
@@ -133,8 +135,8 @@ bool CBmReceiveRun::OpenOwnPort() {
         return true;
     }
     const int xon = m_Path == Path::kStream ? m_bXonXoff : 0;
-    m_bSerialOpen = m_Port.InitPort(m_Host.Window(), m_nPort, TransferBaud(m_nSpeed), 'N', 8, 1, EV_RXCHAR | EV_CTS,
-                                    xon, m_Host.Window()) != 0;
+    m_bSerialOpen = m_Port.InitPort(m_Host.Window(), m_nPort, TransferBaud(m_nSpeed), 'N', 8, 1,
+                                    EV_RXCHAR | EV_CTS, xon, m_Host.Window()) != 0;
     if (!m_bSerialOpen || !m_Port.StartMonitoring()) {
         Fail(TransferText::kSerialInit);
         return false;
@@ -223,20 +225,25 @@ LRESULT CBmReceiveRun::OnCommByte(WPARAM wParam) {
     const BYTE byte = static_cast<BYTE>(wParam);
     m_nSilentTicks = 0;
     switch (m_Path) {
-    case Path::kFrames: {
-        std::string reply;
-        std::vector<bm::ReceiveSession::Event> events;
-        m_Session.Receive(std::string_view(reinterpret_cast<const char*>(&byte), 1), &reply, &events);
-        Send(reply);
-        HandleEvents(events);
-        break;
-    }
-    case Path::kAscii: ReceiveRawByte(byte); break;
-    case Path::kStream:
-        if (m_File.IsOpen() && !KeepBytes(std::string_view(reinterpret_cast<const char*>(&byte), 1)))
-            Fail(TransferText::kWriteFailed);
-        break;
-    case Path::kUtility: break;
+        case Path::kFrames: {
+            std::string reply;
+            std::vector<bm::ReceiveSession::Event> events;
+            m_Session.Receive(std::string_view(reinterpret_cast<const char*>(&byte), 1), &reply,
+                              &events);
+            Send(reply);
+            HandleEvents(events);
+            break;
+        }
+        case Path::kAscii:
+            ReceiveRawByte(byte);
+            break;
+        case Path::kStream:
+            if (m_File.IsOpen() &&
+                !KeepBytes(std::string_view(reinterpret_cast<const char*>(&byte), 1)))
+                Fail(TransferText::kWriteFailed);
+            break;
+        case Path::kUtility:
+            break;
     }
     return 0;
 }
@@ -254,22 +261,30 @@ void CBmReceiveRun::HandleEvents(const std::vector<bm::ReceiveSession::Event>& e
     using Event = bm::ReceiveSession::Event;
     for (Event e : events) {
         switch (e) {
-        case Event::kCount:
-            if (m_Session.Count() == 0) return Fail(TransferText::kNothingToReceive);
-            AskNextHeader();
-            break;
-        case Event::kHeader:
-            m_Headers.push_back(m_Session.LastHeader());
-            AskNextHeader();
-            break;
-        case Event::kHeaderRefused: return Fail(TransferText::kHeaderRefused, m_Session.Index() + 1);
-        case Event::kDocumentRefused: return Fail(TransferText::kDocumentRefused, m_Session.Index() + 1);
-        case Event::kDocumentDone: m_Host.Post(WM_XFER_RECEIVED, 1, 0); break;
-        case Event::kDeviceAbort: return Fail(TransferText::kStopped);
-        case Event::kInterrupted: return Fail(TransferText::kInterrupted);
-        case Event::kCorrupt:
-        case Event::kTooLarge: return Fail(TransferText::kBadData);
-        case Event::kSinkFailed: return Fail(TransferText::kWriteFailed);
+            case Event::kCount:
+                if (m_Session.Count() == 0) return Fail(TransferText::kNothingToReceive);
+                AskNextHeader();
+                break;
+            case Event::kHeader:
+                m_Headers.push_back(m_Session.LastHeader());
+                AskNextHeader();
+                break;
+            case Event::kHeaderRefused:
+                return Fail(TransferText::kHeaderRefused, m_Session.Index() + 1);
+            case Event::kDocumentRefused:
+                return Fail(TransferText::kDocumentRefused, m_Session.Index() + 1);
+            case Event::kDocumentDone:
+                m_Host.Post(WM_XFER_RECEIVED, 1, 0);
+                break;
+            case Event::kDeviceAbort:
+                return Fail(TransferText::kStopped);
+            case Event::kInterrupted:
+                return Fail(TransferText::kInterrupted);
+            case Event::kCorrupt:
+            case Event::kTooLarge:
+                return Fail(TransferText::kBadData);
+            case Event::kSinkFailed:
+                return Fail(TransferText::kWriteFailed);
         }
     }
 }
@@ -289,9 +304,11 @@ void CBmReceiveRun::ReceiveRawByte(BYTE byte) {
     if (byte != kEtx) return;
     std::string frame;
     frame.swap(m_RawFrame);
-    if (frame.size() < 3 || static_cast<BYTE>(frame[0]) != kStx || frame.compare(1, 2, "02") != 0) return;
+    if (frame.size() < 3 || static_cast<BYTE>(frame[0]) != kStx || frame.compare(1, 2, "02") != 0)
+        return;
     if (frame.size() > 6) {
-        if (!KeepBytes(std::string_view(frame).substr(5, frame.size() - 6))) return Fail(TransferText::kWriteFailed);
+        if (!KeepBytes(std::string_view(frame).substr(5, frame.size() - 6)))
+            return Fail(TransferText::kWriteFailed);
         char text[48];
         std::snprintf(text, sizeof text, "%lu Bytes", m_nByteTotal);
         m_Host.SetStatus(text);
@@ -337,7 +354,8 @@ void CBmReceiveRun::OnStop() {
             WritePort(abort, true);
         } else if (m_bSerialOpen) {
             m_Port.WriteString(abort.data(), static_cast<int>(abort.size()));
-            for (int i = 0; i < kAbortWaits && m_Port.IsWriteBusy(); ++i) m_Host.Sleep(kAbortWaitMs);
+            for (int i = 0; i < kAbortWaits && m_Port.IsWriteBusy(); ++i)
+                m_Host.Sleep(kAbortWaitMs);
         }
     }
     Cancel();
@@ -352,7 +370,8 @@ void CBmReceiveRun::OnDestroy() {
             WritePort(close, true);
             m_Host.Sleep(100);
         }
-        for (int i = 0; i < kDrainWaits && m_Reader.Running() && m_OwnPort->InQueue() > 0; ++i) m_Host.Sleep(10);
+        for (int i = 0; i < kDrainWaits && m_Reader.Running() && m_OwnPort->InQueue() > 0; ++i)
+            m_Host.Sleep(10);
         m_Reader.Stop();
         m_OwnPort.reset();
     } else if (m_bSerialOpen) {

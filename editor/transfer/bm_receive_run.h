@@ -20,8 +20,9 @@
 class TenjiTextConverter;
 
 class CBmReceiveRun {
-public:
-    CBmReceiveRun(TransferRunHost& host, TenjiTextConverter& converter) : m_Host(host), m_Converter(converter) {}
+  public:
+    CBmReceiveRun(TransferRunHost& host, TenjiTextConverter& converter)
+        : m_Host(host), m_Converter(converter) {}
     ~CBmReceiveRun();
     CBmReceiveRun(const CBmReceiveRun&) = delete;
     CBmReceiveRun& operator=(const CBmReceiveRun&) = delete;
@@ -59,7 +60,7 @@ public:
     const std::vector<std::string>& Headers() const { return m_Headers; }
     static constexpr std::size_t kRawFrameLimit = 4096;
 
-private:
+  private:
     enum class Path { kUtility, kFrames, kAscii, kStream };
 
     void Fail(TransferText text, unsigned number = 0);

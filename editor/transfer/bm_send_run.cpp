@@ -128,8 +128,8 @@ bool CBmSendRun::UtilitySend() {
         Finish(kTransferCancel);
         return false;
     }
-    if (!m_Utility.SendTextData(reinterpret_cast<const BYTE*>(image->data()), static_cast<DWORD>(image->size()),
-                                m_Host.Window())) {
+    if (!m_Utility.SendTextData(reinterpret_cast<const BYTE*>(image->data()),
+                                static_cast<DWORD>(image->size()), m_Host.Window())) {
         m_Utility.End();
         Fail(TransferText::kSendFailed);
         Finish(kTransferCancel);
@@ -145,7 +145,8 @@ bool CBmSendRun::OpenPort() {
     if (own) {
         m_bOwnHandle = 1;
         std::string text, spoken;
-        m_OwnPort = OpenTransferPort(m_nPort, TransferBaud(m_nSpeed), 8, m_Path == Path::kAscii ? 1 : 0, &text, &spoken);
+        m_OwnPort = OpenTransferPort(m_nPort, TransferBaud(m_nSpeed), 8,
+                                     m_Path == Path::kAscii ? 1 : 0, &text, &spoken);
         if (!m_OwnPort) {
             m_Host.Notice(MakePortBox(text, spoken, m_Host.ScreenReaderRuns(), m_bSharedPort != 0));
             m_Host.Reactivate();
@@ -154,8 +155,8 @@ bool CBmSendRun::OpenPort() {
         }
         return true;
     }
-    m_bSerialOpen = m_Port.InitPort(m_Host.Window(), m_nPort, TransferBaud(m_nSpeed), 'N', 8, 1, EV_RXCHAR | EV_CTS,
-                                    m_nHandshake, m_Host.Window()) != 0;
+    m_bSerialOpen = m_Port.InitPort(m_Host.Window(), m_nPort, TransferBaud(m_nSpeed), 'N', 8, 1,
+                                    EV_RXCHAR | EV_CTS, m_nHandshake, m_Host.Window()) != 0;
     if (!m_bSerialOpen || !m_Port.StartMonitoring()) {
         Fail(TransferText::kSerialInit);
         Finish(kTransferCancel);
@@ -210,7 +211,8 @@ void CBmSendRun::SendFrame(const std::string& bytes) {
             if (m_bAbort) break;
             const std::string chunk = bytes.substr(at, piece);
             m_Port.WriteString(chunk.data(), static_cast<int>(chunk.size()));
-            for (int i = 0; i < kPieceWaits && m_Port.IsWriteBusy(); ++i) m_Host.Sleep(kPieceWaitMs);
+            for (int i = 0; i < kPieceWaits && m_Port.IsWriteBusy(); ++i)
+                m_Host.Sleep(kPieceWaitMs);
         }
     }
     m_bSending = 0;
@@ -274,7 +276,8 @@ void CBmSendRun::StreamTick() {
     while (m_bRunning && !handed && !m_bEnded) {
         if (m_nXon) {
             m_Port.WriteString(chunk->data(), static_cast<int>(chunk->size()));
-            for (int i = 0; i < kPieceWaits && m_Port.IsWriteBusy(); ++i) m_Host.Sleep(static_cast<DWORD>(Wait() / 2 + 1));
+            for (int i = 0; i < kPieceWaits && m_Port.IsWriteBusy(); ++i)
+                m_Host.Sleep(static_cast<DWORD>(Wait() / 2 + 1));
             handed = true;
         } else if (!m_Host.DispatchOne()) {
             m_Host.Sleep(1);
@@ -298,19 +301,24 @@ LRESULT CBmSendRun::OnCommByte(WPARAM wParam) {
     if (m_bEnded) return 0;
     const BYTE byte = static_cast<BYTE>(wParam);
     switch (m_Path) {
-    case Path::kFrames: OnFrameBytes(byte); break;
-    case Path::kAscii: OnRawResponse(byte); break;
-    case Path::kStream:
-        if (byte == kXoff) {
-            m_nXon = 0;
-            m_Host.SetStatus("待機中...");
-        } else if (byte == kXon) {
-            m_Host.Sleep(100);
-            m_nXon = 1;
-            m_Host.SetStatus("転送中...");
-        }
-        break;
-    case Path::kUtility: break;
+        case Path::kFrames:
+            OnFrameBytes(byte);
+            break;
+        case Path::kAscii:
+            OnRawResponse(byte);
+            break;
+        case Path::kStream:
+            if (byte == kXoff) {
+                m_nXon = 0;
+                m_Host.SetStatus("待機中...");
+            } else if (byte == kXon) {
+                m_Host.Sleep(100);
+                m_nXon = 1;
+                m_Host.SetStatus("転送中...");
+            }
+            break;
+        case Path::kUtility:
+            break;
     }
     return 0;
 }
@@ -321,34 +329,36 @@ void CBmSendRun::OnFrameBytes(BYTE byte) {
     const int before = m_Session->state();
     std::string reply;
     m_Session->Receive(std::string_view(reinterpret_cast<const char*>(&byte), 1), &reply);
-    if (before == bm::SendSession::kWaitDocument && m_Session->state() == bm::SendSession::kLines) m_Host.Beep();
+    if (before == bm::SendSession::kWaitDocument && m_Session->state() == bm::SendSession::kLines)
+        m_Host.Beep();
     if (m_Session->LastReplyWasLine() && m_Session->LinesSent() % 50 == 0) m_Host.Beep();
     SendFrame(reply);
     using Outcome = bm::SendSession::Outcome;
     switch (m_Session->outcome()) {
-    case Outcome::kRunning: return;
-    case Outcome::kDone:
-        m_nPercent = 100;
-        ShowPercent();
-        m_Host.Sleep(5000);
-        m_Host.Post(WM_XFER_SEND, 1, 0);
-        return;
-    case Outcome::kRefusedDocument:
-        Fail(TransferText::kNotReady);
-        m_Host.Post(WM_XFER_SEND, 1, 1);
-        return;
-    case Outcome::kRefusedLine:
-        Fail(TransferText::kLineRefused);
-        m_Host.Post(WM_XFER_SEND, 1, 2);
-        return;
-    case Outcome::kBadRecord:
-        Fail(TransferText::kLineRead);
-        m_Host.Post(WM_XFER_SEND, 1, 2);
-        return;
-    case Outcome::kDeviceAbort:
-        Fail(TransferText::kInterruptedSend);
-        m_Host.Post(WM_XFER_SEND, 1, 2);
-        return;
+        case Outcome::kRunning:
+            return;
+        case Outcome::kDone:
+            m_nPercent = 100;
+            ShowPercent();
+            m_Host.Sleep(5000);
+            m_Host.Post(WM_XFER_SEND, 1, 0);
+            return;
+        case Outcome::kRefusedDocument:
+            Fail(TransferText::kNotReady);
+            m_Host.Post(WM_XFER_SEND, 1, 1);
+            return;
+        case Outcome::kRefusedLine:
+            Fail(TransferText::kLineRefused);
+            m_Host.Post(WM_XFER_SEND, 1, 2);
+            return;
+        case Outcome::kBadRecord:
+            Fail(TransferText::kLineRead);
+            m_Host.Post(WM_XFER_SEND, 1, 2);
+            return;
+        case Outcome::kDeviceAbort:
+            Fail(TransferText::kInterruptedSend);
+            m_Host.Post(WM_XFER_SEND, 1, 2);
+            return;
     }
 }
 
@@ -440,7 +450,8 @@ void CBmSendRun::OnCancel() {
             WritePort(abort, true);
         } else if (m_bSerialOpen) {
             m_Port.WriteString(abort.data(), static_cast<int>(abort.size()));
-            for (int i = 0; i < kAbortWaits && m_Port.IsWriteBusy(); ++i) m_Host.Sleep(kAbortWaitMs);
+            for (int i = 0; i < kAbortWaits && m_Port.IsWriteBusy(); ++i)
+                m_Host.Sleep(kAbortWaitMs);
         }
         m_Host.Sleep(500);
         Finish(kTransferCancel);

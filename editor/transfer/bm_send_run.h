@@ -31,7 +31,7 @@ constexpr std::size_t kMaxPacketBytes = kPacketData * kLastDataPacket;
 std::string AsciiPacket(unsigned number, std::string_view data);
 
 class CBmSendRun {
-public:
+  public:
     explicit CBmSendRun(TransferRunHost& host) : m_Host(host) { m_Waits.fill(10); }
     ~CBmSendRun();
     CBmSendRun(const CBmSendRun&) = delete;
@@ -76,7 +76,7 @@ public:
     unsigned NextPacket() const { return m_nPacket; }
     std::size_t DroppedResponseBytes() const { return m_nDroppedResponse; }
 
-private:
+  private:
     enum class Path { kUtility, kFrames, kAscii, kStream };
 
     void Fail(TransferText text);

@@ -157,50 +157,62 @@ void ReceiveSession::Take(const bm::Item& item, std::string* reply, std::vector<
         }
         if (state_ != kData) return;  // dropped once complete
         switch (item.command) {
-        case kDocumentFollows: reply->push_back(static_cast<char>(kAccept)); break;
-        case kHeaderFrame:
-            // An empty header frame is not answered.
-            if (item.data.empty()) break;
-            Keep(item.data, events);
-            if (!stopped_) reply->push_back(static_cast<char>(kAccept));
-            break;
-        case kLineFrame: {
-            std::string record(1, static_cast<char>(item.sub));
-            record += item.data;
-            record.push_back('\0');
-            Keep(record, events);
-            if (!stopped_) reply->push_back(static_cast<char>(kAccept));
-            break;
-        }
-        case kEndFrame: Stop(Event::kDocumentDone, events); break;
-        default: break;
+            case kDocumentFollows:
+                reply->push_back(static_cast<char>(kAccept));
+                break;
+            case kHeaderFrame:
+                // An empty header frame is not answered.
+                if (item.data.empty()) break;
+                Keep(item.data, events);
+                if (!stopped_) reply->push_back(static_cast<char>(kAccept));
+                break;
+            case kLineFrame: {
+                std::string record(1, static_cast<char>(item.sub));
+                record += item.data;
+                record.push_back('\0');
+                Keep(record, events);
+                if (!stopped_) reply->push_back(static_cast<char>(kAccept));
+                break;
+            }
+            case kEndFrame:
+                Stop(Event::kDocumentDone, events);
+                break;
+            default:
+                break;
         }
         return;
     }
     const BYTE b = item.byte;
     switch (state_) {
-    case kWaitCount:
-        if (b == kSync) return;
-        countBytes_.push_back(static_cast<char>(b));
-        if (countBytes_.size() == 2) {
-            count_ = static_cast<BYTE>(countBytes_[0]) | (static_cast<BYTE>(countBytes_[1]) << 8);
-            state_ = kBetween;
-            events->push_back(Event::kCount);
-        }
-        return;
-    case kWaitHeaderAnswer:
-        if (b == kAccept) state_ = kCollectHeader;
-        else if (b == kRefuse) Stop(Event::kHeaderRefused, events);
-        return;
-    case kWaitDocumentAnswer:
-        if (b == kAccept) state_ = kData;
-        else if (b == kRefuse) Stop(Event::kDocumentRefused, events);
-        return;
-    default: return;  // loose bytes in the data stage are dropped
+        case kWaitCount:
+            if (b == kSync) return;
+            countBytes_.push_back(static_cast<char>(b));
+            if (countBytes_.size() == 2) {
+                count_ =
+                    static_cast<BYTE>(countBytes_[0]) | (static_cast<BYTE>(countBytes_[1]) << 8);
+                state_ = kBetween;
+                events->push_back(Event::kCount);
+            }
+            return;
+        case kWaitHeaderAnswer:
+            if (b == kAccept)
+                state_ = kCollectHeader;
+            else if (b == kRefuse)
+                Stop(Event::kHeaderRefused, events);
+            return;
+        case kWaitDocumentAnswer:
+            if (b == kAccept)
+                state_ = kData;
+            else if (b == kRefuse)
+                Stop(Event::kDocumentRefused, events);
+            return;
+        default:
+            return;  // loose bytes in the data stage are dropped
     }
 }
 
-void ReceiveSession::Receive(std::string_view bytes, std::string* reply, std::vector<Event>* events) {
+void ReceiveSession::Receive(std::string_view bytes, std::string* reply,
+                             std::vector<Event>* events) {
     std::vector<bm::Item> items;
     for (char c : bytes) {
         if (stopped_) return;

@@ -15,7 +15,7 @@
 namespace bm {
 
 class SendSession {
-public:
+  public:
     // States by their numbers in the dialogs: 0 idle or finished, 5 waiting
     // for the answer to '@', 6 header and lines.
     enum State { kIdle = 0, kWaitDocument = 5, kLines = 6 };
@@ -47,7 +47,7 @@ public:
     // Whether a reply just written was a line (for the progress sound).
     bool LastReplyWasLine() const { return lastWasLine_; }
 
-private:
+  private:
     void Answer(BYTE answer, std::string* reply);
 
     std::string image_;
@@ -61,7 +61,7 @@ private:
 };
 
 class ReceiveSession {
-public:
+  public:
     // States by their numbers in the dialogs.
     enum State {
         kNotStarted = -1,
@@ -73,16 +73,16 @@ public:
         kBetween = 255,  // a request answered (or the list shown, or finished)
     };
     enum class Event {
-        kCount,             // Count() holds the number of documents
-        kHeader,            // LastHeader() holds the 128-byte header asked for
+        kCount,   // Count() holds the number of documents
+        kHeader,  // LastHeader() holds the 128-byte header asked for
         kHeaderRefused,
         kDocumentRefused,
-        kDocumentDone,      // 'B': the document is complete
-        kDeviceAbort,       // 'D' in the data stage
-        kInterrupted,       // 'D' before the data stage
-        kCorrupt,           // a frame that could not be read where data was due
-        kTooLarge,          // more than a document can be
-        kSinkFailed,        // the document's bytes could not be kept
+        kDocumentDone,  // 'B': the document is complete
+        kDeviceAbort,   // 'D' in the data stage
+        kInterrupted,   // 'D' before the data stage
+        kCorrupt,       // a frame that could not be read where data was due
+        kTooLarge,      // more than a document can be
+        kSinkFailed,    // the document's bytes could not be kept
     };
 
     // Where the document's bytes go as they arrive (the work-file layout);
@@ -107,7 +107,7 @@ public:
     const std::string& LastHeader() const { return header_; }
     std::size_t DocumentBytes() const { return documentBytes_; }
 
-private:
+  private:
     void Take(const bm::Item& item, std::string* reply, std::vector<Event>* events);
     void Keep(std::string_view bytes, std::vector<Event>* events);
     void Stop(Event event, std::vector<Event>* events);

@@ -38,13 +38,14 @@ std::unique_ptr<plat::SerialLine> OpenTransferPort(unsigned port, long baud, int
     return line;
 }
 
-bool WritePlainPort(plat::SerialLine& port, std::string_view bytes, bool noPump, const std::function<bool()>& pump) {
+bool WritePlainPort(plat::SerialLine& port, std::string_view bytes, bool noPump,
+                    const std::function<bool()>& pump) {
     std::size_t at = 0;
     // A line that takes nothing for this many passes is given up.
     for (int stalled = 0; at < bytes.size() && stalled < 50;) {
         if (!noPump && !pump()) return false;
-        const int w = port.Write(reinterpret_cast<const BYTE*>(bytes.data()) + at, static_cast<int>(bytes.size() - at),
-                                 1000);
+        const int w = port.Write(reinterpret_cast<const BYTE*>(bytes.data()) + at,
+                                 static_cast<int>(bytes.size() - at), 1000);
         if (w < 0) return false;
         stalled = w == 0 ? stalled + 1 : 0;
         at += static_cast<std::size_t>(w);

@@ -25,7 +25,8 @@ std::unique_ptr<plat::SerialLine> OpenTransferPort(unsigned port, long baud, int
 // before each pass (the dialog takes one waiting message) and the write
 // stops when it answers false (the transfer was stopped). False when not
 // all went out.
-bool WritePlainPort(plat::SerialLine& port, std::string_view bytes, bool noPump, const std::function<bool()>& pump);
+bool WritePlainPort(plat::SerialLine& port, std::string_view bytes, bool noPump,
+                    const std::function<bool()>& pump);
 
 // The receive thread's parameter block.
 struct ComReadParams {
@@ -39,7 +40,7 @@ struct ComReadParams {
 // reads, in order. A line that hangs up ends the thread (the owner's silence
 // count then ends the transfer).
 class CComReadThread {
-public:
+  public:
     CComReadThread() = default;
     ~CComReadThread() { Stop(); }
     CComReadThread(const CComReadThread&) = delete;
@@ -53,7 +54,7 @@ public:
     void Stop();
     bool Running() const { return running_.load(); }
 
-private:
+  private:
     void Run();
     bool Deliver(BYTE byte);
 

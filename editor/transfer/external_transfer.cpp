@@ -61,20 +61,29 @@ void Remove(const std::string& path) {
 
 std::string TransferExtension(int formatId) {
     switch (formatId) {
-    case 7: return "NB";
-    case 8: return "TXN";
-    case 9: return "KAN";
-    case 10: return "BLT";
-    case 11: return "BLF";
-    case kFormatNoteTaker: return "BMT";
-    case kFormatAsciiBraille: return "TXN";
-    default: return "";
+        case 7:
+            return "NB";
+        case 8:
+            return "TXN";
+        case 9:
+            return "KAN";
+        case 10:
+            return "BLT";
+        case 11:
+            return "BLF";
+        case kFormatNoteTaker:
+            return "BMT";
+        case kFormatAsciiBraille:
+            return "TXN";
+        default:
+            return "";
     }
 }
 
 bool DisplayIsNoteTaker(int model) { return model == 12 || model == 14 || model == 20; }
 
-DisplayShare DecideDisplayShare(bool driverFound, int model, int displayPort, int transferPort, int formatId) {
+DisplayShare DecideDisplayShare(bool driverFound, int model, int displayPort, int transferPort,
+                                int formatId) {
     DisplayShare share;
     share.shared = driverFound && model != 0 && displayPort != 0 && displayPort == transferPort;
     share.skipPrompts = share.shared && formatId == kFormatNoteTaker && DisplayIsNoteTaker(model);
@@ -115,7 +124,8 @@ std::string ReadNoteTakerTitle(const std::string& path) {
     return bm::ReadHeaderFields(*header).title;
 }
 
-std::string TitleEditText(const std::string& deviceTitle, bool asKana, TenjiTextConverter& converter) {
+std::string TitleEditText(const std::string& deviceTitle, bool asKana,
+                          TenjiTextConverter& converter) {
     const std::string cells = TitleCells(deviceTitle);
     if (!asKana) return cells;
     std::string kana;
@@ -143,8 +153,8 @@ std::string TitleDeviceBytes(const std::string& edited, TenjiTextConverter& conv
     return out;
 }
 
-bool EditTransferHeader(ExternalTransferHost& host, const std::string& path, const std::string& deviceTitle,
-                        std::string* message, std::string* spoken) {
+bool EditTransferHeader(ExternalTransferHost& host, const std::string& path,
+                        const std::string& deviceTitle, std::string* message, std::string* spoken) {
     auto fail = [&](const char* text, const char* said) {
         *message = text;
         *spoken = said;
@@ -162,7 +172,8 @@ bool EditTransferHeader(ExternalTransferHost& host, const std::string& path, con
     if (::pread(fd, header.data(), header.size(), 0) != static_cast<ssize_t>(header.size()))
         return fail("ヘッダ情報の取得に失敗しました", "ﾍｯﾀﾞ ｼﾞｮｰﾎｰﾉ ｼｭﾄｸﾆ ｼｯﾊﾟｲ ｼﾏｼﾀ");
     std::string text = TitleEditText(deviceTitle, host.TitleAsKana(), host.Converter());
-    if (!host.EditTitle(&text)) return fail("シリアルポートの転送を中止しました。", "ｼﾘｱﾙ ﾎﾟｰﾄﾉ ﾃﾝｿｰｦ ﾁｭｰｼ ｼﾏｼﾀ");
+    if (!host.EditTitle(&text))
+        return fail("シリアルポートの転送を中止しました。", "ｼﾘｱﾙ ﾎﾟｰﾄﾉ ﾃﾝｿｰｦ ﾁｭｰｼ ｼﾏｼﾀ");
     header.replace(bm::kTitleAt, bm::kTitleCells, TitleDeviceBytes(text, host.Converter()));
     if (::pwrite(fd, header.data(), header.size(), 0) != static_cast<ssize_t>(header.size())) {
         host.SetTransferFlag(false);
@@ -179,8 +190,8 @@ bool AsciiWorkFileFits(long long size) {
 
 std::string ExternalWriteRangePrompt(int page, int line) {
     char text[128];
-    std::snprintf(text, sizeof text, "外部書き込み範囲どこまで？\n開始位置:%u頁%u行", static_cast<unsigned>(page),
-                  static_cast<unsigned>(line));
+    std::snprintf(text, sizeof text, "外部書き込み範囲どこまで？\n開始位置:%u頁%u行",
+                  static_cast<unsigned>(page), static_cast<unsigned>(line));
     return text;
 }
 
@@ -199,13 +210,15 @@ DisplayShare CExternalTransfer::Share(const TransferSettings& settings) {
     return DecideDisplayShare(found, model, port, settings.port, settings.formatId);
 }
 
-bool CExternalTransfer::ConfirmStart(const DisplayShare& share, const std::string& note, const std::string& spokenNote) {
+bool CExternalTransfer::ConfirmStart(const DisplayShare& share, const std::string& note,
+                                     const std::string& spokenNote) {
     if (share.skipPrompts) return true;
     const bool write = m_Writing;
     TransferBox box;
     box.text = std::string(kConfirmText) + note + kConfirmTail;
     box.caption = "転送準備確認";
-    const std::string said = write ? kWriteSpokenHead + spokenNote + kWriteSpokenTail : std::string(kReadSpoken);
+    const std::string said =
+        write ? kWriteSpokenHead + spokenNote + kWriteSpokenTail : std::string(kReadSpoken);
     if (m_Host.DialogVoices()) box.spoken = said;
     box.display = said;
     return m_Host.Confirm(box);
@@ -256,8 +269,9 @@ int CExternalTransfer::ExternalRead(TransferSettings& settings) {
     return result;
 }
 
-bool CExternalTransfer::PrepareWrite(CTenjiBuffer& doc, TenjiRange* range, const TransferSettings& settings,
-                                     const std::string& path, std::string* note, std::string* spokenNote) {
+bool CExternalTransfer::PrepareWrite(CTenjiBuffer& doc, TenjiRange* range,
+                                     const TransferSettings& settings, const std::string& path,
+                                     std::string* note, std::string* spokenNote) {
     const int format = settings.formatId;
     if (format == 10 || format == 11) {
         const int blocks = doc.GetRangeBlockCount(*range);
@@ -283,7 +297,8 @@ bool CExternalTransfer::PrepareWrite(CTenjiBuffer& doc, TenjiRange* range, const
         }
     }
     std::string title;
-    if (doc.m_nFormatID == kFormatNoteTaker && !doc.m_Path.empty()) title = ReadNoteTakerTitle(doc.m_Path);
+    if (doc.m_nFormatID == kFormatNoteTaker && !doc.m_Path.empty())
+        title = ReadNoteTakerTitle(doc.m_Path);
     if (path.empty()) {
         ErrorBox(kPrepare, kPrepareSpoken);
         return false;
@@ -328,8 +343,8 @@ bool CExternalTransfer::PrepareWrite(CTenjiBuffer& doc, TenjiRange* range, const
     return true;
 }
 
-int CExternalTransfer::ExternalWrite(CTenjiBuffer& doc, TenjiRange* range, TransferSettings& settings,
-                                     bool rangeOperation) {
+int CExternalTransfer::ExternalWrite(CTenjiBuffer& doc, TenjiRange* range,
+                                     TransferSettings& settings, bool rangeOperation) {
     if (!range) return 0;
     m_Writing = true;
     TransferSettings edited = settings;

@@ -33,7 +33,8 @@ struct DisplayShare {
     bool shared = false;
     bool skipPrompts = false;
 };
-DisplayShare DecideDisplayShare(bool driverFound, int model, int displayPort, int transferPort, int formatId);
+DisplayShare DecideDisplayShare(bool driverFound, int model, int displayPort, int transferPort,
+                                int formatId);
 
 // What the receive dialog is started with.
 struct ReceiveRequest {
@@ -64,7 +65,7 @@ struct SendRequest {
 
 // What the external read and write need of the view and the editor.
 class ExternalTransferHost {
-public:
+  public:
     virtual ~ExternalTransferHost() = default;
     // The settings dialog, 0 read or 1 write; false when cancelled.
     virtual bool EditSettings(TransferSettings& settings, int mode) = 0;
@@ -105,7 +106,8 @@ std::string ReadNoteTakerTitle(const std::string& path);
 
 // The text the title is edited as: kana read with the chord translator's
 // kana reading, or the editor's cells themselves.
-std::string TitleEditText(const std::string& deviceTitle, bool asKana, TenjiTextConverter& converter);
+std::string TitleEditText(const std::string& deviceTitle, bool asKana,
+                          TenjiTextConverter& converter);
 
 // Device cells of an edited title (kana or cells), at most 64, zero-padded
 // to 64: the converter's blank becomes the device blank, and no byte of the
@@ -115,8 +117,8 @@ std::string TitleDeviceBytes(const std::string& edited, TenjiTextConverter& conv
 // Edits the title of the work file: reads its header, lets the user edit
 // the title, writes it back. False, with the box's text and spoken text, on
 // failure or cancel.
-bool EditTransferHeader(ExternalTransferHost& host, const std::string& path, const std::string& deviceTitle,
-                        std::string* message, std::string* spoken);
+bool EditTransferHeader(ExternalTransferHost& host, const std::string& path,
+                        const std::string& deviceTitle, std::string* message, std::string* spoken);
 
 // Whether an ASCII braille work file of `size` bytes can go: some data, and
 // no more than data packets 001-998 carry ("999" is the end packet).
@@ -129,7 +131,7 @@ std::string ExternalWriteRangePrompt(int page, int line);
 constexpr char kExternalWriteRangeSpoken[] = "ｶﾞｲﾌﾞ ｶｷｺﾐ ﾊﾝｲ ﾄﾞｺﾏﾃﾞ?";
 
 class CExternalTransfer {
-public:
+  public:
     explicit CExternalTransfer(ExternalTransferHost& host) : m_Host(host) {}
 
     // The external read: settings, the receive dialog, the received document
@@ -141,16 +143,18 @@ public:
     // The external write of `range` of `doc` (null: nothing). `rangeOperation`
     // when a marked range of the range operation is written (a page-wise
     // format then widens it to whole pages). Returns as ExternalRead.
-    int ExternalWrite(CTenjiBuffer& doc, TenjiRange* range, TransferSettings& settings, bool rangeOperation);
+    int ExternalWrite(CTenjiBuffer& doc, TenjiRange* range, TransferSettings& settings,
+                      bool rangeOperation);
 
     // The path of the work file of the last command (deleted by then).
     const std::string& LastWorkFile() const { return m_LastWorkFile; }
 
-private:
+  private:
     void ErrorBox(const char* text, const char* spoken);
     // The confirmation of the start (left out when the display is the
     // note-taker); true to go on.
-    bool ConfirmStart(const DisplayShare& share, const std::string& note, const std::string& spokenNote);
+    bool ConfirmStart(const DisplayShare& share, const std::string& note,
+                      const std::string& spokenNote);
     void SwitchBack(const DisplayShare& share);
     DisplayShare Share(const TransferSettings& settings);
     bool PrepareWrite(CTenjiBuffer& doc, TenjiRange* range, const TransferSettings& settings,

@@ -26,8 +26,10 @@ static_assert(sizeof kFullWidth / sizeof kFullWidth[0] == 0xDF - 0xA1 + 1);
 constexpr BYTE kVoiced = 0xDE;      // ﾞ
 constexpr BYTE kSemiVoiced = 0xDF;  // ﾟ
 
-bool TakesVoiced(BYTE b) { return (b >= 0xB6 && b <= 0xC4) || (b >= 0xCA && b <= 0xCE); }  // ｶ-ﾄ, ﾊ-ﾎ
-bool TakesSemiVoiced(BYTE b) { return b >= 0xCA && b <= 0xCE; }                            // ﾊ-ﾎ
+bool TakesVoiced(BYTE b) {
+    return (b >= 0xB6 && b <= 0xC4) || (b >= 0xCA && b <= 0xCE);
+}  // ｶ-ﾄ, ﾊ-ﾎ
+bool TakesSemiVoiced(BYTE b) { return b >= 0xCA && b <= 0xCE; }  // ﾊ-ﾎ
 
 // Copies `text` into a 128-byte field, cut at a character's boundary.
 void Put(char (&field)[ReceiveDocEntry::kTextSize], std::string_view text) {
@@ -43,7 +45,8 @@ void Put(char (&field)[ReceiveDocEntry::kTextSize], std::string_view text) {
 
 // `title` and then `tail`, the title cut so that the tail always fits.
 std::string Joined(std::string_view title, const std::string& tail) {
-    const std::size_t room = ReceiveDocEntry::kTextSize - 1 - std::min(tail.size(), ReceiveDocEntry::kTextSize - 1);
+    const std::size_t room =
+        ReceiveDocEntry::kTextSize - 1 - std::min(tail.size(), ReceiveDocEntry::kTextSize - 1);
     std::size_t n = 0;
     while (n < title.size()) {
         const std::size_t step = plat::IsSjisLeadByte(static_cast<unsigned char>(title[n])) ? 2 : 1;
@@ -118,8 +121,8 @@ std::string ToFullWidth(std::string_view text) {
     return out;
 }
 
-ReceiveDocEntry MakeReceiveEntry(std::string_view deviceTitle, unsigned pages, unsigned lines, unsigned cells,
-                                 TenjiTextConverter& converter) {
+ReceiveDocEntry MakeReceiveEntry(std::string_view deviceTitle, unsigned pages, unsigned lines,
+                                 unsigned cells, TenjiTextConverter& converter) {
     ReceiveDocEntry entry;
     const std::string title = TitleCells(deviceTitle);
     char tail[96];
@@ -145,7 +148,8 @@ std::string CReceiveDocList::Serialize() const {
 bool CReceiveDocList::Deserialize(std::string_view bytes) {
     if (bytes.size() < 4) return false;
     const std::uint32_t count = plat::GetU32(reinterpret_cast<const BYTE*>(bytes.data()));
-    if ((bytes.size() - 4) / sizeof(ReceiveDocEntry) != count || (bytes.size() - 4) % sizeof(ReceiveDocEntry) != 0)
+    if ((bytes.size() - 4) / sizeof(ReceiveDocEntry) != count ||
+        (bytes.size() - 4) % sizeof(ReceiveDocEntry) != 0)
         return false;
     std::vector<ReceiveDocEntry> entries(count);
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -166,15 +170,16 @@ ReceiveListTexts ReceiveListFocusTexts(const CReceiveDocList& list, ReceiveListF
     ReceiveListTexts t;
     if (firstEntry) t.spoken = kListLabel;
     switch (focus) {
-    case ReceiveListFocus::kOk:
-        t.spoken += "ｵｰｹｰ";
-        t.display = "ｵｰｹｰ";
-        return t;
-    case ReceiveListFocus::kCancel:
-        t.spoken += "ｷｬﾝｾﾙ";
-        t.display = "ｷｬﾝｾﾙ";
-        return t;
-    case ReceiveListFocus::kList: break;
+        case ReceiveListFocus::kOk:
+            t.spoken += "ｵｰｹｰ";
+            t.display = "ｵｰｹｰ";
+            return t;
+        case ReceiveListFocus::kCancel:
+            t.spoken += "ｷｬﾝｾﾙ";
+            t.display = "ｷｬﾝｾﾙ";
+            return t;
+        case ReceiveListFocus::kList:
+            break;
     }
     if (row < 0) {
         t.spoken += "ｾﾝﾀｸ ﾅｼ";
@@ -204,9 +209,11 @@ std::optional<TransferBox> ReceiveListCheckOk(int row, bool screenReader, bool s
     return box;
 }
 
-bool ReceiveListRouting(const CReceiveDocList& list, int row, int offset, std::string* display, int* cursor) {
+bool ReceiveListRouting(const CReceiveDocList& list, int row, int offset, std::string* display,
+                        int* cursor) {
     if (row < 0 || static_cast<std::size_t>(row) >= list.Count() || offset < 0) return false;
-    const std::string text = std::string(kListLabel) + list.At(static_cast<std::size_t>(row)).display;
+    const std::string text =
+        std::string(kListLabel) + list.At(static_cast<std::size_t>(row)).display;
     if (static_cast<std::size_t>(offset) >= text.size()) return false;
     *display = text;
     *cursor = offset;

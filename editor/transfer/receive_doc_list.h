@@ -17,9 +17,9 @@ class TenjiTextConverter;
 // An entry: three zero-terminated texts of 128 bytes each.
 struct ReceiveDocEntry {
     static constexpr std::size_t kTextSize = 128;
-    char list[kTextSize] = {};      // title as full-width kana + " %u頁 %u行 %uマス"
-    char title[kTextSize] = {};     // title in the editor's cell code
-    char display[kTextSize] = {};   // title cells + " %uﾍﾟｰｼﾞ  %uｷﾞｮｰ  %uﾏｽ"
+    char list[kTextSize] = {};     // title as full-width kana + " %u頁 %u行 %uマス"
+    char title[kTextSize] = {};    // title in the editor's cell code
+    char display[kTextSize] = {};  // title cells + " %uﾍﾟｰｼﾞ  %uｷﾞｮｰ  %uﾏｽ"
 };
 static_assert(sizeof(ReceiveDocEntry) == 384);
 
@@ -38,11 +38,11 @@ std::string ToFullWidth(std::string_view text);
 
 // An entry for a document. Texts too long for their 128 bytes lose the end
 // of the title (at a character's boundary), never the numbers.
-ReceiveDocEntry MakeReceiveEntry(std::string_view deviceTitle, unsigned pages, unsigned lines, unsigned cells,
-                                 TenjiTextConverter& converter);
+ReceiveDocEntry MakeReceiveEntry(std::string_view deviceTitle, unsigned pages, unsigned lines,
+                                 unsigned cells, TenjiTextConverter& converter);
 
 class CReceiveDocList {
-public:
+  public:
     void Add(const ReceiveDocEntry& entry) { entries_.push_back(entry); }
     std::size_t Count() const { return entries_.size(); }
     bool IsEmpty() const { return entries_.empty(); }
@@ -54,7 +54,7 @@ public:
     // False, with the list unchanged, for bytes of another form.
     bool Deserialize(std::string_view bytes);
 
-private:
+  private:
     std::vector<ReceiveDocEntry> entries_;
 };
 
@@ -83,4 +83,5 @@ std::optional<TransferBox> ReceiveListCheckOk(int row, bool screenReader, bool s
 
 // A routing key on the list: the display text from the title label on, with
 // the cursor at `offset`; false (a beep) beyond the text.
-bool ReceiveListRouting(const CReceiveDocList& list, int row, int offset, std::string* display, int* cursor);
+bool ReceiveListRouting(const CReceiveDocList& list, int row, int offset, std::string* display,
+                        int* cursor);

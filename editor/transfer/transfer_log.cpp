@@ -19,7 +19,9 @@ std::mutex g_mu;
 void SetTransferLog(bool on) { g_on = on; }
 bool TransferLogOn() { return g_on.load(); }
 
-std::string TransferLogPath() { return plat::JoinPath(plat::JoinPath(plat::DataFolder(), "qor/tav"), "transfer.log"); }
+std::string TransferLogPath() {
+    return plat::JoinPath(plat::JoinPath(plat::DataFolder(), "qor/tav"), "transfer.log");
+}
 
 void TransferLog(std::string_view line) {
     if (!g_on) return;
@@ -28,7 +30,8 @@ void TransferLog(std::string_view line) {
     ::mkdir(qor.c_str(), 0700);
     ::mkdir(plat::JoinPath(qor, "tav").c_str(), 0700);
     const std::string path = TransferLogPath();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return;  // the line is lost, nothing more
     // A log left readable by others from before is made the user's alone.
     ::fchmod(fd, 0600);

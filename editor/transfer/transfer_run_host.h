@@ -12,8 +12,10 @@
 class CReceiveDocList;
 
 // Messages the dialogs post to themselves.
-constexpr UINT WM_XFER_RECEIVED = 0x8064;  // wParam 1 end (lParam 0 OK, else Cancel); 0 show the list
-constexpr UINT WM_XFER_SEND = 0x8066;      // wParam 1 end (lParam 0 OK, 2 stop, else Cancel); 0 send packets
+constexpr UINT WM_XFER_RECEIVED =
+    0x8064;  // wParam 1 end (lParam 0 OK, else Cancel); 0 show the list
+constexpr UINT WM_XFER_SEND =
+    0x8066;  // wParam 1 end (lParam 0 OK, 2 stop, else Cancel); 0 send packets
 // The dialogs' timer.
 constexpr UINT kTransferTimer = 200;
 
@@ -25,7 +27,7 @@ constexpr int kTransferOk = 1;
 constexpr int kTransferCancel = 2;
 
 class TransferRunHost {
-public:
+  public:
     virtual ~TransferRunHost() = default;
     virtual HWND Window() = 0;
     virtual void Post(UINT message, WPARAM wParam, LPARAM lParam) = 0;

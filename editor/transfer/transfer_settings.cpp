@@ -15,9 +15,12 @@ struct FormatRow {
     const char* spoken;
 };
 constexpr FormatRow kFormatRows[] = {
-    {"ﾌﾞﾚｲﾙ ﾒﾓ", "ﾌﾞﾚｲﾙ ﾒﾓ"},           {"ask ﾃﾝﾃﾝ", "ｴｰｴｽｹｰｹｰﾃﾝﾃﾝ"},
-    {"nabcc", "ｴﾇｴｰﾋﾞｰｼｰｼ"},             {"ｼｮｼｷﾂｷ nabcc", "ｼｮｼｷﾂｷ ｴﾇｴｰﾋﾞｰｼｰｼ"},
-    {"ｶﾅﾃｷｽﾄ", "ｶﾅﾃｷｽﾄ"},                {"ﾌﾞﾚｲﾙﾗｲﾄ", "ﾌﾞﾚｲﾙﾗｲﾄ"},
+    {"ﾌﾞﾚｲﾙ ﾒﾓ", "ﾌﾞﾚｲﾙ ﾒﾓ"},
+    {"ask ﾃﾝﾃﾝ", "ｴｰｴｽｹｰｹｰﾃﾝﾃﾝ"},
+    {"nabcc", "ｴﾇｴｰﾋﾞｰｼｰｼ"},
+    {"ｼｮｼｷﾂｷ nabcc", "ｼｮｼｷﾂｷ ｴﾇｴｰﾋﾞｰｼｰｼ"},
+    {"ｶﾅﾃｷｽﾄ", "ｶﾅﾃｷｽﾄ"},
+    {"ﾌﾞﾚｲﾙﾗｲﾄ", "ﾌﾞﾚｲﾙﾗｲﾄ"},
     {"ｼｮｼｷ ﾌﾞﾚｲﾙﾗｲﾄ", "ｼｮｼｷ ﾌﾞﾚｲﾙﾗｲﾄ"},
 };
 
@@ -54,7 +57,8 @@ TransferBox Refusal(const char* text, const char* spoken, bool voiced) {
 }  // namespace
 
 long TransferBaud(int speedIndex) {
-    if (speedIndex < 0 || speedIndex >= static_cast<int>(kTransferBauds.size())) return kTransferBauds[0];
+    if (speedIndex < 0 || speedIndex >= static_cast<int>(kTransferBauds.size()))
+        return kTransferBauds[0];
     return kTransferBauds[static_cast<std::size_t>(speedIndex)];
 }
 
@@ -64,14 +68,16 @@ std::string_view Trim(std::string_view v) {
     const std::size_t semi = v.find(';');
     if (semi != std::string_view::npos) v = v.substr(0, semi);
     while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
-    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r')) v.remove_suffix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r'))
+        v.remove_suffix(1);
     return v;
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
@@ -101,7 +107,8 @@ bool TransferSettings::ReadLine(std::string_view key, std::string_view raw) {
         return true;
     }
     if (EqualNoCase(key, "ExtendComPort")) {
-        if (v.size() > 3 && EqualNoCase(v.substr(0, 3), "COM") && Decimal(v.substr(3), 1, 256, &n)) port = n;
+        if (v.size() > 3 && EqualNoCase(v.substr(0, 3), "COM") && Decimal(v.substr(3), 1, 256, &n))
+            port = n;
         return true;
     }
     if (EqualNoCase(key, "ExtendComSpeedID")) {
@@ -137,11 +144,14 @@ std::string TransferSettings::Section() const {
     std::snprintf(line, sizeof line, "%s=%u\t;外部機器から転送するときの書式\n", "ExtendInFileID",
                   static_cast<unsigned>(formatId < 7 ? 8 : formatId));
     out += line;
-    std::snprintf(line, sizeof line, "%s=COM%u\t;外部機器のポート番号\n", "ExtendComPort", static_cast<unsigned>(port));
+    std::snprintf(line, sizeof line, "%s=COM%u\t;外部機器のポート番号\n", "ExtendComPort",
+                  static_cast<unsigned>(port));
     out += line;
-    std::snprintf(line, sizeof line, "%s=%d\t;外部機器の通信速度ID\n", "ExtendComSpeedID", speedIndex);
+    std::snprintf(line, sizeof line, "%s=%d\t;外部機器の通信速度ID\n", "ExtendComSpeedID",
+                  speedIndex);
     out += line;
-    std::snprintf(line, sizeof line, "%s=%s\t;外部機器のフロー制御\n", "ExtendComXFlow", handshake ? "ON" : "OFF");
+    std::snprintf(line, sizeof line, "%s=%s\t;外部機器のフロー制御\n", "ExtendComXFlow",
+                  handshake ? "ON" : "OFF");
     out += line;
     for (std::size_t i = 0; i < kTransferBauds.size(); ++i) {
         std::snprintf(line, sizeof line, "%s%ld=%lu\n", "ExtendComWait_", kTransferBauds[i],
@@ -153,7 +163,8 @@ std::string TransferSettings::Section() const {
                       static_cast<unsigned long>(sendBuffers[i]));
         out += line;
     }
-    std::snprintf(line, sizeof line, "%s=%d\t;ブレイルメモへの送受信\n", "ExtendBmSyncMode", noteTakerMode);
+    std::snprintf(line, sizeof line, "%s=%d\t;ブレイルメモへの送受信\n", "ExtendBmSyncMode",
+                  noteTakerMode);
     out += line;
     out += "\n";
     return out;
@@ -165,27 +176,38 @@ TransferSettings::TransferSettings() {
 }
 
 int TransferSettings::Wait() const {
-    const std::size_t i = speedIndex >= 0 && speedIndex < 10 ? static_cast<std::size_t>(speedIndex) : 0;
+    const std::size_t i =
+        speedIndex >= 0 && speedIndex < 10 ? static_cast<std::size_t>(speedIndex) : 0;
     return waits[i] > 0 ? waits[i] : 0;
 }
 
 int FormatRowOfId(int formatId) {
     switch (formatId) {
-    case kFormatNoteTaker: return 0;
-    case kFormatAsciiBraille: return 1;
-    case 8: return 2;
-    case 7: return 3;
-    default: return formatId - 5;
+        case kFormatNoteTaker:
+            return 0;
+        case kFormatAsciiBraille:
+            return 1;
+        case 8:
+            return 2;
+        case 7:
+            return 3;
+        default:
+            return formatId - 5;
     }
 }
 
 int FormatIdOfRow(int row) {
     switch (row) {
-    case 0: return kFormatNoteTaker;
-    case 1: return kFormatAsciiBraille;
-    case 2: return 8;
-    case 3: return 7;
-    default: return row + 5;
+        case 0:
+            return kFormatNoteTaker;
+        case 1:
+            return kFormatAsciiBraille;
+        case 2:
+            return 8;
+        case 3:
+            return 7;
+        default:
+            return row + 5;
     }
 }
 
@@ -198,9 +220,11 @@ const char* FormatSpokenName(int row) { return row >= 0 && row < 7 ? kFormatRows
 TransferPortSources SystemPortSources(unsigned long displayAnswer) {
     TransferPortSources s;
     int read = 0;
-    for (const std::string& name : plat::RegEnumValues(plat::RegRoot::LocalMachine, plat::kSerialCommKey)) {
+    for (const std::string& name :
+         plat::RegEnumValues(plat::RegRoot::LocalMachine, plat::kSerialCommKey)) {
         if (read++ >= kRegistryValueLimit) break;
-        std::optional<std::string> data = plat::RegGetString(plat::RegRoot::LocalMachine, plat::kSerialCommKey, name);
+        std::optional<std::string> data =
+            plat::RegGetString(plat::RegRoot::LocalMachine, plat::kSerialCommKey, name);
         if (data) s.registryValues.push_back(*data);
     }
     for (const plat::ComPortEntry& e : plat::ListComPorts()) s.systemPorts.push_back(e.number);
@@ -221,7 +245,8 @@ std::vector<std::string> TransferPortRows(const TransferPortSources& sources) {
         if (n >= 1 && n <= 256) rows.push_back(Com(n));
     if (!rows.empty()) return rows;
     for (unsigned n = 1; n <= 4; ++n)
-        if (n == sources.displayPort || (sources.portUsable && sources.portUsable(n))) rows.push_back(Com(n));
+        if (n == sources.displayPort || (sources.portUsable && sources.portUsable(n)))
+            rows.push_back(Com(n));
     return rows;
 }
 
@@ -244,57 +269,67 @@ TransferControlsEnabled TransferControlsFor(int formatRow, int noteTakerMode) {
     return e;
 }
 
-std::optional<TransferBox> CheckTransferOk(const std::vector<std::string>& rows, int selectedRow, bool voiced,
-                                           int* port) {
+std::optional<TransferBox> CheckTransferOk(const std::vector<std::string>& rows, int selectedRow,
+                                           bool voiced, int* port) {
     if (rows.empty())
-        return Refusal("有効なシリアルポートが存在しません。\n設定をキャンセルするか、使用しないに設定してください。",
-                       "ﾕｰｺｰﾅ ｼﾘｱﾙ ﾎﾟｰﾄｶﾞ ｿﾝｻﾞｲ ｼﾏｾﾝ", voiced);
+        return Refusal(
+            "有効なシリアルポートが存在しません。\n設定をキャンセルするか、使用しないに設定してくだ"
+            "さい。",
+            "ﾕｰｺｰﾅ ｼﾘｱﾙ ﾎﾟｰﾄｶﾞ ｿﾝｻﾞｲ ｼﾏｾﾝ", voiced);
     if (selectedRow < 0 || static_cast<std::size_t>(selectedRow) >= rows.size())
-        return Refusal("有効なシリアルポートを設定してください。", "ﾕｰｺｰﾅ ｼﾘｱﾙ ﾎﾟｰﾄｦ ｾｯﾃｲ ｼﾃ ｸﾀﾞｻｲ", voiced);
+        return Refusal("有効なシリアルポートを設定してください。", "ﾕｰｺｰﾅ ｼﾘｱﾙ ﾎﾟｰﾄｦ ｾｯﾃｲ ｼﾃ ｸﾀﾞｻｲ",
+                       voiced);
     const std::string& text = rows[static_cast<std::size_t>(selectedRow)];
     if (text.size() < 3 || Upper(text.substr(0, 3)) != "COM")
         return Refusal("シリアルポートの情報取得エラー", "ｼﾘｱﾙ ﾎﾟｰﾄﾉ ｼﾞｮｰﾎｰ ｼｭﾄｸ ｴﾗｰ", voiced);
     long n = 0;
     std::size_t digits = 3;
-    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])) && n <= 256)
+    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])) &&
+           n <= 256)
         n = n * 10 + (text[digits++] - '0');
     if (digits == 3 || n < 1 || n > 256)
-        return Refusal("シリアルポート番号の情報取得エラー", "ｼﾘｱﾙ ﾎﾟｰﾄ ﾊﾞﾝｺﾞｰﾉ ｼﾞｮｰﾎｰ ｼｭﾄｸ ｴﾗｰ", voiced);
+        return Refusal("シリアルポート番号の情報取得エラー", "ｼﾘｱﾙ ﾎﾟｰﾄ ﾊﾞﾝｺﾞｰﾉ ｼﾞｮｰﾎｰ ｼｭﾄｸ ｴﾗｰ",
+                       voiced);
     *port = static_cast<int>(n);
     return std::nullopt;
 }
 
-TransferFocusTexts TransferFocus(TransferControl control, bool write, bool moved, bool first, int formatRow,
-                                 const std::string& portText, int speedIndex, int handshake) {
+TransferFocusTexts TransferFocus(TransferControl control, bool write, bool moved, bool first,
+                                 int formatRow, const std::string& portText, int speedIndex,
+                                 int handshake) {
     TransferFocusTexts t;
     std::string label, value, spokenValue;
     switch (control) {
-    case TransferControl::kRun: t.spoken = t.display = "ｼﾞｯｺｰ  x"; return t;
-    case TransferControl::kCancel: t.spoken = t.display = "ｷｬﾝｾﾙ"; return t;
-    case TransferControl::kFormat:
-        label = write ? "ｼｭﾂﾘｮｸ ｹｲｼｷ  f  " : "ﾆｭｰﾘｮｸ ｹｲｼｷ  f  ";
-        value = FormatDisplayName(formatRow);
-        spokenValue = FormatSpokenName(formatRow);
-        break;
-    case TransferControl::kPort: {
-        label = write ? "ｼｭﾂﾘｮｸｻｷ  c " : "ﾆｭｰﾘｮｸﾓﾄ  c ";
-        value = Lower(portText);
-        spokenValue = value;
-        if (spokenValue.rfind("com", 0) == 0) spokenValue = "ｺﾑ" + spokenValue.substr(3);
-        break;
-    }
-    case TransferControl::kSpeed: {
-        label = "ﾂｰｼﾝ ｿｸﾄﾞ  s ";
-        char baud[16];
-        std::snprintf(baud, sizeof baud, "%ld", TransferBaud(speedIndex));
-        value = spokenValue = baud;
-        break;
-    }
-    case TransferControl::kHandshake:
-        label = "ﾊﾝﾄﾞｼｪｲｸ  h ";
-        value = handshake ? "xon / xoff" : "ﾊｰﾄﾞﾌﾛｰ";
-        spokenValue = handshake ? "ｴｯｸｽｵﾝ ｴｯｸｽｵﾌ" : "ﾊｰﾄﾞﾌﾛｰ";
-        break;
+        case TransferControl::kRun:
+            t.spoken = t.display = "ｼﾞｯｺｰ  x";
+            return t;
+        case TransferControl::kCancel:
+            t.spoken = t.display = "ｷｬﾝｾﾙ";
+            return t;
+        case TransferControl::kFormat:
+            label = write ? "ｼｭﾂﾘｮｸ ｹｲｼｷ  f  " : "ﾆｭｰﾘｮｸ ｹｲｼｷ  f  ";
+            value = FormatDisplayName(formatRow);
+            spokenValue = FormatSpokenName(formatRow);
+            break;
+        case TransferControl::kPort: {
+            label = write ? "ｼｭﾂﾘｮｸｻｷ  c " : "ﾆｭｰﾘｮｸﾓﾄ  c ";
+            value = Lower(portText);
+            spokenValue = value;
+            if (spokenValue.rfind("com", 0) == 0) spokenValue = "ｺﾑ" + spokenValue.substr(3);
+            break;
+        }
+        case TransferControl::kSpeed: {
+            label = "ﾂｰｼﾝ ｿｸﾄﾞ  s ";
+            char baud[16];
+            std::snprintf(baud, sizeof baud, "%ld", TransferBaud(speedIndex));
+            value = spokenValue = baud;
+            break;
+        }
+        case TransferControl::kHandshake:
+            label = "ﾊﾝﾄﾞｼｪｲｸ  h ";
+            value = handshake ? "xon / xoff" : "ﾊｰﾄﾞﾌﾛｰ";
+            spokenValue = handshake ? "ｴｯｸｽｵﾝ ｴｯｸｽｵﾌ" : "ﾊｰﾄﾞﾌﾛｰ";
+            break;
     }
     t.display = label + value;
     if (first) t.spoken = write ? "ｶﾞｲﾌﾞ ｶｷｺﾐ  " : "ｶﾞｲﾌﾞ ﾖﾐｺﾐ  ";
@@ -305,10 +340,15 @@ TransferFocusTexts TransferFocus(TransferControl control, bool write, bool moved
 
 std::optional<TransferControl> TransferAccessLetter(char letter) {
     switch (std::toupper(static_cast<unsigned char>(letter))) {
-    case 'F': return TransferControl::kFormat;
-    case 'C': return TransferControl::kPort;
-    case 'S': return TransferControl::kSpeed;
-    case 'H': return TransferControl::kHandshake;
-    default: return std::nullopt;
+        case 'F':
+            return TransferControl::kFormat;
+        case 'C':
+            return TransferControl::kPort;
+        case 'S':
+            return TransferControl::kSpeed;
+        case 'H':
+            return TransferControl::kHandshake;
+        default:
+            return std::nullopt;
     }
 }

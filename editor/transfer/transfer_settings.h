@@ -15,7 +15,7 @@
 #include "platform/core/types.h"
 
 // The speed list: index 0-9.
-constexpr std::array<long, 10> kTransferBauds = {9600,   14400,  19200,  38400,  56000,
+constexpr std::array<long, 10> kTransferBauds = {9600,  14400,  19200,  38400,  56000,
                                                  57600, 115200, 230400, 460800, 921600};
 // The baud rate of a speed index; 9600 for one outside the list.
 long TransferBaud(int speedIndex);
@@ -27,9 +27,9 @@ constexpr int kFormatAsciiBraille = 256;
 struct TransferSettings {
     TransferSettings();
     int formatId = 8;
-    int port = 1;        // COM1-COM256
+    int port = 1;  // COM1-COM256
     int speedIndex = 0;
-    int handshake = 0;   // 0 hardware flow, 1 XON/XOFF
+    int handshake = 0;                  // 0 hardware flow, 1 XON/XOFF
     std::array<int, 10> waits{};        // ms per chunk of the serial stream
     std::array<int, 10> sendBuffers{};  // chunk sizes
     int noteTakerMode = 2;              // 0-2; 2: the receive thread sends each byte
@@ -83,8 +83,8 @@ TransferControlsEnabled TransferControlsFor(int formatRow, int noteTakerMode);
 // OK: the port's number in `port`, or the box that refuses it (the dialog
 // then stays open with the port list focused). `voiced`: dialogs speak their
 // own texts.
-std::optional<TransferBox> CheckTransferOk(const std::vector<std::string>& rows, int selectedRow, bool voiced,
-                                           int* port);
+std::optional<TransferBox> CheckTransferOk(const std::vector<std::string>& rows, int selectedRow,
+                                           bool voiced, int* port);
 
 enum class TransferControl { kRun, kCancel, kFormat, kPort, kSpeed, kHandshake };
 struct TransferFocusTexts {
@@ -94,8 +94,9 @@ struct TransferFocusTexts {
 // What the dialog says and shows for the focus. `moved`: the focus has just
 // come to the control (else a selection changed); `first`: the dialog's first
 // speech. `write`: the dialog runs for the external write.
-TransferFocusTexts TransferFocus(TransferControl control, bool write, bool moved, bool first, int formatRow,
-                                 const std::string& portText, int speedIndex, int handshake);
+TransferFocusTexts TransferFocus(TransferControl control, bool write, bool moved, bool first,
+                                 int formatRow, const std::string& portText, int speedIndex,
+                                 int handshake);
 
 // The control a braille chord's letter focuses (F, C, S, H, any case); none
 // for another letter (the dialog beeps).

@@ -14,9 +14,11 @@ std::string CreateTransferWorkFile(std::string_view extension) {
     if (folder.empty()) return {};
     for (int n = 1; n <= 999; ++n) {
         char name[64];
-        std::snprintf(name, sizeof name, "$TAV$%03d.%.*s", n, static_cast<int>(extension.size()), extension.data());
+        std::snprintf(name, sizeof name, "$TAV$%03d.%.*s", n, static_cast<int>(extension.size()),
+                      extension.data());
         const std::string path = plat::JoinPath(folder, name);
-        const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd =
+            ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) {
             ::close(fd);
             return path;
@@ -43,7 +45,9 @@ void WorkFile::Close() {
     fd_ = -1;
 }
 
-bool WorkFile::Write(std::string_view bytes) { return fd_ >= 0 && plat::WriteAll(fd_, bytes.data(), bytes.size()); }
+bool WorkFile::Write(std::string_view bytes) {
+    return fd_ >= 0 && plat::WriteAll(fd_, bytes.data(), bytes.size());
+}
 
 std::optional<std::string> WorkFile::Read(std::size_t n) {
     if (fd_ < 0) return std::nullopt;

@@ -14,7 +14,7 @@ std::string CreateTransferWorkFile(std::string_view extension);
 
 // One open work file.
 class WorkFile {
-public:
+  public:
     WorkFile() = default;
     ~WorkFile() { Close(); }
     WorkFile(const WorkFile&) = delete;
@@ -35,6 +35,6 @@ public:
     // The file's length, -1 when it cannot be told.
     long long Size() const;
 
-private:
+  private:
     int fd_ = -1;
 };

@@ -24,8 +24,8 @@ long BaudOfSpeedCode(int code) {
 
 extern "C" {
 
-__attribute__((visibility("default"))) int bmStart(const char* deviceName, int portIndex, int speedCode,
-                                                   kbdc::StatusCallback callback) {
+__attribute__((visibility("default"))) int bmStart(const char* deviceName, int portIndex,
+                                                   int speedCode, kbdc::StatusCallback callback) {
     const long baud = BaudOfSpeedCode(speedCode);
     if (!deviceName || !callback || portIndex < 0 || baud == 0) return 0;
     if (!Link().Open(static_cast<unsigned>(portIndex) + 1, baud)) return 0;
@@ -54,7 +54,8 @@ __attribute__((visibility("default"))) int bmGetTextHeader(int index, BYTE* head
     return 1;
 }
 
-__attribute__((visibility("default"))) int bmGetTextData2(int index, plat::HGLOBAL* data, DWORD* size, HWND) {
+__attribute__((visibility("default"))) int bmGetTextData2(int index, plat::HGLOBAL* data,
+                                                          DWORD* size, HWND) {
     if (index < 0 || !data || !size || !Link().ExchangeOpen()) return 0;
     std::string file;
     if (!Link().Document(static_cast<unsigned>(index), &file)) return 0;

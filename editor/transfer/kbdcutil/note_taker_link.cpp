@@ -57,8 +57,9 @@ bool NoteTakerLink::Pump(Feed feed, Limit limit) {
         }
         silent = 0;
         std::string reply;
-        const bool over = feed(std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(got)),
-                               &reply);
+        const bool over = feed(
+            std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(got)),
+            &reply);
         if (!reply.empty() && !Write(reply)) return Fail("the line broke");
         if (over) return true;
     }
@@ -76,7 +77,8 @@ bool NoteTakerLink::ReceiveUntil(bm::ReceiveSession& session, bm::ReceiveSession
             return true;
         },
         [&] {
-            return session.state() == bm::ReceiveSession::kData ? timing_.documentTicks : timing_.answerTicks;
+            return session.state() == bm::ReceiveSession::kData ? timing_.documentTicks
+                                                                : timing_.answerTicks;
         });
     if (!pumped) return false;
     if (!ok) return Fail("the device refused or a frame came broken");
@@ -136,7 +138,10 @@ bool NoteTakerLink::Send(std::string_view image) {
             session.Receive(bytes, reply);
             return session.Finished();
         },
-        [&] { return session.state() == bm::SendSession::kLines ? timing_.documentTicks : timing_.answerTicks; });
+        [&] {
+            return session.state() == bm::SendSession::kLines ? timing_.documentTicks
+                                                              : timing_.answerTicks;
+        });
     if (pumped && session.outcome() == bm::SendSession::Outcome::kDone) {
         failure_.clear();
         return true;
@@ -144,7 +149,8 @@ bool NoteTakerLink::Send(std::string_view image) {
     // A device left waiting for more lines is told that they will not come.
     using Outcome = bm::SendSession::Outcome;
     if (!pumped ? session.state() != bm::SendSession::kIdle
-                : session.outcome() == Outcome::kRefusedLine || session.outcome() == Outcome::kDeviceAbort)
+                : session.outcome() == Outcome::kRefusedLine ||
+                      session.outcome() == Outcome::kDeviceAbort)
         Write(bm::Frame(bm::kSenderAbort));
     if (pumped) Fail("the device refused the document or gave up");
     return false;

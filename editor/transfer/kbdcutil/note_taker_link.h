@@ -24,7 +24,7 @@ struct NoteTakerTiming {
 };
 
 class NoteTakerLink {
-public:
+  public:
     using Timing = NoteTakerTiming;
 
     NoteTakerLink() = default;
@@ -52,7 +52,7 @@ public:
     // Why the last request failed, for a log; empty after a success.
     const std::string& Failure() const { return failure_; }
 
-private:
+  private:
     bool Write(const std::string& bytes);
     // Reads the device's bytes into `feed` (which answers whether the
     // request is over and what to write back) until it is over, the device

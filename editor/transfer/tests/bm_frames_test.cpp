@@ -26,11 +26,15 @@ std::string Show(const std::vector<Item>& items) {
     for (const Item& i : items) {
         if (!out.empty()) out += ' ';
         switch (i.kind) {
-        case Item::kFrame:
-            std::snprintf(piece, sizeof piece, "%c(%d)[%zu]", i.command, i.sub, i.data.size());
-            break;
-        case Item::kByte: std::snprintf(piece, sizeof piece, "#%02X", i.byte); break;
-        case Item::kBad: std::snprintf(piece, sizeof piece, "x%zu", i.dropped); break;
+            case Item::kFrame:
+                std::snprintf(piece, sizeof piece, "%c(%d)[%zu]", i.command, i.sub, i.data.size());
+                break;
+            case Item::kByte:
+                std::snprintf(piece, sizeof piece, "#%02X", i.byte);
+                break;
+            case Item::kBad:
+                std::snprintf(piece, sizeof piece, "x%zu", i.dropped);
+                break;
         }
         out += piece;
     }
@@ -40,7 +44,8 @@ std::string Show(const std::vector<Item>& items) {
 std::string ReadInPieces(const std::string& stream, std::size_t piece) {
     bm::FrameReader reader;
     std::vector<Item> items;
-    for (std::size_t at = 0; at < stream.size(); at += piece) reader.Feed(std::string_view(stream).substr(at, piece), items);
+    for (std::size_t at = 0; at < stream.size(); at += piece)
+        reader.Feed(std::string_view(stream).substr(at, piece), items);
     EXPECT_EQ(reader.Held(), 0u) << "a frame left half read";
     return Show(items);
 }
@@ -54,8 +59,8 @@ TEST(FrameReader, WholeSplitAndJoinedStreamsGiveTheSameFrames) {
     const std::string stream = B({0x01}) + kHeader + B({0x03, 0x00}) + kLine + bm::Frame('B') +
                                bm::IndexFrame('J', 258) + B({0x00});
     const std::string expected = "#01 A(0)[128] #03 #00 C(2)[4] B(0)[0] J(0)[2] #00";
-    for (std::size_t piece : {stream.size(), std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{7},
-                              std::size_t{133}}) {
+    for (std::size_t piece : {stream.size(), std::size_t{1}, std::size_t{2}, std::size_t{5},
+                              std::size_t{7}, std::size_t{133}}) {
         EXPECT_EQ(ReadInPieces(stream, piece), expected) << "pieces of " << piece;
     }
     std::vector<Item> items;
@@ -74,7 +79,8 @@ TEST(FrameReader, BrokenFramesAreDroppedAndTheStreamLinesUpAgain) {
         {"noise before a frame", B({0x55, 0xFF, 0x07}) + kLine, "#55 x1 #07 C(2)[4]"},
         {"a lone 0xFF just before a frame", B({0xFF}) + kLine, "x1 C(2)[4]"},
         {"three 0xFF before a frame", B({0xFF, 0xFF, 0xFF}) + kLine, "x3 C(2)[4]"},
-        {"unknown command letter", B({0xFF, 0xFF, 'Z', 0, 0, 0}) + kLine, "x2 #5A #00 #00 #00 C(2)[4]"},
+        {"unknown command letter", B({0xFF, 0xFF, 'Z', 0, 0, 0}) + kLine,
+         "x2 #5A #00 #00 #00 C(2)[4]"},
         {"a header frame of the wrong length", B({0xFF, 0xFF, 'A', 0, 5, 0}) + bm::Frame('B'),
          "x2 #41 #00 #05 #00 B(0)[0]"},
         {"a line longer than a frame can be", B({0xFF, 0xFF, 'C', 0, 0xFF, 0x7F, 0x10}) + kLine,
@@ -110,10 +116,10 @@ TEST(FrameReader, NothingHeldGrowsPastAFrame) {
 
 TEST(WorkFileRecords, RecordsAndTheirFrames) {
     std::string image(bm::kHeaderSize, '\0');
-    image += B({0x00, 0x10, 0x20, 0x00});        // attribute 0, two cells
-    image += B({0x01, 0x00});                    // an empty line that ends a page
-    image += B({0x00, 0x11, 0x23, 0x00});        // ends with '#'
-    image += B({0x80, 0x12});                    // cut: no terminator
+    image += B({0x00, 0x10, 0x20, 0x00});  // attribute 0, two cells
+    image += B({0x01, 0x00});              // an empty line that ends a page
+    image += B({0x00, 0x11, 0x23, 0x00});  // ends with '#'
+    image += B({0x80, 0x12});              // cut: no terminator
     bm::RecordReader reader(image);
     bm::LineRecord r;
     std::string frame;

@@ -15,24 +15,32 @@ namespace {
 using transfer_test::NoteTakerDocument;
 
 class ReceiveRunTest : public TransferRunTest {
-protected:
+  protected:
     void SetUp() override {
         TransferRunTest::SetUp();
-        device.documents = {NoteTakerDocument("\x11\x12", 2, 22), NoteTakerDocument("\x33\x80\x21", 5, 22, 11)};
+        device.documents = {NoteTakerDocument("\x11\x12", 2, 22),
+                            NoteTakerDocument("\x33\x80\x21", 5, 22, 11)};
         run = std::make_unique<CBmReceiveRun>(host, converter);
         run->m_strPath = path;
         run->m_nPort = kPort;
         run->m_bFrames = 1;
         route = [this](UINT m, WPARAM w, LPARAM l, LRESULT* r) {
             switch (m) {
-            case WM_COMM_BYTE: *r = run->OnCommByte(w); return true;
-            case WM_XFER_RECEIVED: *r = run->OnXferReceived(w, l); return true;
-            case WM_COMMAND:
-                if (w != kReceiveStopButton) return false;
-                run->OnStop();
-                return true;
-            case kRunStop: run->OnStop(); return true;
-            default: return false;
+                case WM_COMM_BYTE:
+                    *r = run->OnCommByte(w);
+                    return true;
+                case WM_XFER_RECEIVED:
+                    *r = run->OnXferReceived(w, l);
+                    return true;
+                case WM_COMMAND:
+                    if (w != kReceiveStopButton) return false;
+                    run->OnStop();
+                    return true;
+                case kRunStop:
+                    run->OnStop();
+                    return true;
+                default:
+                    return false;
             }
         };
     }
@@ -62,7 +70,10 @@ std::string CellsOf(const std::string& image) {
     bm::RecordReader records(image);
     bm::LineRecord r;
     while (records.Next(&r))
-        for (char c : r.cells) cells.push_back(static_cast<char>(static_cast<BYTE>(c) == kDeviceBlank ? kBlankCell : DeviceCellToCode(static_cast<BYTE>(c))));
+        for (char c : r.cells)
+            cells.push_back(static_cast<char>(static_cast<BYTE>(c) == kDeviceBlank
+                                                  ? kBlankCell
+                                                  : DeviceCellToCode(static_cast<BYTE>(c))));
     return cells;
 }
 
@@ -87,7 +98,8 @@ TEST_F(ReceiveRunTest, TheUtilityFetchesTheChosenDocumentWhole) {
     for (LineNode* n = doc.m_Lines.LineStart()->next; n->IsData(); n = n->next) {
         const TenjiLine& line = RecordOf(n);
         if (IsPageNumberLine(line.flags)) continue;
-        for (int i = 0; i < LineLength(line); ++i) loaded.push_back(static_cast<char>(line.text[i]));
+        for (int i = 0; i < LineLength(line); ++i)
+            loaded.push_back(static_cast<char>(line.text[i]));
     }
     EXPECT_EQ(loaded, CellsOf(device.documents[1]));
     CTenjiBuffer::SetConverterFactory(nullptr);
@@ -163,7 +175,7 @@ TEST_F(ReceiveRunTest, WhatTheUtilityCannotStart) {
 // ---- The dialog's own port ---------------------------------------------------------
 
 class OwnPortReceiveTest : public ReceiveRunTest {
-protected:
+  protected:
     void SetUp() override {
         ReceiveRunTest::SetUp();
         run->m_bUseUtility = 0;
@@ -186,8 +198,8 @@ TEST_F(OwnPortReceiveTest, FramesOverThePortReceiveTheDocumentWhole) {
         EXPECT_EQ(FileBytes(path), device.documents[1]);
         // The list's numbers come from the headers' page, line and size fields.
         char display[128];
-        std::snprintf(display, sizeof display, "%c%c 2ﾍﾟｰｼﾞ  44ｷﾞｮｰ  %uﾏｽ", DeviceCellToCode(0x11), DeviceCellToCode(0x12),
-                      bm::ReadHeaderFields(device.documents[0]).dataSize);
+        std::snprintf(display, sizeof display, "%c%c 2ﾍﾟｰｼﾞ  44ｷﾞｮｰ  %uﾏｽ", DeviceCellToCode(0x11),
+                      DeviceCellToCode(0x12), bm::ReadHeaderFields(device.documents[0]).dataSize);
         EXPECT_STREQ(host.list.At(0).display, display);
         EXPECT_GE(host.beeps, 1);  // a progress sound every 1000 bytes
         ASSERT_TRUE(fresh.WaitFor([&] { return fresh.Count(")") == 1; }));
@@ -206,8 +218,16 @@ TEST_F(OwnPortReceiveTest, SilenceABrokenFrameAndTheStopButtonEndTheReceive) {
         const char* box;
         const char* request;  // what the device must have seen
     } cases[] = {
-        {"silent from line 20 on", {.silentAt = 20}, false, "ブレイルメモからの応答がありませんでした。", ")"},
-        {"line 9 arrives broken", {.corruptAt = 9}, false, "受信データが正しくないため転送を中止しました。", ")"},
+        {"silent from line 20 on",
+         {.silentAt = 20},
+         false,
+         "ブレイルメモからの応答がありませんでした。",
+         ")"},
+        {"line 9 arrives broken",
+         {.corruptAt = 9},
+         false,
+         "受信データが正しくないため転送を中止しました。",
+         ")"},
         {"the device aborts", {.abortAt = 12}, false, "シリアルポートの転送を中止しました。", ")"},
         {"the user stops", {.silentAt = 60}, true, nullptr, "E"},
         {"no document", {}, false, "受信できる文書が存在しません。", "!"},
@@ -247,7 +267,11 @@ TEST_F(OwnPortReceiveTest, AnAsciiBrailleFrameAndAPlainStream) {
     run->m_bAscii = 1;
     EXPECT_EQ(RunToEnd(*run, 2000,
                        [&](int tick) {
-                           if (tick == 2) device.Reply("\x02" "0201" + data + "\x03");
+                           if (tick == 2)
+                               device.Reply(
+                                   "\x02"
+                                   "0201" +
+                                   data + "\x03");
                        }),
               kTransferOk);
     EXPECT_EQ(FileBytes(path), data);
@@ -275,10 +299,15 @@ TEST_F(OwnPortReceiveTest, AnAsciiBrailleFrameLongerThanAFrameIsRefused) {
     run->m_bAscii = 1;
     EXPECT_EQ(RunToEnd(*run, 2000,
                        [&](int tick) {
-                           if (tick == 2) device.Reply("\x02" "0201" + std::string(5000, 'a') + "\x03");
+                           if (tick == 2)
+                               device.Reply(
+                                   "\x02"
+                                   "0201" +
+                                   std::string(5000, 'a') + "\x03");
                        }),
               kTransferCancel);
-    EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{"受信データが正しくないため転送を中止しました。"});
+    EXPECT_EQ(host.BoxTexts(),
+              std::vector<std::string>{"受信データが正しくないため転送を中止しました。"});
     EXPECT_EQ(FileBytes(path), "");
 }
 

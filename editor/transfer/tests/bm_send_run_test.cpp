@@ -14,15 +14,22 @@ namespace {
 using transfer_test::NoteTakerDocument;
 
 class SendRunTest : public TransferRunTest {
-protected:
+  protected:
     void SetUp() override {
         TransferRunTest::SetUp();
         route = [this](UINT m, WPARAM w, LPARAM l, LRESULT* r) {
             switch (m) {
-            case WM_COMM_BYTE: *r = run->OnCommByte(w); return true;
-            case WM_XFER_SEND: *r = run->OnXferSend(w, l); return true;
-            case kRunStop: run->OnCancel(); return true;
-            default: return false;
+                case WM_COMM_BYTE:
+                    *r = run->OnCommByte(w);
+                    return true;
+                case WM_XFER_SEND:
+                    *r = run->OnXferSend(w, l);
+                    return true;
+                case kRunStop:
+                    run->OnCancel();
+                    return true;
+                default:
+                    return false;
             }
         };
     }
@@ -61,10 +68,21 @@ TEST_F(SendRunTest, WhatTheUtilityCannotSend) {
         const char* box;
     } cases[] = {
         {"an empty work file", "", {}, 0, nullptr},
-        {"14400 has no speed code", NoteTakerDocument("", 1, 3), {}, 1, "BMユーティリティの起動に失敗しました。"},
-        {"the device has no room", NoteTakerDocument("", 1, 3), {.refuseDocument = true}, 0,
+        {"14400 has no speed code",
+         NoteTakerDocument("", 1, 3),
+         {},
+         1,
+         "BMユーティリティの起動に失敗しました。"},
+        {"the device has no room",
+         NoteTakerDocument("", 1, 3),
+         {.refuseDocument = true},
+         0,
          "データの転送に失敗しました。"},
-        {"the line breaks at line 2", NoteTakerDocument("", 1, 5), {.hangUpAt = 2}, 0, "データの転送に失敗しました。"},
+        {"the line breaks at line 2",
+         NoteTakerDocument("", 1, 5),
+         {.hangUpAt = 2},
+         0,
+         "データの転送に失敗しました。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,7 +121,8 @@ TEST_F(SendRunTest, FramesOverThePortSendTheWorkFileWhole) {
         EXPECT_EQ(fresh.Stored()[0], image);
         EXPECT_EQ(host.captions.back(), "文書転送 (100%)");
         EXPECT_EQ(host.beeps, 1 + 88 / 50);  // the header, then every 50 lines
-        EXPECT_EQ(std::count(host.sleeps.begin(), host.sleeps.end(), 5000u), 1);  // after the end frame
+        EXPECT_EQ(std::count(host.sleeps.begin(), host.sleeps.end(), 5000u),
+                  1);  // after the end frame
         run.reset();
         fresh.Stop();
         plat::SetComDevice(kPort, "");
@@ -118,10 +137,26 @@ TEST_F(SendRunTest, FramesOverThePortEndOnRefusalSilenceOrStop) {
         const char* box;
         int aborts;  // 'D' frames the device saw
     } cases[] = {
-        {"the device has no room", {.refuseDocument = true}, false, "機器が文書受信可能状態ではありません。", 0},
-        {"line 30 refused", {.refuseLine = 30}, false, "機器が行データ受信可能状態ではありません。", 1},
-        {"the device gives up", {.abortAt = 10}, false, "シリアルポートの転送が中断されました。", 1},
-        {"silent from line 5 on", {.silentAt = 5}, false, "ブレイルメモからの応答がありませんでした。", 0},
+        {"the device has no room",
+         {.refuseDocument = true},
+         false,
+         "機器が文書受信可能状態ではありません。",
+         0},
+        {"line 30 refused",
+         {.refuseLine = 30},
+         false,
+         "機器が行データ受信可能状態ではありません。",
+         1},
+        {"the device gives up",
+         {.abortAt = 10},
+         false,
+         "シリアルポートの転送が中断されました。",
+         1},
+        {"silent from line 5 on",
+         {.silentAt = 5},
+         false,
+         "ブレイルメモからの応答がありませんでした。",
+         0},
         {"the user stops", {.silentAt = 50}, true, nullptr, 1},
     };
     const std::string image = NoteTakerDocument("\x12", 3, 22);
@@ -170,13 +205,19 @@ struct PacketDevice {
         for (std::size_t etx; (etx = pending.find('\x03')) != std::string::npos;) {
             const std::string frame = pending.substr(0, etx + 1);
             pending.erase(0, etx + 1);
-            if (frame == "\x02" "98\x03") {
+            if (frame ==
+                "\x02"
+                "98\x03") {
                 answered = true;
-            } else if (frame.size() >= 7 && frame.compare(0, 3, "\x02" "05") == 0) {
+            } else if (frame.size() >= 7 && frame.compare(0, 3,
+                                                          "\x02"
+                                                          "05") == 0) {
                 const unsigned n = static_cast<unsigned>(std::stoul(frame.substr(3, 3)));
                 if (n == 999 && frame.size() == 7) {
                     ended = true;
-                    line.Reply("\x02" "99\x03");
+                    line.Reply(
+                        "\x02"
+                        "99\x03");
                 } else {
                     numbers.push_back(n);
                     data += frame.substr(6, frame.size() - 7);
@@ -205,12 +246,16 @@ TEST_F(SendRunTest, AsciiPacketsAreNumbered001To998AndTheEndIs999) {
         line.Start();
         ResetHost();
         std::string contents;
-        for (std::size_t i = 0; i < c.size; ++i) contents.push_back(static_cast<char>('a' + i % 26));
+        for (std::size_t i = 0; i < c.size; ++i)
+            contents.push_back(static_cast<char>('a' + i % 26));
         NewRun(contents).m_bAscii = 1;
         // The device says it is ready once the port is open.
         bool ready = false;
         host.each = [&] {
-            if (!ready) line.Reply("\x02" "0301AG\x03");
+            if (!ready)
+                line.Reply(
+                    "\x02"
+                    "0301AG\x03");
             ready = true;
         };
         EXPECT_EQ(RunToEnd(*run, 1000), kTransferOk);
@@ -220,7 +265,8 @@ TEST_F(SendRunTest, AsciiPacketsAreNumbered001To998AndTheEndIs999) {
         std::vector<unsigned> expected;
         for (unsigned n = 1; n <= c.packets; ++n) expected.push_back(n);
         EXPECT_EQ(packets.numbers, expected);
-        EXPECT_TRUE(packets.data == contents) << packets.data.size() << " of " << contents.size() << " bytes";
+        EXPECT_TRUE(packets.data == contents)
+            << packets.data.size() << " of " << contents.size() << " bytes";
         EXPECT_EQ(host.statuses.back(), "転送終了待機中...");
         run.reset();
         line.Stop();
@@ -237,7 +283,10 @@ TEST_F(SendRunTest, AnAnswerWithoutAnEndIsDroppedAndTheNextFrameCounts) {
     NewRun("abc").m_bAscii = 1;
     bool ready = false;
     host.each = [&] {
-        if (!ready) line.Reply(std::string(5000, 'z') + "\x02" "0301AG\x03");
+        if (!ready)
+            line.Reply(std::string(5000, 'z') +
+                       "\x02"
+                       "0301AG\x03");
         ready = true;
     };
     EXPECT_EQ(RunToEnd(*run, 1000), kTransferOk);
@@ -278,7 +327,8 @@ TEST_F(SendRunTest, ThePlainStreamWaitsWhileTheDevicePausesItAndLosesNothing) {
     plat::SetComDevice(kPort, line.Path());
     line.Start();
     std::string contents;
-    for (int i = 0; i < 200; ++i) contents.push_back(static_cast<char>(i));  // not a whole number of chunks
+    for (int i = 0; i < 200; ++i)
+        contents.push_back(static_cast<char>(i));  // not a whole number of chunks
     NewRun(contents);
     int calls = 0;
     bool resumed = false;

@@ -76,11 +76,22 @@ TEST(SendSession, WhatEndsASend) {
         SendSession::Outcome outcome;
     } cases[] = {
         {"header only: '@', 'A', 'B'", Header('\0'), {kYes, kYes}, SendSession::Outcome::kDone},
-        {"no room for a document", Image({{0, "a"}}), {kNo}, SendSession::Outcome::kRefusedDocument},
+        {"no room for a document",
+         Image({{0, "a"}}),
+         {kNo},
+         SendSession::Outcome::kRefusedDocument},
         {"a line refused", Image({{0, "a"}}), {kYes, kNo}, SendSession::Outcome::kRefusedLine},
-        {"the device gives up", Image({{0, "a"}}), {kYes, bm::Frame('E')}, SendSession::Outcome::kDeviceAbort},
-        {"a cut work file", Header('\0') + B({0, 0x10}), {kYes, kYes}, SendSession::Outcome::kBadRecord},
-        {"a line too long for a frame", Image({{0, std::string(3000, '\x11')}}), {kYes, kYes},
+        {"the device gives up",
+         Image({{0, "a"}}),
+         {kYes, bm::Frame('E')},
+         SendSession::Outcome::kDeviceAbort},
+        {"a cut work file",
+         Header('\0') + B({0, 0x10}),
+         {kYes, kYes},
+         SendSession::Outcome::kBadRecord},
+        {"a line too long for a frame",
+         Image({{0, std::string(3000, '\x11')}}),
+         {kYes, kYes},
          SendSession::Outcome::kBadRecord},
         {"shorter than a header", std::string(20, '\0'), {}, SendSession::Outcome::kBadRecord},
     };
@@ -130,8 +141,9 @@ TEST(ReceiveSession, CountHeadersAndADocument) {
     r.events.clear();
     EXPECT_EQ(r.session.AskDocument(1), bm::IndexFrame('J', 1));
     // The device's whole document in one piece: each step is answered.
-    r.Feed(kYes + bm::Frame('@') + bm::Frame('A', 0, Header('\x07')) + bm::Frame('C', 0, B({0x10, 0x12})) +
-           bm::Frame('C', 1, "") + B({0x44}) + bm::Frame('C', 0x80, B({0x77})) + bm::Frame('B'));
+    r.Feed(kYes + bm::Frame('@') + bm::Frame('A', 0, Header('\x07')) +
+           bm::Frame('C', 0, B({0x10, 0x12})) + bm::Frame('C', 1, "") + B({0x44}) +
+           bm::Frame('C', 0x80, B({0x77})) + bm::Frame('B'));
     ASSERT_EQ(r.events, std::vector<Event>{Event::kDocumentDone});
     EXPECT_EQ(r.reply, B({1, 1, 1, 1, 1}));
     EXPECT_EQ(r.file, Header('\x07') + B({0, 0x10, 0x12, 0}) + B({1, 0}) + B({0x80, 0x77, 0}));
@@ -157,11 +169,14 @@ TEST(ReceiveSession, WhatEndsAReceive) {
         {"header refused", false, kNo, false, Event::kHeaderRefused},
         {"document refused", true, kNo, false, Event::kDocumentRefused},
         {"device aborts while asked", false, kYes + bm::Frame('D'), false, Event::kInterrupted},
-        {"device aborts the document", true, kYes + bm::Frame('@') + bm::Frame('D'), false, Event::kDeviceAbort},
-        {"a broken frame in the document", true, kYes + bm::Frame('@') + B({0xFF, 0xFF, 'C', 0, 0xFF, 0xFF}), false,
+        {"device aborts the document", true, kYes + bm::Frame('@') + bm::Frame('D'), false,
+         Event::kDeviceAbort},
+        {"a broken frame in the document", true,
+         kYes + bm::Frame('@') + B({0xFF, 0xFF, 'C', 0, 0xFF, 0xFF}), false, Event::kCorrupt},
+        {"a broken header frame", false, kYes + B({0xFF, 0xFF, 'I', 0, 3, 0}), false,
          Event::kCorrupt},
-        {"a broken header frame", false, kYes + B({0xFF, 0xFF, 'I', 0, 3, 0}), false, Event::kCorrupt},
-        {"the document cannot be kept", true, kYes + bm::Frame('A', 0, Header('\0')), true, Event::kSinkFailed},
+        {"the document cannot be kept", true, kYes + bm::Frame('A', 0, Header('\0')), true,
+         Event::kSinkFailed},
     };
     for (const Case& c : cases) {
         Received r;
@@ -177,7 +192,8 @@ TEST(ReceiveSession, ADocumentBeyondTheLimitIsRefused) {
     r.session.AskDocument(0);
     r.Feed(kYes);
     const std::string line = bm::Frame('C', 0, std::string(bm::kMaxFrameData, '\x11'));
-    for (std::size_t lines = 0; r.events.empty() && lines <= bm::kMaxDocument / bm::kMaxFrameData + 1; ++lines)
+    for (std::size_t lines = 0;
+         r.events.empty() && lines <= bm::kMaxDocument / bm::kMaxFrameData + 1; ++lines)
         r.Feed(line);
     EXPECT_EQ(r.events, std::vector<Event>{Event::kTooLarge});
     EXPECT_LE(r.file.size(), bm::kMaxDocument);

@@ -16,7 +16,7 @@ namespace {
 constexpr unsigned kPort = 23;
 
 class ComReadThreadTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         plat::ResetWindowSystem();
         ASSERT_TRUE(far.IsOpen());

@@ -16,7 +16,7 @@
 namespace {
 
 class RecordingHost : public ExternalTransferHost {
-public:
+  public:
     bool EditSettings(TransferSettings& s, int mode) override {
         Note("settings " + std::to_string(mode));
         if (!settingsOk) return false;
@@ -99,7 +99,7 @@ TenjiLine Line(const std::string& text, BYTE flags = 0) {
 }
 
 class ExternalTransferTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetRangeState();
         ASSERT_EQ(doc.Attach(nullptr, &host.converter), 1);
@@ -133,8 +133,9 @@ TEST_F(ExternalTransferTest, TheReadOpensTheReceivedFileAndDeletesIt) {
     EXPECT_EQ(transfer.ExternalRead(settings), kTransferOk);
     EXPECT_EQ(settings.formatId, 12);  // the confirmed settings are kept
     EXPECT_EQ(settings.port, 3);
-    EXPECT_EQ(host.events, (std::vector<std::string>{"settings 0", "transfer on", "confirm", "speak ｼﾞｭｼﾝﾁｭｰ", "receive",
-                                                      "speak ﾃﾝｿｰ ｼｭｰﾘｮｰ", "open", "transfer off", "focus"}));
+    EXPECT_EQ(host.events, (std::vector<std::string>{
+                               "settings 0", "transfer on", "confirm", "speak ｼﾞｭｼﾝﾁｭｰ", "receive",
+                               "speak ﾃﾝｿｰ ｼｭｰﾘｮｰ", "open", "transfer off", "focus"}));
     EXPECT_EQ(host.openedFile, "received document");
     // The work file: the user's private folder, a name of its own with the
     // format's extension, gone afterwards.
@@ -144,7 +145,8 @@ TEST_F(ExternalTransferTest, TheReadOpensTheReceivedFileAndDeletesIt) {
     EXPECT_TRUE(Gone(path));
     EXPECT_TRUE(host.receive.frames);
     EXPECT_EQ(host.receive.port, 3u);
-    EXPECT_EQ(host.confirmed[0].text, "転送を開始します。\n準備ができたらエンターキーを押してください。エスケープで中止");
+    EXPECT_EQ(host.confirmed[0].text,
+              "転送を開始します。\n準備ができたらエンターキーを押してください。エスケープで中止");
     EXPECT_EQ(host.confirmed[0].caption, "転送準備確認");
 }
 
@@ -164,20 +166,40 @@ TEST_F(ExternalTransferTest, TheDisplayOnTheTransfersPortLendsIt) {
         bool confirm;
         std::vector<std::string> events;
     } cases[] = {
-        {"no display driver", false, 3, 3, true,
-         {"settings 0", "transfer on", "confirm", "speak ｼﾞｭｼﾝﾁｭｰ", "receive", "speak ﾃﾝｿｰ ｼｭｰﾘｮｰ", "open",
-          "transfer off", "focus"}},
-        {"the display on another port", true, 3, 2, true,
-         {"settings 0", "transfer on", "confirm", "speak ｼﾞｭｼﾝﾁｭｰ", "receive", "speak ﾃﾝｿｰ ｼｭｰﾘｮｰ", "open",
-          "transfer off", "focus"}},
-        {"a display on the port", true, 3, 3, true,
-         {"settings 0", "transfer on", "confirm", "speak ｼﾞｭｼﾝﾁｭｰ", "release", "receive",
-          "notice 点字ディスプレイに切り替えてエンターキーを押して下さい。", "take back", "speak ﾃﾝｿｰ ｼｭｰﾘｮｰ", "open",
-          "transfer off", "focus"}},
-        {"the display is the note-taker", true, 14, 3, true,
-         {"settings 0", "transfer on", "speak ｼﾞｭｼﾝﾁｭｰ", "release", "receive", "take back", "speak ﾃﾝｿｰ ｼｭｰﾘｮｰ",
+        {"no display driver",
+         false,
+         3,
+         3,
+         true,
+         {"settings 0", "transfer on", "confirm", "speak ｼﾞｭｼﾝﾁｭｰ", "receive", "speak ﾃﾝｿｰ ｼｭｰﾘｮｰ",
           "open", "transfer off", "focus"}},
-        {"the start is not confirmed", true, 3, 3, false,
+        {"the display on another port",
+         true,
+         3,
+         2,
+         true,
+         {"settings 0", "transfer on", "confirm", "speak ｼﾞｭｼﾝﾁｭｰ", "receive", "speak ﾃﾝｿｰ ｼｭｰﾘｮｰ",
+          "open", "transfer off", "focus"}},
+        {"a display on the port",
+         true,
+         3,
+         3,
+         true,
+         {"settings 0", "transfer on", "confirm", "speak ｼﾞｭｼﾝﾁｭｰ", "release", "receive",
+          "notice 点字ディスプレイに切り替えてエンターキーを押して下さい。", "take back",
+          "speak ﾃﾝｿｰ ｼｭｰﾘｮｰ", "open", "transfer off", "focus"}},
+        {"the display is the note-taker",
+         true,
+         14,
+         3,
+         true,
+         {"settings 0", "transfer on", "speak ｼﾞｭｼﾝﾁｭｰ", "release", "receive", "take back",
+          "speak ﾃﾝｿｰ ｼｭｰﾘｮｰ", "open", "transfer off", "focus"}},
+        {"the start is not confirmed",
+         true,
+         3,
+         3,
+         false,
          {"settings 0", "transfer on", "confirm", "speak ﾃﾝｿｰ ﾁｭｰｼ", "transfer off", "focus"}},
     };
     for (const Case& c : cases) {
@@ -192,15 +214,16 @@ TEST_F(ExternalTransferTest, TheDisplayOnTheTransfersPortLendsIt) {
         EXPECT_TRUE(Gone(transfer.LastWorkFile()));
     }
     EXPECT_EQ(DecideDisplayShare(true, 20, 3, 3, 8).skipPrompts, false);  // another format
-    EXPECT_EQ(DecideDisplayShare(true, 0, 3, 3, 12).shared, false);     // no display model
+    EXPECT_EQ(DecideDisplayShare(true, 0, 3, 3, 12).shared, false);       // no display model
 }
 
 TEST_F(ExternalTransferTest, AnEmptyTextIsNotWritten) {
     Load({Line("")});
     TenjiRange r = Whole();
     EXPECT_EQ(transfer.ExternalWrite(doc, &r, settings, false), kTransferCancel);
-    EXPECT_EQ(host.events, (std::vector<std::string>{"settings 1", "nested on", "error 書き込みデータがありません。",
-                                                      "nested off"}));
+    EXPECT_EQ(host.events,
+              (std::vector<std::string>{"settings 1", "nested on",
+                                        "error 書き込みデータがありません。", "nested off"}));
     EXPECT_EQ(host.boxes[0].display, "ｴﾗｰ  ｶｷｺﾐ ﾃﾞｰﾀｶﾞ ｱﾘﾏｾﾝ");
     EXPECT_TRUE(Gone(transfer.LastWorkFile()));
     EXPECT_EQ(transfer.ExternalWrite(doc, nullptr, settings, false), 0);
@@ -248,7 +271,8 @@ TEST_F(ExternalTransferTest, ANoteTakerDocumentKeepsItsTitleAndTheTitleIsEdited)
     host.titleOk = false;
     EXPECT_EQ(transfer.ExternalWrite(doc, &r, settings, false), kTransferCancel);
     EXPECT_EQ(host.events, (std::vector<std::string>{"settings 1", "nested on", "title",
-                                                      "error シリアルポートの転送を中止しました。", "nested off"}));
+                                                     "error シリアルポートの転送を中止しました。",
+                                                     "nested off"}));
     EXPECT_TRUE(Gone(transfer.LastWorkFile()));
 }
 
@@ -259,7 +283,8 @@ TEST_F(ExternalTransferTest, BrailleLiteAsksForItsPages) {
     EXPECT_EQ(transfer.ExternalWrite(doc, &r, settings, false), kTransferOk);
     ASSERT_EQ(host.confirmed.size(), 1u);
     EXPECT_EQ(host.confirmed[0].text,
-              "転送を開始します。\n1ページ確保してください。\n準備ができたらエンターキーを押してください。エスケープで中止");
+              "転送を開始します。\n1ページ確保してください。\n準備ができたらエンターキーを押してく"
+              "ださい。エスケープで中止");
     EXPECT_EQ(host.confirmed[0].spoken,
               "ﾃﾝｿｰｦ ｶｲｼｼﾏｽ  1ﾍﾟｰｼﾞ ｶｸﾎｼﾃ ｸﾀﾞｻｲ  ｼﾞｭﾝﾋﾞｶﾞ ﾃﾞｷﾀﾗ ｴﾝﾀｰ ｷｰｦ ｵｼﾃ ｸﾀﾞｻｲ ｴｽｹｰﾌﾟﾃﾞ ﾁｭｰｼ");
 }
@@ -298,7 +323,8 @@ TEST(WorkFiles, ExclusiveNamesThatKeepTheExtension) {
 TEST(TitleDeviceBytes, BlanksAndCellsWithoutDots) {
     FakeConverter converter;
     // 'A' is the converter's blank; 0x80 a cell without dots.
-    EXPECT_EQ(TitleDeviceBytes("\x81 \x80\xFF", converter), std::string("\x10\x80\x80\x77") + std::string(60, '\0'));
+    EXPECT_EQ(TitleDeviceBytes("\x81 \x80\xFF", converter),
+              std::string("\x10\x80\x80\x77") + std::string(60, '\0'));
     EXPECT_EQ(TitleDeviceBytes(std::string(70, '\x81'), converter), std::string(64, '\x10'));
     EXPECT_EQ(TitleDeviceBytes("", converter), std::string(64, '\0'));
 }

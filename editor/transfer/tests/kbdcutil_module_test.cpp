@@ -20,12 +20,13 @@ using transfer_test::NoteTakerDocument;
 constexpr int kPortIndex = 14;  // COM15
 
 class KbdcModuleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(device.IsOpen());
         plat::SetProgramFolder(TAV_STAGE_DIR);
         plat::RegDeleteKey(plat::RegRoot::LocalMachine, kbdc::kInstallKey);
-        plat::RegSetString(plat::RegRoot::LocalMachine, plat::kSerialCommKey, device.Path(), "COM15");
+        plat::RegSetString(plat::RegRoot::LocalMachine, plat::kSerialCommKey, device.Path(),
+                           "COM15");
     }
     void TearDown() override {
         device.Stop();
@@ -66,7 +67,8 @@ TEST_F(KbdcModuleTest, ListsFetchesAndSendsDocuments) {
     dll.EndReceivingMode();
 
     const std::string image = NoteTakerDocument("\x44", 4, 22, 9);
-    EXPECT_NE(dll.SendTextData(reinterpret_cast<const BYTE*>(image.data()), static_cast<DWORD>(image.size()), nullptr),
+    EXPECT_NE(dll.SendTextData(reinterpret_cast<const BYTE*>(image.data()),
+                               static_cast<DWORD>(image.size()), nullptr),
               0);
     ASSERT_TRUE(device.WaitFor([&] { return device.Stored().size() == 1; }));
     EXPECT_EQ(device.Stored()[0], image);
@@ -75,7 +77,7 @@ TEST_F(KbdcModuleTest, ListsFetchesAndSendsDocuments) {
 
 TEST_F(KbdcModuleTest, StartFailsWithoutAPortOrASpeed) {
     CKbdcUtilDll dll;
-    EXPECT_EQ(dll.Start(kKbdcDeviceName, 3999, KbdcSpeedCode(0)), 0);  // no such port
+    EXPECT_EQ(dll.Start(kKbdcDeviceName, 3999, KbdcSpeedCode(0)), 0);        // no such port
     EXPECT_EQ(dll.Start(kKbdcDeviceName, kPortIndex, KbdcSpeedCode(1)), 0);  // 14400: no code
     EXPECT_FALSE(dll.IsStarted());
 }

@@ -18,11 +18,12 @@ constexpr unsigned kPort = 21;
 constexpr NoteTakerLink::Timing kQuick{5, 20, 40};
 
 class NoteTakerLinkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(device.IsOpen());
         plat::SetComDevice(kPort, device.Path());
-        device.documents = {NoteTakerDocument("\x11\x80\x33", 2, 5), NoteTakerDocument("\x10", 4, 22, 7)};
+        device.documents = {NoteTakerDocument("\x11\x80\x33", 2, 5),
+                            NoteTakerDocument("\x10", 4, 22, 7)};
     }
     void TearDown() override {
         link.Close();

@@ -15,22 +15,19 @@ TEST(ToFullWidth, HalfWidthKanaAndMarksBecomeFullWidth) {
         const char* half;
         const char* full;
     } cases[] = {
-        {"ｱｲｳ", "アイウ"},
-        {"ｶﾞｷﾞﾄﾞ", "ガギド"},
-        {"ﾊﾟﾋﾟﾎﾟﾊﾞ", "パピポバ"},
-        {"ｳﾞ", "ヴ"},
-        {"ｱﾞ", "ア゛"},      // a mark that joins nothing stays a mark
-        {"ﾅﾟ", "ナ゜"},
-        {"｡｢｣､･ｰ", "。「」、・ー"},
-        {"a b", "a　b"},
-        {"漢ｱ", "漢ア"},     // two-byte characters pass unchanged
+        {"ｱｲｳ", "アイウ"},        {"ｶﾞｷﾞﾄﾞ", "ガギド"},
+        {"ﾊﾟﾋﾟﾎﾟﾊﾞ", "パピポバ"}, {"ｳﾞ", "ヴ"},
+        {"ｱﾞ", "ア゛"},  // a mark that joins nothing stays a mark
+        {"ﾅﾟ", "ナ゜"},           {"｡｢｣､･ｰ", "。「」、・ー"},
+        {"a b", "a　b"},          {"漢ｱ", "漢ア"},  // two-byte characters pass unchanged
     };
     for (const Case& c : cases) EXPECT_EQ(ToFullWidth(c.half), c.full) << c.half;
 }
 
 TEST(ReceiveDocEntry, TitlesAndNumbers) {
     FakeConverter converter;
-    const ReceiveDocEntry e = MakeReceiveEntry(std::string("\x10\x80\x77", 3), 3, 22, 32, converter);
+    const ReceiveDocEntry e =
+        MakeReceiveEntry(std::string("\x10\x80\x77", 3), 3, 22, 32, converter);
     EXPECT_STREQ(e.list, "ア　ア 3頁 22行 32マス");
     EXPECT_EQ(std::string(e.title), std::string("\x81\x20\xFF"));
     EXPECT_STREQ(e.display, "\x81\x20\xFF 3ﾍﾟｰｼﾞ  22ｷﾞｮｰ  32ﾏｽ");
@@ -54,7 +51,9 @@ TEST(ReceiveDocEntry, ALongTitleNeverOverrunsItsText) {
     for (std::size_t i = 0; i < title_part.size(); i += 2) EXPECT_EQ(title_part.substr(i, 2), "ア");
     const std::string display = e.display;
     EXPECT_LE(display.size(), 127u);
-    EXPECT_EQ(display.substr(display.size() - 12), "4294967295" "ﾏｽ");
+    EXPECT_EQ(display.substr(display.size() - 12),
+              "4294967295"
+              "ﾏｽ");
     EXPECT_EQ(e.list[127], '\0');
     EXPECT_EQ(e.display[127], '\0');
 }

@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-
 #include "platform/core/bytes.h"
 #include "platform/dev/serial_line.h"
 
@@ -147,82 +146,88 @@ void ScriptedNoteTaker::Handle(const bm::Item& item) {
         if (out_ == Out::kAfterStart) {
             out_ = Out::kAfterHeader;
             if (faults.noise) Write("\x07");
-            Write(bm::Frame(bm::kHeaderFrame, 0, std::string_view(outgoing_).substr(0, bm::kHeaderSize)));
+            Write(bm::Frame(bm::kHeaderFrame, 0,
+                            std::string_view(outgoing_).substr(0, bm::kHeaderSize)));
             return;
         }
         SendNext();
         return;
     }
     const std::string& data = item.data;
-    const unsigned index = data.size() >= 2 ? plat::GetU16(reinterpret_cast<const BYTE*>(data.data())) : 0;
+    const unsigned index =
+        data.size() >= 2 ? plat::GetU16(reinterpret_cast<const BYTE*>(data.data())) : 0;
     switch (item.command) {
-    case bm::kOpenExchange: {
-        Note("!");
-        if (faults.silentToOpen) return;
-        BYTE n[2];
-        plat::PutU16(n, static_cast<WORD>(documents.size()));
-        Write(std::string(reinterpret_cast<const char*>(n), 2));
-        return;
-    }
-    case bm::kAskHeader: {
-        Note("H" + std::to_string(index));
-        if (index >= documents.size() || static_cast<int>(index) == faults.refuseHeader) return Answer(bm::kRefuse);
-        std::string info = data;
-        info += documents[index].substr(0, bm::kInfoHeaderBytes);
-        Answer(bm::kAccept);
-        Write(bm::Frame(bm::kHeaderInfo, 0, info));
-        return;
-    }
-    case bm::kAskDocument:
-        Note("J" + std::to_string(index));
-        if (index >= documents.size()) return Answer(bm::kRefuse);
-        Answer(bm::kAccept);
-        outgoing_ = documents[index];
-        delete records_;
-        records_ = new bm::RecordReader(outgoing_);
-        outgoingLines_ = 0;
-        out_ = Out::kAfterStart;
-        if (faults.noise) Write("\x42");
-        Write(bm::Frame(bm::kDocumentFollows));
-        return;
-    case bm::kCloseExchange: Note(")"); return;
-    case bm::kReceiverAbort:
-        Note("E");
-        out_ = Out::kIdle;
-        return;
-    case bm::kDocumentFollows:
-        Note("@");
-        receiving_ = !faults.refuseDocument;
-        incoming_.clear();
-        incomingLines_ = 0;
-        return Answer(receiving_ ? bm::kAccept : bm::kRefuse);
-    case bm::kHeaderFrame:
-        Note("A");
-        incoming_ = data;
-        return Answer(bm::kAccept);
-    case bm::kLineFrame: {
-        Note("C");
-        const int line = incomingLines_++;
-        if (line == faults.silentAt) silent_ = true;
-        if (line == faults.hangUpAt) return HangUp();
-        if (line == faults.abortAt) return Write(bm::Frame(bm::kReceiverAbort));
-        incoming_.push_back(static_cast<char>(item.sub));
-        incoming_ += data;
-        incoming_.push_back('\0');
-        return Answer(line == faults.refuseLine ? bm::kRefuse : bm::kAccept);
-    }
-    case bm::kEndFrame: {
-        Note("B");
-        if (!receiving_) return;
-        receiving_ = false;
-        std::lock_guard<std::mutex> lk(mu_);
-        stored_.push_back(incoming_);
-        return;
-    }
-    case bm::kSenderAbort:
-        Note("D");
-        receiving_ = false;
-        return;
-    default: return;
+        case bm::kOpenExchange: {
+            Note("!");
+            if (faults.silentToOpen) return;
+            BYTE n[2];
+            plat::PutU16(n, static_cast<WORD>(documents.size()));
+            Write(std::string(reinterpret_cast<const char*>(n), 2));
+            return;
+        }
+        case bm::kAskHeader: {
+            Note("H" + std::to_string(index));
+            if (index >= documents.size() || static_cast<int>(index) == faults.refuseHeader)
+                return Answer(bm::kRefuse);
+            std::string info = data;
+            info += documents[index].substr(0, bm::kInfoHeaderBytes);
+            Answer(bm::kAccept);
+            Write(bm::Frame(bm::kHeaderInfo, 0, info));
+            return;
+        }
+        case bm::kAskDocument:
+            Note("J" + std::to_string(index));
+            if (index >= documents.size()) return Answer(bm::kRefuse);
+            Answer(bm::kAccept);
+            outgoing_ = documents[index];
+            delete records_;
+            records_ = new bm::RecordReader(outgoing_);
+            outgoingLines_ = 0;
+            out_ = Out::kAfterStart;
+            if (faults.noise) Write("\x42");
+            Write(bm::Frame(bm::kDocumentFollows));
+            return;
+        case bm::kCloseExchange:
+            Note(")");
+            return;
+        case bm::kReceiverAbort:
+            Note("E");
+            out_ = Out::kIdle;
+            return;
+        case bm::kDocumentFollows:
+            Note("@");
+            receiving_ = !faults.refuseDocument;
+            incoming_.clear();
+            incomingLines_ = 0;
+            return Answer(receiving_ ? bm::kAccept : bm::kRefuse);
+        case bm::kHeaderFrame:
+            Note("A");
+            incoming_ = data;
+            return Answer(bm::kAccept);
+        case bm::kLineFrame: {
+            Note("C");
+            const int line = incomingLines_++;
+            if (line == faults.silentAt) silent_ = true;
+            if (line == faults.hangUpAt) return HangUp();
+            if (line == faults.abortAt) return Write(bm::Frame(bm::kReceiverAbort));
+            incoming_.push_back(static_cast<char>(item.sub));
+            incoming_ += data;
+            incoming_.push_back('\0');
+            return Answer(line == faults.refuseLine ? bm::kRefuse : bm::kAccept);
+        }
+        case bm::kEndFrame: {
+            Note("B");
+            if (!receiving_) return;
+            receiving_ = false;
+            std::lock_guard<std::mutex> lk(mu_);
+            stored_.push_back(incoming_);
+            return;
+        }
+        case bm::kSenderAbort:
+            Note("D");
+            receiving_ = false;
+            return;
+        default:
+            return;
     }
 }

@@ -15,7 +15,7 @@
 #include "editor/transfer/bm_frames.h"
 
 class ScriptedNoteTaker {
-public:
+  public:
     ScriptedNoteTaker();
     ~ScriptedNoteTaker();
     ScriptedNoteTaker(const ScriptedNoteTaker&) = delete;
@@ -52,13 +52,14 @@ public:
     void Stop();
 
     // What happened, safe to read while it runs.
-    std::vector<std::string> Stored() const;    // documents received whole
-    std::vector<std::string> Requests() const;  // "!", "H0", "J1", ")", "@", "A", "C", "B", "D", "E"
+    std::vector<std::string> Stored() const;  // documents received whole
+    std::vector<std::string> Requests()
+        const;  // "!", "H0", "J1", ")", "@", "A", "C", "B", "D", "E"
     int Count(const std::string& request) const;
     // Waits (bounded, in real time) until the condition holds.
     bool WaitFor(const std::function<bool()>& condition, int ms = 10000) const;
 
-private:
+  private:
     void Run();
     void Handle(const bm::Item& item);
     void Answer(BYTE byte);

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "editor/doc/buffer_services.h"
+#include "editor/transfer/receive_doc_list.h"
 #include "editor/transfer/tests/note_taker_documents.h"
 #include "editor/transfer/tests/scripted_note_taker.h"
-#include "editor/transfer/receive_doc_list.h"
 #include "editor/transfer/transfer_run_host.h"
 #include "editor/transfer/work_file.h"
 #include "platform/core/files.h"
@@ -27,7 +27,7 @@
 // Reads every cell as "ｱ" and blanks as blanks; kana back to cells: a
 // byte at 0x80 and above is taken as a cell, anything else as a blank.
 class FakeConverter : public TenjiTextConverter {
-public:
+  public:
     bool KanaToBraille(std::string_view text, std::string* cells) override {
         cells->clear();
         for (char c : text) cells->push_back(static_cast<BYTE>(c) >= 0x80 ? c : 'A');
@@ -42,9 +42,11 @@ public:
 constexpr UINT kRunStop = WM_APP + 0x300;  // the stop button, as the test presses it
 
 class TestTransferHost : public TransferRunHost {
-public:
+  public:
     HWND Window() override { return hwnd; }
-    void Post(UINT message, WPARAM wParam, LPARAM lParam) override { PostMessage(hwnd, message, wParam, lParam); }
+    void Post(UINT message, WPARAM wParam, LPARAM lParam) override {
+        PostMessage(hwnd, message, wParam, lParam);
+    }
     void StartTimer(UINT ms) override {
         timer = true;
         timerMs = ms;
@@ -108,7 +110,7 @@ public:
 // The dialog window: routes the run's messages to the handlers the test
 // sets, as the dialog's message map will.
 class TransferRunTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr unsigned kPort = 17;
 
     void SetUp() override {
@@ -180,7 +182,9 @@ protected:
         host.hwnd = window;
     }
 
-    static std::string FileBytes(const std::string& p) { return plat::ReadFile(p).value_or("<none>"); }
+    static std::string FileBytes(const std::string& p) {
+        return plat::ReadFile(p).value_or("<none>");
+    }
 
     ScriptedNoteTaker device;
     TestTransferHost host;

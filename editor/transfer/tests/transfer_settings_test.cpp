@@ -58,8 +58,10 @@ TEST(TransferSettings, TheSectionAsWritten) {
         "ExtendComXFlow=ON\t;外部機器のフロー制御\n"
         "ExtendComWait_9600=10\n";
     EXPECT_EQ(section.substr(0, head.size()), head);
-    EXPECT_NE(section.find("ExtendComWait_921600=10\nExtendComSendBuffer_9600=4096\n"), std::string::npos);
-    EXPECT_NE(section.find("ExtendComSendBuffer_921600=24\nExtendBmSyncMode=2\t;ブレイルメモへの送受信\n\n"),
+    EXPECT_NE(section.find("ExtendComWait_921600=10\nExtendComSendBuffer_9600=4096\n"),
+              std::string::npos);
+    EXPECT_NE(section.find(
+                  "ExtendComSendBuffer_921600=24\nExtendBmSyncMode=2\t;ブレイルメモへの送受信\n\n"),
               std::string::npos);
     // What is written reads back the same.
     TransferSettings back;
@@ -131,7 +133,11 @@ TEST(TransferSettingsDialog, OkRefusesWhatNamesNoPort) {
         const char* box;  // null: accepted
         int port;
     } cases[] = {
-        {{}, -1, "有効なシリアルポートが存在しません。\n設定をキャンセルするか、使用しないに設定してください。", 0},
+        {{},
+         -1,
+         "有効なシリアルポートが存在しません。\n設定をキャンセルするか、使用しないに設定してくださ"
+         "い。",
+         0},
         {{"COM1"}, -1, "有効なシリアルポートを設定してください。", 0},
         {{"USB"}, 0, "シリアルポートの情報取得エラー", 0},
         {{"COM0"}, 0, "シリアルポート番号の情報取得エラー", 0},
@@ -156,7 +162,8 @@ TEST(TransferSettingsDialog, OkRefusesWhatNamesNoPort) {
 }
 
 TEST(TransferSettingsDialog, WhatTheFocusSaysAndShows) {
-    TransferFocusTexts t = TransferFocus(TransferControl::kFormat, false, true, true, 0, "COM3", 0, 0);
+    TransferFocusTexts t =
+        TransferFocus(TransferControl::kFormat, false, true, true, 0, "COM3", 0, 0);
     EXPECT_EQ(t.spoken, "ｶﾞｲﾌﾞ ﾖﾐｺﾐ  ﾆｭｰﾘｮｸ ｹｲｼｷ  f  ﾌﾞﾚｲﾙ ﾒﾓ");
     EXPECT_EQ(t.display, "ﾆｭｰﾘｮｸ ｹｲｼｷ  f  ﾌﾞﾚｲﾙ ﾒﾓ");
     t = TransferFocus(TransferControl::kPort, true, false, false, 0, "COM12", 0, 0);
@@ -167,7 +174,8 @@ TEST(TransferSettingsDialog, WhatTheFocusSaysAndShows) {
     t = TransferFocus(TransferControl::kHandshake, false, true, false, 0, "", 0, 1);
     EXPECT_EQ(t.display, "ﾊﾝﾄﾞｼｪｲｸ  h xon / xoff");
     EXPECT_EQ(t.spoken, "ﾊﾝﾄﾞｼｪｲｸ  h ｴｯｸｽｵﾝ ｴｯｸｽｵﾌ");
-    EXPECT_EQ(TransferFocus(TransferControl::kRun, false, true, false, 0, "", 0, 0).display, "ｼﾞｯｺｰ  x");
+    EXPECT_EQ(TransferFocus(TransferControl::kRun, false, true, false, 0, "", 0, 0).display,
+              "ｼﾞｯｺｰ  x");
     EXPECT_EQ(TransferAccessLetter('s'), TransferControl::kSpeed);
     EXPECT_FALSE(TransferAccessLetter('x'));
 }
