@@ -17,18 +17,19 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// 178 x 27 dialog units at the bars' scale (6 x 13 pixels a unit, / 4 and / 8).
+// One row of three lists, each as wide as its longest entry; the caption's
+// band lies above it.
 const DialogTemplate kLayout = [] {
     DialogTemplate t;
     t.id = static_cast<int>(kIddInputMode);
     t.caption = "入力モード変更";
-    t.rect = {0, 0, 178 * 6 / 4, 27 * 13 / 8 + 24};
+    t.rect = {0, 0, 352, 28};
     t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
     const DWORD list = CBS_DROPDOWNLIST | WS_TABSTOP;
     t.items = {
-        {WC_COMBOBOX, static_cast<int>(kIdComboInputChars), "", {4, 4, 76, 200}, list},
-        {WC_COMBOBOX, static_cast<int>(kIdComboCharMode), "", {80, 4, 130, 200}, list},
-        {WC_COMBOBOX, static_cast<int>(kIdComboInputMethod), "", {134, 4, 264, 200}, list},
+        {WC_COMBOBOX, static_cast<int>(kIdComboInputChars), "", {4, 4, 92, 200}, list},
+        {WC_COMBOBOX, static_cast<int>(kIdComboCharMode), "", {96, 4, 152, 200}, list},
+        {WC_COMBOBOX, static_cast<int>(kIdComboInputMethod), "", {156, 4, 348, 200}, list},
     };
     return t;
 }();

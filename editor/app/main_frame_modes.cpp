@@ -52,22 +52,9 @@ int CMainFrame::SetInputMethod(int method, int updateBar, int speak) {
     if (real) Select(m_pInputMethodCombo, method);
     if (real && method != current) {
         const int oldFamily = current / 3;
-        std::string text;
-        if (family != oldFamily) {
-            static const char* const kFamilies[3] = {"ﾊﾟｰｷﾝｽ  ", "ﾗｲﾄﾌﾞﾚｲﾗｰ  ", "ﾌﾙｷｰ  "};
-            text += kFamilies[family];
-        }
-        static const char* const kHands[3] = {"ﾘｮｰﾃ", "ﾐｷﾞﾃ", "ﾋﾀﾞﾘﾃ"};
-        if (family == 2)
-            text += method == 6 ? "ﾁｮｸｾﾂ" : "ﾛｰﾏｼﾞ";
-        else
-            text += kHands[method % 3];
-        if (speak) theApp.m_Speech.Speak(text.c_str(), 1);
-        theApp.SetInputMode(method);
+        theApp.SwitchInputMethod(method, speak);
         const bool toFullKey = oldFamily != 2 && family == 2;
         const bool toBraille = oldFamily == 2 && family != 2;
-        if (toFullKey && theApp.m_nTenKeyMode == 3) theApp.m_nTenKeyMode = 0;
-        if (toBraille && theApp.m_nTenKeyMode == 0) theApp.m_nTenKeyMode = 3;
         if ((toFullKey || toBraille) && updateBar) {
             CBrailleKeyTranslator& tenji = theApp.m_Tenji;
             tenji.SetKanaState(0);

@@ -209,6 +209,17 @@ public:
     void OnChangeInputMode(int updateBar);
     void OnChangeTenjiInpChar();
     void OnChangeDispChar();
+    // The one way the editor and its dialogs set an input setting: through
+    // the main frame's setters, which keep its lists in step, or without a
+    // frame the same change and the same words.
+    // Switches the method when it differs, saying what changed when asked;
+    // false when it is the one in force.
+    bool SwitchInputMethod(int method, int speak);
+    int SelectInputMethod(int method, int updateBar, int speak);
+    int SelectInputChars(int index, int speak);
+    // The character mode (0 kana, 1 numbers, 4 and 5 English letters) with
+    // its letter state, shown in the frame's list.
+    void SelectCharMode(int state);
     void LoadUniTable();
     int RefreshSystemDic();
     // Shows a start-up box with the outside readers resumed around it.

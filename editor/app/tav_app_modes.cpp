@@ -86,11 +86,54 @@ void CTavApp::OnChangeInputMode(int updateBar) {
         next = 6 + ((mode & kModeRomaji) ? 1 : 0);
     else
         next = hand;
-    if (CMainFrame* frame = MainFrame())
-        frame->SetInputMethod(next, updateBar, 1);
-    else
-        SetInputMode(next);
+    SelectInputMethod(next, updateBar, 1);
     m_Pin.ShowText(std::string("ﾆｭｰﾘｮｸ ﾎｰｼｷ  ") + InputMethodName(next), 0, 0, 0);
+}
+
+bool CTavApp::SwitchInputMethod(int method, int speak) {
+    const int current = m_nInputMode;
+    if (method < 0 || method > 7 || method == current) return false;
+    const int family = method / 3, oldFamily = current / 3;
+    std::string text;
+    if (family != oldFamily) {
+        static const char* const kFamilies[3] = {"ﾊﾟｰｷﾝｽ  ", "ﾗｲﾄﾌﾞﾚｲﾗｰ  ", "ﾌﾙｷｰ  "};
+        text += kFamilies[family];
+    }
+    static const char* const kHands[3] = {"ﾘｮｰﾃ", "ﾐｷﾞﾃ", "ﾋﾀﾞﾘﾃ"};
+    if (family == 2)
+        text += method == 6 ? "ﾁｮｸｾﾂ" : "ﾛｰﾏｼﾞ";
+    else
+        text += kHands[method % 3];
+    if (speak) m_Speech.Speak(text.c_str(), 1);
+    SetInputMode(method);
+    // One-handed input on the keypad belongs to the braille methods.
+    if (oldFamily != 2 && family == 2 && m_nTenKeyMode == 3) m_nTenKeyMode = 0;
+    if (oldFamily == 2 && family != 2 && m_nTenKeyMode == 0) m_nTenKeyMode = 3;
+    return true;
+}
+
+int CTavApp::SelectInputMethod(int method, int updateBar, int speak) {
+    if (CMainFrame* frame = MainFrame()) return frame->SetInputMethod(method, updateBar, speak);
+    if (method < 0 || method > 7) return method == -1 || method == -2 ? m_nInputMode : -1;
+    SwitchInputMethod(method, speak);
+    return method;
+}
+
+int CTavApp::SelectInputChars(int index, int speak) {
+    if (CMainFrame* frame = MainFrame()) return frame->SetInputChars(index, speak);
+    if (index < 0) return m_nInputCharMode;
+    if (index > 2) return -1;
+    if (index != m_nInputCharMode) {
+        if (speak) m_Speech.Speak(InputCharsName(index), 1);
+        m_nInputCharMode = index;
+        m_Tenji.m_Mode = (m_Tenji.m_Mode & ~0x18u) | (static_cast<DWORD>(index) << 3);
+    }
+    return index;
+}
+
+void CTavApp::SelectCharMode(int state) {
+    SetCharModeState(m_Tenji, state);
+    if (CMainFrame* frame = MainFrame()) frame->SetCharModeCombo(CharModeEntry(state));
 }
 
 void CTavApp::OnChangeTenjiInpChar() {
@@ -114,12 +157,6 @@ void CTavApp::OnChangeTenjiInpChar() {
 
 void CTavApp::OnChangeDispChar() {
     const int next = (m_nInputCharMode + 1) % 3;
-    if (CMainFrame* frame = MainFrame()) {
-        frame->SetInputChars(next, 1);
-    } else {
-        m_Speech.Speak(InputCharsName(next), 1);
-        m_nInputCharMode = next;
-        m_Tenji.m_Mode = (m_Tenji.m_Mode & ~0x18u) | (static_cast<DWORD>(next) << 3);
-    }
+    SelectInputChars(next, 1);
     m_Pin.ShowText(std::string("ﾆｭｰﾘｮｸ ﾓｼﾞ  ") + InputCharsName(next), 0, 0, 0);
 }

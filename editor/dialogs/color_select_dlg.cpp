@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "editor/app/tav_app.h"
+#include "editor/dialogs/color_chooser.h"
+#include "editor/speech/pin_messages.h"
 #include "platform/afx/dc.h"
 #include "platform/afx/dialog.h"
 #include "platform/controls/controls.h"
@@ -30,7 +32,7 @@ const ColorRow kRows[CColorSelectDlg::kColors] = {
 
 // Two columns of eight: a swatch, then its radio button.
 DialogTemplate ColorLayout() {
-    DialogTemplate t{IDD_COLOR_SELECT, "ﾀﾞｲｱﾛｸﾞ", RECT{0, 0, 330, 270},
+    DialogTemplate t{IDD_COLOR_SELECT, "ﾀﾞｲｱﾛｸﾞ", RECT{0, 0, 350, 270},
                      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, {}};
     for (int i = 0; i < CColorSelectDlg::kColors; ++i) {
         const int x = 10 + (i / 8) * 110, y = 10 + (i % 8) * 28;
@@ -42,9 +44,9 @@ DialogTemplate ColorLayout() {
         const int x = 10 + (i / 8) * 110, y = 10 + (i % 8) * 28;
         t.items.push_back({WC_STATIC, IDC_FIRST_SWATCH + i, "", RECT{x + 2, y + 3, x + 20, y + 17}, 0, true});
     }
-    t.items.push_back({WC_BUTTON, IDC_OTHER, "その他(&O)...", RECT{240, 10, 320, 34}, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP});
-    t.items.push_back({WC_BUTTON, IDOK, "OK", RECT{240, 200, 320, 224}, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP});
-    t.items.push_back({WC_BUTTON, IDCANCEL, "ｷｬﾝｾﾙ", RECT{240, 232, 320, 256}, BS_PUSHBUTTON | WS_TABSTOP});
+    t.items.push_back({WC_BUTTON, IDC_OTHER, "その他(&O)...", RECT{236, 10, 340, 34}, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP});
+    t.items.push_back({WC_BUTTON, IDOK, "OK", RECT{260, 200, 340, 224}, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP});
+    t.items.push_back({WC_BUTTON, IDCANCEL, "ｷｬﾝｾﾙ", RECT{260, 232, 340, 256}, BS_PUSHBUTTON | WS_TABSTOP});
     return t;
 }
 const DialogTemplate kColorSelect = ColorLayout();
@@ -70,6 +72,10 @@ const COLORREF CColorSelectDlg::kTable[kColors] = {
 BEGIN_MESSAGE_MAP(CColorSelectDlg, CVoicedDialog)
     ON_WM_PAINT()
     ON_BN_CLICKED(IDC_OTHER, OnOther)
+    ON_MESSAGE(WM_PIN_RECEIVE, OnColorCommunication)
+    ON_MESSAGE(WM_PIN_KEY, OnColorPinKey)
+    ON_MESSAGE(WM_PIN_CHAR, OnColorPinChar)
+    ON_MESSAGE(WM_PIN_DOTS, OnColorPinDots)
     ON_MESSAGE(WM_DESTROY, OnColorDestroy)
     ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
@@ -164,12 +170,41 @@ BOOL CColorSelectDlg::PreTranslateMessage(MSG* msg) {
     return CVoicedDialog::PreTranslateMessage(msg);
 }
 
-// No colour chooser of the system exists here: the sixteen colours are the
-// choice, and a colour the caller passed from outside them is kept.
+// Any other colour, from the colour chooser: one of the sixteen selects its
+// radio button, any other becomes the other colour. The display is blank and
+// deaf to its keys while the chooser is open.
 void CColorSelectDlg::OnOther() {
     UpdateData(TRUE);
-    DialogServices().PlayBeep(1, 1);
+    m_bCommonDialog = 1;
+    DialogServices().ClearDisplay();
+    const COLORREF start = m_iRadio >= 0 && m_iRadio < kColors ? kTable[m_iRadio] : RGB(0, 0, 0);
+    COLORREF chosen = start;
+    if (ChooseOtherColor(m_hWnd, start, &chosen)) {
+        m_iRadio = -1;
+        for (int i = 0; i < kColors; ++i) {
+            if (kTable[i] == chosen) m_iRadio = i;
+        }
+        if (m_iRadio < 0) m_crOther = chosen;
+        UpdateData(FALSE);
+        if (m_iRadio >= 0) GotoDlgCtrl(GetDlgItem(IDC_FIRST_COLOR + m_iRadio));
+        m_pFocus = ::GetFocus();
+    }
+    if (::IsWindow(m_hWnd)) ::SetActiveWindow(m_hWnd);
+    m_bCommonDialog = 0;
     SpeakFocus();
+}
+
+LRESULT CColorSelectDlg::OnColorCommunication(WPARAM wParam, LPARAM lParam) {
+    return m_bCommonDialog ? 0 : OnCommunication(wParam, lParam);
+}
+LRESULT CColorSelectDlg::OnColorPinKey(WPARAM wParam, LPARAM lParam) {
+    return m_bCommonDialog ? 0 : OnPinKey(wParam, lParam);
+}
+LRESULT CColorSelectDlg::OnColorPinChar(WPARAM wParam, LPARAM lParam) {
+    return m_bCommonDialog ? 0 : OnPinChar(wParam, lParam);
+}
+LRESULT CColorSelectDlg::OnColorPinDots(WPARAM wParam, LPARAM lParam) {
+    return m_bCommonDialog ? 0 : OnPinDots(wParam, lParam);
 }
 
 void CColorSelectDlg::OnOK() {

@@ -28,6 +28,11 @@ public:
     void OnOther();
     void OnLButtonDown(UINT flags, CPoint point);
     LRESULT OnColorDestroy(WPARAM wParam, LPARAM lParam);
+    // The display's messages, dropped while the colour chooser is open.
+    LRESULT OnColorCommunication(WPARAM wParam, LPARAM lParam);
+    LRESULT OnColorPinKey(WPARAM wParam, LPARAM lParam);
+    LRESULT OnColorPinChar(WPARAM wParam, LPARAM lParam);
+    LRESULT OnColorPinDots(WPARAM wParam, LPARAM lParam);
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -41,6 +46,7 @@ private:
     COLORREF m_crOther = 0;
     int m_iRadio = 0;  // -1 for the other colour
     bool m_bOpen = false;
+    int m_bCommonDialog = 0;  // 1 while the colour chooser is open
 
     DECLARE_MESSAGE_MAP()
 };

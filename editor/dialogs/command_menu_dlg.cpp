@@ -88,6 +88,15 @@ void CCommandMenuDlg::SetUpDialog() {
     const int width = (dlg.right - dlg.left) - (4 - m_iCols) * (first.right - first.left);
     const int height = (dlg.bottom - dlg.top) - (6 - m_iRows) * ((first.bottom - first.top) + gap);
     MoveWindow(dlg.left, dlg.top, width, height);
+    // The prompt keeps its margins in the narrower dialog.
+    if (CWnd* prompt = GetDlgItem(1085)) {
+        RECT p{};
+        prompt->GetWindowRect(&p);
+        ScreenToClient(&p);
+        RECT client{};
+        GetClientRect(&client);
+        prompt->MoveWindow(p.left, p.top, std::max<int>(0, client.right - 2 * p.left), p.bottom - p.top);
+    }
 }
 
 CWnd* CCommandMenuDlg::FirstFocus() {

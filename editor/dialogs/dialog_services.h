@@ -36,9 +36,15 @@ public:
     virtual ~CDialogServices() = default;
 
     // ---- speech (only called when the program voices dialogs)
+    // Half-width katakana and ASCII; other bytes are not spoken.
     virtual void Speak(const std::string& text, int mustHear);
-    // Letters by name when asked, digit runs as whole numbers.
-    virtual void SpeakMixed(const std::string& text, int letterNames);
+    // Mixed text (paths, names in kanji): letters by name when asked, digit
+    // runs as whole numbers, handed to the engine as they are when `raw` is
+    // set, else read by the program's own number reading; double-byte
+    // characters reach the engine unchanged.
+    virtual void SpeakMixed(const std::string& text, int letterNames, int raw = 0);
+    // A line of braille cells (and kana), the cells read as kana.
+    virtual void SpeakLine(const std::string& cells, int mustHear);
     virtual void SpeakChar(BYTE c);
     // A text of kana with letters and numbers in it (numbers read as values).
     virtual void SpeakMixed(const std::string& text);
@@ -56,6 +62,8 @@ public:
 
     // ---- braille display
     virtual void ShowText(const std::string& text, int from, int to, int mode);
+    // Blanks the display.
+    virtual void ClearDisplay();
     virtual HWND SetClient(HWND wnd);
     virtual void AddClient(HWND wnd);
     virtual void RemoveClient(HWND wnd, BOOL clearFirst);

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <strings.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -55,25 +57,31 @@ std::string Fs(const std::string& path) {
     const auto utf8 = plat::Cp932ToUtf8(path);
     return utf8 ? *utf8 : path;
 }
-std::string Sjis(const std::string& path) {
-    const auto sjis = plat::Utf8ToCp932(path);
-    return sjis ? *sjis : path;
-}
 std::string Join(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
+// A path with its "." and ".." steps taken and no "/" at its end (but the root's).
+std::string Normal(const std::string& fsPath) {
+    std::string out = fs::path(fsPath).lexically_normal().string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+// A real path as shown: each step of it as ShownName makes it.
+std::string Shown(const std::string& fsPath) { return ShownName(fsPath); }
 
-// Folder and name of a typed or given path; the folder is empty without a "/".
-void SplitName(const std::string& text, std::string* folder, std::string* name) {
-    const std::size_t slash = text.rfind('/');
-    if (slash == std::string::npos) {
-        folder->clear();
-        *name = text;
-    } else {
-        *folder = slash == 0 ? "/" : text.substr(0, slash);
-        *name = text.substr(slash + 1);
-    }
+// Whether `root` holds `path` (the same folder or one below it).
+bool Holds(const std::string& root, const std::string& path) {
+    if (root == "/") return !path.empty() && path[0] == '/';
+    return path.compare(0, root.size(), root) == 0 && (path.size() == root.size() || path[root.size()] == '/');
+}
+
+std::function<std::string()>& MountTableReader() {
+    static std::function<std::string()> reader = [] {
+        const auto text = plat::ReadFile("/proc/self/mounts");
+        return text ? *text : std::string();
+    };
+    return reader;
 }
 
 // The list's sort direction, shared by every file dialog: set ascending by
@@ -91,6 +99,11 @@ int CompareRows(LPARAM a, LPARAM b, LPARAM data) {
     const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
     if (ia >= c.items->size() || ib >= c.items->size()) return 0;
     return CompareDocItems(*(*c.items)[ia], *(*c.items)[ib], c.column, c.mode, g_bSortDescending);
+}
+
+// A folder listing's error as the platform's error number (0 for none).
+int ErrorNumber(const std::error_code& ec) {
+    return ec.category() == std::generic_category() || ec.category() == std::system_category() ? ec.value() : EIO;
 }
 
 bool IsVisibleFolder(const fs::directory_entry& e) {
@@ -130,6 +143,13 @@ void CDocFileVoicedDlg::DoDataExchange(CDataExchange* dx) {
     DDV_MaxChars(dx, m_strFileName, 255);
 }
 
+void CDocFileVoicedDlg::SetMountTableReader(std::function<std::string()> reader) {
+    MountTableReader() = reader ? std::move(reader) : [] {
+        const auto text = plat::ReadFile("/proc/self/mounts");
+        return text ? *text : std::string();
+    };
+}
+
 void CDocFileVoicedDlg::SetUpDialog() {
     if (m_nMode < 0 || m_nMode > 5) m_nMode = 0;
     const std::size_t labelCells = std::string(kModes[m_nMode].label).size();
@@ -155,20 +175,21 @@ void CDocFileVoicedDlg::SetUpDialog() {
     SetWindowText(kModes[m_nMode].caption);
 
     std::string folder, name;
-    SplitName(m_strFileName, &folder, &name);
+    SplitTyped(m_strFileName, &folder, &name);
     if (m_nMode == 5) {
         if (folder.empty()) {
             folder = plat::ProgramFolder();
             while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-            folder = Sjis(folder);
         }
         if (name.empty()) name = "KQ.DIC";
     } else if (folder.empty()) {
-        folder = theApp.m_strDocumentPath;
-        if (folder.empty()) folder = Sjis(plat::HomeFolder());
+        folder = Fs(theApp.m_strDocumentPath);
+        if (folder.empty()) folder = plat::HomeFolder();
     }
+    folder = Normal(folder);
     m_strFileName = name;
     m_strResult.clear();
+    m_strResultFs.clear();
 
     // Columns and types.
     if (m_nMode == 5) {
@@ -205,7 +226,7 @@ void CDocFileVoicedDlg::SetUpDialog() {
         for (int id : {IDC_LIST_LABEL, IDC_LIST, IDC_DELETE}) ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_HIDE);
         Shorten();
     }
-    ShowFolder(folder);
+    ShowOnItsDrive(folder);
     UpdateData(FALSE);
 }
 
@@ -238,31 +259,57 @@ CWnd* CDocFileVoicedDlg::FirstFocus() { return GetDlgItem(IDC_NAME); }
 
 // ---- drives, tree and list --------------------------------------------------------
 
-void CDocFileVoicedDlg::FillDriveList(const std::string& root) {
-    m_DriveRoots.clear();
+// The file system's root, then each drive letter set for this machine;
+// saving leaves out the drives on a CD or DVD.
+void CDocFileVoicedDlg::FillDriveList(const std::string& rootFs) {
+    m_DriveEntries.clear();
     m_Drives.ResetContent();
-    m_DriveRoots.push_back("/");
+    m_DriveEntries.push_back(DriveEntry{"/", "/", 0});
     m_Drives.AddString("/");
-    for (char letter = 'A'; letter <= 'Z' && m_DriveRoots.size() < 64; ++letter) {
+    const bool saving = m_nMode >= 3;
+    const std::string mounts = saving ? MountTableReader()() : std::string();
+    for (char letter = 'A'; letter <= 'Z' && m_DriveEntries.size() < 64; ++letter) {
         const auto drive = plat::GetDrive(letter);
-        if (!drive) continue;
-        m_DriveRoots.push_back(Sjis(drive->folder));
+        if (!drive || drive->folder.empty()) continue;
+        const std::string root = Normal(drive->folder);
+        if (saving && OnOpticalMedium(mounts, root)) continue;
+        m_DriveEntries.push_back(DriveEntry{root, root, letter});
         char text[8];
-        std::snprintf(text, sizeof text, "%c:", letter);
-        m_Drives.AddString((std::string(text) + " " + Sjis(drive->folder)).c_str());
+        std::snprintf(text, sizeof text, "%c: ", letter);
+        m_Drives.AddString((text + Shown(root)).c_str());
     }
     SetDlgItemText(IDC_DRIVE_LABEL, "ドライブ(&D):");
-    for (std::size_t i = 0; i < m_DriveRoots.size(); ++i) {
-        if (m_DriveRoots[i] == root) m_Drives.SetCurSel(static_cast<int>(i));
+    for (std::size_t i = 0; i < m_DriveEntries.size(); ++i) {
+        if (m_DriveEntries[i].root == rootFs) m_Drives.SetCurSel(static_cast<int>(i));
     }
+}
+
+int CDocFileVoicedDlg::DriveOf(const std::string& fsPath) const {
+    int best = -1;
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < m_DriveEntries.size(); ++i) {
+        const std::string& root = m_DriveEntries[i].root;
+        if (Holds(root, fsPath) && (best < 0 || root.size() > length)) {
+            best = static_cast<int>(i);
+            length = root.size();
+        }
+    }
+    return best;
 }
 
 bool CDocFileVoicedDlg::HasSubFolder(const std::string& folder) const {
     std::error_code ec;
-    for (fs::directory_iterator it(Fs(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (IsVisibleFolder(*it)) return true;
     }
     return false;
+}
+
+HTREEITEM CDocFileVoicedDlg::InsertFolder(const std::string& realName, HTREEITEM parent) {
+    HTREEITEM item = m_Tree.InsertItem(Shown(realName).c_str(), parent);
+    m_TreeNames.push_back(realName);
+    m_Tree.SetItemData(item, static_cast<DWORD_PTR>(m_TreeNames.size() - 1));
+    return item;
 }
 
 HTREEITEM CDocFileVoicedDlg::FillFolderTree(HTREEITEM parent, const std::string& folder, const std::string& target,
@@ -272,31 +319,37 @@ HTREEITEM CDocFileVoicedDlg::FillFolderTree(HTREEITEM parent, const std::string&
         return nullptr;
     }
     std::error_code ec;
-    fs::directory_iterator it(Fs(folder), ec);
+    fs::directory_iterator it(folder, ec);
     if (ec) {
-        if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) {
-            char box[600], braille[600];
-            std::snprintf(box, sizeof box, "%s は、無効なパス名です。", folder.c_str());
-            std::snprintf(braille, sizeof braille, "ｹｲｺｸ  %s ﾜ ﾑｺｰﾅ ﾊﾟｽﾒｲﾃﾞｽ", folder.c_str());
-            Box(braille, braille, box, "警告", MB_ICONWARNING);
-        }
+        ListingError(ErrorNumber(ec), folder);
         return nullptr;
     }
     std::vector<std::string> names;
     for (fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec) break;
-        if (IsVisibleFolder(*it)) names.push_back(Sjis(it->path().filename().string()));
+        if (IsVisibleFolder(*it)) names.push_back(it->path().filename().string());
     }
     std::sort(names.begin(), names.end());
     HTREEITEM found = nullptr;
     for (const std::string& name : names) {
-        HTREEITEM item = m_Tree.InsertItem(name.c_str(), parent);
+        HTREEITEM item = InsertFolder(name, parent);
         const std::string path = Join(folder, name);
         HTREEITEM deeper = FillFolderTree(item, path, target, false);
         if (path.size() == target.size() && strcasecmp(path.c_str(), target.c_str()) == 0) found = item;
         else if (!found && deeper) found = deeper;
     }
     return found;
+}
+
+// A folder that cannot be listed: a warning box for what the user can act
+// on; a drive without a medium says nothing.
+void CDocFileVoicedDlg::ListingError(int error, const std::string& fsFolder) {
+    const std::string shown = Shown(fsFolder);
+    const int drive = DriveOf(fsFolder);
+    const char letter = drive >= 0 && m_DriveEntries[drive].letter ? m_DriveEntries[drive].letter
+                                                                     : (shown.empty() ? '/' : shown[0]);
+    if (const auto warning = ListingWarningOf(error, shown, letter))
+        Box(warning->braille, warning->braille, warning->box, "警告", MB_OK | MB_ICONWARNING);
 }
 
 std::string CDocFileVoicedDlg::ItemPath(HTREEITEM item) const {
@@ -308,14 +361,41 @@ std::string CDocFileVoicedDlg::ItemPath(HTREEITEM item) const {
     return path;
 }
 
+std::string CDocFileVoicedDlg::ItemFsPath(HTREEITEM item) const {
+    if (!item) return std::string();
+    std::vector<std::string> parts;
+    for (HTREEITEM i = item; i; i = m_Tree.GetParentItem(i)) {
+        const std::size_t index = static_cast<std::size_t>(m_Tree.GetItemData(i));
+        parts.push_back(index < m_TreeNames.size() ? m_TreeNames[index] : Fs(m_Tree.GetItemText(i)));
+    }
+    std::string path = parts.back();  // the root
+    for (auto it = parts.rbegin() + 1; it != parts.rend(); ++it) path = Join(path, *it);
+    return path;
+}
+
+std::string CDocFileVoicedDlg::StateWord(HTREEITEM item, bool spoken) const {
+    if (!item) return std::string();
+    if (item == m_Tree.GetRootItem()) return "  ﾙｰﾄ";
+    if (!m_Tree.GetChildItem(item)) return std::string();
+    const bool open = (m_Tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    if (spoken) return open ? "  ﾏｲﾅｽ" : "  ﾌﾟﾗｽ";
+    return open ? "  -" : "  +";
+}
+
 std::string CDocFileVoicedDlg::SelectedFolder() const { return ItemPath(m_Tree.GetSelectedItem()); }
+std::string CDocFileVoicedDlg::SelectedFolderFs() const { return ItemFsPath(m_Tree.GetSelectedItem()); }
 
 void CDocFileVoicedDlg::ShowFolder(const std::string& folder, const std::string& pattern) {
+    ShowFolderFs(Normal(Fs(folder)), pattern);
+}
+
+void CDocFileVoicedDlg::ShowFolderFs(const std::string& folder, const std::string& pattern) {
     m_bFilling = true;
     m_Tree.DeleteAllItems();
+    m_TreeNames.clear();
     const int drive = std::max(0, m_Drives.GetCurSel());
-    const std::string root = drive < static_cast<int>(m_DriveRoots.size()) ? m_DriveRoots[drive] : "/";
-    HTREEITEM rootItem = m_Tree.InsertItem(root.c_str());
+    const std::string root = drive < static_cast<int>(m_DriveEntries.size()) ? m_DriveEntries[drive].root : "/";
+    HTREEITEM rootItem = InsertFolder(root, TVI_ROOT);
     HTREEITEM found = FillFolderTree(rootItem, root, folder, true);
     m_bFilling = false;
     if (found) {
@@ -325,23 +405,36 @@ void CDocFileVoicedDlg::ShowFolder(const std::string& folder, const std::string&
         m_Tree.SelectItem(rootItem);
         m_Tree.Expand(rootItem, TVE_EXPAND);
     }
-    FillDocList(SelectedFolder(), pattern);
+    if (drive < static_cast<int>(m_DriveEntries.size())) m_DriveEntries[drive].folder = SelectedFolderFs();
+    FillDocListFs(SelectedFolderFs(), pattern);
+}
+
+void CDocFileVoicedDlg::ShowOnItsDrive(const std::string& folder, const std::string& pattern) {
+    const int drive = DriveOf(folder);
+    if (drive >= 0 && drive != m_Drives.GetCurSel()) m_Drives.SetCurSel(drive);
+    ShowFolderFs(folder, pattern);
 }
 
 void CDocFileVoicedDlg::FillDocList(const std::string& folder, const std::string& pattern) {
+    FillDocListFs(folder.empty() ? std::string() : Normal(Fs(folder)), pattern);
+}
+
+void CDocFileVoicedDlg::FillDocListFs(const std::string& folder, const std::string& pattern) {
     m_List.DeleteAllItems();
     m_Items.clear();
     m_nLastSelection = -1;
+    m_strListedFs = folder;
     if (folder.empty()) return;
     const std::size_t star = pattern.find('*');
     const std::string prefix = star == std::string::npos ? pattern : pattern.substr(0, star);
     const int type = TypeIndex();
     std::error_code ec;
-    for (fs::directory_iterator it(Fs(folder), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = Sjis(it->path().filename().string());
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string real = it->path().filename().string();
+        const std::string name = ShownName(real);
         std::error_code e2;
         const bool isFolder = it->is_directory(e2);
-        const bool plain = it->is_regular_file(e2) && name[0] != '.';
+        const bool plain = it->is_regular_file(e2) && real[0] != '.';
         const std::uint64_t size = plain ? it->file_size(e2) : 0;
         bool add = IsTypeMatch(name, size, isFolder, m_nMode, type, prefix);
         if (!add && !pattern.empty() && plain) {
@@ -350,10 +443,11 @@ void CDocFileVoicedDlg::FillDocList(const std::string& folder, const std::string
         if (!add) continue;
         auto item = std::make_unique<DocListItem>();
         item->name = name;
+        item->realName = real;
         item->size = size;
         struct stat st {};
         if (::stat(it->path().c_str(), &st) == 0) item->written = st.st_mtime;
-        if (m_nMode != 5) ReadDocHeader(folder, name, item.get());
+        if (m_nMode != 5) ReadDocHeaderAt(it->path().string(), name, item.get());
         m_Items.push_back(std::move(item));
     }
     const int mode = m_nMode;
@@ -384,27 +478,94 @@ const DocListItem* CDocFileVoicedDlg::SelectedItem() const {
     return index < m_Items.size() ? m_Items[index].get() : nullptr;
 }
 
+void CDocFileVoicedDlg::SplitTyped(const std::string& typed, std::string* folderFs, std::string* name) const {
+    folderFs->clear();
+    std::string rest = typed;
+    std::string base;
+    // "D:name" or "D:folder/name": the folder of the drive set for that letter.
+    if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+        if (const auto drive = plat::GetDrive(static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0]))))) {
+            base = Normal(drive->folder);
+            rest = rest.substr(2);
+        }
+    }
+    const std::size_t slash = rest.rfind('/');
+    if (slash == std::string::npos) {
+        *name = rest;
+        *folderFs = base;
+        return;
+    }
+    *name = rest.substr(slash + 1);
+    const std::string part = slash == 0 ? "/" : rest.substr(0, slash);
+    const std::string partFs = Fs(part);
+    // A folder typed without its root lies in the folder shown (or in the
+    // drive's folder): never in the program's working folder.
+    if (!partFs.empty() && partFs[0] == '/') {
+        *folderFs = Normal(partFs);
+    } else {
+        const std::string from = !base.empty() ? base : SelectedFolderFs();
+        *folderFs = Normal(Join(from.empty() ? std::string("/") : from, partFs));
+    }
+}
+
+std::string CDocFileVoicedDlg::RealNameOf(const std::string& folderFs, const std::string& shown) const {
+    if (folderFs == m_strListedFs) {
+        const DocListItem* selected = SelectedItem();
+        if (selected && selected->name == shown) return selected->realName;
+        for (const auto& item : m_Items)
+            if (item->name == shown) return item->realName;
+    }
+    return Fs(shown);
+}
+
 // ---- notifications ---------------------------------------------------------------------
 
 BOOL CDocFileVoicedDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (hdr && hdr->idFrom == IDC_TREE && hdr->code == TVN_SELCHANGED && !m_bFilling &&
-        ::GetFocus() == m_Tree.m_hWnd) {
-        FillDocList(SelectedFolder());
-        DialogServices().Stop();
-        SpeakGuide();
+    const bool treeFocused = ::GetFocus() == m_Tree.m_hWnd;
+    if (hdr && hdr->idFrom == IDC_TREE && hdr->code == TVN_SELCHANGED && !m_bFilling && treeFocused) {
+        const std::string folder = SelectedFolderFs();
+        FillDocListFs(folder);
+        const int drive = m_Drives.GetCurSel();
+        if (drive >= 0 && drive < static_cast<int>(m_DriveEntries.size())) m_DriveEntries[drive].folder = folder;
+        // The folder reached: its own name and whether it opens.
+        HTREEITEM item = m_Tree.GetSelectedItem();
+        SayMixed(m_Tree.GetItemText(item) + StateWord(item, true), 0, 0);
         SpeakFocus();
     }
-    if (hdr && hdr->idFrom == IDC_TREE && hdr->code == TVN_ITEMEXPANDING && !m_bFilling) {
+    if (hdr && hdr->idFrom == IDC_TREE && hdr->code == TVN_ITEMEXPANDING) {
         const NMTREEVIEW* tv = reinterpret_cast<const NMTREEVIEW*>(lParam);
         HTREEITEM item = tv->itemNew.hItem;
+        // The root the tree shows cannot be closed while it is the folder chosen.
+        if (tv->action == TVE_COLLAPSE && item == m_Tree.GetRootItem() && item == m_Tree.GetSelectedItem()) {
+            Beep();
+            *result = TRUE;
+            return TRUE;
+        }
         HTREEITEM child = m_Tree.GetChildItem(item);
-        if (child && m_Tree.GetItemText(child) == kPlaceholder) {
+        if (!m_bFilling && child && m_Tree.GetItemText(child) == kPlaceholder) {
             m_Tree.DeleteItem(child);
-            const std::string path = ItemPath(item);
+            const std::string path = ItemFsPath(item);
             m_bFilling = true;
             FillFolderTree(item, path, path, false);
             m_bFilling = false;
+        }
+    }
+    if (hdr && hdr->idFrom == IDC_TREE && hdr->code == TVN_ITEMEXPANDED && !m_bFilling) {
+        const NMTREEVIEW* tv = reinterpret_cast<const NMTREEVIEW*>(lParam);
+        HTREEITEM selected = m_Tree.GetSelectedItem();
+        HTREEITEM child = selected ? m_Tree.GetChildItem(selected) : nullptr;
+        if (child && m_Tree.GetItemText(child) == kPlaceholder) {
+            m_Tree.DeleteItem(child);
+            const std::string path = ItemFsPath(selected);
+            m_bFilling = true;
+            FillFolderTree(selected, path, path, false);
+            m_bFilling = false;
+        }
+        // The folder that opened (or closed) is the one chosen: say so.
+        if (tv->itemNew.hItem == selected && treeFocused) {
+            SayMixed(m_Tree.GetItemText(selected) + StateWord(selected, true), 1, 1);
+            SpeakFocus();
         }
     }
     if (hdr && hdr->idFrom == IDC_LIST && hdr->code == LVN_COLUMNCLICK) {
@@ -422,7 +583,7 @@ BOOL CDocFileVoicedDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) 
 
 void CDocFileVoicedDlg::OnSelchangeType() {
     UpdateData(TRUE);
-    FillDocList(SelectedFolder());
+    FillDocListFs(SelectedFolderFs());
     const int type = TypeIndex();
     if (m_nMode != 5 && !m_strFileName.empty() && m_strFileName.find('*') == std::string::npos) {
         const std::size_t slash = m_strFileName.rfind('/');
@@ -439,12 +600,16 @@ void CDocFileVoicedDlg::OnSelchangeType() {
     SpeakFocus();
 }
 
+// Another drive entry: the folder last shown for it comes back, and only the
+// entry itself is said.
 void CDocFileVoicedDlg::OnSelchangeDrive() {
     const int drive = m_Drives.GetCurSel();
-    if (drive < 0 || drive >= static_cast<int>(m_DriveRoots.size())) return;
-    ShowFolder(m_DriveRoots[drive]);
-    DialogServices().Stop();
-    SpeakGuide();
+    if (drive < 0 || drive >= static_cast<int>(m_DriveEntries.size())) return;
+    const DriveEntry entry = m_DriveEntries[drive];
+    ShowFolderFs(entry.folder);
+    char letter[8];
+    std::snprintf(letter, sizeof letter, "%c:", entry.letter);
+    SayMixed(entry.letter ? std::string(letter) : Shown(entry.root), 1, 0);
     SpeakFocus();
 }
 
@@ -471,10 +636,12 @@ void CDocFileVoicedDlg::OnDelete() {
     char box[600], said[600];
     std::snprintf(box, sizeof box, "ファイル %s を削除してよろしいですか？", name.c_str());
     std::snprintf(said, sizeof said, "ﾌｧｲﾙ %s ｦ ｻｸｼﾞｮｼﾃ ﾖﾛｼｲﾃﾞｽｶ", name.c_str());
+    // The file removed is the one listed, by its real name.
+    const std::string path = Join(m_strListedFs, item->realName);
     if (Box(said, said, box, "確認", MB_YESNOCANCEL | MB_ICONQUESTION)) {
         std::error_code ec;
-        if (fs::remove(Fs(Join(folder, name)), ec)) {
-            FillDocList(folder);
+        if (fs::remove(path, ec)) {
+            FillDocListFs(m_strListedFs);
         } else {
             std::snprintf(box, sizeof box, "ファイル %s の削除に失敗しました。", name.c_str());
             std::snprintf(said, sizeof said, "ﾌｧｲﾙ %s ﾉ ｻｸｼﾞｮﾆ ｼｯﾊﾟｲｼﾏｼﾀ", name.c_str());
@@ -506,10 +673,10 @@ void CDocFileVoicedDlg::OnRegisterBasePath() {
 
 // ---- voicing -----------------------------------------------------------------------------
 
-void CDocFileVoicedDlg::SpeakMixed(const std::string& text) {
+void CDocFileVoicedDlg::SayMixed(const std::string& text, int letterNames, int raw) {
     if (text.empty() || !Voice()) return;
     DialogServices().Stop();
-    DialogServices().Speak(text, 1);
+    DialogServices().SpeakMixed(text, letterNames, raw);
 }
 
 std::string CDocFileVoicedDlg::FieldGuide(const VoicedField&, const std::string& value) {
@@ -554,31 +721,51 @@ int CDocFileVoicedDlg::RoutedIndex(const VoicedField& field, const std::string& 
     return at == static_cast<int>(cells.size()) ? size : -1;
 }
 
+// The selected drive entry: two blanks, its letter with a colon, two blanks
+// and its folder, or the root alone.
+std::string CDocFileVoicedDlg::DriveEntryText() const {
+    const int d = m_Drives.GetCurSel();
+    if (d < 0 || d >= static_cast<int>(m_DriveEntries.size())) return std::string();
+    const DriveEntry& e = m_DriveEntries[d];
+    if (!e.letter) return "  " + Shown(e.root);
+    char letter[8];
+    std::snprintf(letter, sizeof letter, "%c:", e.letter);
+    return "  " + std::string(letter) + "  " + Shown(e.root);
+}
+
+// Paths and names are spoken as mixed text: their kanji reach the engine as
+// they are; letters by name in the lists of fixed entries and the buttons,
+// as they are in the tree, the document list and the name.
 void CDocFileVoicedDlg::SpeakGuide() {
     HWND focus = ::GetFocus();
     const int id = focus ? ::GetDlgCtrlID(focus) : 0;
     std::string text;
+    int letters = 1;
     switch (id) {
-    case IDC_NAME: CVoicedDialog::SpeakGuide(); return;
+    case IDC_NAME:
+        text = FieldGuide(m_Fields.front(), FieldText(IDC_NAME));
+        m_iFirstVoice = 0;
+        m_bQuiet = 1;
+        letters = 0;
+        break;
     case IDC_TYPE:
         text = (m_bAnnounceLabel ? "ﾌﾞﾝｼｮﾉ ｼｭﾙｲ  t " : "") + std::string(DocumentTypeOf(TypeIndex()).spoken);
         break;
     case IDC_DRIVE: {
-        const int d = m_Drives.GetCurSel();
-        text = "ﾄﾞﾗｲﾌﾞ  d  " + (d >= 0 ? m_DriveRoots[d] : std::string());
+        text = "ﾄﾞﾗｲﾌﾞ  d" + DriveEntryText();
         break;
     }
     case IDC_TREE: {
         HTREEITEM item = m_Tree.GetSelectedItem();
-        text = "ﾌｫﾙﾀﾞ  f  " + ItemPath(item);
-        if (item == m_Tree.GetRootItem()) text += "  ﾙｰﾄ";
-        else if (m_Tree.GetChildItem(item)) text += (m_Tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) ? "  ﾏｲﾅｽ" : "  ﾌﾟﾗｽ";
+        text = "ﾌｫﾙﾀﾞ  f  " + ItemPath(item) + StateWord(item, true);
+        letters = 0;
         break;
     }
     case IDC_LIST: {
         const DocListItem* item = SelectedItem();
         text = std::string(m_bAnnounceLabel ? (m_nMode == 5 ? "ﾌｧｲﾙ ｲﾁﾗﾝ  l " : "ﾌﾞﾝｼｮ ｲﾁﾗﾝ  l ") : "") +
                (item ? item->name : std::string("ｾﾝﾀｸ ﾅｼ"));
+        letters = 0;
         break;
     }
     case IDC_DELETE: text = "ｻｸｼﾞｮ  e"; break;
@@ -587,7 +774,7 @@ void CDocFileVoicedDlg::SpeakGuide() {
     case IDCANCEL: text = "ｷｬﾝｾﾙ"; break;
     default: break;
     }
-    SpeakMixed(text);
+    SayMixed(text, letters, 1);
 }
 
 void CDocFileVoicedDlg::SpeakFocus() {
@@ -598,15 +785,12 @@ void CDocFileVoicedDlg::SpeakFocus() {
     case IDC_NAME: CVoicedDialog::SpeakFocus(); return;
     case IDC_TYPE: text = "ﾌﾞﾝｼｮﾉ ｼｭﾙｲ  t " + std::string(DocumentTypeOf(TypeIndex()).shown); break;
     case IDC_DRIVE: {
-        const int d = m_Drives.GetCurSel();
-        text = "ﾄﾞﾗｲﾌﾞ  d  " + (d >= 0 ? m_DriveRoots[d] : std::string());
+        text = "ﾄﾞﾗｲﾌﾞ  d" + DriveEntryText();
         break;
     }
     case IDC_TREE: {
         HTREEITEM item = m_Tree.GetSelectedItem();
-        text = "ﾌｫﾙﾀﾞ  f  " + ItemPath(item);
-        if (item == m_Tree.GetRootItem()) text += "  ﾙｰﾄ";
-        else if (m_Tree.GetChildItem(item)) text += (m_Tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) ? "  -" : "  +";
+        text = "ﾌｫﾙﾀﾞ  f  " + ItemPath(item) + StateWord(item, false);
         break;
     }
     case IDC_LIST:
@@ -684,19 +868,20 @@ BOOL CDocFileVoicedDlg::PreTranslateMessage(MSG* msg) {
     }
     if (focus == m_Tree.m_hWnd && msg->message == WM_KEYDOWN && TreeKey(msg)) return TRUE;
     if ((msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) && msg->wParam == VK_F6 && m_nMode <= 4) {
-        if (msg->message == WM_KEYUP && Voice()) DialogServices().Speak(SelectedFolder(), 1);
+        // The folder's path, after whatever is being said.
+        if (msg->message == WM_KEYUP && Voice()) DialogServices().SpeakMixed(SelectedFolder(), 1, 0);
         return TRUE;
     }
     if (focus == m_List.m_hWnd && msg->wParam == VK_F5 && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP)) {
         if (msg->message == WM_KEYUP) {
-            if (const DocListItem* item = SelectedItem()) SpeakMixed(FileDetailsText(SelectedFolder(), *item, m_nMode));
+            if (const DocListItem* item = SelectedItem()) SayMixed(FileDetailsText(SelectedFolder(), *item, m_nMode), 1, 0);
             else Beep();
         }
         return TRUE;
     }
     if (focus == m_List.m_hWnd && msg->wParam == VK_F3 && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP)) {
         if (msg->message == WM_KEYUP) {
-            FillDocList(SelectedFolder());
+            FillDocListFs(SelectedFolderFs());
             VoiceFocus();
         }
         return TRUE;
@@ -706,7 +891,7 @@ BOOL CDocFileVoicedDlg::PreTranslateMessage(MSG* msg) {
     if (focus == m_Drives.m_hWnd && msg->message == WM_CHAR && std::isalpha(static_cast<int>(msg->wParam)) &&
         msg->wParam < 0x80) {
         const char letter = static_cast<char>(std::toupper(static_cast<int>(msg->wParam)));
-        for (std::size_t i = 0; i < m_DriveRoots.size(); ++i) {
+        for (std::size_t i = 0; i < m_DriveEntries.size(); ++i) {
             std::string text;
             m_Drives.GetLBText(static_cast<int>(i), text);
             if (!text.empty() && std::toupper(static_cast<unsigned char>(text[0])) == letter) {
@@ -828,7 +1013,7 @@ void CDocFileVoicedDlg::BackToName() {
 
 void CDocFileVoicedDlg::OnOK() {
     if (!UpdateData(TRUE)) return;
-    const std::string selected = SelectedFolder();
+    const std::string selected = SelectedFolderFs();
     if (selected.empty()) {
         Beep();
         return;
@@ -837,15 +1022,15 @@ void CDocFileVoicedDlg::OnOK() {
     if ((focus == m_List.m_hWnd || m_bListToOk) && SelectedItem()) m_strFileName = SelectedItem()->name;
     m_bAnnounceLabel = true;
     std::string name = m_strFileName;
-    if (!name.empty() && name.back() == '/') name += "*.*";
+    if (!name.empty() && (name.back() == '/' || (name.size() == 2 && name[1] == ':'))) name += "*.*";
     if (name.find('*') != std::string::npos) {
         std::string folder, pattern;
-        SplitName(name, &folder, &pattern);
+        SplitTyped(name, &folder, &pattern);
         if (folder.empty()) folder = selected;
         m_strFileName = pattern;
         UpdateData(FALSE);
-        if (folder != selected) ShowFolder(folder, pattern);
-        else FillDocList(folder, pattern);
+        if (DriveOf(folder) != m_Drives.GetCurSel() || folder != selected) ShowOnItsDrive(folder, pattern);
+        else FillDocListFs(folder, pattern);
         if (m_List.GetItemCount() > 0) {
             m_nLastSelection = -1;
             GotoDlgCtrl(&m_List);
@@ -864,15 +1049,17 @@ void CDocFileVoicedDlg::OnOK() {
         return;
     }
     std::string folder, bare;
-    SplitName(name, &folder, &bare);
+    SplitTyped(name, &folder, &bare);
     if (folder.empty()) folder = selected;
     m_strFileName = bare;
-    std::string path = Join(folder, bare);
+    // What is acted on is the real name of a listed file, whatever it shows.
+    std::string pathFs = Join(folder, RealNameOf(folder, bare));
+    std::string shownPath = Join(Shown(folder), bare);
     std::error_code ec;
-    if (!bare.empty() && fs::is_directory(Fs(path), ec)) {
+    if (!bare.empty() && fs::is_directory(pathFs, ec)) {
         m_strFileName.clear();
         UpdateData(FALSE);
-        ShowFolder(path);
+        ShowOnItsDrive(Normal(pathFs));
         if (m_nMode == 3 || m_nMode == 4) BackToName();
         else GotoDlgCtrl(&m_List);
         return;
@@ -881,17 +1068,18 @@ void CDocFileVoicedDlg::OnOK() {
         if (m_nMode <= 2 && TypeIndex() == DOCUMENT_TYPE_ALL) {
             m_strFileName = bare + "*.*";
             UpdateData(FALSE);
-            ShowFolder(folder);
+            ShowOnItsDrive(folder);
             ::PostMessage(m_hWnd, WM_KEYUP, VK_RETURN, 1);
             ::PostMessage(m_hWnd, WM_KEYDOWN, VK_RETURN, 1);
             return;
         }
         const std::string ext = m_nMode == 5 ? "DIC" : DocumentTypeOf(TypeIndex()).extension;
         m_strFileName = bare + "." + ext;
-        path += "." + ext;
+        pathFs += "." + ext;
+        shownPath += "." + ext;
     }
     UpdateData(FALSE);
-    const bool exists = fs::exists(Fs(path), ec);
+    const bool exists = fs::exists(pathFs, ec);
     bool accepted = false;
     if (m_nMode <= 2) {
         accepted = exists;
@@ -903,7 +1091,7 @@ void CDocFileVoicedDlg::OnOK() {
                                   "同じ名前のファイルが存在します。\n上書きしてよろしいですか？", "ファイル上書き",
                                   MB_YESNO | MB_ICONQUESTION);
     } else if (exists) {
-        accepted = fs::file_size(Fs(path), ec) == kWordFileSize && !ec;
+        accepted = fs::file_size(pathFs, ec) == kWordFileSize && !ec;
         if (!accepted)
             Box("ｼﾃｲﾉ ﾌｧｲﾙﾜ ﾀﾝｺﾞ ﾀﾝﾌﾞﾝ ﾌｧｲﾙﾃﾞﾜ ｱﾘﾏｾﾝ", "ｴﾗｰ  ｼﾃｲﾉ ﾌｧｲﾙﾜ ﾀﾝｺﾞ ﾀﾝﾌﾞﾝ ﾌｧｲﾙﾃﾞﾜ ｱﾘﾏｾﾝ",
                 "指定のファイルは単語短文登録ファイルではありません。", "指定エラー", MB_OK | MB_ICONERROR);
@@ -916,6 +1104,7 @@ void CDocFileVoicedDlg::OnOK() {
         return;
     }
     m_nFileType = TypeIndex();
-    m_strResult = path;
+    m_strResult = shownPath;
+    m_strResultFs = pathFs;
     CDialog::OnOK();
 }

@@ -1,6 +1,7 @@
 #include "editor/dialogs/doc_list.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -142,11 +143,43 @@ int FormatOfName(const std::string& name) {
     return -1;
 }
 
+std::string ShownName(const std::string& fsName) {
+    static const std::string kReplacement = "〓";
+    // Most names hold nothing Shift-JIS cannot: they go whole.
+    if (const auto whole = plat::Utf8ToCp932(fsName)) {
+        const auto back = plat::Cp932ToUtf8(*whole);
+        if (back && *back == fsName) return *whole;
+    }
+    std::string out;
+    std::size_t i = 0;
+    while (i < fsName.size()) {
+        const unsigned char c = static_cast<unsigned char>(fsName[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        bool valid = n != 0 && i + n <= fsName.size();
+        for (std::size_t k = 1; valid && k < n; ++k)
+            valid = (static_cast<unsigned char>(fsName[i + k]) & 0xC0) == 0x80;
+        if (!valid) {
+            out += kReplacement;
+            ++i;
+            continue;
+        }
+        const std::string ch = fsName.substr(i, n);
+        const auto sjis = plat::Utf8ToCp932(ch);
+        const auto back = sjis ? plat::Cp932ToUtf8(*sjis) : std::nullopt;
+        out += sjis && back && *back == ch ? *sjis : kReplacement;
+        i += n;
+    }
+    return out;
+}
+
 void ReadDocHeader(const std::string& folder, const std::string& name, DocListItem* item) {
+    ReadDocHeaderAt(FsPath(folder, name), name, item);
+}
+
+void ReadDocHeaderAt(const std::string& path, const std::string& name, DocListItem* item) {
     item->pages = 0;
     item->remark.clear();
     const int format = FormatOfName(name);
-    const std::string path = FsPath(folder, name);
     unsigned char b[512] = {};
     switch (format) {
     case 0:
@@ -280,4 +313,86 @@ std::string FileDisplayText(const std::string& label, const std::string& folder,
     localtime_r(&item->written, &t);
     std::snprintf(buf, sizeof buf, "  %d/%02d/%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
     return text + buf;
+}
+
+namespace {
+
+// A mount table field with its octal escapes (\040 for a blank) undone.
+std::string Unescaped(const std::string& field) {
+    std::string out;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() &&
+            std::isdigit(static_cast<unsigned char>(field[i + 1])) &&
+            std::isdigit(static_cast<unsigned char>(field[i + 2])) &&
+            std::isdigit(static_cast<unsigned char>(field[i + 3]))) {
+            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
+bool HoldsPath(const std::string& mountPoint, const std::string& path) {
+    if (mountPoint == "/") return !path.empty() && path[0] == '/';
+    return path.compare(0, mountPoint.size(), mountPoint) == 0 &&
+           (path.size() == mountPoint.size() || path[mountPoint.size()] == '/');
+}
+
+}  // namespace
+
+bool OnOpticalMedium(const std::string& mounts, const std::string& folder) {
+    std::size_t best = 0;
+    bool optical = false;
+    std::size_t from = 0;
+    while (from < mounts.size()) {
+        std::size_t end = mounts.find('\n', from);
+        if (end == std::string::npos) end = mounts.size();
+        const std::string line = mounts.substr(from, end - from);
+        from = end + 1;
+        // device, mount point, type, ...
+        const std::size_t a = line.find(' ');
+        const std::size_t b = a == std::string::npos ? a : line.find(' ', a + 1);
+        const std::size_t c = b == std::string::npos ? b : line.find(' ', b + 1);
+        if (b == std::string::npos) continue;
+        const std::string point = Unescaped(line.substr(a + 1, b - a - 1));
+        const std::string type = line.substr(b + 1, (c == std::string::npos ? line.size() : c) - b - 1);
+        if (!HoldsPath(point, folder) || point.size() < best) continue;
+        best = point.size();
+        optical = type == "iso9660" || type == "udf";
+    }
+    return optical;
+}
+
+std::optional<ListingWarning> ListingWarningOf(int error, const std::string& shownFolder, char drive) {
+    const int letter = std::toupper(static_cast<unsigned char>(drive));
+    char box[700], braille[700];
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        std::snprintf(box, sizeof box, "%s は、無効なパス名です。", shownFolder.c_str());
+        std::snprintf(braille, sizeof braille, "ｹｲｺｸ  %s ﾜ ﾑｺｰﾅ ﾊﾟｽﾒｲﾃﾞｽ", shownFolder.c_str());
+        break;
+    case EIO:
+    case EUCLEAN:
+    case EBADMSG:
+        std::snprintf(box, sizeof box, "ドライブ %c は、フォーマットされていないか、無効なメディアです。", letter);
+        std::snprintf(braille, sizeof braille, "ｹｲｺｸ  ﾄﾞﾗｲﾌﾞ %c ﾜ ﾌｫｰﾏｯﾄｻﾚﾃ ｲﾅｲｶ ﾑｺｰﾅ ﾒﾃﾞｨｱﾞﾃﾞｽ", letter);
+        break;
+    case ENXIO:
+    case ENODEV:
+        std::snprintf(box, sizeof box, "ドライブ %c は、無効なドライブです。", letter);
+        std::snprintf(braille, sizeof braille, "ｹｲｺｸ  ﾄﾞﾗｲﾌﾞ %c ﾜ ﾑｺｰﾅ ﾄﾞﾗｲﾌﾞﾃﾞｽ", letter);
+        break;
+    case ENOMEDIUM:
+        return std::nullopt;  // not ready: nothing to say
+    default: {
+        // The system's own text for the error.
+        const auto text = plat::Utf8ToCp932(std::strerror(error));
+        const std::string said = text ? *text : std::string(std::strerror(error));
+        return ListingWarning{said, said};
+    }
+    }
+    return ListingWarning{box, braille};
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "platform/core/types.h"
@@ -27,16 +28,26 @@ struct DocListItem {
     int pages = 0;                 // 0 when not read
     std::uint64_t size = 0;
     std::time_t written = 0;       // last write, seconds since the epoch
-    std::string name;
+    std::string name;              // as shown and spoken (Shift-JIS)
+    std::string realName;          // as the file system holds it: what is acted on
     std::string remark;            // empty when none
 };
+
+// A name from the file system (UTF-8 bytes, as the folder listing gives it)
+// as Shift-JIS to show and speak: each character that Shift-JIS cannot hold,
+// or that would come back from it as another character (U+301C reads back as
+// U+FF5E), and each byte that is not UTF-8, becomes "〓", so that two names
+// never look alike when they are not.
+std::string ShownName(const std::string& fsName);
 
 // The remark field of the native header: 28 bytes from offset 10.
 inline constexpr std::size_t kRemarkField = 28;
 
 // Reads pages and remark of `item` from the header of folder/name by the
-// file's own extension; a file that cannot be read leaves both empty.
+// file's own extension; a file that cannot be read leaves both empty. The
+// first form takes Shift-JIS texts, the second the file's real path.
 void ReadDocHeader(const std::string& folder, const std::string& name, DocListItem* item);
+void ReadDocHeaderAt(const std::string& fsPath, const std::string& name, DocListItem* item);
 
 // The format whose extension the name carries (as the list compares them);
 // -1 for none.
@@ -58,6 +69,21 @@ std::string SizeColumnText(std::uint64_t size);
 std::string DateColumnText(std::time_t written);
 std::string FileDetailsText(const std::string& folder, const DocListItem& item, int mode);
 std::string FileDisplayText(const std::string& label, const std::string& folder, const DocListItem* item, int mode);
+
+// The warning a folder that cannot be listed gives, by the error number
+// (errno) of the listing: a missing folder, a medium that cannot be read, a
+// drive that is not there, or the system's own text; none for a drive
+// without a medium. `shownFolder` as shown, `drive` its drive's letter.
+struct ListingWarning {
+    std::string box;      // the box's text
+    std::string braille;  // its braille text (also spoken)
+};
+std::optional<ListingWarning> ListingWarningOf(int error, const std::string& shownFolder, char drive);
+
+// Whether `folder` (a real path) lies on a CD or DVD by the mount table
+// `mounts` (the lines of /proc/self/mounts): the mount point that holds it,
+// the longest one, carries an iso9660 or udf file system.
+bool OnOpticalMedium(const std::string& mounts, const std::string& folder);
 
 // The text cut to at most `limit` bytes without splitting a double-byte
 // character.

@@ -46,22 +46,22 @@ const char* const kSchemeNames[2] = {"パーキンス", "ライトブレイラ�
 const char* const kSchemeReadings[2] = {"ﾊﾟｰｷﾝｽ", "ﾗｲﾄﾌﾞﾚｲﾗｰ"};
 
 DialogTemplate KeyPositionLayout() {
-    DialogTemplate t{IDD_KEY_POSITION, "キーポジション設定", RECT{0, 0, 440, 300},
+    DialogTemplate t{IDD_KEY_POSITION, "キーポジション設定", RECT{0, 0, 510, 300},
                      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, {}};
     t.items = {
-        {WC_BUTTON, IDC_STATIC, "入力方式(&I)", RECT{10, 6, 260, 56}, BS_GROUPBOX},
-        {WC_BUTTON, IDC_PERKINS, "パーキンス", RECT{20, 24, 120, 44}, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
-        {WC_BUTTON, IDC_LIGHT, "ライトブレイラー", RECT{130, 24, 250, 44}, BS_AUTORADIOBUTTON},
+        {WC_BUTTON, IDC_STATIC, "入力方式(&I)", RECT{10, 6, 300, 56}, BS_GROUPBOX},
+        {WC_BUTTON, IDC_PERKINS, "パーキンス", RECT{20, 24, 130, 44}, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
+        {WC_BUTTON, IDC_LIGHT, "ライトブレイラー", RECT{140, 24, 290, 44}, BS_AUTORADIOBUTTON},
         {WC_STATIC, IDC_STATIC, "機能(&F):", RECT{10, 64, 120, 80}, WS_GROUP},
         {WC_COMBOBOX, IDC_FUNCTION, "", RECT{10, 82, 200, 260}, CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP},
         {WC_STATIC, IDC_STATIC, "対応キー(&K):", RECT{210, 64, 320, 80}, 0},
         {WC_LISTBOX, IDC_KEY, "", RECT{210, 82, 260, 260}, LBS_NOTIFY | WS_TABSTOP | WS_GROUP | WS_BORDER},
-        {WC_BUTTON, IDOK, "OK", RECT{280, 10, 430, 34}, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
-        {WC_BUTTON, IDCANCEL, "ｷｬﾝｾﾙ", RECT{280, 40, 430, 64}, BS_PUSHBUTTON | WS_TABSTOP},
-        {WC_BUTTON, IDC_JUMP, "重複位置へ移動(&J)", RECT{280, 90, 430, 114}, BS_PUSHBUTTON | WS_TABSTOP},
-        {WC_BUTTON, IDC_TEST, "６点入力テスト(&T)", RECT{280, 120, 430, 144}, BS_PUSHBUTTON | WS_TABSTOP},
-        {WC_BUTTON, IDC_FACTORY, "出荷時設定を読み込む(&D)", RECT{280, 150, 430, 174}, BS_PUSHBUTTON | WS_TABSTOP},
-        {WC_STATIC, IDC_NOTICE, "", RECT{10, 270, 430, 286}, 0},
+        {WC_BUTTON, IDOK, "OK", RECT{310, 10, 500, 34}, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+        {WC_BUTTON, IDCANCEL, "ｷｬﾝｾﾙ", RECT{310, 40, 500, 64}, BS_PUSHBUTTON | WS_TABSTOP},
+        {WC_BUTTON, IDC_JUMP, "重複位置へ移動(&J)", RECT{310, 90, 500, 114}, BS_PUSHBUTTON | WS_TABSTOP},
+        {WC_BUTTON, IDC_TEST, "６点入力テスト(&T)", RECT{310, 120, 500, 144}, BS_PUSHBUTTON | WS_TABSTOP},
+        {WC_BUTTON, IDC_FACTORY, "出荷時設定を読み込む(&D)", RECT{310, 150, 500, 174}, BS_PUSHBUTTON | WS_TABSTOP},
+        {WC_STATIC, IDC_NOTICE, "", RECT{10, 270, 500, 286}, 0},
     };
     return t;
 }

@@ -25,11 +25,11 @@ const DialogTemplate kSixDotTest = {
     RECT{0, 0, 420, 300},
     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
     {
-        {WC_STATIC, IDC_INSTRUCTION, "Static", RECT{10, 8, 410, 24}, 0},
-        {WC_STATIC, IDC_PAD, "", RECT{10, 30, 410, 220}, WS_TABSTOP | SS_NOTIFY},
-        {WC_STATIC, IDC_HINT, "", RECT{10, 226, 410, 242}, 0},
-        {WC_BUTTON, IDC_RESET, "初期状態(&I)", RECT{200, 260, 300, 284}, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
-        {WC_BUTTON, IDCANCEL, "閉じる(&C)", RECT{310, 260, 410, 284}, BS_PUSHBUTTON | WS_TABSTOP},
+        {WC_STATIC, IDC_INSTRUCTION, "Static", RECT{10, 8, 410, 40}, 0},
+        {WC_STATIC, IDC_PAD, "", RECT{10, 46, 410, 220}, WS_TABSTOP | SS_NOTIFY},
+        {WC_STATIC, IDC_HINT, "", RECT{10, 226, 410, 258}, 0},
+        {WC_BUTTON, IDC_RESET, "初期状態(&I)", RECT{200, 266, 300, 290}, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+        {WC_BUTTON, IDCANCEL, "閉じる(&C)", RECT{310, 266, 410, 290}, BS_PUSHBUTTON | WS_TABSTOP},
     },
 };
 
@@ -267,5 +267,14 @@ void CSixDotTestDlg::OnPaint() {
         dc.SetTextColor(inks[s]);
         const char c[2] = {KeyChar(k), 0};
         dc.DrawText(c, 1, &dot, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+    // The pad shows that it has the keyboard with a dotted frame inside it.
+    if (PadFocused()) {
+        CPen dotted(PS_DOT, 1, RGB(0, 0, 0));
+        CPen* oldPen = dc.SelectObject(&dotted);
+        const HGDIOBJ oldBrush = dc.SelectStockObject(NULL_BRUSH);
+        dc.Rectangle(p.left + 3, p.top + 3, p.right - 3, p.bottom - 3);
+        ::SelectObject(dc.m_hDC, oldBrush);
+        dc.SelectObject(oldPen);
     }
 }

@@ -52,20 +52,20 @@ const char* const kRadioCaptions193[] = {"１級", "２級", "情報処理", "�
 
 // The groups stacked one under the other, then OK and Cancel.
 DialogTemplate ConvLayout(UINT id, const std::vector<ConvSetGroup>& groups, const char* const* captions) {
-    DialogTemplate t{static_cast<int>(id), "ﾀﾞｲｱﾛｸﾞ", RECT{0, 0, 360, 0}, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, {}};
+    DialogTemplate t{static_cast<int>(id), "ﾀﾞｲｱﾛｸﾞ", RECT{0, 0, 460, 0}, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, {}};
     int y = 8, k = 0;
     for (const ConvSetGroup& g : groups) {
-        t.items.push_back({WC_BUTTON, g.box, g.captionCopy, RECT{10, y, 350, y + 50}, BS_GROUPBOX});
+        t.items.push_back({WC_BUTTON, g.box, g.captionCopy, RECT{10, y, 450, y + 50}, BS_GROUPBOX});
         for (std::size_t i = 0; i < g.radios.size(); ++i) {
-            const int x = 20 + static_cast<int>(i) * 110;
+            const int x = 20 + static_cast<int>(i) * 140;
             DWORD style = BS_AUTORADIOBUTTON;
             if (i == 0) style |= WS_TABSTOP | WS_GROUP;
-            t.items.push_back({WC_BUTTON, g.radios[i], captions[k++], RECT{x, y + 20, x + 104, y + 40}, style});
+            t.items.push_back({WC_BUTTON, g.radios[i], captions[k++], RECT{x, y + 20, x + 134, y + 40}, style});
         }
         y += 58;
     }
-    t.items.push_back({WC_BUTTON, IDOK, "OK", RECT{180, y, 260, y + 24}, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP});
-    t.items.push_back({WC_BUTTON, IDCANCEL, "ｷｬﾝｾﾙ", RECT{270, y, 350, y + 24}, BS_PUSHBUTTON | WS_TABSTOP});
+    t.items.push_back({WC_BUTTON, IDOK, "OK", RECT{280, y, 360, y + 24}, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP});
+    t.items.push_back({WC_BUTTON, IDCANCEL, "ｷｬﾝｾﾙ", RECT{370, y, 450, y + 24}, BS_PUSHBUTTON | WS_TABSTOP});
     t.rect.bottom = y + 34;
     return t;
 }

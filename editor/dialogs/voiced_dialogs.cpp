@@ -5,6 +5,7 @@
 #include "editor/dialogs/device_setting_dlg.h"
 #include "editor/dialogs/dialog_layouts.h"
 #include "editor/dialogs/doc_file_dialog.h"
+#include "editor/doc/tenji_buffer.h"
 #include "platform/afx/winapp.h"
 
 void RegisterVoicedDialogs() {
@@ -22,6 +23,9 @@ int RunDocFileDialog(CDocFileDlg& request) {
     dlg.m_nFileType = request.m_nFileType;
     if (dlg.DoModal() != IDOK || dlg.m_strResult.empty()) return IDCANCEL;
     request.m_nFileType = dlg.m_nFileType;
+    // A chosen file whose real name Shift-JIS cannot hold is opened and
+    // saved by that name.
+    if (FileSystemPath(dlg.m_strResult) != dlg.m_strResultFs) SetFileSystemPath(dlg.m_strResult, dlg.m_strResultFs);
     request.SetResult(dlg.m_strResult);
     return IDOK;
 }

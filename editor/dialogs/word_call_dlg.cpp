@@ -245,9 +245,10 @@ void CWordCallDlg::SpeakSlot() {
     text += "  ";
     text += m_iKind == 1 ? SpokenSentence(slot) : slot;
     if (slot.empty()) text += "ﾐﾄｰﾛｸ";
-    // The list is always spoken, whether or not dialogs are voiced.
+    // The list is always spoken, whether or not dialogs are voiced; the
+    // slot's braille cells are read as kana.
     DialogServices().Stop();
-    DialogServices().Speak(text, 1);
+    DialogServices().SpeakLine(text, 1);
 }
 
 void CWordCallDlg::SpeakGuide() {

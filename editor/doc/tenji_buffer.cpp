@@ -1,6 +1,8 @@
 #include "editor/doc/tenji_buffer.h"
 
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <new>
 
 #include "editor/doc/buffer_lines.h"
@@ -31,9 +33,29 @@ CTenjiBuffer::ConverterFactory g_converterFactory = CTextConverter::Create;
 
 }  // namespace
 
+namespace {
+
+std::mutex g_realPathsMutex;
+std::map<std::string, std::string>& RealPaths() {
+    static auto* paths = new std::map<std::string, std::string>;
+    return *paths;
+}
+
+}  // namespace
+
 std::string FileSystemPath(const std::string& path) {
+    {
+        std::lock_guard<std::mutex> lock(g_realPathsMutex);
+        auto it = RealPaths().find(path);
+        if (it != RealPaths().end()) return it->second;
+    }
     auto utf8 = plat::Cp932ToUtf8(path);
     return utf8 ? *utf8 : path;
+}
+
+void SetFileSystemPath(const std::string& path, const std::string& fsPath) {
+    std::lock_guard<std::mutex> lock(g_realPathsMutex);
+    RealPaths()[path] = fsPath;
 }
 
 void CTenjiBuffer::SetConverterFactory(ConverterFactory factory) {

@@ -339,3 +339,7 @@ private:
 
 // The path as the file system wants it: program text is Shift-JIS.
 std::string FileSystemPath(const std::string& path);
+// A path the program shows in Shift-JIS for a file whose real name Shift-JIS
+// cannot hold (the file dialog chose it from a folder listing): from now on
+// FileSystemPath gives that file's real path for it.
+void SetFileSystemPath(const std::string& path, const std::string& fsPath);

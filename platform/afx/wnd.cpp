@@ -383,6 +383,25 @@ CFrameWnd* CWnd::GetTopLevelFrame() const {
 
 CWnd* CWnd::GetWindow(UINT relation) const { return FromHandle(::GetWindow(m_hWnd, relation)); }
 
+namespace {
+
+// A window's place as MoveWindow takes it: a child's in its parent's client
+// area, a top-level window's on the screen.
+RECT PlacementRect(HWND h) {
+    RECT r{};
+    ::GetWindowRect(h, &r);
+    HWND parent = (::GetWindowLong(h, GWL_STYLE) & WS_CHILD) ? ::GetParent(h) : nullptr;
+    if (parent) {
+        POINT a{r.left, r.top}, b{r.right, r.bottom};
+        ::ScreenToClient(parent, &a);
+        ::ScreenToClient(parent, &b);
+        r = RECT{a.x, a.y, b.x, b.y};
+    }
+    return r;
+}
+
+}  // namespace
+
 BOOL CWnd::IsChild(const CWnd* wnd) const { return wnd && ::IsChild(m_hWnd, wnd->m_hWnd); }
 
 BOOL CWnd::ShowWindow(int command) {
@@ -394,7 +413,7 @@ BOOL CWnd::ShowWindow(int command) {
     else if (command == SW_RESTORE || command == SW_SHOWNORMAL)
         style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
     if ((style & (WS_MAXIMIZE | WS_MINIMIZE)) && !IsZoomed() && !IsIconic()) {
-        ::GetWindowRect(m_hWnd, &m_normalRect);
+        m_normalRect = PlacementRect(m_hWnd);
         m_hasNormalRect = true;
     }
     ::SetWindowLong(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(style));
@@ -459,7 +478,7 @@ void CWnd::ClientToScreen(RECT* rect) const {
 
 BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* p) const {
     if (!p || !::IsWindow(m_hWnd)) return FALSE;
-    ::GetWindowRect(m_hWnd, &p->rcNormalPosition);
+    p->rcNormalPosition = PlacementRect(m_hWnd);
     if (m_hasNormalRect && (IsZoomed() || IsIconic())) p->rcNormalPosition = m_normalRect;
     p->showCmd = IsZoomed() ? SW_SHOWMAXIMIZED : IsIconic() ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
     return TRUE;

@@ -29,6 +29,12 @@ public:
     LRESULT Handle(HWND h, UINT msg, WPARAM w, LPARAM l) override {
         DWORD kind = StyleOf(h) & BS_TYPEMASK;
         switch (msg) {
+        case WM_CREATE:
+            // A group box lies beneath the buttons it surrounds: they show
+            // through it and take the mouse.
+            if (kind == BS_GROUPBOX)
+                SetWindowLong(h, GWL_EXSTYLE, GetWindowLong(h, GWL_EXSTYLE) | WS_EX_TRANSPARENT);
+            return 0;
         case WM_GETDLGCODE:
             switch (kind) {
             case BS_PUSHBUTTON:

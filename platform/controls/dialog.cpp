@@ -373,6 +373,8 @@ HWND CreateDialogWindow(const DialogTemplate& tmpl, HWND owner, WindowProc proc,
     POINT base{0, 0};
     if (owner && ClientToScreen(GetAncestor(owner, GA_ROOT), &base)) OffsetRect(&r, base.x, base.y);
     DWORD style = (tmpl.style & ~WS_CHILD) | WS_POPUP;
+    // The layout gives the client area; a caption takes its band above it.
+    if ((style & WS_CAPTION) == WS_CAPTION) r.bottom += plat::kCaptionHeight;
     HWND dlg = CreateWindowEx(0, WC_DIALOG, tmpl.caption, style & ~WS_VISIBLE, r.left, r.top,
                               r.right - r.left, r.bottom - r.top,
                               owner ? GetAncestor(owner, GA_ROOT) : nullptr, 0, std::move(proc),

@@ -407,6 +407,9 @@ public:
             SetFocus(h);
             LONG x = static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(l)));
             LONG y = static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(l)));
+            const RECT area = TextArea(h);
+            x -= area.left;
+            y -= area.top;
             std::size_t line = core_.multiline ? core_.first + static_cast<std::size_t>(std::max<LONG>(0, y) / kLineHeight) : 0;
             int lineNo = std::min(static_cast<int>(line), core_.LineCount() - 1);
             std::size_t start = core_.LineIndex(lineNo);
@@ -434,12 +437,23 @@ private:
         Fill(dc, all, enabled && !core_.readOnly ? COLOR_WINDOW : COLOR_BTNFACE);
         if (HasStyle(h, WS_BORDER)) Frame(dc, all, COLOR_BTNSHADOW);
         bool showSelection = GetFocus() == h || HasStyle(h, ES_NOHIDESEL);
-        PaintEditText(dc, core_, all, showSelection, HasStyle(h, ES_PASSWORD),
+        PaintEditText(dc, core_, TextArea(h), showSelection, HasStyle(h, ES_PASSWORD),
                       enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
     }
+    // Where the text lies: inside the border with a margin, so that the
+    // caret at the start is not lost on the frame; a single line in the
+    // middle of the field's height.
+    RECT TextArea(HWND h) const {
+        RECT r{};
+        GetClientRect(h, &r);
+        if (!HasStyle(h, WS_BORDER)) return r;
+        r.left += 2;
+        r.right = std::max(r.left, r.right - 2);
+        r.top += core_.multiline ? 1 : std::max<LONG>(1, (r.bottom - kLineHeight) / 2);
+        return r;
+    }
     void Scroll(HWND h) {
-        RECT r;
-        GetWindowRect(h, &r);
+        const RECT r = TextArea(h);
         core_.ScrollCaret(std::max<LONG>(1, (r.right - r.left) / kCharWidth) - 1,
                           std::max<LONG>(1, (r.bottom - r.top) / kLineHeight));
         PlaceCaret(h);
@@ -449,11 +463,12 @@ private:
         std::size_t caret = core_.Caret();
         int line = core_.LineFromChar(caret);
         std::size_t column = caret - core_.LineIndex(line);
+        const RECT area = TextArea(h);
         if (core_.multiline) {
-            SetCaretPos(static_cast<int>(column) * kCharWidth,
-                        (line - static_cast<int>(core_.first)) * kLineHeight);
+            SetCaretPos(area.left + static_cast<int>(column) * kCharWidth,
+                        area.top + (line - static_cast<int>(core_.first)) * kLineHeight);
         } else {
-            SetCaretPos(static_cast<int>(caret - std::min(caret, core_.first)) * kCharWidth, 0);
+            SetCaretPos(area.left + static_cast<int>(caret - std::min(caret, core_.first)) * kCharWidth, area.top);
         }
     }
 

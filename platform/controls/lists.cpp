@@ -130,7 +130,8 @@ const char* TextArg(LPARAM l) {
 void PaintEntries(HDC dc, const ItemList& list, const RECT& area, bool focused, bool enabled) {
     for (int i = std::max(0, list.top); list.Valid(i); ++i) {
         int y = area.top + (i - list.top) * kLineHeight;
-        if (y >= area.bottom) break;
+        // Whole rows only: a row cut by the bottom edge is not drawn.
+        if (y + kLineHeight > area.bottom) break;
         RECT row{area.left, y, area.right, std::min<LONG>(y + kLineHeight, area.bottom)};
         bool selected = i == list.sel;
         if (selected) Fill(dc, row, enabled ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
@@ -265,9 +266,17 @@ public:
         list_.sorted = HasStyle(h, CBS_SORT);
         bool editable = kind != CBS_DROPDOWNLIST;
         switch (msg) {
-        case WM_CREATE:
+        case WM_CREATE: {
             edit_.SetText(plat::WindowText(h));
+            // A drop-down combo box is as high as its field while closed;
+            // the height it was made with is the height of the open list.
+            const CREATESTRUCT* cs = reinterpret_cast<const CREATESTRUCT*>(l);
+            if (kind != CBS_SIMPLE && cs) {
+                openHeight_ = cs->cy;
+                MoveWindow(h, cs->x, cs->y, cs->cx, std::min(cs->cy, kClosedHeight), FALSE);
+            }
             return 0;
+        }
         case WM_GETDLGCODE: {
             LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
             if (editable) code |= DLGC_HASSETSEL;
@@ -466,14 +475,25 @@ private:
         TakeSelectionText(h);
         NotifyParent(h, CBN_SELCHANGE);
     }
+    // Opens or closes the list below the field: the window grows to the
+    // height it was made with, or back to the field's.
+    void Resize(HWND h, int height) {
+        RECT r{};
+        GetWindowRect(h, &r);
+        POINT corner{r.left, r.top};
+        if (HWND parent = GetAncestor(h, GA_PARENT)) ScreenToClient(parent, &corner);
+        MoveWindow(h, corner.x, corner.y, r.right - r.left, height, TRUE);
+    }
     void Drop(HWND h, bool open, WORD endCode = CBN_SELENDOK) {
         if (open == dropped_) return;
         if (open) {
             NotifyParent(h, CBN_DROPDOWN);
             dropped_ = true;
+            Resize(h, std::max(openHeight_, kClosedHeight));
             return;
         }
         dropped_ = false;
+        Resize(h, std::min(openHeight_, kClosedHeight));
         NotifyParent(h, endCode);
         NotifyParent(h, CBN_CLOSEUP);
     }
@@ -517,9 +537,13 @@ private:
         }
     }
 
+    // The field's height: a line and its sunken edge.
+    static constexpr int kClosedHeight = kLineHeight + 4;
+
     ItemList list_;
     EditCore edit_;
     bool dropped_ = false;
+    int openHeight_ = kClosedHeight;
 };
 
 }  // namespace

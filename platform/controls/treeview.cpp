@@ -126,7 +126,8 @@ public:
             SetFocus(h);
             LONG y = static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(l)));
             std::vector<Node*> vis = Visible();
-            std::size_t row = static_cast<std::size_t>(std::max<LONG>(0, y) / kLineHeight);
+            KeepInView(h, vis);
+            std::size_t row = top_ + static_cast<std::size_t>(std::max<LONG>(0, y) / kLineHeight);
             if (row < vis.size()) {
                 Select(h, vis[row], TVC_BYMOUSE);
                 if (msg == WM_LBUTTONDBLCLK) Expand(h, vis[row], !(vis[row]->state & TVIS_EXPANDED), true);
@@ -227,9 +228,11 @@ private:
         bool buttons = HasStyle(h, TVS_HASBUTTONS);
         Fill(dc, all, COLOR_WINDOW);
         std::vector<Node*> vis = Visible();
-        for (std::size_t row = 0; row < vis.size(); ++row) {
-            int y = all.top + static_cast<int>(row) * kLineHeight;
-            if (y >= all.bottom) break;
+        KeepInView(h, vis);
+        for (std::size_t row = top_; row < vis.size(); ++row) {
+            int y = all.top + static_cast<int>(row - top_) * kLineHeight;
+            // Whole rows only.
+            if (y + kLineHeight > all.bottom) break;
             Node* n = vis[row];
             int depth = 0;
             for (Node* p = n->parent; p && p != &root_; p = p->parent) ++depth;
@@ -250,6 +253,15 @@ private:
                 DeleteObject(b);
             }
             std::string text = Text(h, n);
+            // A name wider than the tree is cut at its right edge.
+            std::size_t fits = 0;
+            const int room = std::max<int>(0, all.right - 2 - (x + 2));
+            while (fits < text.size()) {
+                const std::size_t next = NextChar(text, fits);
+                if (static_cast<int>(next) * kCharWidth > room) break;
+                fits = next;
+            }
+            text.resize(fits);
             RECT label{x, y, std::min<LONG>(all.right, x + static_cast<int>(text.size()) * kCharWidth + 4),
                        y + kLineHeight};
             bool selected = n == selected_ && (focused || HasStyle(h, TVS_SHOWSELALWAYS));
@@ -352,6 +364,20 @@ private:
         AddVisible(&root_, &out);
         return out;
     }
+    // Scrolls the rows so that the selected item is shown and no row is left
+    // empty below the last item.
+    void KeepInView(HWND h, const std::vector<Node*>& vis) {
+        RECT r{};
+        GetClientRect(h, &r);
+        const std::size_t rows = static_cast<std::size_t>(std::max<LONG>(1, (r.bottom - r.top) / kLineHeight));
+        auto at = std::find(vis.begin(), vis.end(), selected_);
+        if (at != vis.end()) {
+            const std::size_t index = static_cast<std::size_t>(at - vis.begin());
+            if (index < top_) top_ = index;
+            if (index >= top_ + rows) top_ = index - rows + 1;
+        }
+        top_ = std::min(top_, vis.size() > rows ? vis.size() - rows : 0);
+    }
 
     HTREEITEM Next(UINT code, HTREEITEM from) {
         Node* n = Get(from);
@@ -362,7 +388,7 @@ private:
             return selected_ ? selected_->handle : nullptr;
         case TVGN_FIRSTVISIBLE: {
             std::vector<Node*> vis = Visible();
-            return vis.empty() ? nullptr : vis.front()->handle;
+            return vis.empty() ? nullptr : vis[std::min(top_, vis.size() - 1)]->handle;
         }
         case TVGN_CHILD: {
             Node* p = (from == TVI_ROOT || !from) ? &root_ : n;
@@ -446,6 +472,9 @@ private:
     Node root_;
     std::map<HTREEITEM, std::unique_ptr<Node>> nodes_;
     Node* selected_ = nullptr;
+    // The first visible item shown: the list scrolls so that the selected
+    // item stays in sight.
+    std::size_t top_ = 0;
     std::uintptr_t lastHandle_ = 0x1000;
 };
 

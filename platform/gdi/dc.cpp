@@ -114,6 +114,7 @@ COLORREF SysColor(int index) {
     case COLOR_BTNSHADOW: return RGB(128, 128, 128);
     case COLOR_GRAYTEXT: return RGB(128, 128, 128);
     case COLOR_BTNTEXT: return RGB(0, 0, 0);
+    case COLOR_INACTIVECAPTIONTEXT: return RGB(212, 208, 200);
     case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
     case COLOR_3DDKSHADOW: return RGB(64, 64, 64);
     case COLOR_3DLIGHT: return RGB(212, 208, 200);

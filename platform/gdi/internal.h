@@ -108,6 +108,9 @@ std::vector<TextChar> SplitWide(const char16_t* text, int length);
 // (ox, oy), within `clip`.
 void PaintMenuWindow(HWND hwnd);
 void DrawMenuBand(plat::gdi::Image& out, HWND hwnd, int ox, int oy, const RECT& clip);
+// The caption band of a popup with a caption: its title on the caption's
+// colour, active or not.
+void DrawCaptionBand(plat::gdi::Image& out, HWND hwnd, int ox, int oy, const RECT& clip);
 
 // Pixels.
 void FillPx(Surface& s, const RECT& clip, RECT r, std::uint32_t color);

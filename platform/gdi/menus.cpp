@@ -145,6 +145,45 @@ void PaintMenuWindow(HWND hwnd) {
     ReleaseDC(hwnd, dc);
 }
 
+namespace {
+
+// Lays a band drawn into a memory DC of `width` by `height` into the image at
+// (ox, oy), within `clip`.
+void LayBand(plat::gdi::Image& out, HDC dc, int ox, int oy, const RECT& clip) {
+    const plat::gdi::Image band = plat::gdi::DcImage(dc);
+    for (int y = 0; y < band.height; ++y)
+        for (int x = 0; x < band.width; ++x) {
+            const POINT p{ox + x, oy + y};
+            if (p.x < 0 || p.y < 0 || p.x >= out.width || p.y >= out.height || !PtInRect(&clip, p)) continue;
+            out.pixels[static_cast<size_t>(p.y) * out.width + p.x] = band.At(x, y);
+        }
+}
+
+}  // namespace
+
+void DrawCaptionBand(plat::gdi::Image& out, HWND hwnd, int ox, int oy, const RECT& clip) {
+    RECT wr{};
+    const int height = plat::CaptionBandHeight(hwnd);
+    if (height <= 0 || !GetWindowRect(hwnd, &wr)) return;
+    const int width = wr.right - wr.left;
+    if (width <= 0) return;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bits = CreateCompatibleBitmap(dc, width, height);
+    HGDIOBJ oldBits = SelectObject(dc, bits);
+    const bool active = GetActiveWindow() == hwnd;
+    Fill(dc, RECT{0, 0, width, height}, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    SelectObject(dc, MenuFont());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    RECT text{4, 0, width - 4, height};
+    const std::string title = plat::WindowText(hwnd);
+    DrawText(dc, title.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    LayBand(out, dc, ox, oy, clip);
+    SelectObject(dc, oldBits);
+    DeleteObject(bits);
+    DeleteDC(dc);
+}
+
 void DrawMenuBand(plat::gdi::Image& out, HWND hwnd, int ox, int oy, const RECT& clip) {
     HMENU bar = GetMenu(hwnd);
     RECT wr{};
@@ -169,16 +208,10 @@ void DrawMenuBand(plat::gdi::Image& out, HWND hwnd, int ox, int oy, const RECT& 
         SetTextColor(dc, TextColour(items[i].state, hot));
         DrawText(dc, SplitAtTab(items[i].text).first.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
-    const plat::gdi::Image band = plat::gdi::DcImage(dc);
+    LayBand(out, dc, ox, oy, clip);
     SelectObject(dc, oldBits);
     DeleteObject(bits);
     DeleteDC(dc);
-    for (int y = 0; y < band.height; ++y)
-        for (int x = 0; x < band.width; ++x) {
-            const POINT p{ox + x, oy + y};
-            if (p.x < 0 || p.y < 0 || p.x >= out.width || p.y >= out.height || !PtInRect(&clip, p)) continue;
-            out.pixels[static_cast<size_t>(p.y) * out.width + p.x] = band.At(x, y);
-        }
 }
 
 }  // namespace plat::gdi_internal

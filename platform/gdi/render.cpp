@@ -38,7 +38,8 @@ struct Shape {
     bool Covers(int x, int y) const { return !region || InRegion(*region, x - ox, y - oy); }
 };
 
-// The height of the window's menu bar band above its client area.
+// The height of the bands above the window's client area: its caption's and
+// its menu bar's.
 int Band(HWND hwnd) {
     RECT wr{}, rc{};
     if (!GetWindowRect(hwnd, &wr) || !GetClientRect(hwnd, &rc)) return 0;
@@ -55,7 +56,11 @@ void Compose(plat::gdi::Image& out, HWND hwnd, int ox, int oy, RECT clip, Shape 
         if (it != St().shapes.end()) shape = Shape{it->second.get(), ox, oy};
     }
     if (plat::IsMenuWindow(hwnd)) PaintMenuWindow(hwnd);
-    if (const int band = Band(hwnd)) {
+    if (const int caption = plat::CaptionBandHeight(hwnd)) {
+        DrawCaptionBand(out, hwnd, ox, oy, clip);
+        oy += caption;
+    }
+    if (const int band = plat::MenuBarBandHeight(hwnd)) {
         DrawMenuBand(out, hwnd, ox, oy, clip);
         oy += band;
     }
@@ -75,13 +80,15 @@ void Compose(plat::gdi::Image& out, HWND hwnd, int ox, int oy, RECT clip, Shape 
             if (shape.Covers(x, y)) out.pixels[static_cast<size_t>(y) * out.width + x] = v;
         }
     }
-    std::vector<HWND> kids;
-    for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) kids.push_back(c);
+    // The children from the lowest up; each where it lies in the client area.
+    const std::vector<HWND> kids = plat::ChildrenTopFirst(hwnd);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         if ((GetWindowLong(*it, GWL_STYLE) & WS_VISIBLE) == 0) continue;
         RECT wr;
         GetWindowRect(*it, &wr);
-        Compose(out, *it, ox + wr.left, oy + wr.top, area, shape);
+        Compose(out, *it, ox + wr.left - origin.x, oy + wr.top - origin.y, area, shape);
     }
 }
 

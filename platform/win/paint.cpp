@@ -11,7 +11,7 @@ using namespace plat::win_internal;
 namespace {
 
 RECT ClientOf(const Window& w) {
-    return RECT{0, 0, w.rect.right - w.rect.left, std::max<LONG>(w.rect.bottom - w.rect.top - w.menuBand, 0)};
+    return RECT{0, 0, w.rect.right - w.rect.left, std::max<LONG>(w.rect.bottom - w.rect.top - BandOf(w), 0)};
 }
 
 bool VisibleLocked(const Window* w) {
@@ -36,7 +36,7 @@ POINT ScreenOrigin(HWND h) {
     POINT p;
     for (Window* w = Find(h); w; w = w->parent ? Find(w->parent) : nullptr) {
         p.x += w->rect.left;
-        p.y += w->rect.top + w->menuBand;
+        p.y += w->rect.top + BandOf(*w);
     }
     return p;
 }
@@ -51,6 +51,8 @@ void CollectInvalid(HWND h, std::vector<HWND>* out) {
 }  // namespace
 
 namespace plat::win_internal {
+
+POINT ClientOriginLocked(HWND h) { return ScreenOrigin(h); }
 
 void InvalidateLocked(Window* w, const RECT* rect, bool erase) {
     RECT client = ClientOf(*w);

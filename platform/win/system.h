@@ -34,6 +34,9 @@ struct Window {
     // The menu bar's band above the client area (0: no menu bar); the client
     // area and every client coordinate start below it.
     int menuBand = 0;
+    // The caption's band above the menu bar's (top-level popups with a
+    // caption: dialogs and message boxes draw their title there).
+    int captionBand = 0;
     WindowProc proc;
     LONG_PTR userData = 0;
     DWORD thread = 0;
@@ -185,6 +188,10 @@ void ForgetWindow(HWND h);
 
 // Adds `rect` (null: all) to the window's invalid area and wakes its thread.
 void InvalidateLocked(Window* w, const RECT* rect, bool erase);
+// The bands above the client area: the caption's and the menu bar's.
+inline int BandOf(const Window& w) { return w.menuBand + w.captionBand; }
+// Where the window's client area starts on the screen.
+POINT ClientOriginLocked(HWND h);
 // The same for the window and all its descendants.
 void InvalidateTreeLocked(Window* w);
 // The first visible window of the thread (parents before children, in

@@ -67,6 +67,15 @@ void CollectDoomed(HWND h, std::vector<HWND>* order) {
     for (HWND c : w->children) CollectDoomed(c, order);
 }
 
+// Whether the point lies on the window's caption band.
+bool OnCaption(HWND w, POINT screen) {
+    const int band = plat::CaptionBandHeight(w);
+    RECT r{};
+    if (!band || !GetWindowRect(w, &r)) return false;
+    r.bottom = r.top + band;
+    return PtInRect(&r, screen) != FALSE;
+}
+
 }  // namespace
 
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
@@ -92,6 +101,8 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     w->exStyle = exStyle;
     w->id = id;
     w->rect = RECT{x, y, x + width, y + height};
+    if ((style & WS_CHILD) == 0 && (style & WS_POPUP) != 0 && (style & WS_CAPTION) == WS_CAPTION)
+        w->captionBand = plat::kCaptionHeight;
     w->proc = std::move(proc);
     w->thread = CurrentId();
     if (w->parent)
@@ -187,6 +198,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
+    case WM_NCHITTEST: {
+        // A press on the caption band moves the window; anywhere else it
+        // is the client area's.
+        const POINT at{static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                       static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
+        return OnCaption(hwnd, at) ? HTCAPTION : HTCLIENT;
+    }
     case WM_IME_CHAR:
         // A committed double-byte character reaches a window that reads
         // characters as its lead byte and then its trail byte.
@@ -535,6 +553,12 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     Window* w = Find(hwnd);
     if (!w || !rect) return FALSE;
     *rect = w->rect;
+    // A child is kept where it lies in its parent's client area; the answer
+    // is on the screen, as for every window.
+    if (w->parent) {
+        const POINT o = ClientOriginLocked(w->parent);
+        OffsetRect(rect, o.x, o.y);
+    }
     return TRUE;
 }
 
@@ -558,7 +582,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
     // WM_SIZE gives the client area's size: the window's less its menu bar.
     if (resized)
         SendLocked(lk, hwnd, WM_SIZE, 0,
-                   MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(std::max(height - w->menuBand, 0))));
+                   MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(std::max(height - BandOf(*w), 0))));
     return TRUE;
 }
 
@@ -577,7 +601,7 @@ void SetMenuBand(HWND hwnd, int height) {
     w->menuBand = height;
     InvalidateLocked(w, nullptr, true);
     const int width = w->rect.right - w->rect.left;
-    const int client = std::max<int>(w->rect.bottom - w->rect.top - height, 0);
+    const int client = std::max<int>(w->rect.bottom - w->rect.top - BandOf(*w), 0);
     SendLocked(lk, hwnd, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(client)));
 }
 
@@ -627,6 +651,26 @@ WindowProc SetWindowProc(HWND hwnd, WindowProc proc) {
     return old;
 }
 
+int CaptionBandHeight(HWND hwnd) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Window* w = Find(hwnd);
+    return w ? w->captionBand : 0;
+}
+
+std::vector<HWND> ChildrenTopFirst(HWND parent) {
+    std::lock_guard<std::mutex> lk(Sys().mu);
+    Window* p = Find(parent);
+    std::vector<HWND> out, beneath;
+    if (!p) return out;
+    for (HWND c : p->children) {
+        Window* w = Find(c);
+        if (!w) continue;
+        ((w->exStyle & WS_EX_TRANSPARENT) ? beneath : out).push_back(c);
+    }
+    out.insert(out.end(), beneath.begin(), beneath.end());
+    return out;
+}
+
 void SetScreenSize(int width, int height) {
     std::lock_guard<std::mutex> lk(Sys().mu);
     Sys().screenWidth = width;
@@ -648,15 +692,17 @@ bool ClientContains(HWND w, POINT screen) {
 
 bool Shown(HWND w) { return (GetWindowLong(w, GWL_STYLE) & WS_VISIBLE) != 0; }
 
-// The deepest visible, enabled window under the point, from `w` down; the
-// first child is the topmost.
+// The deepest visible, enabled window under the point, from `w` down, in the
+// order the children lie; a transparent one takes no presses.
 HWND Descend(HWND w, POINT screen) {
-    for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    for (HWND c : plat::ChildrenTopFirst(w)) {
+        if (GetWindowLong(c, GWL_EXSTYLE) & WS_EX_TRANSPARENT) continue;
         if (!Shown(c) || !IsWindowEnabled(c) || !ClientContains(c, screen)) continue;
         return Descend(c, screen);
     }
     return w;
 }
+
 
 bool OwnedBy(HWND w, HWND root) {
     for (HWND o = GetWindow(w, GW_OWNER); o; o = GetWindow(o, GW_OWNER))
@@ -674,8 +720,10 @@ HWND WindowAtPoint(HWND frame, POINT screen, bool* menuBar) {
     for (HWND w = FindWindowEx(nullptr, nullptr, nullptr, nullptr); w;
          w = FindWindowEx(nullptr, w, nullptr, nullptr))
         if (w != frame && IsWindowVisible(w) && OwnedBy(w, frame)) popups.push_back(w);
-    for (auto it = popups.rbegin(); it != popups.rend(); ++it)
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it) {
+        if (OnCaption(*it, screen)) return *it;
         if (ClientContains(*it, screen)) return Descend(*it, screen);
+    }
     if (ClientContains(frame, screen)) return Descend(frame, screen);
     RECT wr{};
     if (GetMenu(frame) && GetWindowRect(frame, &wr) && PtInRect(&wr, screen) &&

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/win/constants.h"
 #include "platform/win/types.h"
@@ -97,5 +98,17 @@ WindowProc SetWindowProc(HWND hwnd, WindowProc proc);
 
 // The size of the screen the windows live on; tests may change it.
 void SetScreenSize(int width, int height);
+
+// A top-level popup window with a caption (a dialog, a message box) has a
+// band of this height above its client area (and above its menu bar, when it
+// has one), where its title is drawn.
+constexpr int kCaptionHeight = 20;
+int CaptionBandHeight(HWND hwnd);
+
+// The visible and hidden children of `parent` in the order they lie, the
+// topmost first: the first child lies on top, except that a child made
+// WS_EX_TRANSPARENT (a group box) lies beneath all its siblings, so that what
+// it surrounds shows, and takes no mouse presses.
+std::vector<HWND> ChildrenTopFirst(HWND parent);
 
 }  // namespace plat

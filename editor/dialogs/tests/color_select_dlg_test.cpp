@@ -4,6 +4,7 @@
 #include "editor/dialogs/color_select_dlg.h"
 
 #include "editor/dialogs/tests/desk_fixture.h"
+#include "editor/speech/pin_messages.h"
 
 namespace {
 
@@ -88,6 +89,64 @@ TEST_F(ColorSelectTest, LettersRefusedAndModesUntouched) {
     EXPECT_EQ(Color(), RGB(0, 0, 255));
     EXPECT_EQ(theApp.m_nInputCharMode, 0);
     EXPECT_EQ(rec.client, nullptr);
+}
+
+// その他 opens the colour chooser on the focused colour: a colour of the
+// table typed there selects its radio button, any other becomes the colour
+// returned; a part that is no number of 0-255 keeps the chooser open.
+TEST_F(ColorSelectTest, OtherOpensTheColourChooser) {
+    struct Case {
+        const char* red;
+        const char* green;
+        const char* blue;
+        int focus;       // afterwards in the colour dialog
+        COLORREF color;  // returned by OK
+    };
+    const Case cases[] = {
+        {"255", "0", "0", 1017, RGB(255, 0, 0)},     // 赤: its radio button
+        {"10", "20", "30", 1024, RGB(10, 20, 30)},  // no table colour: the other colour
+    };
+    for (const Case& c : cases) {
+        OpenColor(RGB(0, 0, 128));  // 紺
+        rec.Take();
+        desk().Click(Item(1024));
+        HWND chooser = desk().ActiveWindow();
+        ASSERT_NE(chooser, hwnd);
+        EXPECT_EQ(desk().Text(chooser), "色の設定");
+        EXPECT_EQ(rec.Take("clear"), Lines{"clear"});
+        EXPECT_EQ(desk().Text(GetDlgItem(chooser, 1201)), "0");
+        EXPECT_EQ(desk().Text(GetDlgItem(chooser, 1203)), "128");
+        // The braille display's keys do not reach the chooser.
+        const HWND focus = desk().Focus();
+        Display(WM_PIN_KEY, VK_TAB, 0);
+        EXPECT_EQ(desk().Focus(), focus);
+        desk().OnUi([&] {
+            SetDlgItemText(chooser, 1201, c.red);
+            SetDlgItemText(chooser, 1202, c.green);
+            SetDlgItemText(chooser, 1203, c.blue);
+        });
+        desk().PressKey(VK_RETURN);
+        ASSERT_EQ(desk().ActiveWindow(), hwnd);
+        EXPECT_EQ(FocusId(), c.focus) << c.red;
+        desk().OnUi([&] { SetFocus(Item(IDOK)); });
+        desk().PressKey(VK_RETURN);
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(Color(), c.color) << c.red;
+    }
+    // 300 is refused with the error beep, and Cancel leaves the colour.
+    OpenColor(RGB(0, 0, 128));
+    desk().Click(Item(1024));
+    HWND chooser = desk().ActiveWindow();
+    desk().OnUi([&] { SetDlgItemText(chooser, 1202, "300"); });
+    rec.Take();
+    desk().PressKey(VK_RETURN);
+    EXPECT_EQ(desk().ActiveWindow(), chooser);
+    EXPECT_EQ(rec.Take("beep"), Lines{"beep 1"});
+    EXPECT_EQ(GetDlgCtrlID(desk().Focus()), 1202);
+    desk().PressKey(VK_ESCAPE);
+    ASSERT_EQ(desk().ActiveWindow(), hwnd);
+    desk().PressKey(VK_ESCAPE);
+    EXPECT_EQ(Color(), RGB(0, 0, 128));
 }
 
 }  // namespace

@@ -74,13 +74,15 @@ protected:
         plat::SetSerialLineWrapper([this](unsigned n, std::unique_ptr<plat::SerialLine>) {
             return usable_.count(n) ? std::unique_ptr<plat::SerialLine>(new IdleLine) : nullptr;
         });
+        DialogDesk::SetUp();
+        // The engines of these tests offer their own voices.
+        theApp.m_Speech.DeleteEngine();
         theApp.m_Speech.SetEngineFactory([this](int type) -> std::unique_ptr<CSpeechEngine> {
             if (type == kEngineNone) return std::make_unique<CSilentEngine>();
             auto it = voices_.find(type);
             if (it == voices_.end()) return nullptr;
             return std::make_unique<ListedEngine>(it->second);
         });
-        DialogDesk::SetUp();
     }
     void TearDown() override {
         DialogDesk::TearDown();
@@ -156,7 +158,7 @@ TEST_F(DeviceDesk, VoiceGroupListsEnginesAndChoosesAVoice) {
     EXPECT_FALSE(IsWindowVisible(Item(IDC_MODEL)));
     EXPECT_FALSE(IsWindowVisible(Item(IDC_PORT)));
     EXPECT_TRUE(IsWindowVisible(Item(IDC_VOICE)));
-    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"stop", "stop", "say ｵﾝｾｲ ｾｯﾃｲ ｼｭﾙｲ  v female1 (voxin)",
+    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"stop", "stop", "mixed ｵﾝｾｲ ｾｯﾃｲ ｼｭﾙｲ  v female1 (voxin)",
                                                      "show ｵﾝｾｲ ｾｯﾃｲ ｵﾝｾｲ ｾｯﾃｲ ｼｭﾙｲ  v female1 (voxin)|0|0"}));
     EXPECT_EQ(rec.client, hwnd);
     EXPECT_EQ(theApp.m_nInputCharMode, 2);
@@ -170,7 +172,7 @@ TEST_F(DeviceDesk, VoiceGroupListsEnginesAndChoosesAVoice) {
 
     desk().PressKey(VK_UP);
     EXPECT_EQ(Sel(IDC_VOICE), 2);
-    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"stop", "say ja (espeak-ng)", "show ｵﾝｾｲ ｾｯﾃｲ ja (espeak-ng)|0|0"}));
+    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"stop", "mixed ja (espeak-ng)", "show ｵﾝｾｲ ｾｯﾃｲ ja (espeak-ng)|0|0"}));
     // The space bar of the braille keys steps on through the list.
     desk().Chord({kSpaceBar});
     EXPECT_EQ(Sel(IDC_VOICE), 3);
@@ -226,7 +228,7 @@ TEST_F(DeviceDesk, DisplayGroupPortsAndUsbModels) {
     EXPECT_EQ(Sel(IDC_SPEED), 2);
     EXPECT_EQ(FocusId(), IDC_MODEL);
     EXPECT_FALSE(IsWindowVisible(Item(IDC_VOICE)));
-    EXPECT_EQ(rec.Take("say"), (std::vector<std::string>{"say ﾃﾝｼﾞ ﾃﾞｨｽﾌﾟﾚｲ ｾｯﾃｲ ｷｼｭ  p ﾌﾞﾚｲﾙ ﾉｰﾄ 40A"}));
+    EXPECT_EQ(rec.Take("mixed"), (std::vector<std::string>{"mixed ﾃﾝｼﾞ ﾃﾞｨｽﾌﾟﾚｲ ｾｯﾃｲ ｷｼｭ  p ﾌﾞﾚｲﾙ ﾉｰﾄ 40A"}));
 
     desk().Chord({kDot1, kDot2, kDot3, kDot6});  // ⠧ v
     EXPECT_EQ(rec.Take("beep"), (std::vector<std::string>{"beep 1"}));
@@ -235,23 +237,23 @@ TEST_F(DeviceDesk, DisplayGroupPortsAndUsbModels) {
     desk().PressKey(VK_RETURN);
     EXPECT_TRUE(Open());
     EXPECT_EQ(FocusId(), IDC_PORT);
-    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"stop", "say ｼｭﾂﾘｮｸｻｷ  o com12", "show ﾃﾝｼﾞ ﾃﾞｨｽﾌﾟﾚｲ ｾｯﾃｲ com12|0|0"}));
+    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"stop", "mixed ｼｭﾂﾘｮｸｻｷ  o com12", "show ﾃﾝｼﾞ ﾃﾞｨｽﾌﾟﾚｲ ｾｯﾃｲ com12|0|0"}));
     desk().PressKey(VK_RETURN);
     EXPECT_EQ(FocusId(), IDC_SPEED);
-    EXPECT_EQ(rec.Take("say"), (std::vector<std::string>{"say ﾂｰｼﾝ ｿｸﾄﾞ  s 19200"}));
+    EXPECT_EQ(rec.Take("mixed"), (std::vector<std::string>{"mixed ﾂｰｼﾝ ｿｸﾄﾞ  s 19200"}));
 
     // Model entry 19 is reached over USB.
     desk().Chord({kDot1, kDot2, kDot3, kDot4});  // ⠏ p
     EXPECT_EQ(FocusId(), IDC_MODEL);
     rec.Take();
     Choose(IDC_MODEL, 19);
-    EXPECT_EQ(rec.Take("say").back(), "say ﾌﾞﾚｲﾙｾﾝｽ");
+    EXPECT_EQ(rec.Take("mixed").back(), "mixed ﾌﾞﾚｲﾙｾﾝｽ");
     EXPECT_EQ(Entries(IDC_PORT).back(), "USB");
     EXPECT_FALSE(IsWindowEnabled(Item(IDC_SPEED)));
     EXPECT_TRUE(IsWindowEnabled(Item(IDC_PORT)));
     desk().Chord({kDot1, kDot3, kDot5});  // ⠕ o
     Choose(IDC_PORT, 4);
-    EXPECT_EQ(rec.Take("say").back(), "say ﾕｰｴｽﾋﾞｰ");
+    EXPECT_EQ(rec.Take("mixed").back(), "mixed ﾕｰｴｽﾋﾞｰ");
     // Back to a serial model: "USB" goes and the first port is chosen.
     desk().Chord({kDot1, kDot2, kDot3, kDot4});  // ⠏ p
     Choose(IDC_MODEL, 1);
@@ -369,7 +371,7 @@ TEST_F(LevelDesk, LevelsAreAppliedAtOnce) {
     EXPECT_EQ(Entries(IDC_LEVEL).size(), 9u);
     EXPECT_EQ(Sel(IDC_LEVEL), 4);
     EXPECT_EQ(desk().Text(Item(1024)), "高さ(&T):");
-    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"stop", "say ｾｯﾃｲ  ﾀｶｻ  t 5", "show ﾀｶｻ  t 5|0|0"}));
+    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"stop", "mixed ｾｯﾃｲ  ﾀｶｻ  t 5", "show ﾀｶｻ  t 5|0|0"}));
     Choose(IDC_LEVEL, 0);
     EXPECT_EQ(theApp.m_byVoiceSub, 0x25);
     EXPECT_EQ(rec.Take().back(), "show ﾀｶｻ  t 1|0|0");

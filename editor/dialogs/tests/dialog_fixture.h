@@ -13,20 +13,52 @@
 #include "editor/app/tav_app.h"
 #include "editor/dialogs/dialog_services.h"
 #include "editor/dialogs/ime_voicing.h"
+#include "editor/speech/speech_engine.h"
+#include "editor/speech/speech_manager.h"
 #include "platform/core/files.h"
+#include "platform/fakes/recording_speech_engine.h"
 #include "platform/win/win.h"
 
 namespace dialogs_test {
 
-// Every call as one line: "say <text>", "char <hex>", "detail <hex>",
-// "describe <text>", "beep <n>", "show <text>|<from>|<to>", "stop", "batch n",
-// "client <set|add|remove>", "ime off", "bar <what> <value>".
+// Every call as one line: "say <text>" (Speak), "mixed <text>" (SpeakMixed),
+// "line <cells>" (SpeakLine), "char <hex>", "detail <hex>", "describe <text>",
+// "beep <n>", "show <text>|<from>|<to>", "stop", "batch n", "client
+// <set|add|remove>", "ime off", "bar <what> <value>". The speaking calls also
+// go on to the application's speech manager, whose engine (a recording one,
+// set up by the fixture) keeps what it would have spoken: Heard() reads it.
 class RecordingServices : public CDialogServices {
 public:
-    void Speak(const std::string& text, int) override { Log("say " + text); }
-    void SpeakMixed(const std::string& text) override { Log("say " + text); }
-    void SpeakChar(BYTE c) override { Log("char " + Hex(c)); }
-    void SpeakMixed(const std::string& text, int) override { Log("mixed " + text); }
+    void Speak(const std::string& text, int mustHear) override {
+        Log("say " + text);
+        CDialogServices::Speak(text, mustHear);
+    }
+    void SpeakMixed(const std::string& text) override {
+        Log("mixed " + text);
+        CDialogServices::SpeakMixed(text);
+    }
+    void SpeakChar(BYTE c) override {
+        Log("char " + Hex(c));
+        CDialogServices::SpeakChar(c);
+    }
+    void SpeakMixed(const std::string& text, int letterNames, int raw) override {
+        Log("mixed " + text);
+        CDialogServices::SpeakMixed(text, letterNames, raw);
+    }
+    void SpeakLine(const std::string& cells, int mustHear) override {
+        Log("line " + cells);
+        CDialogServices::SpeakLine(cells, mustHear);
+    }
+    // The utterances the speech engine was handed since the last call.
+    std::vector<std::string> Heard() {
+        std::vector<std::string> out;
+        auto* engine = dynamic_cast<fakes::CRecordingSpeechEngine*>(theApp.m_Speech.GetEngine());
+        if (!engine) return out;
+        for (const std::string& u : engine->m_Utterances)
+            if (!u.empty()) out.push_back(u);
+        engine->m_Utterances.clear();
+        return out;
+    }
     BYTE GetPitch() override { return pitch; }
     void SetPitch(BYTE p) override {
         pitch = p;
@@ -39,13 +71,20 @@ public:
         return false;
     }
     void DescribeChar(int, const std::string& text) override { Log("describe " + text); }
-    void Stop() override { Log("stop"); }
-    void SetBatch(int on) override { Log(on ? "batch 1" : "batch 0"); }
+    void Stop() override {
+        Log("stop");
+        CDialogServices::Stop();
+    }
+    void SetBatch(int on) override {
+        Log(on ? "batch 1" : "batch 0");
+        CDialogServices::SetBatch(on);
+    }
     void SuppressReader(BOOL) override {}
     void PlayBeep(int index, int) override { Log("beep " + std::to_string(index)); }
     void ShowText(const std::string& text, int from, int to, int) override {
         Log("show " + text + "|" + std::to_string(from) + "|" + std::to_string(to));
     }
+    void ClearDisplay() override { Log("clear"); }
     HWND SetClient(HWND wnd) override {
         HWND old = client;
         client = wnd;
@@ -142,9 +181,18 @@ protected:
         ASSERT_TRUE(loaded) << "the staged key tables";
         SetDialogServices(&rec);
         ResetModes();
+        // A speech engine that keeps what it is handed: the SAPI 5 kind,
+        // with the staged reading table and the application's translator.
+        theApp.m_Speech.SetEngineFactory(
+            [](int) -> std::unique_ptr<CSpeechEngine> { return std::make_unique<fakes::CRecordingSpeechEngine>(); });
+        theApp.m_Speech.SetTranslator(&theApp.m_TenjiLink);
+        ASSERT_TRUE(theApp.m_Speech.SelectEngine(kEngineSapi5, theApp.m_byVoice, "voice", &theApp.m_BrStrLink));
     }
     void TearDown() override {
         SetDialogServices(nullptr);
+        theApp.m_Speech.DeleteEngine();
+        theApp.m_Speech.SetTranslator(nullptr);
+        theApp.m_Speech.SetEngineFactory(MakeBuiltInEngine);
         plat::SetProgramFolder("");
     }
     RecordingServices rec;

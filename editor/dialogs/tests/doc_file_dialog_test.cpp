@@ -7,69 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "editor/dialogs/tests/desk_fixture.h"
+#include "editor/dialogs/tests/doc_file_fixture.h"
 #include "platform/sys/drives.h"
 
 namespace {
 
 using namespace dialogs_test;
 namespace fs = std::filesystem;
-
-constexpr int IDC_NAME = 1047, IDC_TYPE = 1044, IDC_LIST = 1046;
-
-// A file of `size` bytes with `bytes` written at `offset`.
-void WriteFile(const fs::path& path, std::size_t size, std::size_t offset, const std::string& bytes) {
-    std::string data(size, '\0');
-    data.replace(offset, bytes.size(), bytes);
-    std::ofstream(path, std::ios::binary) << data;
-}
-
-class DocFileTest : public DialogDesk {
-protected:
-    void SetUp() override {
-        DialogDesk::SetUp();
-        folder_ = fs::path(plat::TempFolder()) / ("docfile-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_ / "sub");
-        theApp.m_strDocumentPath = folder_.string();
-    }
-    void TearDown() override {
-        DialogDesk::TearDown();
-        fs::remove_all(folder_);
-        theApp.m_strDocumentPath.clear();
-    }
-    void OpenFile(int mode, const std::string& start = std::string(), int type = -1) {
-        Open([=] {
-            auto* d = new CDocFileVoicedDlg(nullptr);
-            d->m_nMode = mode;
-            d->m_strFileName = start;
-            d->m_nFileType = type;
-            return d;
-        });
-        ASSERT_TRUE(Open());
-    }
-    CDocFileVoicedDlg& Dlg() { return Dialog<CDocFileVoicedDlg>(); }
-    std::vector<std::string> ListColumn(int column) {
-        std::vector<std::string> out;
-        CListCtrl* list = static_cast<CListCtrl*>(CWnd::FromHandle(Item(IDC_LIST)));
-        desk().OnUi([&] {
-            for (int i = 0; i < list->GetItemCount(); ++i) out.push_back(list->GetItemText(i, column));
-        });
-        return out;
-    }
-    // Names typed on the full keyboard (Shift+Ctrl+Tab twice reaches it from
-    // the Perkins method).
-    void TypeName(const std::string& name) {
-        desk().PressKey(VK_TAB, {VK_SHIFT, VK_CONTROL});
-        desk().PressKey(VK_TAB, {VK_SHIFT, VK_CONTROL});
-        ASSERT_EQ(theApp.m_nInputMode, 6);
-        for (char c : name) {
-            if (c == '.') desk().PressKey(0xBE);
-            else desk().PressKey(static_cast<BYTE>(c >= 'a' && c <= 'z' ? c - 0x20 : c));
-        }
-    }
-    fs::path folder_;
-};
 
 // One document of every format with a header that says how many pages it
 // has: the list of all formats shows each with that count.
@@ -102,7 +46,7 @@ TEST_F(DocFileTest, EveryFormatIsListedWithItsPageCount) {
     EXPECT_EQ(ListColumn(2)[0], remark);
     EXPECT_EQ(ListColumn(2)[13], "");
     // The name field speaks first, with the mode.
-    EXPECT_EQ(rec.Take("say").front(), "say ﾋﾗｸ ﾌｧｲﾙﾒｲﾜ");
+    EXPECT_EQ(rec.Take("mixed").front(), "mixed ﾋﾗｸ ﾌｧｲﾙﾒｲﾜ");
 }
 
 // A remark that fills its field without an end, and one whose last
@@ -334,14 +278,14 @@ TEST_F(DocFileTest, DisplaySpaceStepsDownTheTypeList) {
     OpenFile(3, "", 11);
     desk().OnUi([&] { SetFocus(Item(IDC_TYPE)); });
     desk().PressKey(VK_SHIFT);  // the focus is voiced with the list's label
-    EXPECT_EQ(rec.Take("say").back(), "say ﾌﾞﾝｼｮﾉ ｼｭﾙｲ  t ｼｮｼｷ ﾌﾞﾚｲﾙﾗｲﾄ");
+    EXPECT_EQ(rec.Take("mixed").back(), "mixed ﾌﾞﾝｼｮﾉ ｼｭﾙｲ  t ｼｮｼｷ ﾌﾞﾚｲﾙﾗｲﾄ");
     auto space = [&] {
         desk().OnUi([&] { PostMessage(Item(IDC_TYPE), WM_KEYDOWN, VK_SPACE, 1); PostMessage(Item(IDC_TYPE), WM_KEYUP, VK_SPACE, 1); });
         desk().RunUntilIdle();
     };
     space();
     EXPECT_EQ(desk().Selection(Item(IDC_TYPE)), 12);
-    EXPECT_EQ(rec.Take("say").back(), "say ﾋﾞｰｴﾑ");
+    EXPECT_EQ(rec.Take("mixed").back(), "mixed ﾋﾞｰｴﾑ");
     space();
     EXPECT_EQ(desk().Selection(Item(IDC_TYPE)), 12);
     EXPECT_EQ(rec.Take("beep"), (std::vector<std::string>{"beep 1"}));

@@ -184,10 +184,12 @@ namespace {
 TEST_F(LineInputTest, CharacterModeChordActsInFreeText) {
     OpenLine(0, "");
     rec.Take();
+    rec.Heard();
+    const int before = CurrentCharMode();
     desk().Chord({kSpaceBar, kDot1, kDot2, kDot4});
-    const std::vector<std::string> shown = rec.Take("show");
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.front().rfind("show ﾓｼﾞ ﾓｰﾄﾞ  ", 0), 0u) << shown.front();
+    // The editor's own setter cycles the mode and says the new one.
+    EXPECT_NE(CurrentCharMode(), before);
+    EXPECT_FALSE(rec.Heard().empty());
     EXPECT_EQ(theApp.m_nDlgTextKind, 0);
     EXPECT_EQ(Field(), "");
     desk().PressKey(VK_ESCAPE);

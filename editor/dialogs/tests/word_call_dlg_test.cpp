@@ -63,10 +63,10 @@ TEST_F(WordCallTest, OpeningAnnouncementByUse) {
         const char* show;
     };
     const Case cases[] = {
-        {0, 0, "単語呼び出し", "単語選択(&W)", "say ﾀﾝｺﾞ ﾖﾋﾞﾀﾞｼ  1  ｱ  ﾐﾄｰﾛｸ", "show ｱ  ﾐﾄｰﾛｸ|0|0"},
-        {0, 1, "単語登録", "登録位置(&P)", "say ﾀﾝｺﾞ ﾄｰﾛｸ  1  ｱ  ﾐﾄｰﾛｸ", "show ｱ  ﾐﾄｰﾛｸ|0|0"},
-        {1, 0, "短文呼び出し", "短文選択(&S)", "say ﾀﾝﾌﾞﾝ ﾖﾋﾞﾀﾞｼ  1  ｱ  ﾐﾄｰﾛｸ", "show ｱ  ﾐﾄｰﾛｸ|0|0"},
-        {1, 1, "短文登録", "登録位置(&P)", "say ﾀﾝﾌﾞﾝ ﾄｰﾛｸ  1  ｱ  ﾐﾄｰﾛｸ", "show ｱ  ﾐﾄｰﾛｸ|0|0"},
+        {0, 0, "単語呼び出し", "単語選択(&W)", "line ﾀﾝｺﾞ ﾖﾋﾞﾀﾞｼ  1  ｱ  ﾐﾄｰﾛｸ", "show ｱ  ﾐﾄｰﾛｸ|0|0"},
+        {0, 1, "単語登録", "登録位置(&P)", "line ﾀﾝｺﾞ ﾄｰﾛｸ  1  ｱ  ﾐﾄｰﾛｸ", "show ｱ  ﾐﾄｰﾛｸ|0|0"},
+        {1, 0, "短文呼び出し", "短文選択(&S)", "line ﾀﾝﾌﾞﾝ ﾖﾋﾞﾀﾞｼ  1  ｱ  ﾐﾄｰﾛｸ", "show ｱ  ﾐﾄｰﾛｸ|0|0"},
+        {1, 1, "短文登録", "登録位置(&P)", "line ﾀﾝﾌﾞﾝ ﾄｰﾛｸ  1  ｱ  ﾐﾄｰﾛｸ", "show ｱ  ﾐﾄｰﾛｸ|0|0"},
     };
     for (const Case& c : cases) {
         rec.Take();
@@ -90,7 +90,7 @@ TEST_F(WordCallTest, MovingThroughTheSlots) {
     desk().PressKey(VK_UP);  // at ｱ
     EXPECT_EQ(rec.Take("beep"), (Lines{"beep 1"}));
     desk().PressKey(VK_DOWN);
-    EXPECT_EQ(rec.Take(), (Lines{"stop", "say ｲ  " + kNeko, "show ｲ  " + kNeko + "|0|0"}));
+    EXPECT_EQ(rec.Take(), (Lines{"stop", "line ｲ  " + kNeko, "show ｲ  " + kNeko + "|0|0"}));
     // Down from the bottom row scrolls by one slot; PgDn goes a screenful on.
     for (int i = 0; i < 30; ++i) desk().PressKey(VK_DOWN);
     EXPECT_EQ(List().m_iSlot, 31);
@@ -104,12 +104,39 @@ TEST_F(WordCallTest, MovingThroughTheSlots) {
     desk().PressKey(VK_DOWN);  // at ﾜ
     EXPECT_EQ(rec.Take(), (Lines{"beep 1"}));
     desk().PressKey(VK_UP);
-    EXPECT_EQ(rec.Take("say"), (Lines{"say ﾛ  ﾐﾄｰﾛｸ"}));
+    EXPECT_EQ(rec.Take("line"), (Lines{"line ﾛ  ﾐﾄｰﾛｸ"}));
     // Enter chooses the selected slot: an empty one gives an empty text.
     desk().PressKey(VK_RETURN);
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(List().m_iSlot, 42);
     EXPECT_EQ(List().m_strWord, "");
+}
+
+// What the speech engine is handed for a slot: its braille cells read as
+// kana (ねこ, いぬ), not only its letter; a short sentence's first line.
+TEST_F(WordCallTest, TheEngineHearsTheSlotsWords) {
+    OpenList(0, 0);
+    rec.Heard();
+    desk().PressKey(VK_DOWN);  // ｲ: ねこ
+    std::string heard;
+    for (const std::string& u : rec.Heard()) heard += u;
+    EXPECT_NE(heard.find("ﾈｺ"), std::string::npos) << heard;
+    desk().PressKey(VK_DOWN);
+    desk().PressKey(VK_DOWN);
+    desk().PressKey(VK_DOWN);
+    rec.Heard();
+    desk().PressKey(VK_DOWN);  // ｶ: いぬ
+    heard.clear();
+    for (const std::string& u : rec.Heard()) heard += u;
+    EXPECT_NE(heard.find("ｲﾇ"), std::string::npos) << heard;
+    desk().PressKey(VK_ESCAPE);
+    rec.Heard();
+    OpenList(1, 0, 1);  // page 2 of the short sentences: ねこ, a line end, いぬ
+    heard.clear();
+    for (const std::string& u : rec.Heard()) heard += u;
+    EXPECT_NE(heard.find("ﾈｺ"), std::string::npos) << heard;
+    EXPECT_EQ(heard.find("ｲﾇ"), std::string::npos) << heard;
+    desk().PressKey(VK_ESCAPE);
 }
 
 // Ctrl+PgUp and Ctrl+PgDn wrap over the pages of each kind; the new page is
@@ -119,7 +146,7 @@ TEST_F(WordCallTest, PagesWrapByKind) {
     rec.Take();
     desk().PressKey(VK_PRIOR, {VK_CONTROL});
     EXPECT_EQ(List().m_iPage, 5);
-    EXPECT_EQ(rec.Take(), (Lines{"stop", "say 6ﾍﾟｰｼﾞ  ｱ  " + kInu, "show ｱ  " + kInu + "|0|0"}));
+    EXPECT_EQ(rec.Take(), (Lines{"stop", "line 6ﾍﾟｰｼﾞ  ｱ  " + kInu, "show ｱ  " + kInu + "|0|0"}));
     desk().PressKey(VK_NEXT, {VK_CONTROL});
     EXPECT_EQ(List().m_iPage, 0);
     desk().PressKey(VK_ESCAPE);
@@ -130,13 +157,13 @@ TEST_F(WordCallTest, PagesWrapByKind) {
     EXPECT_FALSE(desk().Visible(Item(1023)));
     // The sentence's first line, without its line end, is spoken; the
     // display shows it up to its line end.
-    EXPECT_EQ(rec.Take("say").back(), "say ﾀﾝﾌﾞﾝ ﾖﾋﾞﾀﾞｼ  2  ｱ  " + kNeko);
+    EXPECT_EQ(rec.Take("line").back(), "line ﾀﾝﾌﾞﾝ ﾖﾋﾞﾀﾞｼ  2  ｱ  " + kNeko);
     desk().PressKey(VK_NEXT, {VK_CONTROL});
     EXPECT_EQ(List().m_iPage, 0);
     rec.Take();
     desk().PressKey(VK_PRIOR, {VK_CONTROL});
     EXPECT_EQ(List().m_iPage, 1);
-    EXPECT_EQ(rec.Take(), (Lines{"stop", "say 2ﾍﾟｰｼﾞ  ｱ  " + kNeko, "show ｱ  " + kNeko + "\x0D|0|0"}));
+    EXPECT_EQ(rec.Take(), (Lines{"stop", "line 2ﾍﾟｰｼﾞ  ｱ  " + kNeko, "show ｱ  " + kNeko + "\x0D|0|0"}));
     desk().PressKey(VK_RETURN);
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(List().m_iPage, 1);
@@ -189,7 +216,7 @@ TEST_F(WordCallTest, PageButtonsAndAccessLetters) {
     rec.Take();
     desk().Chord({kDot2, kDot4, kDot5, kDot6});  // ⠺ w
     EXPECT_EQ(FocusId(), IDC_TEXTS);
-    EXPECT_EQ(rec.Take("say"), (Lines{"say ｱ  ﾐﾄｰﾛｸ"}));
+    EXPECT_EQ(rec.Take("line"), (Lines{"line ｱ  ﾐﾄｰﾛｸ"}));
     desk().PressKey(VK_ESCAPE);
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(List().m_strWord, "");

@@ -78,7 +78,9 @@ TEST_F(RulerDesk, AClickTogglesTheClickedCellsStopAndTheEndsBeep) {
     Press(WM_LBUTTONDOWN, At(7));
     EXPECT_FALSE(Stop(7));
     EXPECT_EQ(ErrorBeeps(), 0);
-    for (int end : {0, 32, 33, 34}) {
+    // Past the line's end the ruler beeps. (Column 0 lies under the indent
+    // marker of indent 0: a press there takes the marker, tested below.)
+    for (int end : {32, 33, 34}) {
         SCOPED_TRACE(end);
         Press(WM_LBUTTONDOWN, At(end));
         EXPECT_EQ(ErrorBeeps(), 1);

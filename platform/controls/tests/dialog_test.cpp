@@ -424,10 +424,11 @@ TEST_F(DialogDesk, DialogPaintsOverItsOwner) {
     for (const char* caption : {"名前(N):", "方向(D)", "上(U)", "確認(C)", "OK", "キャンセル"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), caption), texts.end()) << caption;
     auto darkInBox = [&] {
-        // The check box (8, 110)-(150, 126): its 13-pixel box starts at y 111.
+        // The check box (8, 110)-(150, 126) of the client area, below the
+        // dialog's caption: its 13-pixel box starts at y 111.
         plat::gdi::Image img = desk_.Screenshot(main_);
         int n = 0;
-        for (int y = 114; y < 122; ++y)
+        for (int y = 114 + plat::kCaptionHeight; y < 122 + plat::kCaptionHeight; ++y)
             for (int x = 11; x < 19; ++x) {
                 COLORREF c = img.ColorAt(x, y);
                 n += GetRValue(c) + GetGValue(c) + GetBValue(c) < 200;

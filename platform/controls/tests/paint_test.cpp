@@ -130,7 +130,8 @@ TEST_F(PaintTest, EditShowsItsTextAndSelectionWhileFocused) {
     SendMessage(edit, EM_SETSEL, 2, 4);  // "cd": 8 pixels a byte
     Image img = Shot();
     EXPECT_EQ(Texts(edit), (std::vector<std::string>{"ab", "cd", "ef"}));
-    RECT cd{10 + 16, 12, 10 + 32, 26}, ef{10 + 32, 12, 10 + 48, 26};
+    // The text starts 2 pixels inside the field's border.
+    RECT cd{12 + 16, 12, 12 + 32, 26}, ef{12 + 32, 12, 12 + 48, 26};
     EXPECT_GT(Count(img, cd, kHighlight), 16 * 14 / 2);
     EXPECT_EQ(Count(img, ef, kHighlight), 0);
     // Without the focus the selection is hidden, unless the field keeps it.

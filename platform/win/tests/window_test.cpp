@@ -223,4 +223,97 @@ TEST_F(WindowTest, CaptionDragMovesTheWindowByTheMouse) {
     EXPECT_EQ(drag.Window(), nullptr);
 }
 
+// A window's rectangle is on the screen, a child's too: a dialog that
+// places its own drawing over a control maps the control's rectangle into
+// its client area and must land on the control. A popup with a caption keeps
+// its title's band above its client area.
+TEST_F(WindowTest, ChildRectanglesAreOnTheScreen) {
+    HWND frame = Make("Frame", "frame", WS_OVERLAPPEDWINDOW);
+    HWND dialog = Make("#32770", "検索", WS_POPUP | WS_CAPTION, frame);
+    MoveWindow(dialog, 100, 50, 300, 200, TRUE);
+    HWND group = Make("Group", "", WS_CHILD, dialog);
+    MoveWindow(group, 10, 30, 200, 100, TRUE);
+    HWND inner = Make("Inner", "", WS_CHILD, group);
+    MoveWindow(inner, 5, 6, 40, 20, TRUE);
+    const int band = plat::CaptionBandHeight(dialog);
+    EXPECT_EQ(band, plat::kCaptionHeight);
+    EXPECT_EQ(plat::CaptionBandHeight(frame), 0);
+    EXPECT_EQ(plat::CaptionBandHeight(group), 0);
+    RECT client{};
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.bottom, 200 - band);
+    struct Case {
+        HWND window;
+        RECT want;
+    };
+    const Case cases[] = {
+        {dialog, RECT{100, 50, 400, 250}},
+        {group, RECT{110, 50 + band + 30, 310, 50 + band + 130}},
+        {inner, RECT{115, 50 + band + 36, 155, 50 + band + 56}},
+    };
+    for (const Case& c : cases) {
+        RECT r{};
+        ASSERT_TRUE(GetWindowRect(c.window, &r));
+        EXPECT_EQ(r.left, c.want.left);
+        EXPECT_EQ(r.top, c.want.top);
+        EXPECT_EQ(r.right, c.want.right);
+        EXPECT_EQ(r.bottom, c.want.bottom);
+        // The client area's corner is where the window's rectangle starts,
+        // below the caption for the dialog.
+        POINT corner{0, 0};
+        ClientToScreen(c.window, &corner);
+        EXPECT_EQ(corner.x, r.left);
+        EXPECT_EQ(corner.y, r.top + (c.window == dialog ? band : 0));
+    }
+    // Mapped back into the parent's client area, a child's rectangle is where
+    // it was placed: moving it there leaves it in place.
+    RECT r{};
+    GetWindowRect(inner, &r);
+    POINT a{r.left, r.top};
+    ScreenToClient(group, &a);
+    EXPECT_EQ(a.x, 5);
+    EXPECT_EQ(a.y, 6);
+}
+
+// A transparent child (a group box) lies beneath its siblings whatever its
+// place among them, and a press on what it surrounds reaches that.
+TEST_F(WindowTest, TransparentChildrenLieBeneathTheirSiblings) {
+    HWND frame = Make("Frame", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    MoveWindow(frame, 0, 0, 400, 300, TRUE);
+    HWND group = Make("Group", "", WS_CHILD | WS_VISIBLE, frame, 1);
+    SetWindowLong(group, GWL_EXSTYLE, WS_EX_TRANSPARENT);
+    MoveWindow(group, 10, 10, 200, 100, TRUE);
+    HWND radio = Make("Radio", "", WS_CHILD | WS_VISIBLE, frame, 2);
+    MoveWindow(radio, 20, 30, 80, 20, TRUE);
+    HWND beside = Make("Button", "", WS_CHILD | WS_VISIBLE, frame, 3);
+    MoveWindow(beside, 250, 30, 80, 20, TRUE);
+    EXPECT_EQ(plat::ChildrenTopFirst(frame), (std::vector<HWND>{radio, beside, group}));
+    EXPECT_EQ(plat::WindowAtPoint(frame, POINT{30, 35}), radio);
+    // Inside the group but on nothing else: the press reaches the frame.
+    EXPECT_EQ(plat::WindowAtPoint(frame, POINT{150, 90}), frame);
+}
+
+// A press on a dialog's title band is its caption's: the window moves with
+// the mouse; below it the press is the client area's.
+TEST_F(WindowTest, TheCaptionBandDragsItsWindow) {
+    HWND frame = Make("Frame", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    MoveWindow(frame, 0, 0, 600, 400, TRUE);
+    HWND dialog = Make("#32770", "検索", WS_POPUP | WS_CAPTION | WS_VISIBLE, frame);
+    MoveWindow(dialog, 100, 50, 300, 200, TRUE);
+    auto hit = [&](int x, int y) {
+        return SendMessage(dialog, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+    };
+    EXPECT_EQ(hit(150, 55), HTCAPTION);
+    EXPECT_EQ(hit(150, 50 + plat::kCaptionHeight + 5), HTCLIENT);
+    EXPECT_EQ(plat::WindowAtPoint(frame, POINT{150, 55}), dialog);
+    plat::CaptionDrag drag;
+    ASSERT_TRUE(drag.Begin(dialog, POINT{150, 55}));
+    drag.MoveTo(POINT{170, 65});
+    RECT r{};
+    GetWindowRect(dialog, &r);
+    EXPECT_EQ(r.left, 120);
+    EXPECT_EQ(r.top, 60);
+    drag.End();
+}
+
 }  // namespace
