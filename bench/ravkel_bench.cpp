@@ -4,6 +4,7 @@
 // ravkel_text.txt, UTF-8) as a whole process.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -123,13 +124,38 @@ void RavkelLoadAndReadCorpus(benchmark::State& state) {
 }
 BENCHMARK(RavkelLoadAndReadCorpus)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The start-up alone: loading the library and opening its data, as every
+// caller does before its first text.
+void RavkelLoadAndInit(benchmark::State& state) {
+    std::string module = plat::JoinPath(TAV_STAGE_DIR, "Ravkel.so");
+    for (auto _ : state) {
+        void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return state.SkipWithError("cannot load the staged module");
+        auto init = reinterpret_cast<RavkelInitFn>(dlsym(handle, "RavkelInit"));
+        if (!init || init(1) != 0) return state.SkipWithError("the staged dictionaries do not load");
+        dlclose(handle);
+    }
+}
+BENCHMARK(RavkelLoadAndInit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // kakasi (Debian's kakasi) reading the same corpus into katakana, as a whole
 // process from its start.
 void KakasiReadCorpus(benchmark::State& state) {
     if (std::system("command -v kakasi > /dev/null 2>&1") != 0) return state.SkipWithError("kakasi is not installed");
     std::string command = "kakasi -JK -HK -i utf8 -o utf8 < " + CorpusFile() + " > /dev/null";
+    // On a busy machine the processor time of the child processes (kakasi
+    // and its shell) compares better with the library's own than the clock.
+    auto childSeconds = [] {
+        rusage usage{};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    double before = childSeconds();
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) return state.SkipWithError("kakasi failed");
+    state.counters["child_cpu_ms"] =
+        benchmark::Counter((childSeconds() - before) * 1000, benchmark::Counter::kAvgIterations);
     state.counters["chars/s"] = benchmark::Counter(static_cast<double>(CorpusCharacters()),
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }

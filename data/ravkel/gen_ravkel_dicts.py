@@ -668,9 +668,14 @@ def record(headword, reading, context=None, letter=None):
 def order(records):
     """Within a block: a longer headword before a shorter one that begins it,
     equal headwords together (descending code order gives both), and for one
-    headword the most common reading first."""
-    return sorted(records, key=lambda r: (tuple(-ord(c) for c in r[0]) + (1,), r[2] == 'a', r[4], r[3],
-                                          r[2], r[1]))
+    headword the most common reading first. A full-width digit sorts as its
+    ASCII digit, as the library compares them (a headword's digit stands for
+    both), so that the library finds every block in its own order."""
+    def folded(c):
+        o = ord(c)
+        return o - 0xFEE0 if 0xFF10 <= o <= 0xFF19 else o
+    return sorted(records, key=lambda r: (tuple(-folded(c) for c in r[0]) + (1,), tuple(-ord(c) for c in r[0]),
+                                          r[2] == 'a', r[4], r[3], r[2], r[1]))
 
 
 def indexed_file(records, slots, key):

@@ -391,8 +391,9 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
     const bool kanji = options.kanjiMode && options.origins && options.origins->size() == reading.size();
     // A contracted reading carries its own English indicators; the text of
     // kanji braille does not.
-    const bool contracted = english == 1 && !kanji;
+    const bool contracted = english == 1 && !kanji && !options.detailSource;
     const bool detail = kanji && options.detail;
+    bool joinableBefore = false;  // kanji braille: the word before was a joinable word written whole
     bool japanese = false;      // the previous word came from a full-width character
     bool katakanaGiven = false;  // the katakana indicator stands, no other script since
     auto originAt = [&](std::size_t k) -> char16_t { return kanji && k < reading.size() ? (*options.origins)[k] : 0; };
@@ -423,12 +424,17 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
     auto isDigitChar = [](char16_t c) { return c >= u'0' && c <= u'9'; };
     // English text opens at its first letter (or symbol): a single word gets
     // the foreign-letter sign, a passage of two or more words 236.
-    auto openEnglish = [&](std::size_t i) {
-        if (detail && japanese) put(0x08);  // 4 56 and 4 236 in Japanese text
+    // In Japanese text (kanji braille with detail) an ASCII character's
+    // signs take dot 4 first: 4 236, and 4 56 unless the caller's sign has
+    // no such form.
+    auto openEnglish = [&](std::size_t i, bool markedForeignSign) {
+        const bool mark = detail && japanese && originAt(i) == 0;
         if (IsEnglishPassageAt(reading.c_str() + i, false)) {
+            if (mark) put(0x08);
             put(kPassageOpen);
             passage = english == 4 ? 2 : 1;
         } else {
+            if (mark && markedForeignSign) put(0x08);
             put(kForeignSign);
             foreign = true;
         }
@@ -436,6 +442,10 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
     for (std::size_t i = 0; i < reading.size() && !layout.Full() && !layout.CaretLineDone(); ++i) {
         at = i;
         char16_t c = reading[i];
+        // Whether the English word before this one was a joinable word
+        // written whole (only a blank may stand between them).
+        const bool joinedWordBefore = joinableBefore;
+        if (c != u' ') joinableBefore = false;
         char16_t next = i + 1 < reading.size() ? reading[i + 1] : 0;
         char16_t prev = i ? reading[i - 1] : 0;
         int pos = map[i];
@@ -491,9 +501,14 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
                         put(0x08);
                         put(kPassageClose);
                     }
-                    if (passage == 1) put(kPassageClose);
+                    // A passage open with 236 closes, and the English state
+                    // with it; a number goes on (a kana after it takes the
+                    // katakana indicator as its connector).
+                    if (passage == 1) {
+                        put(kPassageClose);
+                        foreign = inNumber = capitalRun = kanaAfterNumber = false;
+                    }
                     passage = 0;
-                    foreign = inNumber = false;
                 } else {
                     if (!japanese && detail && notFirst) {
                         put(0x08);
@@ -507,7 +522,7 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
                     if (hira && passage == 1) {
                         put(kPassageClose);
                         passage = 0;
-                        foreign = inNumber = false;
+                        foreign = false;
                     }
                     if (hira) katakanaGiven = false;
                 }
@@ -561,6 +576,9 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
                 put(kPassageOpen);  // 4 236: an ASCII blank in Japanese text
             }
             put(kBlankCell);
+            // An ideographic space that opens an indented text in kanji
+            // braille is two blank cells.
+            if (kanji && i == 0 && fullWidth && options.indent) put(kBlankCell);
             inNumber = foreign = capitalRun = false;
             japanese = fullWidth;  // an ideographic space keeps the Japanese context
             lastKana = -1;
@@ -574,6 +592,7 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
             std::uint8_t cell = static_cast<std::uint8_t>(kComputerBraille.find(upper));
             if (english == 3 && c >= 0x40 && c <= 0x5E) cell |= 0x40;  // dot 7: capitals and @[\]^
             put(cell);
+            katakanaGiven = false;  // a katakana after it needs its indicator again
             lastKana = -1;
             continue;
         }
@@ -595,7 +614,7 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
                 if (prev == u',' && !group) inNumber = false;
             }
             start(pos);
-            if (detail && japanese) {
+            if (detail && japanese && !fullWidth) {
                 put(0x08);  // 4 3456 in Japanese text, also inside a number
                 put(kNumberSign);
             } else if (!inNumber) {
@@ -659,7 +678,7 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
             if (!passage && !foreign && !contracted &&
                 (c == u'~' || c == u'\\' || c == u'`' || (c == u':' && !isDigitChar(prev)))) {
                 capitalRun = false;
-                openEnglish(i);
+                openEnglish(i, false);
             }
             if (c == u'\\') AppendEntry(word, table, c);
             else word += SymbolOf(kPlainSymbols, c);
@@ -671,11 +690,17 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
         if (plainEnglish && c > 0x20 && c < 0x7F && !letter) {
             start(pos);
             bool afterDigit = isDigitChar(prev);
+            // After a foreign letter or inside a passage, Japanese text
+            // before the symbol is marked off.
+            if (detail && japanese && !fullWidth && (foreign || passage)) {
+                put(0x08);
+                put(passage ? kPassageOpen : kForeignSign);
+            }
             // A symbol opens English text, except brackets and marks of a
             // number (a comma too: it is a number's separator or ends it).
             if (!passage && !foreign && !contracted && !In(u"()!", c) && !(afterDigit && In(u"-+:_=/*.,", c))) {
                 capitalRun = false;
-                openEnglish(i);
+                openEnglish(i, true);
             }
             if (english == 1 && passage && c == u'[') {
                 put(0x20);
@@ -720,6 +745,27 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
         int entry = EntryOf(c);
         inNumber = false;
         bool wasForeign = foreign;
+        // Kanji braille with contraction contracts the text's English words
+        // as it meets them (a kana reading arrives contracted).
+        std::u16string contraction;
+        std::size_t consumed = 0;
+        bool joinableWord = false;
+        if (kanji && english == 1 && letter) {
+            std::u16string englishWord;
+            bool atStart = ExtractEnglishWord(reading.c_str(), reading.c_str() + i, englishWord, false);
+            consumed = ContractWord(englishWord, contraction, atStart);
+            // A joined word sign takes the blank after its word along;
+            // without one there the word stands as it is.
+            const std::size_t after = i + englishWord.size();
+            if (consumed > englishWord.size() && !(after < reading.size() && reading[after] == u' '))
+                consumed = 0;
+            consumed = std::min(consumed, reading.size() - i);
+            joinableWord = atStart && consumed >= englishWord.size() && IsJoinableWord(englishWord);
+            // Two joinable words (and the, of the) are written unspaced.
+            if (joinableWord && joinedWordBefore && !word.empty() &&
+                static_cast<std::uint8_t>(word.back()) == kBlankCell)
+                word.pop_back();
+        }
         start(pos);
         if (kana && passage) {
             // a marked passage ends without a cell; a contracted reading
@@ -728,7 +774,7 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
             passage = 0;
         }
         // in marked-passage text a letter after such a kana would read as kana
-        if (c >= u'a' && c <= u'z' && kanaAfterNumber && english == 4) put(kForeignSign);
+        if (c >= u'a' && c <= u'z' && kanaAfterNumber && english == 4 && !kanji) put(kForeignSign);
         kanaAfterNumber = false;
         if (kana && c >= u'ｦ' && wasForeign) put(kConnector);
         if (kanji && kana && !fullWidth && japanese && detail) {
@@ -740,10 +786,15 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
             if (!options.eightDot) put(kConnector);
             katakanaGiven = true;
         }
-        if (kanji && !fullWidth) japanese = false;
         if (!letter) foreign = capitalRun = false;
-        if (letter && !passage && !foreign && !contracted) openEnglish(i);
-        if (c >= u'A' && c <= u'Z' && (english == 0 || english == 4)) {
+        // An ASCII letter in Japanese text inside an open passage.
+        if (detail && japanese && !fullWidth && letter && passage) {
+            put(0x08);
+            put(kPassageOpen);
+        }
+        if (letter && !passage && !foreign && !contracted) openEnglish(i, true);
+        if (c >= u'A' && c <= u'Z' &&
+            (english == 0 || english == 4 || options.detailSource || (kanji && english == 1))) {
             // One capital sign, two before a run of capitals; a capital of
             // the run that a lowercase letter follows is marked alone again.
             if (!capitalRun) {
@@ -756,6 +807,19 @@ void GenerateKanaBraille(const std::u16string& reading, const std::u16string& ma
                 put(kCapitalSign);
                 capitalRun = false;
             }
+        }
+        if (kanji && !fullWidth) japanese = false;
+        if (consumed) {
+            // Letters of the value by their table entries, signs by their
+            // six dots; the word's letters are consumed at once.
+            for (char16_t u : contraction) {
+                if (u < 0x80) AppendEntry(word, table, u);
+                else put(static_cast<std::uint8_t>(u & 0x3F));
+            }
+            joinableBefore = joinableWord;
+            i += consumed - 1;
+            lastKana = -1;
+            continue;
         }
         kanaStart = word.size();
         AppendEntry(word, table, entry);

@@ -78,6 +78,9 @@ struct BrailleOptions {
     bool kanjiMode = false;
     bool eightDot = false;
     bool detail = false;  // the context marks of Japanese text
+    // The source is the detailed reading (not contracted, whatever the English mode).
+    bool detailSource = false;
+    bool indent = false;  // continuation lines are indented
     // Kanji braille: for each source unit the text character it came from
     // (0 for an ASCII or half-width character of the text).
     const std::u16string* origins = nullptr;

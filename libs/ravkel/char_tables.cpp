@@ -1,11 +1,13 @@
 // Character classes and the small built-in reading tables of the reading engine.
 #include "libs/ravkel/char_tables.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace ravkel {
 namespace {
@@ -318,11 +320,23 @@ std::size_t LookupPostParticlePair(const char16_t* text, const char16_t** readin
 
 int IsVerbStemKanji(const char16_t* text) {
     if (!text[0]) return 0;
-    int row = 1;
-    for (const char16_t* stem : kVerbStemKanji) {
-        if (StartsWith(text, stem)) return row;
-        ++row;
-    }
+    // The rows by their first character, each character's rows in table
+    // order: the reader asks for nearly every kanji it reads.
+    struct Row {
+        char16_t first;
+        std::uint16_t number;  // 1-based
+    };
+    static const std::vector<Row> rows = [] {
+        std::vector<Row> r;
+        for (std::size_t i = 0; i < std::size(kVerbStemKanji); ++i)
+            r.push_back({kVerbStemKanji[i][0], static_cast<std::uint16_t>(i + 1)});
+        std::stable_sort(r.begin(), r.end(), [](const Row& a, const Row& b) { return a.first < b.first; });
+        return r;
+    }();
+    auto it = std::lower_bound(rows.begin(), rows.end(), text[0],
+                               [](const Row& r, char16_t c) { return r.first < c; });
+    for (; it != rows.end() && it->first == text[0]; ++it)
+        if (StartsWith(text, kVerbStemKanji[it->number - 1])) return it->number;
     return text[0] == u'搔' || text[0] == u'嚙' ? 1 : 0;
 }
 

@@ -3,8 +3,10 @@
 #include "libs/ravkel/okurigana_rules.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "libs/ravkel/char_tables.h"
 
@@ -158,6 +160,11 @@ const OkuriganaRule kRules[] = {
     {u'挽', u"き", nullptr, u"木", nullptr, nullptr, After::None, u"ﾋﾞ"},
     // Stems known by the row of the ending after them.
     {u'疼', nullptr, nullptr, nullptr, nullptr, nullptr, After::KaRow, u"ｳｽﾞ"},
+    // 極 and 誉 before the kana of their common words, ahead of the lists
+    // that continue theirs.
+    {u'極', u"まみむめ", nullptr, nullptr, nullptr, nullptr, After::None, u"ｷﾜ"},
+    {u'極', u"く", nullptr, nullptr, nullptr, nullptr, After::None, u"ｺﾞ"},
+    {u'誉', u"れ", nullptr, nullptr, nullptr, nullptr, After::None, u"ﾎﾏ"},
     {u'力', nullptr, nullptr, nullptr, nullptr, nullptr, After::MaRow, u"ﾘｷ"},
     {u'弾', nullptr, nullptr, nullptr, nullptr, nullptr, After::MaRow, u"ﾊｽﾞ"},
     {u'啀', nullptr, nullptr, nullptr, nullptr, nullptr, After::MaRow, u"ｲｶﾞ"},
@@ -318,6 +325,59 @@ const NextKanaRule* FirstNextKanaRule(char16_t key) {
                             [](const NextKanaRule& r, char16_t k) { return r.key < k; });
 }
 
+// The rules of kRules by key, each key's in table order (a key's rules need
+// not stand together): the reader asks for nearly every kanji it meets.
+struct RuleIndex {
+    char16_t key;
+    std::uint16_t rule;
+};
+
+const std::vector<RuleIndex>& RulesByKey() {
+    static const std::vector<RuleIndex> index = [] {
+        std::vector<RuleIndex> v;
+        for (std::size_t i = 0; i < std::size(kRules); ++i) v.push_back({kRules[i].key, static_cast<std::uint16_t>(i)});
+        std::stable_sort(v.begin(), v.end(), [](const RuleIndex& a, const RuleIndex& b) { return a.key < b.key; });
+        return v;
+    }();
+    return index;
+}
+
+// Keys whose list goes on with the lists of other keys once its own rules
+// are spent, the others' in this order.
+struct Continuation {
+    char16_t key;
+    const char16_t* then;
+};
+constexpr Continuation kContinuations[] = {
+    {u'極', u"啀忍零疼"}, {u'啀', u"忍零疼"}, {u'忍', u"零疼"}, {u'零', u"疼"},
+    {u'与', u"誉預"},     {u'誉', u"預"},
+};
+
+// The rules of one key (its own list only) applied to the kanji at p.
+bool OwnRulesHold(char16_t key, const std::u16string& text, std::size_t p, std::u16string& out,
+                  bool* adjective) {
+    const std::vector<RuleIndex>& index = RulesByKey();
+    auto it = std::lower_bound(index.begin(), index.end(), key,
+                               [](const RuleIndex& r, char16_t k) { return r.key < k; });
+    for (; it != index.end() && it->key == key; ++it) {
+        const OkuriganaRule& r = kRules[it->rule];
+        if (!Holds(r, text, p)) continue;
+        out = r.reading;
+        if (adjective) *adjective = r.test == After::AdjectiveEnding;
+        return true;
+    }
+    char16_t next = p + 1 < text.size() ? text[p + 1] : 0;
+    if (!next) return false;
+    for (const NextKanaRule* r = FirstNextKanaRule(key); r != std::end(kNextKanaRules) && r->key == key; ++r) {
+        if (InSet(r->next, next)) {
+            out = r->reading;
+            if (adjective) *adjective = r->adjective;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool IsOkuriganaKey(char16_t kanji) { return std::binary_search(kKeys.begin(), kKeys.end(), kanji); }
@@ -339,21 +399,11 @@ bool ReadKanjiBeforeOkurigana(const std::u16string& text, std::size_t p, std::u1
     char16_t key = text[p];
     if (adjective) *adjective = false;
     if (!IsOkuriganaKey(key)) return false;
-    for (const OkuriganaRule& r : kRules) {
-        if (r.key != key || !Holds(r, text, p)) continue;
-        out = r.reading;
-        if (adjective) *adjective = r.test == After::AdjectiveEnding;
-        return true;
-    }
-    char16_t next = p + 1 < text.size() ? text[p + 1] : 0;
-    if (!next) return false;
-    const NextKanaRule* first = FirstNextKanaRule(key);
-    for (const NextKanaRule* r = first; r != std::end(kNextKanaRules) && r->key == key; ++r) {
-        if (InSet(r->next, next)) {
-            out = r->reading;
-            if (adjective) *adjective = r->adjective;
-            return true;
-        }
+    if (OwnRulesHold(key, text, p, out, adjective)) return true;
+    for (const Continuation& c : kContinuations) {
+        if (c.key != key) continue;
+        for (const char16_t* k = c.then; *k; ++k)
+            if (OwnRulesHold(*k, text, p, out, adjective)) return true;
     }
     return false;
 }

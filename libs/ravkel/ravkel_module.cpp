@@ -4,7 +4,6 @@
 
 #include "libs/ravkel/ravkel_exports.h"
 #include "libs/ravkel/ravkel_session.h"
-#include "libs/ravkel/velkor_link.h"
 #include "platform/core/files.h"
 
 namespace {
@@ -17,15 +16,12 @@ ravkel::CRavkelSession& Session() {
 // The data files lie beside the library's own file.
 std::string ModuleFolder() { return plat::ModuleFolder(reinterpret_cast<const void*>(&Session)); }
 
-// The folder of the program that loaded the library.
-std::string HostFolder() { return plat::ProgramFolder(); }
-
 }  // namespace
 
 extern "C" {
 
 __attribute__((visibility("default"))) int RavkelInit(int) {
-    return Session().Init(ModuleFolder(), HostFolder());
+    return Session().Init(ModuleFolder(), plat::ProgramFolder());
 }
 
 __attribute__((visibility("default"))) int RavkelKanjiToKana(RavkelParams* params) {

@@ -11,9 +11,11 @@
 
 namespace ravkel {
 
-int CRavkelSession::Init(const std::string& libraryFolder, const std::string& hostFolder) {
+int CRavkelSession::Init(const std::string& libraryFolder, const std::string& programFolder) {
     Close();
     m_Details.SetFolder(libraryFolder);
+    // The display control library's folder when it is loaded, else the program's.
+    const std::string hostFolder = KanjiBrailleHostFolder(programFolder);
     if (IsKanjiBrailleHost(hostFolder)) {
         // The host brings the kanji braille library in its folder.
         if (!m_Velkor.LoadAndInit(hostFolder)) {
@@ -105,6 +107,7 @@ int CRavkelSession::KanjiToKana(RavkelParams* params) {
     } else if (detail) {
         // The detailed reading, with braille like the other modes.
         MakeDetailReading(text, m_Reading, m_Map, [this](char16_t c) { return KanjiDetail(c); });
+        options.detailSource = true;
         if (m_Reading.size() >= kReadingUnits) {
             m_Reading.resize(kReadingUnits - 1);
             m_Map.resize(kReadingUnits - 1);
@@ -131,6 +134,7 @@ int CRavkelSession::KanjiToKana(RavkelParams* params) {
     }
     // Braille of the reading, the detailed reading or the text itself.
     bool wrap = opts[3] != 0 && !kanjiMode && englishMode != 4;
+    options.indent = (opts[4] & 1) != 0;
     options.caret = params->nReserved12[0] & 0xFFFF;
     options.rangeStart = params->nReserved12[1] & 0xFFFF;
     options.rangeEnd = params->nReserved12[2] & 0xFFFF;

@@ -22,10 +22,11 @@ public:
     CRavkelSession(const CRavkelSession&) = delete;
     CRavkelSession& operator=(const CRavkelSession&) = delete;
 
-    // Opens the data of the library's folder; hostFolder is the folder that
-    // tells whether the host brings the kanji braille library (which is then
-    // loaded from there). 0 when ready, else the failure's code.
-    int Init(const std::string& libraryFolder, const std::string& hostFolder);
+    // Opens the data of the library's folder. The folder of the loaded
+    // display control library, or else programFolder (the host program's),
+    // tells whether the host brings the kanji braille library, which is then
+    // loaded from there. 0 when ready, else the failure's code.
+    int Init(const std::string& libraryFolder, const std::string& programFolder);
     // 0, or 1 when not ready.
     int KanjiToKana(RavkelParams* params);
     void Close();

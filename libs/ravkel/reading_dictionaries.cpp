@@ -3,6 +3,7 @@
 #include "libs/ravkel/reading_dictionaries.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "platform/core/files.h"
@@ -94,9 +95,8 @@ int CReadingDictionaries::LoadDictionaries(const std::string& folder) {
         if (steps[i].table && !ReadTable(f, *steps[i].table, steps[i].count)) return steps[i].shortCode;
         if (!ReadContents(static_cast<DictionaryFile>(i))) return steps[i].openCode;
     }
-    IndexBlocks(kFileKanji, m_Kanji);
-    IndexBlocks(kFileHiragana, m_Hiragana);
-    IndexBlocks(kFileKatakana, m_Katakana);
+    for (DictionaryFile file : {kFileKanji, kFileHiragana, kFileKatakana})
+        m_BlockSpans[file].assign(OffsetTable(file).size(), BlockSpan{});
     for (DictionaryFile file : {kFileSuffix, kFilePrefix, kFileTan1, kFileTan2}) IndexByFirstUnit(file);
     // The line files are small and searched from their start on every
     // lookup, so they are held split into lines.
@@ -120,24 +120,23 @@ int CReadingDictionaries::LoadDictionaries(const std::string& folder) {
 }
 
 bool CReadingDictionaries::ReadContents(DictionaryFile file) {
-    // The file is read into memory once: a mapping of it would fault (SIGBUS)
-    // as soon as the file is rewritten in place while the library holds it,
-    // as copying a new dictionary over it does. Building the indexes reads
-    // every record anyway.
+    // The file is read into memory once, when it is opened: a mapping of it
+    // would fault (SIGBUS) as soon as the file is rewritten in place while
+    // the library holds it, as copying a new dictionary over it does.
     std::FILE* f = m_Files[file];
-    std::vector<unsigned char>& copy = m_Copies[file];
-    copy.clear();
-    if (std::fseek(f, 0, SEEK_SET) != 0) return false;
-    unsigned char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) copy.insert(copy.end(), buf, buf + n);
-    if (std::ferror(f)) {
-        copy.clear();
-        return false;
-    }
-    m_Maps[file].data = copy.empty() ? nullptr : copy.data();
-    m_Maps[file].size = copy.size();
-    m_Maps[file].pos = 0;
+    m_Copies[file].reset();
+    m_Maps[file] = Mapping{};
+    if (std::fseek(f, 0, SEEK_END) != 0) return false;
+    long size = std::ftell(f);
+    if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) return false;
+    // One read of the whole file, into a buffer left uninitialised; a file
+    // that shrinks meanwhile gives what could be read.
+    auto copy = std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(size) + 1);
+    std::size_t n = size ? std::fread(copy.get(), 1, static_cast<std::size_t>(size), f) : 0;
+    if (std::ferror(f)) return false;
+    m_Copies[file] = std::move(copy);
+    m_Maps[file].data = n ? m_Copies[file].get() : nullptr;
+    m_Maps[file].size = n;
     return true;
 }
 
@@ -151,6 +150,9 @@ int IndexUnit(char16_t u) {
     if (u >= 0xFF10 && u <= 0xFF19) return u - 0xFEE0;
     return u;
 }
+
+// The same as a unit, 0 for the end.
+char16_t FoldedUnit(char16_t u) { return u >= 0xFF10 && u <= 0xFF19 ? static_cast<char16_t>(u - 0xFEE0) : u; }
 
 }  // namespace
 
@@ -193,46 +195,67 @@ bool CReadingDictionaries::InBlock(DictionaryFile file, std::size_t slot, std::u
     return index == static_cast<int>(slot);
 }
 
-void CReadingDictionaries::IndexBlocks(DictionaryFile file, const std::vector<std::uint32_t>& table) {
-    std::vector<std::uint32_t>& records = m_BlockRecords[file];
-    std::vector<std::uint32_t>& starts = m_BlockStart[file];
-    records.clear();
-    starts.assign(table.size() + 1, 0);
+const std::vector<std::uint32_t>& CReadingDictionaries::OffsetTable(DictionaryFile file) const {
+    return file == kFileKanji ? m_Kanji : file == kFileHiragana ? m_Hiragana : m_Katakana;
+}
+
+const CReadingDictionaries::BlockSpan& CReadingDictionaries::IndexBlock(DictionaryFile file, std::size_t slot) {
+    BlockSpan& span = m_BlockSpans[file][slot];
+    if (span.count != kUnindexed) return span;
+    std::vector<IndexedRecord>& records = m_BlockRecords[file];
+    const std::size_t first = records.size();
+    span.first = static_cast<std::uint32_t>(first);
     const Mapping& m = m_Maps[file];
-    auto before = [this, file](std::uint32_t a, std::uint32_t b) { return HeadwordBefore(file, a, b); };
-    for (std::size_t slot = 0; slot < table.size(); ++slot) {
-        std::size_t first = records.size();
-        starts[slot] = static_cast<std::uint32_t>(first);
-        std::uint32_t offset = table[slot];
-        if (offset == 0 || !m.data) continue;
+    std::uint32_t offset = OffsetTable(file)[slot];
+    if (offset != 0 && m.data) {
         while (offset + 2 <= m.size && InBlock(file, slot, offset)) {
-            records.push_back(offset);
+            IndexedRecord r{offset, {}};
+            for (std::size_t i = 0; i < kHeadUnits; ++i)
+                if (!(r.head[i] = FoldedUnit(HeadwordUnit(file, offset, i)))) break;
+            records.push_back(r);
             offset = NextRecord(m.data, m.size, offset);
         }
-        auto begin = records.begin() + static_cast<std::ptrdiff_t>(first);
-        // The generator writes blocks in this order; another file is put in
-        // order here, keeping the file order of one headword's records.
-        if (!std::is_sorted(begin, records.end(), before)) std::stable_sort(begin, records.end(), before);
     }
-    starts[table.size()] = static_cast<std::uint32_t>(records.size());
+    auto begin = records.begin() + static_cast<std::ptrdiff_t>(first);
+    auto before = [this, file](const IndexedRecord& a, const IndexedRecord& b) {
+        return HeadwordBefore(file, a.offset, b.offset);
+    };
+    // The generator writes blocks in this order; another file is put in
+    // order here, keeping the file order of one headword's records.
+    if (!std::is_sorted(begin, records.end(), before)) std::stable_sort(begin, records.end(), before);
+    span.count = static_cast<std::uint32_t>(records.size() - first);
+    return span;
 }
 
 void CReadingDictionaries::FindHeadwords(DictionaryFile file, int slot, const char16_t* text, std::size_t n,
-                                         std::vector<std::uint32_t>& offsets) const {
+                                         std::vector<std::uint32_t>& offsets) {
     offsets.clear();
-    const std::vector<std::uint32_t>& starts = m_BlockStart[file];
-    if (n == 0 || slot < 0 || static_cast<std::size_t>(slot) + 1 >= starts.size()) return;
-    const std::uint32_t* records = m_BlockRecords[file].data();
-    std::uint32_t lo = starts[slot], hi = starts[slot + 1];
+    if (n == 0 || slot < 0 || file > kFileKatakana || static_cast<std::size_t>(slot) >= m_BlockSpans[file].size())
+        return;
+    const BlockSpan span = IndexBlock(file, static_cast<std::size_t>(slot));
+    const IndexedRecord* records = m_BlockRecords[file].data();
+    std::uint32_t lo = span.first, hi = span.first + span.count;
     struct Group {
         std::uint32_t first, last;
     };
     Group groups[kRecordUnits + 1];
     std::size_t count = 0;
+    // Every headword of a kanji block begins with its kanji: the search
+    // starts at the second character.
+    std::size_t i = 0;
+    if (file == kFileKanji) {
+        if (text[0] != static_cast<char16_t>(0x4E00 + slot)) return;
+        i = 1;
+    }
     // Every record of [lo, hi) begins with the text's first i units; the
     // records that end there stand last, as the order puts them.
-    for (std::size_t i = 0; lo < hi && i <= kRecordUnits; ++i) {
-        auto unitAt = [&](std::uint32_t r) { return IndexUnit(HeadwordUnit(file, records[r], i)); };
+    for (; lo < hi && i <= kRecordUnits; ++i) {
+        // The first units are held with the offsets: the searches of the
+        // first characters, most of them, stay in one small array.
+        auto unitAt = [&](std::uint32_t r) {
+            char16_t u = i < kHeadUnits ? records[r].head[i] : FoldedUnit(HeadwordUnit(file, records[r].offset, i));
+            return u ? static_cast<int>(u) : -1;
+        };
         auto firstAtOrBelow = [&](int key, std::uint32_t from, std::uint32_t to) {
             while (from < to) {
                 std::uint32_t mid = from + (to - from) / 2;
@@ -252,7 +275,7 @@ void CReadingDictionaries::FindHeadwords(DictionaryFile file, int slot, const ch
     }
     while (count) {
         const Group& g = groups[--count];
-        offsets.insert(offsets.end(), records + g.first, records + g.last);
+        for (std::uint32_t r = g.first; r < g.last; ++r) offsets.push_back(records[r].offset);
     }
 }
 
@@ -281,13 +304,13 @@ CReadingDictionaries::FirstUnitRange CReadingDictionaries::RecordsBeginningWith(
 void CReadingDictionaries::CloseDictionaries() {
     for (int i = 0; i < kFileCount; ++i) {
         m_Maps[i] = Mapping{};
-        m_Copies[i].clear();
+        m_Copies[i].reset();
         m_FirstUnits[i].clear();
         m_FirstOffsets[i].clear();
     }
     for (int i = 0; i <= kFileKatakana; ++i) {
         m_BlockRecords[i].clear();
-        m_BlockStart[i].clear();
+        m_BlockSpans[i].clear();
     }
     for (std::FILE*& f : m_Files) {
         if (f) std::fclose(f);

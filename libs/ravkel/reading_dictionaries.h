@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,7 @@ public:
     // headword also stands for its full-width form. A kanji block's slot is
     // its kanji's code from U+4E00.
     void FindHeadwords(DictionaryFile file, int slot, const char16_t* text, std::size_t n,
-                       std::vector<std::uint32_t>& offsets) const;
+                       std::vector<std::uint32_t>& offsets);
 
     // The offsets, in file order, of the records of a file searched from its
     // start (suffixes, prefixes, single kanji) whose headword begins with c.
@@ -79,9 +80,17 @@ private:
     };
     bool ReadContents(DictionaryFile file);
 
-    // Built once when the files are opened, so that no lookup walks a
+    // A block is put in headword order the first time a lookup needs it
+    // (a text touches few of the tens of thousands of blocks); the plain
+    // files are indexed when they are opened, so that no lookup walks a
     // block or a file from its start.
-    void IndexBlocks(DictionaryFile file, const std::vector<std::uint32_t>& table);
+    static constexpr std::uint32_t kUnindexed = 0xFFFFFFFF;
+    struct BlockSpan {
+        std::uint32_t first = 0;
+        std::uint32_t count = kUnindexed;
+    };
+    const BlockSpan& IndexBlock(DictionaryFile file, std::size_t slot);
+    const std::vector<std::uint32_t>& OffsetTable(DictionaryFile file) const;
     bool InBlock(DictionaryFile file, std::size_t slot, std::uint32_t offset) const;
     void IndexByFirstUnit(DictionaryFile file);
     // The i-th unit of the headword of the record at offset, 0 past its end;
@@ -98,11 +107,17 @@ private:
 
     std::FILE* m_Files[kFileCount] = {};
     Mapping m_Maps[kFileCount];
-    std::vector<unsigned char> m_Copies[kFileCount];
+    std::unique_ptr<unsigned char[]> m_Copies[kFileCount];
     std::vector<std::uint32_t> m_Kanji, m_Hiragana, m_Katakana, m_Numeral;
-    // Per indexed file: record offsets of each block in headword order, and
-    // where each block starts among them (one more entry than slots).
-    std::vector<std::uint32_t> m_BlockRecords[kFileKatakana + 1], m_BlockStart[kFileKatakana + 1];
+    // Per indexed file: record offsets of the blocks indexed so far, each
+    // block's in headword order, and where each slot's block lies among them.
+    static constexpr std::size_t kHeadUnits = 6;
+    struct IndexedRecord {
+        std::uint32_t offset;
+        char16_t head[kHeadUnits];  // the headword's first units as compared, 0 after its end
+    };
+    std::vector<IndexedRecord> m_BlockRecords[kFileKatakana + 1];
+    std::vector<BlockSpan> m_BlockSpans[kFileKatakana + 1];
     // Per plain file: (first unit, offset) sorted by unit, then file order.
     std::vector<std::uint32_t> m_FirstUnits[kFileCount], m_FirstOffsets[kFileCount];
     std::vector<std::u16string> m_SymbolLines, m_UserLines;

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace ravkel {
+class CRavkelSession;
+}
+
 namespace ravkel_test {
 
 struct Entry {
@@ -27,5 +31,18 @@ std::string WriteFixture(const std::string& name, const Fixture& f);
 // A UTF-16LE line file with the byte-order mark and CR LF line ends.
 std::string LineFile(const std::u16string& text, bool mark = true);
 void WriteBytes(const std::string& path, const std::string& bytes);
+
+// The options of a braille conversion call that the tests set.
+struct BrailleCall {
+    int mode = 0;
+    int englishMode = 0;
+    int detail = 0;
+    int width = 40;
+    bool indent = false;
+};
+// The lines of a braille conversion as glyphs (a blank cell as ⠀), trailing
+// blank cells left off; {"(failed)"} when the call fails.
+std::vector<std::u16string> BrailleLines(ravkel::CRavkelSession& session, const std::u16string& text,
+                                         const BrailleCall& call);
 
 }  // namespace ravkel_test

@@ -74,7 +74,7 @@ TEST(ReadKanjiBeforeOkurigana, StringsAndCharactersAroundTheKanji) {
         {u"小遣い", 1, u"ﾂﾞｶ"},       {u"遣い", 0, u"ﾂｶ"},         {u"引っ張る", 2, u"ﾊﾟ"},
         {u"頑張る", 1, u"ﾊﾞ"},        {u"張る", 0, u"ﾊ"},          {u"身振り", 1, u"ﾌﾞ"},
         {u"日帰り", 1, u"ｶﾞｴ"},       {u"元通り", 1, u"ﾄﾞｵ"},      {u"通り", 0, u"ﾄｵ"},
-        {u"啀む", 0, u"ｲｶﾞ"},         {u"啀く", 0, nullptr},       {u"疼こう", 0, u"ｳｽﾞ"},
+        {u"啀む", 0, u"ｲｶﾞ"},         {u"啀の", 0, nullptr},       {u"疼こう", 0, u"ｳｽﾞ"},
         {u"均しい", 0, u"ﾋﾄ"},
     };
     for (const Case& c : cases) {
@@ -82,6 +82,39 @@ TEST(ReadKanjiBeforeOkurigana, StringsAndCharactersAroundTheKanji) {
         bool found = ReadKanjiBeforeOkurigana(c.text, c.p, out);
         EXPECT_EQ(found, c.reading != nullptr) << c.p;
         EXPECT_EQ(out, c.reading ? c.reading : u"keep");  // untouched on a miss
+    }
+}
+
+// The lists of 極, 啀, 忍 and 零 go on with those after them in the chain
+// 極 啀 忍 零 疼, and those of 与 and 誉 in 与 誉 預: a key's own rules
+// first, then each following list in turn; 疼 and 預 end their chains.
+TEST(ReadKanjiBeforeOkurigana, ContinuedLists) {
+    struct Case { const char16_t* text; const char16_t* reading; };
+    const Case cases[] = {
+        {u"極める", u"ｷﾜ"},   // its own rules first
+        {u"極く", u"ｺﾞ"},     // own, before 疼's ka-row rule
+        {u"極ん", u"ｲｶﾞ"},    // 啀's ma-row rule
+        {u"極ば", u"ｼﾉ"},     // 忍's
+        {u"極そ", u"ｺﾎﾞ"},    // 零's
+        {u"極か", u"ｳｽﾞ"},    // 疼's
+        {u"啀ぶ", u"ｼﾉ"},     // 啀 goes on with 忍
+        {u"啀く", u"ｳｽﾞ"},    // and with 疼
+        {u"忍す", u"ｺﾎﾞ"},    // 忍 with 零
+        {u"零く", u"ｳｽﾞ"},    // 零 with 疼: its ka-row ending reads as 疼's
+        {u"零ぶ", nullptr},   // but not with 忍, which stands before it
+        {u"疼ぶ", nullptr},   // 疼's list goes on with none
+        {u"与め", u"ﾎ"},      // 与 with 誉
+        {u"与かる", u"ｱｽﾞ"},  // and with 預
+        {u"与れ", u"ｱｽﾞｶ"},   // its own れ comes before 誉's
+        {u"誉れ", u"ﾎﾏ"},
+        {u"誉け", u"ｱﾂﾞ"},    // 誉 with 預
+        {u"預め", nullptr},   // 預's list goes on with none
+    };
+    for (const Case& c : cases) {
+        std::u16string out = u"keep";
+        bool found = ReadKanjiBeforeOkurigana(c.text, 0, out);
+        EXPECT_EQ(found, c.reading != nullptr) << (&c - cases);
+        EXPECT_EQ(out, c.reading ? c.reading : u"keep") << (&c - cases);
     }
 }
 

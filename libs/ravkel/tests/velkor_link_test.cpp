@@ -135,20 +135,8 @@ TEST_F(VelkorLinkTest, HostFolderRule) {
 // (a blank cell as ⠀), of one line.
 std::u16string KanjiBraille(ravkel::CRavkelSession& session, const std::u16string& text, int mode,
                             int detail = 0) {
-    std::u16string copy = text;
-    std::vector<std::uint8_t> cells(kRavkelOutputSize), sources(kRavkelOutputSize);
-    RavkelParams params;
-    params.pszText = copy.c_str();
-    params.pCells = cells.data();
-    params.pPositions = sources.data();
-    params.nLineCells = 40;
-    params.nMode = mode;
-    params.nReserved32[2] = detail;
-    if (session.KanjiToKana(&params) != 0) return u"(failed)";
-    std::u16string out;
-    for (std::size_t i = 0; i < 40; ++i) out += static_cast<char16_t>(0x2800 + cells[2 * i]);
-    while (!out.empty() && out.back() == 0x2800) out.pop_back();
-    return out;
+    std::vector<std::u16string> lines = ravkel_test::BrailleLines(session, text, {mode, 0, detail});
+    return lines.empty() ? std::u16string() : lines[0];
 }
 
 // btf.dat of kana and digits, as the library's table lays it out.
@@ -243,6 +231,27 @@ TEST_F(VelkorLinkTest, AHostThatBringsTheLibraryGetsItsKanjiBraille) {
     EXPECT_EQ(session.KanjiDetail(u'山'), u"ﾔﾏﾉ ｻﾝ\uFFFF(");
     session.Close();
     EXPECT_EQ(FakeVelkor::calls.back(), "end");
+}
+
+// A host whose display control library was loaded from the kanji braille
+// product's folder gets the kanji braille library from that folder, though
+// the program itself lies elsewhere.
+TEST_F(VelkorLinkTest, TheDisplayLibrarysFolderChoosesTheHost) {
+    const std::string dorrat = kHost + "Dorrat.dll";
+    plat::RegisterFakeModule(dorrat, {});
+    plat::RegisterFakeModule(kLibrary, FakeVelkor::Exports());
+    plat::HMODULE display = plat::LoadModule(dorrat);
+    ASSERT_NE(display, nullptr);
+    std::string folder = ravkel_test::WriteFixture("velkor_dorrat", ravkel_test::Fixture{});
+    std::filesystem::remove(plat::JoinPath(folder, "6tenu.dat"));  // only the library can serve
+    ravkel::CRavkelSession session;
+    EXPECT_EQ(session.Init(folder, "/usr/lib/tav/"), 0);
+    EXPECT_EQ(FakeVelkor::calls.front(), "init");
+    session.Close();
+    plat::FreeModule(display);
+    plat::UnregisterFakeModule(dorrat);
+    // Without it the program's folder decides: the kanji files are needed.
+    EXPECT_EQ(session.Init(folder, "/usr/lib/tav/"), 15);
 }
 
 }  // namespace
