@@ -14,14 +14,9 @@
 #include "editor/dialogs/key_position_dlg.h"
 #include "editor/doc/tenji_buffer.h"
 #include "editor/view/tav_view.h"
-#include "platform/afx/msgbox.h"
 #include "platform/afx/winapp.h"
 #include "platform/sys/drives.h"
 #include "platform/sys/module.h"
-
-namespace tav_range {
-int Box(const char* text, const char* caption, UINT type, const char* spoken, const char* braille);
-}  // namespace tav_range
 
 namespace {
 
@@ -39,25 +34,6 @@ std::vector<char> RemovableDrives() {
 
 using DiskCopyRunDll = void (*)(HWND, HINSTANCE, const char*, int);
 using ShFormatDrive = DWORD (*)(HWND, UINT, UINT, UINT);
-
-// The disk tools are the platform's own and not on every system: the user
-// is told that the command cannot run here rather than left in silence.
-struct MissingTool {
-    const char* text;
-    const char* caption;
-    const char* spoken;
-    const char* braille;
-};
-constexpr MissingTool kDiskCopyMissing = {"ディスクのコピーはこのシステムでは使用できません。",
-                                          "ディスクのコピー", "ﾃﾞｨｽｸﾉ ｺﾋﾟｰﾜ ｺﾉ ｼｽﾃﾑﾃﾞﾜ ｼﾖｰ ﾃﾞｷﾏｾﾝ",
-                                          "ｴﾗｰ  ﾃﾞｨｽｸﾉ ｺﾋﾟｰﾜ ｺﾉ ｼｽﾃﾑﾃﾞﾜ ｼﾖｰ ﾃﾞｷﾏｾﾝ"};
-constexpr MissingTool kDiskFormatMissing = {
-    "ディスクの初期化はこのシステムでは使用できません。", "ディスクの初期化",
-    "ﾃﾞｨｽｸﾉ ｼｮｷｶﾜ ｺﾉ ｼｽﾃﾑﾃﾞﾜ ｼﾖｰ ﾃﾞｷﾏｾﾝ", "ｴﾗｰ  ﾃﾞｨｽｸﾉ ｼｮｷｶﾜ ｺﾉ ｼｽﾃﾑﾃﾞﾜ ｼﾖｰ ﾃﾞｷﾏｾﾝ"};
-
-void SayDiskToolMissing(const MissingTool& tool) {
-    tav_range::Box(tool.text, tool.caption, MB_OK | MB_ICONWARNING, tool.spoken, tool.braille);
-}
 
 HFONT MakeFont(long height, long width, long weight, const char* face) {
     LOGFONT lf{};
@@ -80,23 +56,21 @@ void CTavView::OnDiskCopy() {
         return;
     }
     plat::HMODULE lib = plat::LoadSystemModule("DiskCopy.DLL");
-    auto run = lib ? reinterpret_cast<DiskCopyRunDll>(plat::GetModuleExport(lib, "DiskCopyRunDll"))
-                   : nullptr;
-    if (!run) {
-        if (lib) plat::FreeModule(lib);
-        Trace(lib ? "CTavView::OnDiskCopy() End" : "CTavView::OnDiskCopy() DiskCopy.DLL None");
-        SayDiskToolMissing(kDiskCopyMissing);
+    if (!lib) {
+        Trace("CTavView::OnDiskCopy() DiskCopy.DLL None");
         return;
     }
     theApp.m_Speech.SuppressReader(0);
-    const int n = drives.front() - 'A';
-    char line[16];
-    std::snprintf(line, sizeof line, "%d,%d", n, n);
-    theApp.m_bShellDialog = 1;
-    theApp.m_bDiskTool = 1;
-    run(theApp.m_pMainWnd ? theApp.m_pMainWnd->m_hWnd : nullptr, nullptr, line, 5);
-    theApp.m_bShellDialog = 0;
-    theApp.m_bDiskTool = 0;
+    if (auto run = reinterpret_cast<DiskCopyRunDll>(plat::GetModuleExport(lib, "DiskCopyRunDll"))) {
+        const int n = drives.front() - 'A';
+        char line[16];
+        std::snprintf(line, sizeof line, "%d,%d", n, n);
+        theApp.m_bShellDialog = 1;
+        theApp.m_bDiskTool = 1;
+        run(theApp.m_pMainWnd ? theApp.m_pMainWnd->m_hWnd : nullptr, nullptr, line, 5);
+        theApp.m_bShellDialog = 0;
+        theApp.m_bDiskTool = 0;
+    }
     plat::FreeModule(lib);
     theApp.m_Speech.SuppressReader(1);
     Trace("CTavView::OnDiskCopy() End");
@@ -107,17 +81,6 @@ void CTavView::OnDiskFormat() {
     const std::vector<char> drives = RemovableDrives();
     if (drives.empty()) {
         Trace("CTavView::OnDiskFormat() No Drive");
-        return;
-    }
-    // Asked before the drive menu: a drive chosen for a format that cannot
-    // run would be asked for nothing.
-    plat::HMODULE lib = plat::LoadSystemModule("Shell32.DLL");
-    auto format = lib ? reinterpret_cast<ShFormatDrive>(plat::GetModuleExport(lib, "SHFormatDrive"))
-                      : nullptr;
-    if (!format) {
-        if (lib) plat::FreeModule(lib);
-        Trace(lib ? "CTavView::OnDiskFormat() End" : "CTavView::OnDiskFormat() Shell32.DLL err");
-        SayDiskToolMissing(kDiskFormatMissing);
         return;
     }
     std::vector<CommandMenuItem> items(drives.size());
@@ -142,19 +105,25 @@ void CTavView::OnDiskFormat() {
     dlg.m_iRows = count / 4 + 1;
     dlg.m_iSelect = 0;
     if (dlg.DoModal() != IDOK) {
-        plat::FreeModule(lib);
         Trace("CTavView::OnDiskFormat() Cancel");
         return;
     }
     theApp.m_Speech.Stop();
-    const int chosen = std::clamp(dlg.m_iSelect, 0, count - 1);
-    const UINT drive = static_cast<UINT>(items[static_cast<std::size_t>(chosen)].speech[0] - 'a');
-    const UINT options = theApp.m_osvi.dwPlatformId == plat::kPlatformNt ? 0 : 1;
-    theApp.m_bShellDialog = 1;
-    theApp.m_bDiskTool = 1;
-    format(theApp.m_pMainWnd ? theApp.m_pMainWnd->m_hWnd : nullptr, drive, 0xFFFF, options);
-    theApp.m_bShellDialog = 0;
-    theApp.m_bDiskTool = 0;
+    plat::HMODULE lib = plat::LoadSystemModule("Shell32.DLL");
+    if (!lib) {
+        Trace("CTavView::OnDiskFormat() Shell32.DLL err");
+        return;
+    }
+    if (auto format = reinterpret_cast<ShFormatDrive>(plat::GetModuleExport(lib, "SHFormatDrive"))) {
+        const int chosen = std::clamp(dlg.m_iSelect, 0, count - 1);
+        const UINT drive = static_cast<UINT>(items[static_cast<std::size_t>(chosen)].speech[0] - 'a');
+        const UINT options = theApp.m_osvi.dwPlatformId == plat::kPlatformNt ? 0 : 1;
+        theApp.m_bShellDialog = 1;
+        theApp.m_bDiskTool = 1;
+        format(theApp.m_pMainWnd ? theApp.m_pMainWnd->m_hWnd : nullptr, drive, 0xFFFF, options);
+        theApp.m_bShellDialog = 0;
+        theApp.m_bDiskTool = 0;
+    }
     plat::FreeModule(lib);
     Trace("CTavView::OnDiskFormat() End");
 }

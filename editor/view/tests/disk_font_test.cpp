@@ -88,55 +88,37 @@ TEST_F(DiskFont, DiskCommandsTakeTheRemovableDrives) {
     EXPECT_EQ(g_calls.formatDrives, (std::vector<UINT>{1}));
 }
 
-// Where the platform has no disk tool, the command says so in a box that is
-// spoken and shown on the display, and the format asks for no drive first.
-TEST_F(DiskFont, MissingDiskToolsAreSaid) {
-    struct Case {
-        UINT command;
-        bool module;  // the library is there, without its entry
-        const char* text;
-        const char* spoken;
-        const char* braille;
-    } cases[] = {
-        {32907, false, "ディスクのコピーはこのシステムでは使用できません。",
-         "ﾃﾞｨｽｸﾉ ｺﾋﾟｰﾜ ｺﾉ ｼｽﾃﾑﾃﾞﾜ ｼﾖｰ ﾃﾞｷﾏｾﾝ", "ｴﾗｰ  ﾃﾞｨｽｸﾉ ｺﾋﾟｰﾜ ｺﾉ ｼｽﾃﾑﾃﾞﾜ ｼﾖｰ ﾃﾞｷﾏｾﾝ"},
-        {32907, true, "ディスクのコピーはこのシステムでは使用できません。",
-         "ﾃﾞｨｽｸﾉ ｺﾋﾟｰﾜ ｺﾉ ｼｽﾃﾑﾃﾞﾜ ｼﾖｰ ﾃﾞｷﾏｾﾝ", "ｴﾗｰ  ﾃﾞｨｽｸﾉ ｺﾋﾟｰﾜ ｺﾉ ｼｽﾃﾑﾃﾞﾜ ｼﾖｰ ﾃﾞｷﾏｾﾝ"},
-        {32908, false, "ディスクの初期化はこのシステムでは使用できません。",
-         "ﾃﾞｨｽｸﾉ ｼｮｷｶﾜ ｺﾉ ｼｽﾃﾑﾃﾞﾜ ｼﾖｰ ﾃﾞｷﾏｾﾝ", "ｴﾗｰ  ﾃﾞｨｽｸﾉ ｼｮｷｶﾜ ｺﾉ ｼｽﾃﾑﾃﾞﾜ ｼﾖｰ ﾃﾞｷﾏｾﾝ"},
-        {32908, true, "ディスクの初期化はこのシステムでは使用できません。",
-         "ﾃﾞｨｽｸﾉ ｼｮｷｶﾜ ｺﾉ ｼｽﾃﾑﾃﾞﾜ ｼﾖｰ ﾃﾞｷﾏｾﾝ", "ｴﾗｰ  ﾃﾞｨｽｸﾉ ｼｮｷｶﾜ ｺﾉ ｼｽﾃﾑﾃﾞﾜ ｼﾖｰ ﾃﾞｷﾏｾﾝ"},
-    };
+// Where the platform has no disk tool (no library, or a library without its
+// entry) the commands end with a trace line only: no box, the shell flags
+// untouched; the format still asks for the drive first.
+TEST_F(DiskFont, MissingDiskToolsEndQuietly) {
     plat::SetDrive('A', root_, true);
-    // An engine of the program's own: it voices the boxes itself.
-    Ui([&] {
-        ASSERT_TRUE(theApp.m_Speech.SelectEngine(kEngineSapi5, theApp.m_byVoice, "voice",
-                                                 &theApp.m_BrStrLink));
-        engine_ = dynamic_cast<fakes::CRecordingSpeechEngine*>(theApp.m_Speech.GetEngine());
-    });
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.command) +
-                     (c.module ? " without entry" : " without library"));
-        plat::UnregisterFakeModule(c.command == 32907 ? copyPath_ : formatPath_);
-        if (c.module) plat::RegisterFakeModule(c.command == 32907 ? copyPath_ : formatPath_, {});
-        Forget();
-        Command(c.command);
-        const auto box = desk_->MessageBoxShown();
-        ASSERT_TRUE(box.has_value());
-        EXPECT_EQ(box->text, c.text);
-        std::string spoken, braille;
-        Ui([&] {
-            spoken = theApp.m_strMsgVoice;
-            braille = theApp.m_strMsgTenji;
-        });
-        EXPECT_EQ(spoken, c.spoken);
-        EXPECT_EQ(braille, c.braille);
-        desk_->Advance(200);  // the frame voices the box
-        std::string heard;    // the box's words, handed over one character a time
-        for (const std::string& t : Said()) heard += t;
-        EXPECT_NE(heard.find(c.spoken), std::string::npos);
-        desk_->AnswerMessageBox(IDOK);
+    for (const bool module : {false, true}) {
+        SCOPED_TRACE(module ? "library without its entry" : "no library");
+        plat::UnregisterFakeModule(copyPath_);
+        plat::UnregisterFakeModule(formatPath_);
+        if (module) {
+            plat::RegisterFakeModule(copyPath_, {});
+            plat::RegisterFakeModule(formatPath_, {});
+        }
+        Command(32907);
+        EXPECT_FALSE(desk_->MessageBoxShown().has_value());
         EXPECT_EQ(desk_->ActiveWindow(), Frame()->m_hWnd);
+
+        Command(32908);
+        HWND menu = desk_->ActiveWindow();
+        ASSERT_EQ(desk_->Text(menu), "ディスク初期化");
+        desk_->PressKey(VK_RETURN);
+        desk_->RunUntilIdle();
+        EXPECT_FALSE(desk_->MessageBoxShown().has_value());
+        EXPECT_EQ(desk_->ActiveWindow(), Frame()->m_hWnd);
+        int shell = -1, tool = -1;
+        Ui([&] {
+            shell = theApp.m_bShellDialog;
+            tool = theApp.m_bDiskTool;
+        });
+        EXPECT_EQ(shell, 0);
+        EXPECT_EQ(tool, 0);
     }
     EXPECT_TRUE(g_calls.copyLines.empty());
     EXPECT_TRUE(g_calls.formatDrives.empty());

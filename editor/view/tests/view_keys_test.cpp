@@ -165,6 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
         ArrowCase{"LeftBackOverPage", {2, 1, 0}, VK_LEFT, {}, {1, 3, 2}, "ﾍﾟｰｼﾞ", false},
         ArrowCase{"LeftOntoFirstPageNumberLine", {1, 2, 0}, VK_LEFT, {}, {1, 1, 0}, "ｶｴ", false},
         ArrowCase{"LeftAtVeryStart", {1, 1, 0}, VK_LEFT, {}, {1, 1, 0}, "", true},
+        // Up stops on the page-number line above, the first page's too.
+        ArrowCase{"UpOntoFirstPageNumberLine", {1, 2, 1}, VK_UP, {}, {1, 1, 0}, "", false},
+        ArrowCase{"UpAtVeryStart", {1, 1, 0}, VK_UP, {}, {1, 1, 0}, "", true},
         ArrowCase{"DownToNextPage", {1, 3, 0}, VK_DOWN, {}, {2, 2, 0}, "ﾍﾟｰｼﾞ", false},
         ArrowCase{"DownOnLastLine", {2, 3, 0}, VK_DOWN, {}, {2, 3, 0}, "", true},
         ArrowCase{"HomeSaysLeftEnd", {1, 2, 2}, VK_HOME, {}, {1, 2, 0}, "ﾋﾀﾞﾘﾊｼ", false},
