@@ -222,9 +222,14 @@ struct ParkedLines {
         if (!work.ReadAll(&all)) return error = "変換作業ファイルのオープンに失敗しました", 0;
         work.Remove();
         if (!ReadBackLines(doc, all, lineBytes, joins, error)) return 0;
-        const bool renumber =
-            !((destIndex == kIndexKq || destIndex == kIndexKq2) && record.CharForm() != 0);
-        return SaveTargetDocument(doc, destIndex, destPath, record, renumber, error) ? 1 : 0;
+        // The native formats shown as kana carry their page numbers as text.
+        const bool kanaShown =
+            (destIndex == kIndexKq || destIndex == kIndexKq2) && record.CharForm() != 0;
+        return SaveTargetDocument(doc, destIndex, destPath, record,
+                                  kanaShown ? Renumbering::PlainDigits : Renumbering::BrailleDigits,
+                                  error)
+                   ? 1
+                   : 0;
     }
 };
 
