@@ -185,12 +185,13 @@ TEST_F(EngineDesk, ALongKanaTextLineIsPartedAtAWholeCharacter) {
     EXPECT_EQ(std::count(brl.begin(), brl.end(), 'B'), 1);
 }
 
-// A form feed inside a line ends it as a page and what follows it is kept.
+// A form feed inside a line ends it as a page and what follows it is kept
+// (on a line of its own, as every braille line of a NABCC file).
 TEST_F(EngineDesk, TextAfterAFormFeedIsKept) {
     const std::string source = Path("ff.kan");
     WriteBytes(source, Sjis(u8"ｱ\fｲ"));
     ASSERT_EQ(Run(7, source, 8, Path("ff.brl"), Layout()), 1) << Utf8OfSjis(error_);
-    EXPECT_EQ(ReadBytes(Path("ff.brl")), "A\fB");
+    EXPECT_EQ(ReadBytes(Path("ff.brl")), "A\fB\r\n");
 }
 
 // Six-dot kanji braille is read into text by the braille-to-kana library
