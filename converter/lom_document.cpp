@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "converter/lom_formats.h"
 #include "editor/doc/doc_format.h"
 
 namespace lom {
@@ -34,6 +35,14 @@ int DigitForm(int value) {
 }
 
 }  // namespace
+
+int CLomTenjiBuffer::GetFormatID(const std::string& path) { return LomFormatID(path); }
+
+int CLomTenjiBuffer::SaveFile(const std::string& path, const TenjiRange* range, int formatId) {
+    if (formatId == -1) formatId = GetFormatID(path);
+    if (formatId < 0) return 0;
+    return CTenjiBuffer::SaveFile(path, range, formatId);
+}
 
 int CLomTenjiBuffer::ReadKanaText(const std::string& path, int mode) {
     if (!LoadFile(path, mode, kFormatKan)) return 0;

@@ -1,5 +1,6 @@
-// The converter's braille document: the document core's with the page-heading
-// mode of its kana-text reader, which numbers the pages of statement files
+// The converter's braille document: the document core's, with the format ids
+// of the converter's extensions and the page-heading mode of its kana-text
+// reader, which numbers the pages of statement files
 // (many statements one after the other, each starting with a fixed heading
 // line, printed on both sides of the paper) by the statement they belong to.
 #pragma once
@@ -32,6 +33,13 @@ extern const std::string_view kStatementHeadingLine;
 
 class CLomTenjiBuffer : public CTenjiBuffer {
   public:
+    // The converter's format id of a path: by the first three characters of
+    // its extension, with BRL (14) and BRF (15) (LomFormatID).
+    static int GetFormatID(const std::string& path);
+    // Saves as the document core does; id -1 takes the id from the path by
+    // the converter's rule (0 for a path without a known extension).
+    int SaveFile(const std::string& path, const TenjiRange* range, int formatId);
+
     // Reads a kana text file: mode 0 loads it (the document's pages then
     // numbered by the heading mode), mode 1 inserts it at the cursor (an
     // insert makes no page-number lines, so the mode leaves it alone).

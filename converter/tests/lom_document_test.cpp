@@ -1,5 +1,6 @@
-// The page-heading mode of the converter's kana-text reader: statement files
-// numbered by their heading lines, or by their form feeds.
+// The converter's document: saved by the converter's extensions, and the
+// page-heading mode of its kana-text reader (statement files numbered by
+// their heading lines, or by their form feeds).
 #include "converter/lom_document.h"
 
 #include "converter/tests/engine_fixture.h"
@@ -69,6 +70,41 @@ TEST_F(EngineDesk, TheHeadingModeNumbersTheLoadedPages) {
     lom::CLomTenjiBuffer doc;
     ASSERT_TRUE(doc.Attach(nullptr, nullptr));
     EXPECT_EQ(doc.ReadKanaText(Path("none.kan"), 0), 0);
+}
+
+// Saved by its extension, the converter's document takes the first three
+// characters of it, BRL and BRF among them; what names no format, or an id
+// no writer has, writes nothing.
+TEST_F(EngineDesk, TheConvertersDocumentIsSavedByItsExtension) {
+    lom::CLomTenjiBuffer doc;
+    ASSERT_TRUE(doc.Attach(nullptr, nullptr));
+    ASSERT_TRUE(doc.NewText(""));
+    TenjiLine line{};
+    line.text[0] = 0x81;  // ⠁
+    line.text[1] = 0x0D;
+    doc.m_Lines.Top();
+    doc.m_Lines.Write(&line);
+    struct Case {
+        const char* name;
+        int id;
+        int result;
+    };
+    const Case cases[] = {
+        {"a.brlx", -1, 1},  // BRL by its first three characters
+        {"b.BRF", -1, 1},
+        {"c.kq2", -1, 1},
+        {"d.txt", -1, 0},
+        {"e", -1, 0},
+        {"f.brl", 16, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(doc.SaveFile(Path(c.name), nullptr, c.id), c.result);
+        EXPECT_EQ(fs::exists(Path(c.name)), c.result == 1);
+    }
+    EXPECT_EQ(ReadBytes(Path("a.brlx")), "A\r\n");
+    EXPECT_EQ(ReadBytes(Path("b.BRF")).substr(504, 10), "00013222\r\n");
+    doc.m_nModified = 0;
 }
 
 }  // namespace
