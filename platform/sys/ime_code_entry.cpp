@@ -64,15 +64,21 @@ unsigned CodeToSjis(CodeEntry::Kind kind, const std::string& digits) {
     if (digits.size() != kDigits) return 0;
     for (char c : digits)
         if (!IsDigitOf(kind, c)) return 0;
-    const unsigned value = static_cast<unsigned>(std::strtoul(digits.c_str(), nullptr, kind == CodeEntry::kKuten ? 10 : 16));
+    const unsigned value = static_cast<unsigned>(
+        std::strtoul(digits.c_str(), nullptr, kind == CodeEntry::kKuten ? 10 : 16));
     switch (kind) {
-    case CodeEntry::kKuten: return KutenToSjis(static_cast<int>(value / 100), static_cast<int>(value % 100));
-    case CodeEntry::kJis: return KutenToSjis(static_cast<int>(value >> 8) - 0x20, static_cast<int>(value & 0xFF) - 0x20);
-    default: {
-        const unsigned lead = value >> 8, trail = value & 0xFF;
-        if (!IsSjisLeadByte(static_cast<unsigned char>(lead)) || trail < 0x40 || trail == 0x7F || trail > 0xFC) return 0;
-        return value;
-    }
+        case CodeEntry::kKuten:
+            return KutenToSjis(static_cast<int>(value / 100), static_cast<int>(value % 100));
+        case CodeEntry::kJis:
+            return KutenToSjis(static_cast<int>(value >> 8) - 0x20,
+                               static_cast<int>(value & 0xFF) - 0x20);
+        default: {
+            const unsigned lead = value >> 8, trail = value & 0xFF;
+            if (!IsSjisLeadByte(static_cast<unsigned char>(lead)) || trail < 0x40 ||
+                trail == 0x7F || trail > 0xFC)
+                return 0;
+            return value;
+        }
     }
 }
 

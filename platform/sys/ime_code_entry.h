@@ -15,7 +15,7 @@
 namespace plat::ime {
 
 class CodeEntry {
-public:
+  public:
     enum Kind { kShiftJis = 0, kJis = 1, kKuten = 2 };
 
     explicit CodeEntry(bool symbols) : m_bSymbols(symbols) {}
@@ -37,7 +37,7 @@ public:
     std::string Candidate() const;
     std::string GuideLine() const;
 
-private:
+  private:
     bool m_bSymbols;
     Kind m_Kind = kShiftJis;
     std::string m_Digits;

@@ -24,7 +24,8 @@ struct Conversion::Piece {
 namespace {
 
 void AddOnce(std::vector<std::string>& list, const std::string& text) {
-    if (!text.empty() && std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
+    if (!text.empty() && std::find(list.begin(), list.end(), text) == list.end())
+        list.push_back(text);
 }
 
 bool IsOneCharacter(const std::string& text) { return SplitChars(text).size() == 1; }
@@ -56,9 +57,10 @@ std::vector<std::string> SegmentCandidates(anthy_context_t anthy, int segment, D
 
 // Anthy knows ヴ only as "う゛" (the hiragana ゔ is none of its readings).
 std::string SpellVu(std::string utf8) {
-    const std::string vu = "\xE3\x82\x94";                   // ゔ in UTF-8
+    const std::string vu = "\xE3\x82\x94";                 // ゔ in UTF-8
     const std::string spelt = "\xE3\x81\x86\xE3\x82\x9B";  // う゛
-    for (std::size_t at = utf8.find(vu); at != std::string::npos; at = utf8.find(vu, at + spelt.size()))
+    for (std::size_t at = utf8.find(vu); at != std::string::npos;
+         at = utf8.find(vu, at + spelt.size()))
         utf8.replace(at, vu.size(), spelt);
     return utf8;
 }
@@ -115,8 +117,10 @@ bool Conversion::Start(const std::string& kana, DWORD sentenceMode) {
 
 void Conversion::ReadPiece(std::size_t piece, int keepBefore) {
     // Where the piece's clauses stand, and the choices to keep.
-    auto first = std::find_if(m_Clauses.begin(), m_Clauses.end(), [&](const Clause& c) { return c.piece == piece; });
-    auto last = std::find_if(first, m_Clauses.end(), [&](const Clause& c) { return c.piece != piece; });
+    auto first = std::find_if(m_Clauses.begin(), m_Clauses.end(),
+                              [&](const Clause& c) { return c.piece == piece; });
+    auto last =
+        std::find_if(first, m_Clauses.end(), [&](const Clause& c) { return c.piece != piece; });
     std::vector<int> chosen;
     for (auto it = first; it != last; ++it) chosen.push_back(it->chosen);
     const std::size_t at = static_cast<std::size_t>(first - m_Clauses.begin());
@@ -128,9 +132,12 @@ void Conversion::ReadPiece(std::size_t piece, int keepBefore) {
     std::vector<Clause> read;
     for (int i = 0; i < stat.nr_segment; ++i) {
         Clause c{piece, i, SegmentCandidates(anthy, i, m_dwSentence), 0};
-        if (c.candidates.empty()) c.candidates.push_back(Utf8ToCp932(AnthySegmentText(anthy, i, NTH_UNCONVERTED_CANDIDATE)).value_or("?"));
+        if (c.candidates.empty())
+            c.candidates.push_back(
+                Utf8ToCp932(AnthySegmentText(anthy, i, NTH_UNCONVERTED_CANDIDATE)).value_or("?"));
         if (i < keepBefore && static_cast<std::size_t>(i) < chosen.size())
-            c.chosen = std::min(chosen[static_cast<std::size_t>(i)], static_cast<int>(c.candidates.size()) - 1);
+            c.chosen = std::min(chosen[static_cast<std::size_t>(i)],
+                                static_cast<int>(c.candidates.size()) - 1);
         read.push_back(std::move(c));
     }
     m_Clauses.insert(m_Clauses.begin() + static_cast<std::ptrdiff_t>(at), read.begin(), read.end());
@@ -156,7 +163,8 @@ bool Conversion::Resize(std::size_t clause, int delta) {
     if (anthy_get_segment_stat(anthy, c.segment, &before) != 0) return false;
     if (before.seg_len + delta < 1) return false;
     anthy_resize_segment(anthy, c.segment, delta);
-    if (anthy_get_segment_stat(anthy, c.segment, &after) != 0 || after.seg_len == before.seg_len) return false;
+    if (anthy_get_segment_stat(anthy, c.segment, &after) != 0 || after.seg_len == before.seg_len)
+        return false;
     ReadPiece(c.piece, c.segment);
     return true;
 }

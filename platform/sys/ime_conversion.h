@@ -14,7 +14,7 @@
 namespace plat::ime {
 
 class Conversion {
-public:
+  public:
     Conversion();
     ~Conversion();
     Conversion(const Conversion&) = delete;
@@ -29,7 +29,9 @@ public:
     std::size_t Clauses() const { return m_Clauses.size(); }
     // The chosen candidate of a clause (Shift-JIS).
     std::string Text(std::size_t clause) const;
-    const std::vector<std::string>& Candidates(std::size_t clause) const { return m_Clauses[clause].candidates; }
+    const std::vector<std::string>& Candidates(std::size_t clause) const {
+        return m_Clauses[clause].candidates;
+    }
     int Chosen(std::size_t clause) const { return m_Clauses[clause].chosen; }
     // The candidate `step` places on (wrapping round).
     void Choose(std::size_t clause, int step);
@@ -37,7 +39,7 @@ public:
     // reading; the clauses after it are read again. False when it cannot.
     bool Resize(std::size_t clause, int delta);
 
-private:
+  private:
     struct Piece;
     struct Clause {
         std::size_t piece;

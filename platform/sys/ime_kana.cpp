@@ -15,6 +15,8 @@ struct RomajiRule {
     const char* romaji;
     const char* kana;
 };
+// One row a consonant.
+// clang-format off
 constexpr RomajiRule kRomaji[] = {
     {"a", "あ"},     {"i", "い"},     {"u", "う"},     {"e", "え"},     {"o", "お"},
     {"ka", "か"},    {"ki", "き"},    {"ku", "く"},    {"ke", "け"},    {"ko", "こ"},
@@ -69,6 +71,7 @@ constexpr RomajiRule kRomaji[] = {
     {"lyo", "ょ"},   {"xwa", "ゎ"},   {"lwa", "ゎ"},   {"xka", "ヵ"},   {"lka", "ヵ"},
     {"xke", "ヶ"},   {"lke", "ヶ"},
 };
+// clang-format on
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -95,21 +98,37 @@ bool IsVowel(char c) { return c == 'a' || c == 'i' || c == 'u' || c == 'e' || c 
 // Half-width katakana U+FF61-U+FF9D and their full-width forms.
 constexpr char16_t kHalfKanaFirst = 0xFF61;
 const char16_t kFullOfHalf[] =
-    u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン";
+    u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホ"
+    u"マミムメモヤユヨラリルレロワン";
 constexpr char16_t kHalfVoiced = 0xFF9E, kHalfSemiVoiced = 0xFF9F;
 
 std::u16string HalfOf(char16_t c) {
     switch (c) {
-    case u'゛': return {kHalfVoiced};
-    case u'゜': return {kHalfSemiVoiced};
-    case u'ヴ': return {0xFF73, kHalfVoiced};
-    case u'ヮ': c = u'ワ'; break;
-    case u'ヵ': c = u'カ'; break;
-    case u'ヶ': c = u'ケ'; break;
-    case u'ヰ': c = u'イ'; break;
-    case u'ヱ': c = u'エ'; break;
-    case u'￥': return u"\\";
-    default: break;
+        case u'゛':
+            return {kHalfVoiced};
+        case u'゜':
+            return {kHalfSemiVoiced};
+        case u'ヴ':
+            return {0xFF73, kHalfVoiced};
+        case u'ヮ':
+            c = u'ワ';
+            break;
+        case u'ヵ':
+            c = u'カ';
+            break;
+        case u'ヶ':
+            c = u'ケ';
+            break;
+        case u'ヰ':
+            c = u'イ';
+            break;
+        case u'ヱ':
+            c = u'エ';
+            break;
+        case u'￥':
+            return u"\\";
+        default:
+            break;
     }
     const std::u16string_view full(kFullOfHalf);
     if (std::size_t i = full.find(c); i != std::u16string_view::npos)
@@ -138,7 +157,8 @@ bool IsKanaType(DWORD type) {
 
 bool TakesRomaji(const std::string& pending, char c) {
     if (std::isalpha(static_cast<unsigned char>(c))) return true;
-    return c == '\'' && !pending.empty() && (Exact(Lower(pending + c)) || Continues(Lower(pending + c)));
+    return c == '\'' && !pending.empty() &&
+           (Exact(Lower(pending + c)) || Continues(Lower(pending + c)));
 }
 
 RomajiStep FeedRomaji(const std::string& pending, char c) {
@@ -172,14 +192,22 @@ std::string FlushRomaji(const std::string& pending) {
 
 std::string KanaPunctuation(char c) {
     switch (c) {
-    case '-': return "ー";
-    case ',': return "、";
-    case '.': return "。";
-    case '[': return "「";
-    case ']': return "」";
-    case '/': return "・";
-    case '\\': return "￥";
-    default: return std::string(1, c);
+        case '-':
+            return "ー";
+        case ',':
+            return "、";
+        case '.':
+            return "。";
+        case '[':
+            return "「";
+        case ']':
+            return "」";
+        case '/':
+            return "・";
+        case '\\':
+            return "￥";
+        default:
+            return std::string(1, c);
     }
 }
 
@@ -207,8 +235,10 @@ std::string InType(const std::string& text, DWORD type) {
             c = u'ヴ';
             ++i;
         }
-        if (type == kTypeHalfKatakana) out += HalfOf(c);
-        else out += c;
+        if (type == kTypeHalfKatakana)
+            out += HalfOf(c);
+        else
+            out += c;
     }
     return Utf16ToCp932(out).value_or(std::string());
 }
@@ -216,7 +246,8 @@ std::string InType(const std::string& text, DWORD type) {
 std::vector<std::string> SplitChars(const std::string& text) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        const std::size_t n =
+            IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
         out.push_back(text.substr(i, n));
         i += n;
     }

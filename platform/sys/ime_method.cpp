@@ -26,7 +26,8 @@ constexpr DWORD kEntryBits = IME_CMODE_CHARCODE | IME_CMODE_SYMBOL;
 constexpr DWORD kTypeCycle[] = {kTypeHiragana, kTypeKatakana, kTypeHalfKatakana, kTypeFullLetters,
                                 kTypeHalfLetters};
 // The sentence modes in the order Ctrl+無変換 steps through them.
-constexpr DWORD kSentenceCycle[] = {IME_SMODE_PHRASEPREDICT, IME_SMODE_PLAURALCLAUSE, IME_SMODE_SINGLECONVERT};
+constexpr DWORD kSentenceCycle[] = {IME_SMODE_PHRASEPREDICT, IME_SMODE_PLAURALCLAUSE,
+                                    IME_SMODE_SINGLECONVERT};
 
 bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
@@ -38,7 +39,7 @@ DWORD NextOf(const DWORD (&cycle)[N], DWORD now) {
 }
 
 class AnthyMethod : public InputMethod {
-public:
+  public:
     DWORD m_dwConversion = IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE | IME_CMODE_ROMAN;
     DWORD m_dwSentence = IME_SMODE_PHRASEPREDICT;
 
@@ -46,8 +47,10 @@ public:
         (void)keyData;
         if (message == WM_KEYUP || message == WM_SYSKEYUP) return m_Taken.erase(vk) != 0;
         const bool taken = message == WM_KEYDOWN && KeyDown(w, vk);
-        if (taken) m_Taken.insert(vk);
-        else m_Taken.erase(vk);
+        if (taken)
+            m_Taken.insert(vk);
+        else
+            m_Taken.erase(vk);
         return taken;
     }
 
@@ -65,7 +68,7 @@ public:
         SetImeGuideLine(w, std::string(), false);
     }
 
-private:
+  private:
     enum class Phase { Idle, Input, Convert, Entry };
 
     DWORD Type() const { return m_dwConversion & kTypeBits; }
@@ -79,10 +82,14 @@ private:
         }
         if (ctrl) return false;
         switch (m_Phase) {
-        case Phase::Idle: return IdleKey(w, vk, shift);
-        case Phase::Input: return InputKey(w, vk, shift);
-        case Phase::Convert: return ConvertKey(w, vk, shift);
-        case Phase::Entry: return EntryKey(w, vk, shift);
+            case Phase::Idle:
+                return IdleKey(w, vk, shift);
+            case Phase::Input:
+                return InputKey(w, vk, shift);
+            case Phase::Convert:
+                return ConvertKey(w, vk, shift);
+            case Phase::Entry:
+                return EntryKey(w, vk, shift);
         }
         return false;
     }
@@ -103,7 +110,8 @@ private:
 
     void ModeKey(HWND w, BYTE vk, bool shift, bool ctrl) {
         if (vk == VK_KANA) {
-            SetModes(w, (m_dwConversion & ~kTypeBits) | (shift ? kTypeKatakana : kTypeHiragana), m_dwSentence);
+            SetModes(w, (m_dwConversion & ~kTypeBits) | (shift ? kTypeKatakana : kTypeHiragana),
+                     m_dwSentence);
         } else if (ctrl) {
             SetModes(w, m_dwConversion, NextOf(kSentenceCycle, m_dwSentence));
         } else if (shift) {
@@ -143,44 +151,53 @@ private:
     bool InputKey(HWND w, BYTE vk, bool shift) {
         (void)shift;
         switch (vk) {
-        case VK_SPACE: {
-            const bool flushed = Flush();
-            if (m_Conversion.Start(Joined(), m_dwSentence)) {
-                m_Phase = Phase::Convert;
-                m_nClause = 0;
-                Publish(w, false);
-            } else if (flushed) {
-                Publish(w, false);
-            }
-            return true;
-        }
-        case VK_RETURN: Commit(w); return true;
-        case VK_ESCAPE: GiveUp(w); return true;
-        case VK_BACK:
-            if (!m_Pending.empty()) {
-                m_Pending.pop_back();
-            } else if (m_nCursor > 0) {
-                m_Chars.erase(m_Chars.begin() + static_cast<std::ptrdiff_t>(--m_nCursor));
-            } else {
+            case VK_SPACE: {
+                const bool flushed = Flush();
+                if (m_Conversion.Start(Joined(), m_dwSentence)) {
+                    m_Phase = Phase::Convert;
+                    m_nClause = 0;
+                    Publish(w, false);
+                } else if (flushed) {
+                    Publish(w, false);
+                }
                 return true;
             }
-            Changed(w);
-            return true;
-        case VK_DELETE:
-            Flush();
-            if (m_nCursor < m_Chars.size()) m_Chars.erase(m_Chars.begin() + static_cast<std::ptrdiff_t>(m_nCursor));
-            Changed(w);
-            return true;
-        case VK_LEFT: case VK_RIGHT: case VK_HOME: case VK_END: {
-            const bool flushed = Flush();
-            if (vk == VK_LEFT && m_nCursor > 0) --m_nCursor;
-            if (vk == VK_RIGHT && m_nCursor < m_Chars.size()) ++m_nCursor;
-            if (vk == VK_HOME) m_nCursor = 0;
-            if (vk == VK_END) m_nCursor = m_Chars.size();
-            Publish(w, !flushed);
-            return true;
-        }
-        default: break;
+            case VK_RETURN:
+                Commit(w);
+                return true;
+            case VK_ESCAPE:
+                GiveUp(w);
+                return true;
+            case VK_BACK:
+                if (!m_Pending.empty()) {
+                    m_Pending.pop_back();
+                } else if (m_nCursor > 0) {
+                    m_Chars.erase(m_Chars.begin() + static_cast<std::ptrdiff_t>(--m_nCursor));
+                } else {
+                    return true;
+                }
+                Changed(w);
+                return true;
+            case VK_DELETE:
+                Flush();
+                if (m_nCursor < m_Chars.size())
+                    m_Chars.erase(m_Chars.begin() + static_cast<std::ptrdiff_t>(m_nCursor));
+                Changed(w);
+                return true;
+            case VK_LEFT:
+            case VK_RIGHT:
+            case VK_HOME:
+            case VK_END: {
+                const bool flushed = Flush();
+                if (vk == VK_LEFT && m_nCursor > 0) --m_nCursor;
+                if (vk == VK_RIGHT && m_nCursor < m_Chars.size()) ++m_nCursor;
+                if (vk == VK_HOME) m_nCursor = 0;
+                if (vk == VK_END) m_nCursor = m_Chars.size();
+                Publish(w, !flushed);
+                return true;
+            }
+            default:
+                break;
         }
         if (const char c = Printable(vk)) {
             TypeChar(c);
@@ -238,7 +255,8 @@ private:
         // The window hears that the last character went, then the end.
         Reset();
         SetImeComposition(w, ImeComposition{});
-        PostMessage(w, WM_IME_COMPOSITION, 0, static_cast<LPARAM>(GCS_COMPSTR | GCS_COMPATTR | GCS_CURSORPOS));
+        PostMessage(w, WM_IME_COMPOSITION, 0,
+                    static_cast<LPARAM>(GCS_COMPSTR | GCS_COMPATTR | GCS_CURSORPOS));
         PostMessage(w, WM_IME_ENDCOMPOSITION, 0, 0);
     }
 
@@ -247,37 +265,49 @@ private:
     bool ConvertKey(HWND w, BYTE vk, bool shift) {
         const std::size_t clauses = m_Conversion.Clauses();
         switch (vk) {
-        case VK_SPACE: m_Conversion.Choose(m_nClause, shift ? -1 : 1); break;
-        case VK_DOWN: m_Conversion.Choose(m_nClause, 1); break;
-        case VK_UP: m_Conversion.Choose(m_nClause, -1); break;
-        case VK_LEFT:
-        case VK_RIGHT: {
-            const int delta = vk == VK_RIGHT ? 1 : -1;
-            if (shift) {
-                if (!m_Conversion.Resize(m_nClause, delta)) return true;
-            } else if (vk == VK_RIGHT ? m_nClause + 1 < clauses : m_nClause > 0) {
-                m_nClause = vk == VK_RIGHT ? m_nClause + 1 : m_nClause - 1;
-            } else {
-                return true;
+            case VK_SPACE:
+                m_Conversion.Choose(m_nClause, shift ? -1 : 1);
+                break;
+            case VK_DOWN:
+                m_Conversion.Choose(m_nClause, 1);
+                break;
+            case VK_UP:
+                m_Conversion.Choose(m_nClause, -1);
+                break;
+            case VK_LEFT:
+            case VK_RIGHT: {
+                const int delta = vk == VK_RIGHT ? 1 : -1;
+                if (shift) {
+                    if (!m_Conversion.Resize(m_nClause, delta)) return true;
+                } else if (vk == VK_RIGHT ? m_nClause + 1 < clauses : m_nClause > 0) {
+                    m_nClause = vk == VK_RIGHT ? m_nClause + 1 : m_nClause - 1;
+                } else {
+                    return true;
+                }
+                break;
             }
-            break;
-        }
-        case VK_HOME: m_nClause = 0; break;
-        case VK_END: m_nClause = clauses - 1; break;
-        case VK_RETURN: Commit(w); return true;
-        case VK_ESCAPE:
-        case VK_BACK:
-            // Back to the kana, the cursor at their end.
-            m_Conversion.Clear();
-            m_Phase = Phase::Input;
-            m_nCursor = m_Chars.size();
-            break;
-        default: {
-            const char c = Printable(vk);
-            if (!c) return !(vk >= VK_F1 && vk <= VK_F12);
-            Commit(w);
-            return IdleKey(w, vk, shift);
-        }
+            case VK_HOME:
+                m_nClause = 0;
+                break;
+            case VK_END:
+                m_nClause = clauses - 1;
+                break;
+            case VK_RETURN:
+                Commit(w);
+                return true;
+            case VK_ESCAPE:
+            case VK_BACK:
+                // Back to the kana, the cursor at their end.
+                m_Conversion.Clear();
+                m_Phase = Phase::Input;
+                m_nCursor = m_Chars.size();
+                break;
+            default: {
+                const char c = Printable(vk);
+                if (!c) return !(vk >= VK_F1 && vk <= VK_F12);
+                Commit(w);
+                return IdleKey(w, vk, shift);
+            }
         }
         Publish(w, false);
         return true;
@@ -292,8 +322,9 @@ private:
                 const std::string text = m_Conversion.Text(i);
                 if (i == m_nClause) c.cursor = static_cast<int>(c.text.size());
                 c.text += text;
-                c.attributes.append(text.size(),
-                                    static_cast<char>(i == m_nClause ? ATTR_TARGET_CONVERTED : ATTR_CONVERTED));
+                c.attributes.append(
+                    text.size(),
+                    static_cast<char>(i == m_nClause ? ATTR_TARGET_CONVERTED : ATTR_CONVERTED));
             }
             return c;
         }
@@ -311,7 +342,8 @@ private:
     void Publish(HWND w, bool cursorOnly) {
         SetImeComposition(w, Composition());
         PostMessage(w, WM_IME_COMPOSITION, 0,
-                    static_cast<LPARAM>(cursorOnly ? GCS_CURSORPOS : GCS_COMPSTR | GCS_COMPATTR | GCS_CURSORPOS));
+                    static_cast<LPARAM>(cursorOnly ? GCS_CURSORPOS
+                                                   : GCS_COMPSTR | GCS_COMPATTR | GCS_CURSORPOS));
     }
 
     void Reset() {
@@ -366,29 +398,32 @@ private:
 
     bool EntryKey(HWND w, BYTE vk, bool shift) {
         switch (vk) {
-        case VK_F5:
-            if (m_Entry->Symbols() != shift) m_Entry = std::make_unique<CodeEntry>(shift);
-            else if (!m_Entry->NextKind()) return EndEntry(w), true;
-            ShowEntry(w);
-            return true;
-        case VK_BACK:
-            if (m_Entry->Erase()) ShowEntry(w);
-            return true;
-        case VK_ESCAPE:
-            if (m_Entry->Digits().empty()) return EndEntry(w), true;
-            m_Entry->Clear();
-            ShowEntry(w);
-            return true;
-        case VK_RETURN: {
-            const std::string chosen = m_Entry->Candidate();
-            if (chosen.empty()) return true;
-            // The entry ends first, so that what was entered is heard last.
-            EndEntry(w);
-            PostMessage(w, WM_IME_STARTCOMPOSITION, 0, 0);
-            PostImeResult(w, chosen);
-            return true;
-        }
-        default: break;
+            case VK_F5:
+                if (m_Entry->Symbols() != shift)
+                    m_Entry = std::make_unique<CodeEntry>(shift);
+                else if (!m_Entry->NextKind())
+                    return EndEntry(w), true;
+                ShowEntry(w);
+                return true;
+            case VK_BACK:
+                if (m_Entry->Erase()) ShowEntry(w);
+                return true;
+            case VK_ESCAPE:
+                if (m_Entry->Digits().empty()) return EndEntry(w), true;
+                m_Entry->Clear();
+                ShowEntry(w);
+                return true;
+            case VK_RETURN: {
+                const std::string chosen = m_Entry->Candidate();
+                if (chosen.empty()) return true;
+                // The entry ends first, so that what was entered is heard last.
+                EndEntry(w);
+                PostMessage(w, WM_IME_STARTCOMPOSITION, 0, 0);
+                PostImeResult(w, chosen);
+                return true;
+            }
+            default:
+                break;
         }
         if (const char c = Printable(vk)) {
             if (m_Entry->Type(c)) ShowEntry(w);

@@ -24,9 +24,10 @@ constexpr int IDC_NAME = 1047;
 constexpr WORD kKanjiKey = 0x29;  // 半角/全角
 
 class AnthyImeVoicingTest : public DialogDesk {
-protected:
+  protected:
     void SetUp() override {
-        if (!plat::AnthyIme::Instance()) GTEST_SKIP() << "Anthy cannot start here (anthy and its dictionary installed?)";
+        if (!plat::AnthyIme::Instance())
+            GTEST_SKIP() << "Anthy cannot start here (anthy and its dictionary installed?)";
         DialogDesk::SetUp();
         plat::SetImeLibrary(nullptr);  // the system's: Anthy
         theApp.m_strDocumentPath = plat::TempFolder();
@@ -170,7 +171,10 @@ TEST_F(AnthyImeVoicingTest, SymbolEntryIsHeard) {
     desk().Press(kKanjiKey);
     rec.Take();
     const Step steps[] = {
-        {"symbol entry", VK_F5, {VK_SHIFT}, {"batch 1", "mixed ｷｺﾞｰ ﾆｭｰﾘｮｸ  ｼﾌﾄ ｼﾞｽ    ", "batch 0"}},
+        {"symbol entry",
+         VK_F5,
+         {VK_SHIFT},
+         {"batch 1", "mixed ｷｺﾞｰ ﾆｭｰﾘｮｸ  ｼﾌﾄ ｼﾞｽ    ", "batch 0"}},
         {"8", '8', {}, {"batch 1", "mixed 8", "batch 0"}},
         {"1", '1', {}, {"batch 1", "mixed 8 1", "batch 0"}},
         {"a", 'A', {}, {"batch 1", "mixed 8 1 A", "batch 0"}},

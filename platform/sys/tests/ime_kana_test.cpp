@@ -1,12 +1,13 @@
 // The program's input method before conversion: romaji typed letter by
 // letter, the forms of each character type, and character code entry with
 // its guide line.
+#include "platform/sys/ime_kana.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/sys/ime_code_entry.h"
-#include "platform/sys/ime_kana.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ RomajiStep TypeAll(const std::string& keys) {
 }
 
 TEST(ImeRomaji, LettersBecomeKanaAsTheyAreTyped) {
+    // clang-format off
     const struct {
         const char* keys;
         const char* made;
@@ -62,6 +64,7 @@ TEST(ImeRomaji, LettersBecomeKanaAsTheyAreTyped) {
         {"n-", "ん-", ""},              // a mark ends the letters
         {"'", "'", ""},                 // an apostrophe on its own is a mark
     };
+    // clang-format on
     for (const auto& c : cases) {
         const RomajiStep got = TypeAll(c.keys);
         EXPECT_EQ(got, (RomajiStep{c.made, c.pending})) << c.keys;
@@ -72,6 +75,7 @@ TEST(ImeRomaji, LettersBecomeKanaAsTheyAreTyped) {
 }
 
 TEST(ImeRomaji, TextInEachCharacterType) {
+    // clang-format off
     const struct {
         const char* text;
         DWORD type;
@@ -90,7 +94,9 @@ TEST(ImeRomaji, TextInEachCharacterType) {
         {"A1 ", kTypeHalfLetters, "A1 "},
         {"\\~", kTypeHiragana, "＼～"},
     };
-    for (const auto& c : cases) EXPECT_EQ(InType(c.text, c.type), c.shown) << c.text << " " << c.type;
+    // clang-format on
+    for (const auto& c : cases)
+        EXPECT_EQ(InType(c.text, c.type), c.shown) << c.text << " " << c.type;
     EXPECT_EQ(InType(KanaPunctuation('-'), kTypeHiragana), "ー");
     EXPECT_EQ(InType(KanaPunctuation('\\'), kTypeHalfKatakana), "\\");
     EXPECT_EQ(SplitChars("かaｶ表"), (std::vector<std::string>{"か", "a", "ｶ", "表"}));

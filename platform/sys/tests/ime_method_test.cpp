@@ -2,6 +2,8 @@
 // composition, Anthy's clauses and candidates, the sentence modes, the mode
 // keys, character code entry and the Kanji key that closes it, as the window
 // receives them.
+#include "platform/sys/ime_method.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 
 #include "platform/sys/ime_anthy.h"
 #include "platform/sys/ime_conversion.h"
-#include "platform/sys/ime_method.h"
 #include "platform/win/tests/win_fixture.h"
 
 namespace {
@@ -17,10 +18,11 @@ namespace {
 using plat::ime::Conversion;
 
 class ImeMethodTest : public wintest::WinTest {
-protected:
+  protected:
     void SetUp() override {
         WinTest::SetUp();
-        if (!plat::AnthyIme::Instance()) GTEST_SKIP() << "Anthy cannot start on this system (anthy not installed?)";
+        if (!plat::AnthyIme::Instance())
+            GTEST_SKIP() << "Anthy cannot start on this system (anthy not installed?)";
         field = Make("Edit", "");
         plat::SetInputContext(field, true);
         ASSERT_TRUE(plat::ServeWithAnthy(field));
@@ -254,7 +256,8 @@ TEST_F(ImeMethodTest, ModeKeys) {
     Press(VK_RETURN);
     Take();
 
-    const DWORD sentences[] = {IME_SMODE_PLAURALCLAUSE, IME_SMODE_SINGLECONVERT, IME_SMODE_PHRASEPREDICT};
+    const DWORD sentences[] = {IME_SMODE_PLAURALCLAUSE, IME_SMODE_SINGLECONVERT,
+                               IME_SMODE_PHRASEPREDICT};
     for (DWORD sentence : sentences) {
         Press(VK_NONCONVERT, {VK_CONTROL});
         std::vector<Got> got = Take();
@@ -267,8 +270,8 @@ TEST_F(ImeMethodTest, ModeKeys) {
     EXPECT_EQ(ConversionMode(), 0x119u);
     Take();
     TypeKeys("a");
-    EXPECT_EQ(Messages(), (std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION,
-                                             WM_IME_CHAR}));
+    EXPECT_EQ(Messages(), (std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION,
+                                             WM_IME_ENDCOMPOSITION, WM_IME_CHAR}));
     EXPECT_EQ(plat::GetImeResult(field), "a");
 }
 
