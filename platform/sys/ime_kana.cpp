@@ -211,6 +211,66 @@ std::string KanaPunctuation(char c) {
     }
 }
 
+namespace {
+
+// The kana layout by scan code: the kana, and the one Shift gives where
+// it differs.
+struct KanaKey {
+    unsigned scan;
+    const char16_t* plain;
+    const char16_t* shifted;
+};
+// clang-format off
+constexpr KanaKey kKanaKeys[] = {
+    {0x02, u"ぬ", nullptr}, {0x03, u"ふ", nullptr}, {0x04, u"あ", u"ぁ"}, {0x05, u"う", u"ぅ"},
+    {0x06, u"え", u"ぇ"},   {0x07, u"お", u"ぉ"},   {0x08, u"や", u"ゃ"}, {0x09, u"ゆ", u"ゅ"},
+    {0x0A, u"よ", u"ょ"},   {0x0B, u"わ", u"を"},   {0x0C, u"ほ", nullptr}, {0x0D, u"へ", nullptr},
+    {0x7D, u"ー", nullptr},
+    {0x10, u"た", nullptr}, {0x11, u"て", nullptr}, {0x12, u"い", u"ぃ"}, {0x13, u"す", nullptr},
+    {0x14, u"か", nullptr}, {0x15, u"ん", nullptr}, {0x16, u"な", nullptr}, {0x17, u"に", nullptr},
+    {0x18, u"ら", nullptr}, {0x19, u"せ", nullptr}, {0x1A, u"゛", nullptr}, {0x1B, u"゜", u"「"},
+    {0x1E, u"ち", nullptr}, {0x1F, u"と", nullptr}, {0x20, u"し", nullptr}, {0x21, u"は", nullptr},
+    {0x22, u"き", nullptr}, {0x23, u"く", nullptr}, {0x24, u"ま", nullptr}, {0x25, u"の", nullptr},
+    {0x26, u"り", nullptr}, {0x27, u"れ", nullptr}, {0x28, u"け", nullptr}, {0x2B, u"む", u"」"},
+    {0x2C, u"つ", u"っ"},   {0x2D, u"さ", nullptr}, {0x2E, u"そ", nullptr}, {0x2F, u"ひ", nullptr},
+    {0x30, u"こ", nullptr}, {0x31, u"み", nullptr}, {0x32, u"も", nullptr}, {0x33, u"ね", u"、"},
+    {0x34, u"る", u"。"},   {0x35, u"め", u"・"},   {0x73, u"ろ", nullptr},
+};
+// clang-format on
+
+// The kana that take the voiced mark (the voiced form is the next code
+// point) and those that also take the semi-voiced one (two further).
+constexpr std::u16string_view kVoicable =
+    u"かきくけこさしすせそたちつてとはひふへほカキクケコサシスセソタチツテトハヒフヘホ";
+constexpr std::u16string_view kSemiVoicable = u"はひふへほハヒフヘホ";
+
+}  // namespace
+
+std::string KanaOfKey(unsigned scan, bool shift) {
+    for (const KanaKey& key : kKanaKeys) {
+        if (key.scan != scan) continue;
+        return Utf16ToCp932(shift && key.shifted ? key.shifted : key.plain).value_or(std::string());
+    }
+    return std::string();
+}
+
+std::string WithVoicingMark(const std::string& kana, const std::string& mark) {
+    const std::u16string c = Cp932ToUtf16(kana).value_or(std::u16string());
+    if (c.size() != 1) return std::string();
+    char16_t joined = 0;
+    if (mark == "゛") {
+        if (c[0] == u'ウ')
+            joined = u'ヴ';
+        else if (kVoicable.find(c[0]) != std::u16string_view::npos)
+            joined = static_cast<char16_t>(c[0] + 1);
+    } else if (mark == "゜") {
+        if (kSemiVoicable.find(c[0]) != std::u16string_view::npos)
+            joined = static_cast<char16_t>(c[0] + 2);
+    }
+    if (!joined) return std::string();
+    return Utf16ToCp932(std::u16string(1, joined)).value_or(std::string());
+}
+
 std::string InType(const std::string& text, DWORD type) {
     const std::u16string in = Cp932ToUtf16(text).value_or(std::u16string());
     const bool full = type == kTypeFullLetters || type == kTypeHiragana || type == kTypeKatakana;

@@ -45,6 +45,18 @@ std::string FlushRomaji(const std::string& pending);
 // other character stays ASCII (InType widens it).
 std::string KanaPunctuation(char c);
 
+// Kana input: the kana of a key of the Japanese keyboard's kana layout, by
+// the key's scan code, in hiragana (Shift-JIS). With Shift the keys that
+// hold a small kana, を, 「」, 、 。 or ・ give that; the others give their
+// kana as without it. The voiced and semi-voiced marks come as "゛" and
+// "゜", the long-vowel key as "ー". Empty for a key with no kana.
+std::string KanaOfKey(unsigned scan, bool shift);
+// A full-width kana (hiragana or katakana, Shift-JIS) with a voiced ("゛")
+// or semi-voiced ("゜") mark typed after it, as one character: が for か
+// and ゛, ヴ for ウ and ゛, ぱ for は and ゜. Empty when they stay two
+// characters (Shift-JIS has no hiragana ゔ: う and ゛ stay apart).
+std::string WithVoicingMark(const std::string& kana, const std::string& mark);
+
 // `text` (hiragana, the marks above, ASCII) in a character type: hiragana
 // stays or becomes katakana (う゛ ヴ) or half-width katakana (が ｶﾞ); ASCII
 // becomes full-width in the full-width types.

@@ -44,9 +44,10 @@ class AnthyMethod : public InputMethod {
     DWORD m_dwSentence = IME_SMODE_PHRASEPREDICT;
 
     bool OnKey(HWND w, UINT message, BYTE vk, LPARAM keyData) override {
-        (void)keyData;
         if (message == WM_KEYUP || message == WM_SYSKEYUP) return m_Taken.erase(vk) != 0;
-        const bool taken = message == WM_KEYDOWN && KeyDown(w, vk);
+        // Kana input reads the key's place on the keyboard, not its letter.
+        m_nScan = static_cast<unsigned>((keyData >> 16) & 0xFF);
+        const bool taken = (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && KeyDown(w, vk);
         if (taken)
             m_Taken.insert(vk);
         else
@@ -72,10 +73,23 @@ class AnthyMethod : public InputMethod {
     enum class Phase { Idle, Input, Convert, Entry };
 
     DWORD Type() const { return m_dwConversion & kTypeBits; }
+    // Keys type the kana of the keyboard's kana layout instead of romaji.
+    bool KanaInput() const {
+        return IsKanaType(Type()) && !(m_dwConversion & (IME_CMODE_ROMAN | IME_CMODE_NOCONVERSION));
+    }
 
     bool KeyDown(HWND w, BYTE vk) {
         const bool shift = Held(VK_SHIFT), ctrl = Held(VK_CONTROL);
-        if (Held(VK_MENU)) return false;  // menus and access letters stay the window's
+        if (Held(VK_MENU)) {
+            // Alt+カタカナひらがな: romaji or kana input; any other key with
+            // Alt (menus, access letters) stays the window's.
+            if (vk != VK_KANA) return false;
+            if (m_Phase != Phase::Entry) {
+                if (m_Phase == Phase::Input && Flush()) Publish(w, false);
+                SetModes(w, m_dwConversion ^ IME_CMODE_ROMAN, m_dwSentence);
+            }
+            return true;
+        }
         if (vk == VK_KANA || vk == VK_NONCONVERT) {
             if (m_Phase != Phase::Entry) ModeKey(w, vk, shift, ctrl);
             return true;
@@ -128,6 +142,14 @@ class AnthyMethod : public InputMethod {
     bool IdleKey(HWND w, BYTE vk, bool shift) {
         if (vk == VK_F5) {
             StartEntry(w, shift);
+            return true;
+        }
+        const std::string kana = KanaInput() ? KanaOfKey(m_nScan, shift) : std::string();
+        if (!kana.empty()) {
+            m_Phase = Phase::Input;
+            PostMessage(w, WM_IME_STARTCOMPOSITION, 0, 0);
+            TypeKana(kana);
+            Publish(w, false);
             return true;
         }
         const char c = Printable(vk);
@@ -199,6 +221,12 @@ class AnthyMethod : public InputMethod {
             default:
                 break;
         }
+        if (const std::string kana = KanaInput() ? KanaOfKey(m_nScan, shift) : std::string();
+            !kana.empty()) {
+            TypeKana(kana);
+            Publish(w, false);
+            return true;
+        }
         if (const char c = Printable(vk)) {
             TypeChar(c);
             Publish(w, false);
@@ -207,6 +235,20 @@ class AnthyMethod : public InputMethod {
         // The composition keeps the field: its other keys go nowhere, bar
         // the function keys.
         return !(vk >= VK_F1 && vk <= VK_F12);
+    }
+
+    // Types the kana of a key at the cursor in the character type; a voicing
+    // mark joins the kana before it where the two make one character.
+    void TypeKana(const std::string& kana) {
+        Flush();
+        if ((kana == "゛" || kana == "゜") && m_nCursor > 0) {
+            std::string& before = m_Chars[m_nCursor - 1];
+            if (const std::string joined = WithVoicingMark(before, kana); !joined.empty()) {
+                before = joined;
+                return;
+            }
+        }
+        Insert(InType(kana, Type()));
     }
 
     // Types a character at the cursor: romaji letters wait for the kana
@@ -439,6 +481,7 @@ class AnthyMethod : public InputMethod {
     Conversion m_Conversion;
     std::size_t m_nClause = 0;  // the target clause
     std::unique_ptr<CodeEntry> m_Entry;
+    unsigned m_nScan = 0;    // scan code of the key being handled
     std::set<BYTE> m_Taken;  // keys whose press the method took: their release is its too
 };
 

@@ -5,9 +5,13 @@
 // composition's clauses and the guide line of character-code entry are the
 // window's, where the editor's binding reads them.
 //
-// Keys while it is open (none with Alt; with Ctrl only Ctrl+無変換):
+// Keys while it is open (with Alt only Alt+カタカナひらがな; with Ctrl only
+// Ctrl+無変換):
 //   typing        letters (romaji), digits and marks start or grow the
-//                 composition; Space with none types a blank
+//                 composition; in kana input every key of the kana layout
+//                 types its kana (Shift its small kana, を, 「」、。・) and
+//                 ゛ ゜ join the kana before them; Space with none types a
+//                 blank
 //   composing     Space converts; Enter commits; Esc gives the composition
 //                 up; Backspace and Delete erase; Left, Right, Home, End move
 //   converting    Space or Down the next candidate, Shift+Space or Up the
@@ -15,7 +19,8 @@
 //                 Shift+Left and Shift+Right shorten or lengthen the clause;
 //                 Enter commits; Esc or Backspace back to the kana; a typed
 //                 character commits and starts a new composition
-//   カタカナひらがな hiragana; with Shift full-width katakana
+//   カタカナひらがな hiragana; with Shift full-width katakana; with Alt
+//                 romaji or kana input
 //   無変換        the next character type (hiragana, katakana, half-width
 //                 katakana, full-width letters, half-width letters); with
 //                 Shift no conversion on or off (each key then types its

@@ -135,6 +135,39 @@ TEST_F(AnthyImeVoicingTest, ModeChangesAreHeard) {
     EXPECT_EQ(desk().Text(Item(IDC_NAME)), "ｶ");
 }
 
+// Kana input: switched with Alt+カタカナひらがな (its character type heard);
+// the input method opened in kana input is heard and shown as full key
+// direct; the kana of each key is heard, and a voicing mark with its kana.
+TEST_F(AnthyImeVoicingTest, KanaInputIsHeard) {
+    desk().Press(kKanjiKey);
+    rec.Take();
+    desk().PressKey(VK_KANA, {VK_MENU});
+    EXPECT_EQ(Heard(), std::vector<std::string>{"say ｾﾞﾝｶｸ ﾋﾗｶﾞﾅ"});
+    desk().Press(kKanjiKey);
+    EXPECT_EQ(Heard(), std::vector<std::string>{"say ﾆｯﾎﾟﾝｺﾞ  ｵﾌ  ﾊﾟｰｷﾝｽ ﾘｮｰﾃ"});
+    desk().Press(kKanjiKey);
+    EXPECT_EQ(Heard(), std::vector<std::string>{"say ﾆｯﾎﾟﾝｺﾞ  ｵﾝ  ﾌﾙｷｰ ﾁｮｸｾﾂ"});
+    EXPECT_EQ(ShownMethod(), 6);
+
+    const struct {
+        const char* what;
+        WORD scan;
+        std::vector<std::string> heard;
+    } keys[] = {
+        {"the か key", 0x14, {"mixed か"}},
+        {"the voiced mark joins it", 0x1A, {"mixed が"}},
+        {"the つ key", 0x2C, {"mixed つ"}},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        desk().Press(k.scan);
+        EXPECT_EQ(Heard(), k.heard);
+    }
+    desk().PressKey(VK_RETURN);
+    EXPECT_EQ(Heard(), std::vector<std::string>{"mixed がつ"});
+    EXPECT_EQ(desk().Text(Item(IDC_NAME)), "がつ");
+}
+
 // Character code entry: the entry named with its kind, each digit heard,
 // the character the code names described with the last digit, the kinds
 // stepped through; Enter ends the entry unheard and the character is

@@ -102,6 +102,37 @@ TEST(ImeRomaji, TextInEachCharacterType) {
     EXPECT_EQ(SplitChars("かaｶ表"), (std::vector<std::string>{"か", "a", "ｶ", "表"}));
 }
 
+// Kana input: a key's kana by its place on the keyboard, Shift giving the
+// small kana and marks where the layout has them; the voicing marks join
+// the kana that take them.
+TEST(ImeKanaInput, KeysAndVoicingMarks) {
+    const struct {
+        unsigned scan;
+        bool shift;
+        const char* kana;
+    } keys[] = {
+        {0x02, false, "ぬ"}, {0x14, false, "か"}, {0x04, true, "ぁ"},  {0x0B, true, "を"},
+        {0x2C, true, "っ"},  {0x33, true, "、"},  {0x34, true, "。"},  {0x1B, true, "「"},
+        {0x1A, false, "゛"}, {0x1B, false, "゜"}, {0x7D, false, "ー"}, {0x73, false, "ろ"},
+        {0x14, true, "か"},  // no shifted kana: as without Shift
+        {0x39, false, ""},   // the space bar has none
+        {0x3B, false, ""},
+    };
+    for (const auto& k : keys) EXPECT_EQ(KanaOfKey(k.scan, k.shift), k.kana) << std::hex << k.scan;
+
+    const struct {
+        const char* kana;
+        const char* mark;
+        const char* joined;
+    } marks[] = {
+        {"か", "゛", "が"}, {"ほ", "゜", "ぽ"}, {"ハ", "゛", "バ"}, {"ウ", "゛", "ヴ"},
+        {"う", "゛", ""},  // Shift-JIS has no hiragana ゔ
+        {"か", "゜", ""},   {"あ", "゛", ""},   {"ｶ", "゛", ""},    {"かき", "゛", ""},
+    };
+    for (const auto& m : marks)
+        EXPECT_EQ(WithVoicingMark(m.kana, m.mark), m.joined) << m.kana << m.mark;
+}
+
 // Code entry: the guide line shows the kind, the digits so far and the
 // character they name; digits of another kind are refused.
 TEST(ImeCodeEntry, DigitsAndTheirCharacter) {

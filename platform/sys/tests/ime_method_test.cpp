@@ -42,6 +42,16 @@ class ImeMethodTest : public wintest::WinTest {
         for (BYTE m : held) keybd_event(m, 0, KEYEVENTF_KEYUP, 0);
         Pump();
     }
+    // A key by its place on the keyboard (its scan code), Shift held round
+    // it when asked.
+    void PressScan(BYTE scan, bool shift = false) {
+        const BYTE vk = static_cast<BYTE>(ScanToVirtualKey(scan, false));
+        if (shift) keybd_event(VK_SHIFT, 0, 0, 0);
+        keybd_event(vk, scan, 0, 0);
+        keybd_event(vk, scan, KEYEVENTF_KEYUP, 0);
+        if (shift) keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+        Pump();
+    }
     // Letters and digits typed as their keys.
     void TypeKeys(const std::string& typed) {
         for (char c : typed) Press(static_cast<BYTE>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
@@ -273,6 +283,53 @@ TEST_F(ImeMethodTest, ModeKeys) {
     EXPECT_EQ(Messages(), (std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION,
                                              WM_IME_ENDCOMPOSITION, WM_IME_CHAR}));
     EXPECT_EQ(plat::GetImeResult(field), "a");
+}
+
+// Alt+カタカナひらがな switches between romaji and kana input (told as a
+// conversion mode); in kana input each key types the kana of its place on
+// the keyboard, a voicing mark joining the kana before it, and the kana
+// convert as romaji-typed ones do.
+TEST_F(ImeMethodTest, KanaInput) {
+    Press(VK_KANA, {VK_MENU});
+    // The field hears Alt itself, and the change of mode; not the key.
+    std::vector<UINT> got;
+    for (const Got& g : Take())
+        if (g.message != WM_SYSKEYDOWN && g.message != WM_SYSKEYUP)
+            got.push_back(g.message);
+        else
+            EXPECT_EQ(g.wParam, static_cast<WPARAM>(VK_MENU));
+    EXPECT_EQ(got, std::vector<UINT>{WM_IME_NOTIFY});
+    EXPECT_EQ(ConversionMode(), 0x09u);
+    // に (I), ほ (-), ん (Y) in the kana layout.
+    PressScan(0x17);
+    PressScan(0x0C);
+    PressScan(0x15);
+    EXPECT_EQ(Composition().text, "にほん");
+    // は (F) and ゛ (@): ば.
+    PressScan(0x21);
+    PressScan(0x1A);
+    EXPECT_EQ(Composition().text, "にほんば");
+    Press(VK_BACK);
+    PressScan(0x2C, true);  // Shift+つ: the small っ
+    EXPECT_EQ(Composition().text, "にほんっ");
+    Press(VK_BACK);
+    Press(VK_SPACE);
+    EXPECT_EQ(Composition().text, "日本");
+    Press(VK_RETURN);
+    Take();
+    EXPECT_EQ(plat::GetImeResult(field), "日本");
+
+    // In katakana ウ and ゛ are ヴ.
+    Press(VK_KANA, {VK_SHIFT});
+    PressScan(0x05);
+    PressScan(0x1A);
+    EXPECT_EQ(Composition().text, "ヴ");
+    Press(VK_ESCAPE);
+    Press(VK_KANA, {VK_MENU});
+    EXPECT_EQ(ConversionMode(), 0x1Bu);
+    TypeKeys("ka");
+    EXPECT_EQ(Composition().text, "カ");
+    EXPECT_TRUE(keys.empty());
 }
 
 // The sentence mode decides the clauses: the whole reading as one compound,
