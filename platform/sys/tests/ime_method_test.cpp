@@ -315,9 +315,12 @@ TEST_F(ImeMethodTest, KanaInput) {
     Press(VK_BACK);
     Press(VK_SPACE);
     EXPECT_EQ(Composition().text, "日本");
-    Press(VK_RETURN);
+    // A kana key while converting commits and starts the next composition.
+    PressScan(0x73);
     Take();
     EXPECT_EQ(plat::GetImeResult(field), "日本");
+    EXPECT_EQ(Composition().text, "ろ");
+    Press(VK_ESCAPE);
 
     // In katakana ウ and ゛ are ヴ.
     Press(VK_KANA, {VK_SHIFT});
