@@ -549,7 +549,7 @@ void CImeVoicing::ReadClause(const std::string& clause) {
             }
         } else {
             if (!runStart) s.Speak("\x01\x0A", 1);
-            s.DescribeChar(0, ch);
+            s.DescribeChar(1, ch);
         }
         previous = cls;
         i += CharLen(clause, i);
@@ -676,7 +676,7 @@ void CImeVoicing::GuideLine() {
             const bool batch = !candidate.empty() && !text.empty();
             if (batch) s.SetBatch(1);
             Mixed(text);
-            if (!candidate.empty()) s.DescribeChar(0, candidate);
+            if (!candidate.empty()) s.DescribeChar(1, candidate);
             if (batch) s.SetBatch(0);
         }
         std::string shown = kindName + digits;
@@ -710,7 +710,7 @@ void CImeVoicing::GuideLine() {
         s.Stop();
         s.SetBatch(1);
         if (!candidate.empty() || kindChanged) Mixed(text);
-        if (!candidate.empty()) s.DescribeChar(0, candidate);
+        if (!candidate.empty()) s.DescribeChar(1, candidate);
         else if (!kindChanged) Mixed(spaced);
         s.SetBatch(0);
     }
