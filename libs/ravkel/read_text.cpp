@@ -103,9 +103,10 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
     int cls = CharClass(c);
     m_TokenClass = cls;
     std::u16string word;
-    // Only the step right after the name may read its title.
+    // Only the step right after the name may read its title; a blank
+    // between them (田中　様) keeps it for the step after the blank.
     bool titleFollows = (m_WordMarks2 & 4) != 0;
-    m_WordMarks2 &= ~4;
+    if (c != u' ' && c != 0x3000) m_WordMarks2 &= ~4;
     if (c <= 0x20) {
         Emit(std::u16string(1, c), p);
         BreakUpdate(cls);
@@ -145,6 +146,8 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
             if (m_TokenClass != 3) Set(kAfterWord); else Clear(kAfterWord);
             Clear(kNoBlank | kAfterParticle | kBoundary | kAfterAscii);
             Set(kAfterToken);
+            m_WordMarks = 0;
+            m_SuffixMarks = 0;
             return true;
         }
     }
@@ -223,7 +226,11 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
             p += n;
             p += ReadInflectionAfterWord(p);
             int wc = m_TokenClass;  // as the inflection left it
-            SetPrevClass(wc >= 24 ? wc : kClassKatakana);
+            // Only the classes that later rules look at are kept; any other
+            // word counts as katakana.
+            static constexpr int kKept[] = {10, 25, 27, 29, 30, 33, 40, 41, 42, 45, 46, 73, 76};
+            SetPrevClass(std::find(std::begin(kKept), std::end(kKept), wc) != std::end(kKept) ? wc
+                                                                                             : kClassKatakana);
             WordUpdate();
             return true;
         }
@@ -360,6 +367,8 @@ bool CReadingEngine::ReadHiragana(std::size_t& p) {
         p += key;
         SetPrevClass(kClassHiragana);
         WordUpdate();
+        m_WordMarks = 0;
+        m_SuffixMarks = 0;
         return true;
     }
     // ない after an adjective's く is a word of its own (高く ない).
@@ -432,6 +441,8 @@ bool CReadingEngine::ReadHiragana(std::size_t& p) {
             SetPrevClass(24);
             Set(kAfterWord | kAfterParticle | kAfterToken | kBoundary);
             Clear(kNoBlank | kAfterAscii);
+            m_WordMarks = 0;
+            m_SuffixMarks = 0;
             return true;
         }
     }
@@ -766,6 +777,13 @@ void CReadingEngine::ReadOther(std::size_t& p, char16_t c) {
     } else if (c == 0x3000) {
         SetPrevClass(cls);
         Set(kAfterWord | kNoBlank | kBoundary);
+    } else if (r == u"[" || r == u"]") {
+        // Full-width square brackets around Japanese read as the corner
+        // brackets; the class checks the previous token before it changes.
+        int prev = PrevClass();
+        if (r == u"[" && next > 0x7F) m_Reading->back() = u'｢';
+        else if (r == u"]" && (prev == 6 || prev > 9)) m_Reading->back() = u'｣';
+        SetPrevClass(cls);
     } else {
         SetPrevClass(cls);
     }
