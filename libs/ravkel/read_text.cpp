@@ -134,7 +134,13 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
         // Inside a number, a counter that reads the whole number its own way
         // (1人 ﾋﾄﾘ) does not apply to the number's last digit (11人).
         bool inNumber = PrevClass() == kClassWideDigit || PrevClass() == kClassAsciiDigit;
-        if (std::size_t n = LookupNumeralWord(p, word, inNumber)) {
+        // The first of a month reads as its date word only right after 月
+        // (1月1日 ﾂｲﾀﾁ); the numeral words give 1日 its counter reading.
+        const char16_t* at = m_Text.c_str() + p;
+        bool firstOfMonth = Before(p) == u'月' && (at[0] == u'1' || at[0] == u'１') && at[1] == u'日';
+        std::size_t n = firstOfMonth ? LookupDateCounter(p, word) : 0;
+        if (n) m_TokenClass = kClassKanji;  // as a numeral word ending in 日
+        if (n || (n = LookupNumeralWord(p, word, inNumber))) {
             int prev = PrevClass();
             if (!Has(kNoBlank) && m_State != 0 && (cls == 8 || cls == 3) && prev != 8 && prev != 9 &&
                 prev != 5 && prev != 3)
