@@ -168,6 +168,55 @@ TEST_F(StagedReading, OnceMisreadTexts) {
     Check(cases, std::size(cases));
 }
 
+// The first of a month is ﾂｲﾀﾁ only right after 月; elsewhere 1日 is a day
+// counted (1ﾆﾁ), in ASCII and full-width digits alike.
+TEST_F(StagedReading, FirstOfTheMonthOnlyAfterItsMonth) {
+    const Case cases[] = {
+        {u"1日に3回飲みます。", u"1ﾆﾁﾆ 3ｶｲﾉﾐﾏｽ｡"},
+        {u"１日に２回", u"1ﾆﾁﾆ 2ｶｲ"},
+        {u"1月1日は休みです。", u"1ｶﾞﾂ ﾂｲﾀﾁﾜ ﾔｽﾐﾃﾞｽ｡"},
+        {u"3月１日", u"3ｶﾞﾂ ﾂｲﾀﾁ"},
+    };
+    Check(cases, std::size(cases));
+}
+
+// Prefixes: お, ご and most kanji prefixes join the word after them; the few
+// that braille writes apart (前, 各 ...) stand apart. Terms of address are
+// read by the kana after them (お母さん ｵｶｰｻﾝ), not as the dictionary spells
+// their words.
+TEST_F(StagedReading, PrefixesAndTermsOfAddress) {
+    const Case cases[] = {
+        {u"お手紙をありがとうございました。", u"ｵﾃｶﾞﾐｦ ｱﾘｶﾞﾄｰ ｺﾞｻﾞｲﾏｼﾀ｡"},
+        {u"ご意見をください。", u"ｺﾞｲｹﾝｦ ｸﾀﾞｻｲ｡"},
+        {u"新発売の本です。", u"ｼﾝﾊﾂﾊﾞｲﾉ ﾎﾝﾃﾞｽ｡"},
+        {u"前社長に会った。", u"ｾﾞﾝ ｼｬﾁｮｰﾆ ｱｯﾀ｡"},
+        {u"各学校で行う。", u"ｶｸ ｶﾞｯｺｰﾃﾞ ｵｺﾅｳ｡"},
+        {u"お兄さんはどこですか。", u"ｵﾆｰｻﾝﾜ ﾄﾞｺﾃﾞｽｶ｡"},
+        {u"お姉さんと話しました。", u"ｵﾈｰｻﾝﾄ ﾊﾅｼﾏｼﾀ｡"},
+        {u"お母さんが作った料理です。", u"ｵｶｰｻﾝｶﾞ ﾂｸｯﾀ ﾘｮｰﾘﾃﾞｽ｡"},
+        {u"母さん", u"ｶｰｻﾝ"},
+        {u"兄ちゃんと遊ぶ。", u"ﾆｰﾁｬﾝﾄ ｱｿﾌﾞ｡"},
+        {u"父と母に会いました。", u"ﾁﾁﾄ ﾊﾊﾆ ｱｲﾏｼﾀ｡"},
+    };
+    Check(cases, std::size(cases));
+}
+
+// Common phrases once misread where a rare word spelt in kana (もい, たらい,
+// いで, すか) or a verb form spelt like an ending (ません) hid the particle
+// or the ending and the words after it.
+TEST_F(StagedReading, CommonPhrasesAfterParticlesAndEndings) {
+    const Case cases[] = {
+        {u"してもいいですか。", u"ｼﾃﾓ ｲｲﾃﾞｽｶ｡"},
+        {u"窓を開けてもいいですか。", u"ﾏﾄﾞｦ ｱｹﾃﾓ ｲｲﾃﾞｽｶ｡"},
+        {u"少し休んでもいいですか。", u"ｽｺｼ ﾔｽﾝﾃﾞﾓ ｲｲﾃﾞｽｶ｡"},
+        {u"したらいいですか。", u"ｼﾀﾗ ｲｲﾃﾞｽｶ｡"},
+        {u"ここにいますか。", u"ｺｺﾆ ｲﾏｽｶ｡"},
+        {u"まだ分かりません。", u"ﾏﾀﾞ ﾜｶﾘﾏｾﾝ｡"},
+        {u"雨が降りそうです。", u"ｱﾒｶﾞ ﾌﾘｿｰﾃﾞｽ｡"},
+    };
+    Check(cases, std::size(cases));
+}
+
 TEST_F(StagedReading, PlaceNames) {
     const Case cases[] = {
         {u"大阪から京都まで電車で行く。", u"ｵｵｻｶｶﾗ ｷｮｰﾄﾏﾃﾞ ﾃﾞﾝｼｬﾃﾞ ｲｸ｡"},
