@@ -52,11 +52,11 @@ protected:
     static std::u16string Read(const std::u16string& text, int englishMode = 0) {
         std::u16string copy = text;
         RavkelParams params;
-        params.pszText = copy.c_str();
-        params.nMode = kRavkelReadingOnly;
-        params.nReserved32[0] = englishMode;
-        if (s_read(&params) != 0 || !params.pszReading) return u"(failed)";
-        return params.pszReading;
+        params.text = copy.c_str();
+        params.mode = kRavkelReadingOnly;
+        params.englishMode = englishMode;
+        if (s_read(&params) != 0 || !params.reading) return u"(failed)";
+        return params.reading;
     }
 
     struct Case {
@@ -308,11 +308,11 @@ std::u16string Braille(RavkelKanjiToKanaFn read, const std::u16string& text, int
     std::u16string copy = text;
     std::vector<std::uint8_t> cells(kRavkelOutputSize), sources(kRavkelOutputSize);
     RavkelParams params;
-    params.pszText = copy.c_str();
-    params.pCells = cells.data();
-    params.pPositions = sources.data();
-    params.nLineCells = 200;
-    params.nReserved32[0] = englishMode;
+    params.text = copy.c_str();
+    params.cells = cells.data();
+    params.cellSources = sources.data();
+    params.lineWidth = 200;
+    params.englishMode = englishMode;
     if (read(&params) != 0) return u"(failed)";
     std::u16string out;
     for (std::size_t i = 0; i < 200; ++i) out += static_cast<char16_t>(0x2800 + cells[2 * i]);
@@ -362,28 +362,28 @@ TEST_F(StagedReading, CaretLineAndMarkedRange) {
     std::u16string text = u"ヌヌヌヌヌヌヌヌヌヌ";  // ten one-cell characters
     std::vector<std::uint8_t> cells(kRavkelOutputSize), sources(kRavkelOutputSize);
     RavkelParams params;
-    params.pszText = text.c_str();
-    params.pCells = cells.data();
-    params.pPositions = sources.data();
-    params.nLineCells = 4;
-    params.nReserved12[0] = 2;                           // the caret on the second
-    params.nReserved12[1] = params.nReserved12[2] = 3;   // the third marked
+    params.text = text.c_str();
+    params.cells = cells.data();
+    params.cellSources = sources.data();
+    params.lineWidth = 4;
+    params.caretSource = 2;                           // the caret on the second
+    params.rangeStart = params.rangeEnd = 3;   // the third marked
     ASSERT_EQ(s_read(&params), 0);
-    EXPECT_EQ(params.nReserved32[5], 1);  // lines used
-    EXPECT_EQ(params.nReserved32[6], 0);  // the caret's line
-    EXPECT_EQ(params.nReserved32[7], 5);  // line 1 would start at the fifth
-    EXPECT_EQ(params.nReserved32[8], 4);  // the last cell of line 0
+    EXPECT_EQ(params.linesUsed, 1);  // lines used
+    EXPECT_EQ(params.caretLine, 0);  // the caret's line
+    EXPECT_EQ(params.nextLineSource, 5);  // line 1 would start at the fifth
+    EXPECT_EQ(params.caretLineLastSource, 4);  // the last cell of line 0
     EXPECT_EQ(cells[2 * 1 + 1], 0x01);    // caret bit of the second cell
     EXPECT_EQ(cells[2 * 2 + 1], 0x02);    // range bit of the third
     EXPECT_EQ(cells[2 * 0 + 1], 0x00);
     EXPECT_EQ(cells[2 * 4], 0);           // nothing past the caret's line
 
     // Without a caret every line is made and the caret fields stay 0.
-    params.nReserved12[0] = 0;
+    params.caretSource = 0;
     ASSERT_EQ(s_read(&params), 0);
-    EXPECT_EQ(params.nReserved32[5], 3);
-    EXPECT_EQ(params.nReserved32[7], 0);
-    EXPECT_EQ(params.nReserved32[8], 0);
+    EXPECT_EQ(params.linesUsed, 3);
+    EXPECT_EQ(params.nextLineSource, 0);
+    EXPECT_EQ(params.caretLineLastSource, 0);
 }
 
 // Eight-dot kanji braille through the staged module and its kanji file:
@@ -394,11 +394,11 @@ TEST_F(StagedReading, EightDotKanjiBraille) {
     std::u16string text = u"漢字とかな";
     std::vector<std::uint8_t> cells(kRavkelOutputSize), sources(kRavkelOutputSize);
     RavkelParams params;
-    params.pszText = text.c_str();
-    params.pCells = cells.data();
-    params.pPositions = sources.data();
-    params.nLineCells = 40;
-    params.nMode = 2;
+    params.text = text.c_str();
+    params.cells = cells.data();
+    params.cellSources = sources.data();
+    params.lineWidth = 40;
+    params.mode = 2;
     ASSERT_EQ(s_read(&params), 0);
     for (int position : {1, 2}) {
         std::vector<std::uint8_t> kanji;
@@ -420,11 +420,11 @@ TEST_F(StagedReading, DetailReadingInBraille) {
     std::u16string text = u"あア";
     std::vector<std::uint8_t> cells(kRavkelOutputSize), sources(kRavkelOutputSize);
     RavkelParams params;
-    params.pszText = text.c_str();
-    params.pCells = cells.data();
-    params.pPositions = sources.data();
-    params.nLineCells = 40;
-    params.nReserved32[2] = 1;
+    params.text = text.c_str();
+    params.cells = cells.data();
+    params.cellSources = sources.data();
+    params.lineWidth = 40;
+    params.detailReading = 1;
     ASSERT_EQ(s_read(&params), 0);
     std::u16string got;
     for (std::size_t i = 0; i < 40; ++i) got += static_cast<char16_t>(0x2800 + cells[2 * i]);
