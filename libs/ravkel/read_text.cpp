@@ -705,6 +705,11 @@ bool CReadingEngine::ReadKanji(std::size_t& p, char16_t c) {
     }
     EmitStored(word, p);
     ++p;
+    // A kanji that is no verb's stem (何, 主, 僅) before a particle (何を,
+    // 何も, 主に) is a word of its own: the particle is read as one.
+    if (okurigana && !adjective && !IsVerbStemKanji(m_Text.c_str() + p - 1) &&
+        LookupParticle(m_Text.c_str() + p, nullptr))
+        okurigana = false;
     if (okurigana) {
         // The kanji is the stem of an inflected word: an adjective's ending
         // is read by the adjective rule, a verb's first kana here.
