@@ -373,7 +373,10 @@ NEGATIVE_JOINED = [('ないで', 'ナイデ'), ('なくて', 'ナクテ')]
 # Polite forms with the past た, which would otherwise begin a word (たか),
 # and the polite negative, which a verb form spelt the same (ません of ます)
 # would set apart (なり ません).
-PAST_JOINED = [('ました', 'マシタ'), ('でした', 'デシタ'), ('ませんでした', 'マセンデシタ'), ('ません', 'マセン')]
+PAST_JOINED = [('ました', 'マシタ'), ('でした', 'デシタ'), ('ませんでした', 'マセンデシタ'), ('ません', 'マセン'),
+               # かも joins the word before it as the particles do, so that
+               # もし (if) does not begin a word inside かもしれない
+               ('かも', 'カモ')]
 
 # Prefixes that braille writes apart from the word after them (前 社長,
 # 各 学校); the others (お, ご, 御, 不, 再, 新 ...) join it.
@@ -381,9 +384,10 @@ PREFIXES_APART = set('各全両前元故旧現副準総諸亜')
 
 # Rare words spelt in kana that would hide a particle or an ending and the
 # common words after it in ordinary text: もい (of もぐ) in てもいい, てい in
-# している, どうし and たらい in どうしたらいい, かも (of かむ, and the bird) in
-# かもしれない, すか in いますか, いで (of いづ) in いいですか.
-HIDDEN_BY_PARTICLES = {'もい', 'てい', 'どうし', 'たらい', 'かも', 'すか', 'いで'}
+# している, どうし and たらい in どうしたらいい, かも (of かむ, and the bird) and
+# かもし (of かもす) in かもしれない, すか in いますか, いで (of いづ) in
+# いいですか, しま (the island) in しました.
+HIDDEN_BY_PARTICLES = {'もい', 'てい', 'どうし', 'たらい', 'かも', 'かもし', 'すか', 'いで', 'しま'}
 
 # Terms of address whose kanji the okurigana rules read by the kana after
 # it and the character before it (お母さん ｵｶｰｻﾝ, 祖母さん ｿﾊﾞｰｻﾝ); the
