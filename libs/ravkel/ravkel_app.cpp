@@ -138,14 +138,16 @@ int CRavkelApp::KanjiToKana(RavkelParams* params) {
     options.caret = params->caretSource & 0xFFFF;
     options.rangeStart = params->rangeStart & 0xFFFF;
     options.rangeEnd = params->rangeEnd & 0xFFFF;
-    CBrailleLayout layout(m_Cells, m_Sources, params->lineWidth, wrap, text, (params->indentContinuation & 1) != 0);
+    CBrailleLayout layout(m_Cells, m_Sources, params->lineWidth, wrap, text,
+                          (params->indentContinuation & 1) != 0);
     GenerateKanaBraille(m_Reading, m_Map, m_BrailleTable, options, layout);
     if (layout.Full()) return 2;
     params->linesUsed = layout.Finish(params->mode == 2);
     // With a caret: its line, where the next line starts (0xFFFF when the
     // text ended on it) and the last cell's source of the completed line.
     params->caretLine = options.caret ? layout.Line() : 0;
-    params->nextLineSource = options.caret ? (layout.CaretLineDone() ? layout.NextLineSource() : 0xFFFF) : 0;
+    params->nextLineSource =
+        options.caret ? (layout.CaretLineDone() ? layout.NextLineSource() : 0xFFFF) : 0;
     params->caretLineLastSource = options.caret ? layout.LastLineSource() : 0;
     if (params->cells) std::memcpy(params->cells, m_Cells, sizeof m_Cells);
     if (params->cellSources) std::memcpy(params->cellSources, m_Sources, sizeof m_Sources);

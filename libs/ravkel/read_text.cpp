@@ -235,8 +235,8 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
             // Only the classes that later rules look at are kept; any other
             // word counts as katakana.
             static constexpr int kKept[] = {10, 25, 27, 29, 30, 33, 40, 41, 42, 45, 46, 73, 76};
-            SetPrevClass(std::find(std::begin(kKept), std::end(kKept), wc) != std::end(kKept) ? wc
-                                                                                             : kClassKatakana);
+            bool kept = std::find(std::begin(kKept), std::end(kKept), wc) != std::end(kKept);
+            SetPrevClass(kept ? wc : kClassKatakana);
             WordUpdate();
             return true;
         }

@@ -31,7 +31,8 @@ struct Call {
         params.cells = cells;
         params.cellSources = positions;
         params.mode = kRavkelReadingOnly;
-        params.linesUsed = params.caretLine = params.nextLineSource = params.caretLineLastSource = 77;
+        params.linesUsed = params.caretLine = 77;
+        params.nextLineSource = params.caretLineLastSource = 77;
     }
 };
 
@@ -93,9 +94,10 @@ TEST(RavkelApp, ReadingModeReturnsTheReadingOnly) {
         EXPECT_EQ(call.positions[0], 0);
         EXPECT_EQ(call.cells[2], 9);
         EXPECT_EQ(call.text, c.text);  // the caller's text is not rewritten
-        for (std::int32_t out : {call.params.linesUsed, call.params.caretLine, call.params.nextLineSource,
-                                 call.params.caretLineLastSource})
-            EXPECT_EQ(out, 77);
+        const RavkelParams& out = call.params;
+        for (std::int32_t field :
+             {out.linesUsed, out.caretLine, out.nextLineSource, out.caretLineLastSource})
+            EXPECT_EQ(field, 77);
     }
 }
 
