@@ -386,8 +386,10 @@ PREFIXES_APART = set('各全両前元故旧現副準総諸亜')
 # common words after it in ordinary text: もい (of もぐ) in てもいい, てい in
 # している, どうし and たらい in どうしたらいい, かも (of かむ, and the bird) and
 # かもし (of かもす) in かもしれない, すか in いますか, いで (of いづ) in
-# いいですか, しま (the island) in しました.
-HIDDEN_BY_PARTICLES = {'もい', 'てい', 'どうし', 'たらい', 'かも', 'かもし', 'すか', 'いで', 'しま'}
+# いいですか, しま (the island) in しました, たで (of たでる) in かったです, ばい
+# in 行けばいい.
+HIDDEN_BY_PARTICLES = {'もい', 'てい', 'どうし', 'たらい', 'かも', 'かもし', 'すか', 'いで', 'しま',
+                       'たで', 'ばい'}
 
 # Terms of address whose kanji the okurigana rules read by the kana after
 # it and the character before it (お母さん ｵｶｰｻﾝ, 祖母さん ｿﾊﾞｰｻﾝ); the

@@ -202,8 +202,8 @@ TEST_F(StagedReading, PrefixesAndTermsOfAddress) {
 }
 
 // Common phrases once misread where a rare word spelt in kana (もい, たらい,
-// いで, すか, かもし, しま) or a verb form spelt like an ending (ません) hid the particle
-// or the ending and the words after it, or where a particle after a kanji
+// いで, すか, かもし, しま, たで, ばい) or a verb form spelt like an ending (ません) hid the
+// particle or the ending and the words after it, or where a particle after a kanji
 // read by its okurigana rule was taken as the kanji's inflection.
 TEST_F(StagedReading, CommonPhrasesAfterParticlesAndEndings) {
     const Case cases[] = {
@@ -216,6 +216,8 @@ TEST_F(StagedReading, CommonPhrasesAfterParticlesAndEndings) {
         {u"雨が降りそうです。", u"ｱﾒｶﾞ ﾌﾘｿｰﾃﾞｽ｡"},
         {u"そうかもしれません。", u"ｿｰｶﾓ ｼﾚﾏｾﾝ｡"},
         {u"何かしましたか。", u"ﾅﾆｶ ｼﾏｼﾀｶ｡"},
+        {u"おいしかったです。", u"ｵｲｼｶｯﾀﾃﾞｽ｡"},
+        {u"どうやって行けばいいですか。", u"ﾄﾞｰ ﾔｯﾃ ｲｹﾊﾞ ｲｲﾃﾞｽｶ｡"},
         // a kanji that is no verb's stem takes the particle after it as one
         {u"何をしていますか。", u"ﾅﾆｦ ｼﾃ ｲﾏｽｶ｡"},
         {u"何もしない。", u"ﾅﾆﾓ ｼﾅｲ｡"},
