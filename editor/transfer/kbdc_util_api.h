@@ -13,9 +13,23 @@ namespace kbdc {
 // folder text carries its own trailing separator.
 inline constexpr char kInstallKey[] = "SOFTWARE\\KGS\\KBDC110";
 inline constexpr char kInstallValue[] = "INST_DIR";
-inline constexpr char kLibraryFile[] = "kbdcutil.dll";
+// Our own library for this system; the editor stages it in its program
+// folder, which is where the binding looks when the registry names no folder.
+inline constexpr char kLibraryFile[] = "kbdcutil.so";
 // Longest folder value read, terminating zero included.
 inline constexpr unsigned kInstallDirMax = 256;
+
+// The transfer speeds the library runs at: the speed index of the transfer
+// settings, its baud rate and the library's code for it. The other speeds
+// (14400, 56000, 460800, 921600) it cannot run at.
+struct SpeedRow {
+    int speedIndex;
+    long baud;
+    int speedCode;
+};
+inline constexpr SpeedRow kSpeeds[] = {
+    {0, 9600, 3}, {2, 19200, 4}, {3, 38400, 5}, {5, 57600, 6}, {6, 115200, 7}, {7, 230400, 8},
+};
 
 // Size of the document header the library writes.
 inline constexpr unsigned kHeaderSize = 96;

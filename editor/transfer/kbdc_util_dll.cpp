@@ -6,22 +6,11 @@
 #include <cstring>
 
 #include "platform/core/bytes.h"
+#include "platform/core/files.h"
 #include "platform/sys/registry.h"
 #include "platform/win/clock.h"
 
 namespace {
-
-struct SpeedRow {
-    int speedIndex;
-    long baud;
-    int speedCode;
-};
-
-// Speeds of the transfer settings the utility can run at; the others
-// (14400, 56000, 460800, 921600) it cannot.
-constexpr SpeedRow kSpeeds[] = {
-    {0, 9600, 3}, {2, 19200, 4}, {3, 38400, 5}, {5, 57600, 6}, {6, 115200, 7}, {7, 230400, 8},
-};
 
 // Header layout: title cells from offset 2 up to a zero byte, then the line
 // and cell counts and the page count.
@@ -52,7 +41,7 @@ bool Bind(plat::HMODULE library, const char* name, Fn& fn) {
 std::atomic<int> CKbdcUtilDll::s_status{-1};
 
 int KbdcSpeedCode(int speedIndex) {
-    for (const SpeedRow& row : kSpeeds) {
+    for (const kbdc::SpeedRow& row : kbdc::kSpeeds) {
         if (row.speedIndex == speedIndex) return row.speedCode;
     }
     return 0;
@@ -102,7 +91,13 @@ void CKbdcUtilDll::Unload() {
 
 BOOL CKbdcUtilDll::FindInstallDir(std::string& folder) {
     auto value = plat::RegQueryValue(plat::RegRoot::LocalMachine, kbdc::kInstallKey, kbdc::kInstallValue);
-    if (!value || value->type != plat::REG_SZ || value->data.size() > kbdc::kInstallDirMax) return 0;
+    if (!value) {
+        // No installer recorded the maker's library: ours, staged beside the
+        // editor, stands in for it.
+        folder = plat::ProgramFolder() + "/";
+        return 1;
+    }
+    if (value->type != plat::REG_SZ || value->data.size() > kbdc::kInstallDirMax) return 0;
     folder = value->data.substr(0, value->data.find('\0'));
     return 1;
 }

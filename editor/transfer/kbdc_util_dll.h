@@ -52,7 +52,8 @@ public:
     int GetTextData(int index, HWND wnd);
     BOOL SendTextData(const BYTE* image, DWORD size, HWND wnd);
 
-    // 1 and the library's folder in `folder`, or 0.
+    // 1 and the library's folder in `folder`, or 0 for a registry value that
+    // names no folder. Without a value: the program folder, where ours lies.
     static BOOL FindInstallDir(std::string& folder);
 
     const BYTE* Header() const { return header_; }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/transfer/transfer_log.h"
 #include "platform/win/clock.h"
 #include "platform/win/message.h"
 #include "platform/win/window.h"
@@ -90,6 +91,7 @@ void CSerialPort::StopWorker() {
 
 BOOL CSerialPort::InitPort(HWND owner, UINT portnr, long baud, char parity, int dataBits,
                            int stopBits, DWORD events, int xonXoff, HWND ownerHandle) {
+    TransferLog("InitPort");
     StopWorker();
     m_events = 0;
     m_pOwner = owner;
@@ -106,6 +108,7 @@ BOOL CSerialPort::InitPort(HWND owner, UINT portnr, long baud, char parity, int 
     m_line.reset();
     m_open = false;
 
+    TransferLog(plat::ComDevicePath(portnr) + "  " + std::to_string(portnr));
     std::unique_ptr<plat::SerialLine> line = plat::OpenComPort(portnr);
     if (!line) return 0;  // the callers say that the port cannot be opened
 
@@ -366,6 +369,7 @@ void CSerialPort::WaitQueueEmpty() {
 void CSerialPort::WriteString(const char* data, int length) {
     size_t n = length < 0 ? std::strlen(data) : static_cast<size_t>(length);
     const BYTE* bytes = reinterpret_cast<const BYTE*>(data);
+    if (TransferLogOn()) TransferLog("write  " + HexBytes(std::string_view(data, n)));
     if (m_nDirect) {
         // One fixed buffer: a longer request is cut to what it holds.
         if (n > kDirectSize) n = kDirectSize;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/core/files.h"
+#include "platform/sys/registry.h"
 #include "platform/win/clock.h"
 
 namespace plat {
@@ -171,6 +174,43 @@ std::vector<std::string> FoundDevices() {
     return out;
 }
 
+// The port number of a name "COMn" (any case), 0 for any other text.
+unsigned ComNumber(const std::string& name) {
+    if (name.size() < 4 || name.size() > 6) return 0;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (std::toupper(static_cast<unsigned char>(name[i])) != "COM"[i]) return 0;
+    unsigned n = 0;
+    for (std::size_t i = 3; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+        n = n * 10 + static_cast<unsigned>(name[i] - '0');
+    }
+    return n;
+}
+
+// The registry's ports whose value names a device by its path. Names of
+// another form (a Windows device object) name nothing here.
+std::vector<ComPortEntry> NamedPorts() {
+    std::vector<ComPortEntry> out;
+    for (const std::string& name : RegEnumValues(RegRoot::LocalMachine, kSerialCommKey)) {
+        if (name.empty() || name[0] != '/') continue;
+        std::optional<std::string> data = RegGetString(RegRoot::LocalMachine, kSerialCommKey, name);
+        const unsigned n = data ? ComNumber(*data) : 0;
+        if (n != 0) out.push_back({n, name});
+    }
+    return out;
+}
+
+// USB and CDC-ACM devices exist only while plugged in; the kernel makes a
+// /dev/ttyS* for every slot of the serial driver, and tells in sysfs which
+// have a UART (type 0 is none).
+bool IsPresent(const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (name.rfind("ttyS", 0) != 0) return true;
+    std::optional<std::string> type = ReadFile("/sys/class/tty/" + name + "/type");
+    if (!type) return true;
+    return std::strtol(type->c_str(), nullptr, 10) != 0;
+}
+
 }  // namespace
 
 std::string ComDevicePath(unsigned n) {
@@ -180,8 +220,25 @@ std::string ComDevicePath(unsigned n) {
         auto it = g_configured.find(n);
         if (it != g_configured.end()) return it->second;
     }
+    for (const ComPortEntry& named : NamedPorts())
+        if (named.number == n) return named.path;
     std::vector<std::string> found = FoundDevices();
     return n <= found.size() ? found[n - 1] : std::string();
+}
+
+std::vector<ComPortEntry> ListComPorts() {
+    std::vector<ComPortEntry> out = NamedPorts();
+    auto taken = [&](unsigned n, const std::string& path) {
+        for (const ComPortEntry& e : out)
+            if (e.number == n || e.path == path) return true;
+        return false;
+    };
+    std::vector<std::string> found = FoundDevices();
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const unsigned n = static_cast<unsigned>(i + 1);
+        if (!taken(n, found[i]) && IsPresent(found[i])) out.push_back({n, found[i]});
+    }
+    return out;
 }
 
 void SetComDevice(unsigned n, const std::string& path) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/types.h"
 
@@ -77,12 +78,30 @@ public:
     virtual int Descriptor() const = 0;
 };
 
-// The device path of "COMn": the device configured for n, else the n-th of
-// /dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM* (each group in number order); empty
-// when there is none.
+// Where the machine names its serial ports: each value of this key is named
+// by a device path and holds its port name ("COM3"). Every program and
+// library of the suite reads the same registry file, so a name given here
+// holds for all of them.
+constexpr char kSerialCommKey[] = "HARDWARE\\DEVICEMAP\\SERIALCOMM";
+
+// The device path of "COMn": the device this process configured for n, else
+// the device the registry names "COMn", else the n-th of /dev/ttyS*,
+// /dev/ttyUSB*, /dev/ttyACM* (each group in number order); empty when there
+// is none.
 std::string ComDevicePath(unsigned n);
-// Configures the device of "COMn"; an empty path removes the configuration.
+// Configures the device of "COMn" for this process; an empty path removes
+// the configuration.
 void SetComDevice(unsigned n, const std::string& path);
+
+// A serial port that is there: its number n ("COMn") and its device.
+struct ComPortEntry {
+    unsigned number = 0;
+    std::string path;
+};
+// The ports of the machine: those the registry names (in its order), then
+// the devices found that are there (a /dev/ttyS* only with a known UART
+// behind it), each under its number when no port named before took it.
+std::vector<ComPortEntry> ListComPorts();
 
 // Opens the device of "COMn" for reading and writing, not shared with any
 // other opener; null when it does not exist or is in use.

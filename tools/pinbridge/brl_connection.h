@@ -75,6 +75,13 @@ public:
     // an exception) since it was opened; `reason` says why. A lost
     // connection is closed, and only Reopen brings it back.
     virtual bool Lost(std::string* reason) const = 0;
+    // Makes the service let go of the display's device, so that a transfer
+    // can use its serial port (true), or take it again (false). False when
+    // the service cannot.
+    virtual bool SuspendDriver(bool suspend) {
+        (void)suspend;
+        return false;
+    }
 };
 
 // The connection to brltty through BrlAPI. The host and the key file are

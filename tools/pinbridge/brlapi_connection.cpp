@@ -307,6 +307,25 @@ public:
         return lost_;
     }
 
+    bool SuspendDriver(bool suspend) override {
+        if (!handle_) return false;
+        PipeSignalHeld held;
+        if (!suspend) {
+            if (!suspended_) return true;
+            // brltty opens its driver again, and with it the device.
+            suspended_ = brlapi__resumeDriver(handle_->api) < 0;
+            if (suspended_) NoteFailure("taking the display back");
+            return !suspended_;
+        }
+        if (suspended_) return true;
+        // brltty closes the driver it names, and with it the device.
+        char driver[BRLAPI_MAXNAMELENGTH + 1] = {};
+        suspended_ = brlapi__getDriverName(handle_->api, driver, sizeof driver) >= 0 &&
+                     brlapi__suspendDriver(handle_->api, driver) >= 0;
+        if (!suspended_) NoteFailure("lending the display");
+        return suspended_;
+    }
+
 private:
     // Takes the finished open; false (with the reason) when it failed.
     bool Finish(BrlFailure* why) {
@@ -322,6 +341,7 @@ private:
         cells_ = static_cast<int>(opened.cellsPerLine * opened.lines);
         lost_ = false;
         lostReason_.clear();
+        suspended_ = false;
         return true;
     }
 
@@ -369,6 +389,7 @@ private:
         pending_.reset();
     }
 
+    bool suspended_ = false;
     int timeoutMs_;
     std::unique_ptr<Handle> handle_;
     std::shared_ptr<PendingOpen> pending_;

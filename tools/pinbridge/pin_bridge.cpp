@@ -272,9 +272,7 @@ LRESULT PinBridge::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam == kPollTimer) PollKeys();
         return 0;
     case WM_PIN_SUSPEND:
-        // The display is not on a port the editor could share; the flag only
-        // keeps keys from arriving while a transfer runs.
-        suspended_ = wParam == 1;
+        LendDisplay(wParam == 1);
         return 1;
     case WM_PIN_OWNER: {
         HWND wnd = reinterpret_cast<HWND>(wParam);
@@ -319,6 +317,13 @@ LRESULT PinBridge::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     default: return DefWindowProc(window_, message, wParam, lParam);
     }
+}
+
+// A transfer on the display's serial port: brltty lets go of the device for
+// it and takes it again afterwards; meanwhile no key comes from the display.
+void PinBridge::LendDisplay(bool release) {
+    suspended_ = release;
+    connection_->SuspendDriver(release);
 }
 
 void InstallBridgeAt(std::string path) {

@@ -70,6 +70,7 @@ public:
 
 private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void LendDisplay(bool release);
     // Notes a connection that was lost since it was last looked at; true
     // while it is lost.
     bool NoticeLoss();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dev/serial_line.h"
+#include "platform/sys/registry.h"
 
 namespace {
 
@@ -110,6 +111,46 @@ TEST(ComDevicePath, ConfiguredNameWinsAndMissingPortsAreEmpty) {
 TEST(OpenSerialDevice, RefusesFilesThatAreNoTerminal) {
     EXPECT_EQ(plat::OpenSerialDevice("/dev/null"), nullptr);
     EXPECT_EQ(plat::OpenSerialDevice(""), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Ports the registry names hold for every program that reads the registry
+// file (the note-taker library is one, loaded with its own copy of this
+// code); this process's own configuration still comes first.
+TEST(ComDevicePath, TheRegistryNamesPortsByTheirDevice) {
+    plat::PtyDevice far;
+    ASSERT_TRUE(far.IsOpen());
+    plat::RegSetString(plat::RegRoot::LocalMachine, plat::kSerialCommKey, far.Path(), "com12");
+    // A Windows device object names no device here.
+    plat::RegSetString(plat::RegRoot::LocalMachine, plat::kSerialCommKey, "\\Device\\Serial0", "COM13");
+    plat::RegSetString(plat::RegRoot::LocalMachine, plat::kSerialCommKey, "/dev/odd", "COMX");
+    EXPECT_EQ(plat::ComDevicePath(12), far.Path());
+    EXPECT_NE(plat::ComDevicePath(13), "\\Device\\Serial0");
+    auto line = plat::OpenComPort(12);
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->Configure({}));
+    EXPECT_EQ(line->Write(reinterpret_cast<const BYTE*>("ok"), 2, 1000), 2);
+    EXPECT_EQ(far.Receive(2), "ok");
+    line.reset();
+
+    plat::SetComDevice(12, "/dev/elsewhere");
+    EXPECT_EQ(plat::ComDevicePath(12), "/dev/elsewhere");
+    plat::SetComDevice(12, "");
+
+    const std::vector<plat::ComPortEntry> ports = plat::ListComPorts();
+    ASSERT_FALSE(ports.empty());
+    EXPECT_EQ(ports[0].number, 12u);
+    EXPECT_EQ(ports[0].path, far.Path());
+    for (std::size_t i = 1; i < ports.size(); ++i) {
+        EXPECT_NE(ports[i].number, 12u);
+        EXPECT_NE(ports[i].path, far.Path());
+        EXPECT_EQ(ports[i].path, plat::ComDevicePath(ports[i].number));
+    }
+    plat::RegDeleteKey(plat::RegRoot::LocalMachine, plat::kSerialCommKey);
+    EXPECT_NE(plat::ComDevicePath(12), far.Path());
 }
 
 }  // namespace

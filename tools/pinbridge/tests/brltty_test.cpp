@@ -11,10 +11,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "editor/speech/pin_link.h"
 #include "editor/speech/tests/pin_fixture.h"
@@ -240,6 +243,60 @@ TEST_F(BrlttyTest, TheCursorLineReachesBrlttyAndARoutingKeyComesBack) {
     EXPECT_EQ(got, std::vector<std::string>{"K A7 4"});
 }
 
+// A transfer on the display's port: brltty closes its driver (the virtual
+// display is let go) and opens it again afterwards.
+TEST_F(BrlttyTest, ALentPortClosesBrlttysDriverUntilItIsTakenBack) {
+    Brltty brltty;
+    std::string reason = StartBridgeOn(brltty);
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    double until = 0;
+    brltty.Lines();
+    // The test plays the display meanwhile: the request is made on a thread
+    // of its own, as the editor's transfer makes it.
+    std::atomic<int> answer{-1};
+    HWND driver = bridge->Window();
+    std::thread lend([&] { answer = static_cast<int>(SendMessage(driver, WM_PIN_SUSPEND, 1, 0)); });
+    // The driver lets go of its device: the virtual display's line ends.
+    bool closed = false;
+    char byte;
+    until = Seconds() + 5;
+    while (!closed && Seconds() < until) {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        ssize_t n = read(brltty.display, &byte, 1);
+        closed = n == 0 || (n < 0 && errno != EAGAIN);
+        if (!closed) usleep(20000);
+    }
+    lend.join();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(answer.load(), 1);
+    // Taken back: brltty opens its driver again, which waits for the virtual
+    // display (played on a thread of its own) as it would for a device.
+    close(brltty.display);
+    brltty.display = -1;
+    std::atomic<int> reconnected{-1};
+    std::thread device([&] {
+        const double end = Seconds() + 10;
+        while (reconnected < 0 && Seconds() < end) {
+            int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s/display.sock", brltty.dir.c_str());
+            if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+                const std::string cells = "cells 40\n";
+                (void)write(fd, cells.data(), cells.size());
+                reconnected = fd;
+            } else {
+                close(fd);
+                usleep(20000);
+            }
+        }
+    });
+    EXPECT_EQ(SendMessage(driver, WM_PIN_SUSPEND, 0, 0), 1);
+    device.join();
+    brltty.display = reconnected;
+    EXPECT_GE(brltty.display, 0);
+}
 
 // Whether brltty's virtual display shows a line beginning with the cells
 // `dots` ("16|12": dots 1 6, dots 1 2) within `seconds`; the lines seen are

@@ -24,6 +24,7 @@ struct ScriptedService {
     std::deque<BrlKey> keys;
     bool lost = false;  // the connection went
     std::vector<std::uint64_t> reopens;  // platform times of the tries to connect again
+    std::vector<bool> suspends;
 };
 
 class ScriptedConnection : public pinbridge::BrlConnection {
@@ -53,6 +54,10 @@ public:
         if (s_.keys.empty()) return false;
         *key = s_.keys.front();
         s_.keys.pop_front();
+        return true;
+    }
+    bool SuspendDriver(bool suspend) override {
+        s_.suspends.push_back(suspend);
         return true;
     }
 
@@ -188,6 +193,16 @@ TEST_F(PinBridgeTest, KeysGoOnlyToTheOwnerAndNotWhileSuspended) {
     service.keys.push_back({BrlKey::kRouting, 3});
     bridge->PollKeys();
     EXPECT_EQ(received, 9);  // FF FF F0 00 03 00 04 04 00
+}
+
+// A transfer on the display's port: the service lets go of the device and
+// takes it back.
+TEST_F(PinBridgeTest, ALentPortSuspendsTheServicesDriverAndResumesIt) {
+    StartBridge();
+    HWND driver = bridge->Window();
+    EXPECT_EQ(SendMessage(driver, WM_PIN_SUSPEND, 1, 0), 1);
+    EXPECT_EQ(SendMessage(driver, WM_PIN_SUSPEND, 0, 0), 1);
+    EXPECT_EQ(service.suspends, (std::vector<bool>{true, false}));
 }
 
 // On the packet models the braille keys come back as chords: the dots with
