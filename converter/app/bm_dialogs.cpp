@@ -229,17 +229,19 @@ void CExtendInDlg::End(int result) {
             result = IDCANCEL;
         }
     }
-    if (m_Port.IsOpen() && m_Session.State() != BmReceiveSession::kNotStarted) m_Session.Close();
+    if (m_Port.IsOpen() && m_Session.Started()) m_Session.Close();
     Finish(result, m_Session.Error());
 }
 
 void CExtendInDlg::Act(BmStep step) {
+    // The end comes through the queue: a byte's handler runs inside the
+    // receive thread's hand-over, and the thread ends only after it.
     switch (step) {
         case BmStep::kDone:
-            End(IDOK);
+            PostMessage(WM_XFER_FINISH, 1, 0);
             break;
         case BmStep::kCancel:
-            End(IDCANCEL);
+            PostMessage(WM_XFER_FINISH, 1, 1);
             break;
         case BmStep::kShowList:
             PostMessage(WM_XFER_FINISH, 0, 0);
@@ -268,8 +270,12 @@ LRESULT CExtendInDlg::OnCommByte(WPARAM wParam, LPARAM) {
     return 0;
 }
 
-LRESULT CExtendInDlg::OnXferFinish(WPARAM wParam, LPARAM) {
-    if (wParam != 0 || m_Session.State() != BmReceiveSession::kListShown) return 0;
+LRESULT CExtendInDlg::OnXferFinish(WPARAM wParam, LPARAM lParam) {
+    if (wParam == 1) {
+        if (m_Port.IsOpen()) End(lParam == 0 ? IDOK : IDCANCEL);
+        return 0;
+    }
+    if (wParam != 0 || m_Session.State() != bm::ReceiveSession::kBetween) return 0;
     CBmDocListDlg list(this);
     const auto& headers = m_Session.Headers();
     for (unsigned i = 0; i < headers.size(); ++i) list.m_Lines.push_back(BmListLine(headers[i], i, m_TitleKana));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "editor/transfer/bm_frames.h"
+#include "editor/transfer/bm_sessions.h"
 
 namespace lom {
 
@@ -33,7 +34,6 @@ class BmSendSession {
     // Writes bytes to the device; false when the line failed.
     std::function<bool(const std::string&)> write;
 
-    enum State { kIdle = 0, kWaitStart = 5, kLines = 6 };
     static constexpr int kStartSilentTicks = 50;
     static constexpr int kLineSilentTicks = 180;
 
@@ -48,26 +48,19 @@ class BmSendSession {
     // The stop path: the abort frame when the start went out.
     void Abort();
 
-    int State() const { return state_; }
+    // 0 idle or finished, 5 waiting for the answer to '@', 6 header and lines.
+    int State() const { return session_ ? session_->state() : 0; }
     bool StartSent() const { return startSent_; }
-    std::size_t Total() const { return image_.size(); }
-    std::size_t Remaining() const { return remaining_; }
-    std::size_t Dropped() const { return dropped_; }
+    std::size_t Total() const { return session_ ? session_->Total() : 0; }
+    std::size_t Remaining() const { return session_ ? session_->Remaining() : 0; }
     const std::string& Error() const { return error_; }
     // "%ld%c(%lu)": percent sent, '%', bytes sent.
     std::string ProgressText() const;
 
   private:
-    BmStep Answer(unsigned char byte);
     BmStep Fail(const char* text, BmStep step);
 
-    std::string image_;
-    std::string header_;
-    std::unique_ptr<bm::RecordReader> reader_;
-    bm::FrameReader frames_;
-    std::size_t remaining_ = 0;
-    std::size_t dropped_ = 0;
-    int state_ = kIdle;
+    std::unique_ptr<bm::SendSession> session_;
     bool startSent_ = false;
     int silent_ = 0;
     std::string error_;
@@ -77,17 +70,9 @@ class BmReceiveSession {
   public:
     std::function<bool(const std::string&)> write;
 
-    enum State {
-        kNotStarted = -1,
-        kData = 0,
-        kWaitCount = 1,
-        kWaitHeaderAnswer = 2,
-        kWaitHeader = 3,
-        kWaitDocumentAnswer = 4,
-        kListShown = 255,
-    };
     static constexpr int kSilentTicks = 50;
 
+    BmReceiveSession();
     // Sends '!' and waits for the count of documents.
     void Begin();
     BmStep OnByte(unsigned char byte);
@@ -99,26 +84,22 @@ class BmReceiveSession {
     void Abort();
     void Close();
 
-    int State() const { return state_; }
+    // The states of the exchange (bm::ReceiveSession's).
+    int State() const { return session_.state(); }
+    bool Started() const { return started_; }
     const std::vector<std::string>& Headers() const { return headers_; }
     // The work file received so far: the header, then the line records.
     const std::string& Received() const { return file_; }
-    std::size_t Dropped() const { return dropped_; }
     const std::string& Error() const { return error_; }
 
   private:
-    BmStep OnItem(const bm::Item& item);
     BmStep Fail(const std::string& text);
-    bool Keep(const std::string& bytes);
+    void Send(const std::string& bytes);
 
-    bm::FrameReader frames_;
+    bm::ReceiveSession session_;
     std::vector<std::string> headers_;
     std::string file_;
-    std::string count_;
-    std::size_t dropped_ = 0;
-    unsigned documents_ = 0;
-    unsigned index_ = 0;
-    int state_ = kNotStarted;
+    bool started_ = false;
     int silent_ = 0;
     std::string error_;
 };

@@ -122,6 +122,15 @@ RECT ClientRectOf(HWND dialog, HWND control) {
     return RECT{a.x, a.y, b.x, b.y};
 }
 
+// The page range group: the page kind and the two page texts.
+void ExchangeRange(CDataExchange* dx, int& pageKind, std::string& first, std::string& last) {
+    DDX_Radio(dx, 1024, pageKind);
+    DDX_Text(dx, 1026, first);
+    DDV_MaxChars(dx, first, 8);
+    DDX_Text(dx, 1027, last);
+    DDV_MaxChars(dx, last, 8);
+}
+
 constexpr int kEnglishIds[] = {1058, 1042, 1052, 1043, 1059, 1044, 1045, 1061, 1050, 1051};
 
 }  // namespace
@@ -220,11 +229,7 @@ BOOL CBrl2BrlDlg::OnInitDialog() {
 }
 
 void CBrl2BrlDlg::DoDataExchange(CDataExchange* dx) {
-    DDX_Radio(dx, 1024, m.pageKind);
-    DDX_Text(dx, 1026, m.firstPageText);
-    DDV_MaxChars(dx, m.firstPageText, 8);
-    DDX_Text(dx, 1027, m.lastPageText);
-    DDV_MaxChars(dx, m.lastPageText, 8);
+    ExchangeRange(dx, m.pageKind, m.firstPageText, m.lastPageText);
     if (m.rangeOnly) return;
     DDX_Text(dx, 1028, m.cells);
     DDV_MinMaxInt(dx, m.cells, 10, 45);
@@ -266,11 +271,7 @@ BOOL CBrl2KanaDlg::OnInitDialog() {
 }
 
 void CBrl2KanaDlg::DoDataExchange(CDataExchange* dx) {
-    DDX_Radio(dx, 1024, m.pageKind);
-    DDX_Text(dx, 1026, m.firstPageText);
-    DDV_MaxChars(dx, m.firstPageText, 8);
-    DDX_Text(dx, 1027, m.lastPageText);
-    DDV_MaxChars(dx, m.lastPageText, 8);
+    ExchangeRange(dx, m.pageKind, m.firstPageText, m.lastPageText);
     DDX_Radio(dx, 1042, m.english);
     DDX_Radio(dx, 1044, m.startLanguage);
     DDX_Radio(dx, 1046, m.kanaForm);
@@ -325,11 +326,7 @@ BOOL CBrl2KanjiDlg::OnInitDialog() {
 }
 
 void CBrl2KanjiDlg::DoDataExchange(CDataExchange* dx) {
-    DDX_Radio(dx, 1024, m.pageKind);
-    DDX_Text(dx, 1026, m.firstPageText);
-    DDV_MaxChars(dx, m.firstPageText, 8);
-    DDX_Text(dx, 1027, m.lastPageText);
-    DDV_MaxChars(dx, m.lastPageText, 8);
+    ExchangeRange(dx, m.pageKind, m.firstPageText, m.lastPageText);
     DDX_Radio(dx, 1042, m.english);
     DDX_Radio(dx, 1044, m.startLanguage);
     DDX_Radio(dx, 1047, m.brailleKind);

@@ -32,27 +32,17 @@ int Number(std::string_view v) {
     return n;
 }
 
-std::string Lower(std::string_view v) {
+// ASCII letters in one case, the two-byte characters left alone.
+std::string InCase(std::string_view v, bool upper) {
     std::string out(v);
     for (std::size_t i = 0; i < out.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(out[i]);
         if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
             ++i;
-        } else if (c >= 'A' && c <= 'Z') {
-            out[i] = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
-std::string Upper(std::string_view v) {
-    std::string out(v);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(out[i]);
-        if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
-            ++i;
-        } else if (c >= 'a' && c <= 'z') {
+        } else if (upper && c >= 'a' && c <= 'z') {
             out[i] = static_cast<char>(c - 'a' + 'A');
+        } else if (!upper && c >= 'A' && c <= 'Z') {
+            out[i] = static_cast<char>(c - 'A' + 'a');
         }
     }
     return out;
@@ -111,7 +101,7 @@ int CLomDlg::LoadSettings() {
                 // An extension slot holds at most 31 characters: a longer
                 // value is not taken, the slot keeps its extension.
                 if (Is(key, e.key) && !value.empty() && value.size() <= kMaxExtension)
-                    m_App.m_aExtension[static_cast<std::size_t>(e.slot)] = Lower(value);
+                    m_App.m_aExtension[static_cast<std::size_t>(e.slot)] = InCase(value, false);
             }
         }
     }
@@ -141,7 +131,7 @@ void CLomDlg::SaveSettings() {
     out += "\n[Document Setting]\n";
     for (std::size_t i = 0; i < 14; ++i) out += std::string("DocumentPath.") + kFolderKeys[i] + "=" + m_App.m_aDocumentPath[i] + "\n";
     for (const ExtensionKey& e : kExtensionKeys)
-        out += std::string(e.key) + "=" + Upper(m_App.m_aExtension[static_cast<std::size_t>(e.slot)]) + "\n";
+        out += std::string(e.key) + "=" + InCase(m_App.m_aExtension[static_cast<std::size_t>(e.slot)], true) + "\n";
     // A failed write leaves the old file as it was; it is not reported.
     plat::ReplaceFileWith(SettingsPath(), out);
 }

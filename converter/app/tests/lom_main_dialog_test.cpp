@@ -5,9 +5,13 @@
 #include "converter/app/tests/lom_desk.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
 
 #include "converter/app/small_dlgs.h"
 #include "converter/conditions.h"
+#include "platform/sys/named_mutex.h"
 #include "platform/sys/registry.h"
 
 namespace lom_test {
@@ -233,6 +237,74 @@ TEST_F(MainDialog, AFailedFileStaysRegisteredForAnotherTry) {
     ASSERT_TRUE(list);
     EXPECT_EQ(::SendMessage(Control(list, lom::IDC_FILE_LIST), LB_GETCOUNT, 0, 0), 1);
     Key(VK_ESCAPE);
+}
+
+TEST_F(MainDialog, EscDuringARunStopsItAndKeepsTheOldDestination) {
+    Write(Path("long.brf"), "old");
+    Start();
+    ChooseFormats(kPosKanji, kPosFormatNabcc);
+    ChooseDestination(Path("long.brf"));
+    Box("確認", Sjis(u8"同じ名前のファイルが存在します。\n上書きしてよろしいですか？"), IDYES);
+    std::u16string text;
+    for (int i = 0; i < 20000; ++i) text += u"あい\r\n";
+    PutClipboard(CF_UNICODETEXT, std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+    Alt('X');
+    ASSERT_TRUE(Dialog(Sjis(u8"変換条件設定").c_str()));
+    // Enter starts the run; an Esc that comes while it runs reaches the
+    // run's loop (the desk types a key only once the one before it was
+    // handled, so this Esc comes from another thread, as the keyboard's do).
+    HWND main = Main();
+    std::thread keyboard([main] {
+        for (int i = 0; i < 10000 && FindWindow(WC_DIALOG, "変換条件設定"); ++i) ::usleep(1000);
+        ::PostMessage(main, WM_KEYDOWN, VK_ESCAPE, 1);
+    });
+    desk_->PressKey(VK_RETURN);
+    keyboard.join();
+    desk_->RunUntilIdle();
+    std::optional<Desk::MessageBoxSeen> box = desk_->MessageBoxShown();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->caption, "エラー");
+    const std::string stopped = "の変換処理を中止しました。";
+    EXPECT_EQ(box->text.substr(box->text.size() - std::min(box->text.size(), stopped.size())), stopped) << Utf8(box->text);
+    desk_->AnswerMessageBox(IDOK);
+    desk_->RunUntilIdle();
+    EXPECT_EQ(Read(Path("long.brf")), "old");
+    EXPECT_TRUE(desk_->Running()) << "the main dialog stays for another try";
+}
+
+TEST_F(MainDialog, TheVersionSwitchShowsTheVersionBoxAndEnds) {
+    Start({"/v"});
+    HWND about = Dialog("ﾊﾞｰｼﾞｮﾝ情報");
+    ASSERT_TRUE(about);
+    EXPECT_EQ(desk_->Text(desk_->ControlByText(about, "ミルベス for Windows Ver 3.00")), "ミルベス for Windows Ver 3.00");
+    Key(VK_RETURN);
+    EXPECT_FALSE(desk_->Running()) << "the program ends when the box is closed";
+}
+
+TEST_F(MainDialog, ASecondStartWithoutTheFirstsWindowSaysSoAndEnds) {
+    plat::NamedMutex first;
+    ASSERT_TRUE(first.Create(lom::kLomCaption));
+    Start();
+    Box(lom::kLomCaption, Sjis(u8"すでに起動しています。"), IDOK);
+    EXPECT_FALSE(desk_->Running());
+    EXPECT_FALSE(Main());
+}
+
+TEST_F(MainDialog, TheExtensionSettingsComeFromTheSystemMenu) {
+    Write(Path("memo.brl"), "AB\r\n");
+    Start();
+    desk_->OnUi([&] { ::PostMessage(Main(), WM_SYSCOMMAND, lom::kSysExtensions, 0); });
+    desk_->RunUntilIdle();
+    ASSERT_TRUE(Dialog(Sjis(u8"基本拡張子設定").c_str()));
+    Type("nab");
+    Key(VK_RETURN);
+    // The NABCC files are now *.nab: the source dialog takes memo.nab only.
+    fs::rename(Path("memo.brl"), Path("memo.nab"));
+    ChooseFormats(kPosNabcc, kPosFormatNabcc);
+    RegisterSources({Path("memo.nab")});
+    EXPECT_FALSE(desk_->MessageBoxShown());
+    Key(VK_ESCAPE);
+    EXPECT_NE(Read(lom::LomFolder() + "/Lom.ini").find("NabccEx=NAB\n"), std::string::npos);
 }
 
 }  // namespace
