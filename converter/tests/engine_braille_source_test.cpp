@@ -219,27 +219,41 @@ TEST_F(EngineDesk, BrailleTextBecomesADocumentNumberedFromTheFirstPage) {
 // The native formats shown as kana number their pages in plain digits: the
 // first page number holds there too, only the digits differ.
 TEST_F(EngineDesk, KanaShownDocumentsAreNumberedFromTheFirstPageInPlainDigits) {
-    const std::string source = Path("pages.kan");
-    WriteBytes(source, "\xB1\r\n\f\xB2\r\n");  // ｱ, a page break, ｲ
+    // ｱ, a page break, ｲ: as kana text, and as kanji-kana text read as the same kana.
+    WriteBytes(Path("pages.kan"), "\xB1\r\n\f\xB2\r\n");
+    WriteBytes(Path("pages.txt"), Utf16File(u8"あ\r\n\fい\r\n"));
     struct Case {
+        int from;
+        int to;
+        const char* name;
         int form;
         std::vector<std::string> want;  // the ends of the page-number lines
     };
     // The number sign ⠼ (FC), then the number: 5 and 6 as text, or as the
     // braille digits ⠑ (91) and ⠋ (8B).
+    const std::vector<std::string> plain = {"FC 35 0D", "FC 36 0D"};
+    const std::vector<std::string> braille = {"FC 91 0D", "FC 8B 0D"};
     const Case cases[] = {
-        {1, {"FC 35 0D", "FC 36 0D"}},
-        {2, {"FC 35 0D", "FC 36 0D"}},
-        {0, {"FC 91 0D", "FC 8B 0D"}},
+        {7, 1, "pages.kq", 1, plain},
+        {7, 1, "pages.kq", 2, plain},
+        {7, 1, "pages.kq", 0, braille},
+        {7, 2, "pages.kq2", 2, plain},
+        {7, 2, "pages.kq2", 0, braille},
+        {0, 1, "kanji.kq", 1, plain},
+        {0, 2, "kanji.kq2", 0, braille},
+        // Only the two native formats show kana: any other document has
+        // braille digits whatever the record's character form.
+        {7, 5, "pages.bse", 1, braille},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.form);
+        SCOPED_TRACE(std::string(c.name) + " form " + std::to_string(c.form));
         lom::ConversionConditions r = Layout(32, 18, 1);
         r.FirstPageNumber() = 5;
         r.CharForm() = c.form;
-        ASSERT_EQ(Run(7, source, 1, Path("pages.kq"), r), 1) << Utf8OfSjis(error_);
+        ASSERT_EQ(Run(c.from, Path(c.from == 0 ? "pages.txt" : "pages.kan"), c.to, Path(c.name), r), 1)
+            << Utf8OfSjis(error_);
         std::vector<std::string> numbers;
-        for (const auto& l : LoadDocument(Path("pages.kq")))
+        for (const auto& l : LoadDocument(Path(c.name)))
             if ((l.flags & 0xE0) == 0x40)
                 numbers.push_back(Hex(l.text.substr(l.text.size() >= 3 ? l.text.size() - 3 : 0)));
         EXPECT_EQ(numbers, c.want);

@@ -149,7 +149,7 @@ int CTenjiBuffer::PlaceCursorAfterLoad() {
 
 int CTenjiBuffer::SaveFile(const std::string& path, const TenjiRange* range, int formatId) {
     if (path.empty() || !m_nAttached) return 0;
-    if (formatId == -1) formatId = DocWriteFormatOfPath(path);
+    if (formatId == -1) formatId = GetFormatID(path);
     if (formatId < 0 || formatId >= kWritableFormatCount) return 0;
     if (CallWriter(path, range, formatId) != kFmtOk) return 0;
     // A range written to another file leaves the document as it was: its own

@@ -39,17 +39,6 @@ int DocFormatOfPath(std::string_view path) {
     return -1;
 }
 
-int DocWriteFormatOfPath(std::string_view path) {
-    const int id = DocFormatOfPath(path);
-    if (id >= 0) return id;
-    std::size_t dot = path.find_last_of('.');
-    if (dot == std::string_view::npos) return -1;
-    std::string_view extension = path.substr(dot + 1);
-    if (SameIgnoringCase(extension, "BRL")) return kFormatBrl;
-    if (SameIgnoringCase(extension, "BRF")) return kFormatBrf;
-    return -1;
-}
-
 std::string_view DocFormatExtension(int formatId) {
     for (const FormatRow& row : kFormats)
         if (row.id == formatId) return row.extension;

@@ -16,10 +16,6 @@
 // Format id of a file name's extension (the text after the last "."),
 // compared without regard to case; -1 when there is none or no match.
 int DocFormatOfPath(std::string_view path);
-// The format a file is written in by its extension: those of
-// DocFormatOfPath, and the converter's two output formats "BRL" and "BRF",
-// which are written but never read; -1 for any other extension.
-int DocWriteFormatOfPath(std::string_view path);
 // Extension of a format id ("KQ2"), empty for id 13 and unknown ids.
 std::string_view DocFormatExtension(int formatId);
 

@@ -160,40 +160,6 @@ std::string Contents(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The converter's two output formats are written by their extension too;
-// they name no format a document is read in.
-TEST_F(BufferFormatTest, BrlAndBrfAreWrittenByTheirExtension) {
-    struct Case {
-        const char* name;
-        int id;
-    };
-    const Case cases[] = {{"out.brl", kFormatBrl}, {"OUT.BRF", kFormatBrf}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        LoadEveryKind();
-        const std::string path = Path(c.name);
-        ASSERT_EQ(buf.SaveFile(path, nullptr, -1), 1);
-        EXPECT_EQ(buf.m_nFormatID, c.id);
-        std::ifstream in(path, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (c.id == kFormatBrf) {
-            // The page images' header: page count, cells and lines, CR LF.
-            ASSERT_GT(bytes.size(), 514u);
-            EXPECT_EQ(bytes.substr(504, 10), "00023222\r\n");
-        } else {
-            // NABCC lines, no header: the heading ⠓⠑⠁⠙ comes first.
-            EXPECT_EQ(bytes.substr(0, 6), "HEAD\r\n");
-        }
-        EXPECT_EQ(CTenjiBuffer::GetFormatID(path), -1);
-        CTenjiBuffer back;
-        ASSERT_EQ(back.Attach(nullptr, nullptr), 1);
-        EXPECT_EQ(back.LoadFile(path, 0, -1), 0);
-    }
-    // Only the whole extension names them.
-    LoadEveryKind();
-    EXPECT_EQ(buf.SaveFile(Path("out.brlx"), nullptr, -1), 0);
-}
-
 TEST_F(BufferFormatTest, TheNoteTakersRecordLimitRefusesTheSaveAndSaysWhy) {
     std::vector<TenjiLine> lines(8001, MakeLine(Cells(u8"⠁\r")));
     Load(lines);
