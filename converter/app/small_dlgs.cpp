@@ -1,8 +1,13 @@
 #include "converter/app/small_dlgs.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "converter/lom_formats.h"
 #include "converter/lom_services.h"
@@ -13,6 +18,8 @@
 #include "platform/core/files.h"
 #include "platform/core/sjis.h"
 #include "platform/win/win.h"
+
+extern char** environ;
 
 namespace lom {
 
@@ -151,6 +158,25 @@ const DialogTemplate kLomFile = {
     },
 };
 
+const DialogTemplate kFileSetting = {
+    static_cast<int>(IDD_FILE_SETTING),
+    "ファイル一括処理",
+    RECT{40, 40, 40 + 440, 40 + 200},
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    {
+        {WC_STATIC, IDC_STATIC, "読み込みファイル名(&I)", RECT{12, 12, 300, 30}, kLabel},
+        {WC_EDIT, IDC_FS_LIST, "", RECT{12, 34, 320, 54}, kEdit},
+        {WC_BUTTON, IDC_FS_BROWSE, "参照(&A)...", RECT{328, 32, 428, 56}, BS_PUSHBUTTON | kTab},
+        {WC_BUTTON, IDC_STATIC, "エラー報告", RECT{12, 64, 428, 108}, BS_GROUPBOX},
+        {WC_BUTTON, IDC_FS_OPEN, "メモ帳で開く(&N)", RECT{24, 82, 200, 102}, BS_AUTORADIOBUTTON | kTab},
+        {WC_BUTTON, IDC_FS_SAVE, "ファイルに保存する(&F)", RECT{210, 82, 420, 102}, BS_AUTORADIOBUTTON},
+        {WC_STATIC, IDC_STATIC, "エラー報告ファイル名(&O)", RECT{12, 116, 300, 134}, kLabel},
+        {WC_EDIT, IDC_FS_REPORT, "", RECT{12, 138, 428, 158}, kEdit},
+        {WC_BUTTON, IDOK, "OK", RECT{236, 168, 328, 192}, BS_DEFPUSHBUTTON | kTab},
+        {WC_BUTTON, IDCANCEL, "ｷｬﾝｾﾙ", RECT{336, 168, 428, 192}, BS_PUSHBUTTON | kTab},
+    },
+};
+
 constexpr const char* kSpeeds[16] = {"110",   "300",   "600",    "1200",   "2400",   "4800",
                                      "9600",  "14400", "19200",  "38400",  "56000",  "57600",
                                      "115200", "230400", "460800", "921600"};
@@ -201,6 +227,7 @@ void RegisterLomAppLayouts() {
         AfxRegisterDialogLayout(IDD_WORD_INPUT, &kWordInput);
         AfxRegisterDialogLayout(IDD_IN_FILE_LIST, &kInFileList);
         AfxRegisterDialogLayout(IDD_LOM_FILE, &kLomFile);
+        AfxRegisterDialogLayout(IDD_FILE_SETTING, &kFileSetting);
         AfxRegisterString(101, "ﾊﾞｰｼﾞｮﾝ情報(&A)...");
         return true;
     }();
@@ -610,6 +637,90 @@ void CLomFileDialog::OnOK() {
     }
     m_strFileName = path;
     EndDialog(IDOK);
+}
+
+// ---- batch settings ----
+
+BEGIN_MESSAGE_MAP(CFileSettingDlg, CLomDialog)
+    ON_BN_CLICKED(IDC_FS_BROWSE, OnBrowse)
+    ON_BN_CLICKED(IDC_FS_OPEN, OnReportChoice)
+    ON_BN_CLICKED(IDC_FS_SAVE, OnReportChoice)
+END_MESSAGE_MAP()
+
+CFileSettingDlg::CFileSettingDlg(CWnd* parent) : CLomDialog(IDD_FILE_SETTING, parent) { RegisterLomAppLayouts(); }
+
+BOOL CFileSettingDlg::OnInitDialog() {
+    if (!m_strTitle.empty()) SetWindowText(m_strTitle + "のファイル一括処理");
+    std::string folder;
+    GetModuleFolder(&folder);
+    m_strReportFile = folder + "SvDicErr.txt";
+    const BOOL result = CLomDialog::OnInitDialog();
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_FS_REPORT), m_iReport == 1);
+    return result;
+}
+
+void CFileSettingDlg::DoDataExchange(CDataExchange* dx) {
+    DDX_Text(dx, IDC_FS_LIST, m_strListFile);
+    DDV_MaxChars(dx, m_strListFile, 256);
+    DDX_Radio(dx, IDC_FS_OPEN, m_iReport);
+    DDX_Text(dx, IDC_FS_REPORT, m_strReportFile);
+    DDV_MaxChars(dx, m_strReportFile, 256);
+}
+
+void CFileSettingDlg::OnBrowse() {
+    UpdateData(TRUE);
+    CLomFileDialog dlg(this);
+    dlg.m_strTitle = "読み込みファイル名";
+    dlg.m_strExtension = "txt";
+    GetModuleFolder(&dlg.m_strFolder);
+    if (dlg.DoModal() != IDOK) return;
+    m_strListFile = dlg.PathName();
+    UpdateData(FALSE);
+}
+
+void CFileSettingDlg::OnReportChoice() {
+    UpdateData(TRUE);
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_FS_REPORT), m_iReport == 1);
+}
+
+void CFileSettingDlg::Refuse(const std::string& text, int field) {
+    LomMessageBox(m_hWnd, text, "エラー", MB_OK | MB_ICONERROR);
+    SelectInEdit(m_hWnd, field, 0, -1);
+}
+
+void CFileSettingDlg::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    if (m_strListFile.empty()) return Refuse("読み込みファイル名が未入力です。", IDC_FS_LIST);
+    if (!IsFileExist(m_strListFile)) return Refuse("読み込みファイルが存在しません。", IDC_FS_LIST);
+    if (m_iReport == 1) {
+        if (m_strReportFile.empty()) return Refuse("エラー報告ファイル名が未入力です。", IDC_FS_REPORT);
+        if (m_strReportFile == m_strListFile)
+            return Refuse("読み込みファイル名と同じ名前のファイル名が指定されています。", IDC_FS_REPORT);
+        if (IsFileExist(m_strReportFile) &&
+            LomMessageBox(m_hWnd, Fmt("ファイル %s は既に存在します。\n上書きしますか？", m_strReportFile), "確認",
+                          MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES) {
+            SelectInEdit(m_hWnd, IDC_FS_REPORT, 0, -1);
+            return;
+        }
+    }
+    EndDialog(IDOK);
+}
+
+bool OpenInTextViewer(const std::string& path) {
+    const std::string file = NativePath(path);
+    char* args[] = {const_cast<char*>("xdg-open"), const_cast<char*>(file.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, "xdg-open", &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return false;
+    // The viewer runs on by itself; xdg-open's own process is collected
+    // when it ends, so that no child is left behind.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    return true;
 }
 
 }  // namespace lom

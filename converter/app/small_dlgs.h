@@ -143,4 +143,36 @@ class CLomFileDialog : public CLomDialog {
     bool OnFileNameOK(const std::string& path);
 };
 
+// The settings of a batch run over a list file: the list file, and whether
+// its error report is opened in the desktop's text viewer or saved.
+inline constexpr UINT IDD_FILE_SETTING = 191;
+inline constexpr int IDC_FS_LIST = 1011;
+inline constexpr int IDC_FS_BROWSE = 1005;
+inline constexpr int IDC_FS_OPEN = 1013;
+inline constexpr int IDC_FS_SAVE = 1014;
+inline constexpr int IDC_FS_REPORT = 1015;
+
+class CFileSettingDlg : public CLomDialog {
+  public:
+    explicit CFileSettingDlg(CWnd* parent = nullptr);
+    std::string m_strTitle;
+    std::string m_strListFile;
+    std::string m_strReportFile;
+    int m_iReport = 0;  // 0 open in the text viewer, 1 save to the report file
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnOK() override;
+    void OnBrowse();
+    void OnReportChoice();
+    DECLARE_MESSAGE_MAP()
+
+  private:
+    void Refuse(const std::string& text, int field);
+};
+
+// Opens a report in the desktop's default text viewer: xdg-open started
+// directly (no shell reads the path) and not waited for. False when it
+// could not be started.
+bool OpenInTextViewer(const std::string& path);
+
 }  // namespace lom

@@ -204,6 +204,31 @@ TEST_F(MainDialog, ClipboardNabccTextGoesIntoANabccFileUnchanged) {
     EXPECT_EQ(Read(Path("clip.brl")), std::string("\xFF\xFE" "A\0B\0\r\0\n\0", 10)) << "no condition dialog, no change";
 }
 
+TEST_F(MainDialog, ClipboardTextReplacesAFileOnAnotherDiskOnlyOnceWritten) {
+    // The work file lies in the data folder; a destination on another file
+    // system cannot be reached by a rename, and its old content must stay
+    // until the new one is there.
+    const fs::path other = fs::path("/dev/shm") / ("lom-test-" + std::to_string(::getpid()));
+    struct stat a {}, b {};
+    fs::create_directories(other);
+    if (::stat(other.c_str(), &a) != 0 || ::stat(plat::DataFolder().c_str(), &b) != 0 || a.st_dev == b.st_dev) {
+        fs::remove_all(other);
+        GTEST_SKIP() << "no second file system to write to";
+    }
+    const std::string dest = (other / "clip.brl").string();
+    Write(dest, "old");
+    Start();
+    ChooseFormats(kPosNabcc, kPosNabcc);
+    Alt('2');
+    ChooseDestination(dest);
+    Box("確認", Sjis(u8"同じ名前のファイルが存在します。\n上書きしてよろしいですか？"), IDYES);
+    PutClipboard(CF_UNICODETEXT, std::string("A\0B\0", 4));
+    Alt('X');
+    Box("確認", Sjis(u8"処理が完了しました。"), IDOK);
+    EXPECT_EQ(Read(dest), std::string("\xFF\xFE" "A\0B\0", 6));
+    fs::remove_all(other);
+}
+
 TEST_F(MainDialog, ClipboardKanjiTextBecomesNabccOnTheClipboard) {
     Start();
     ChooseFormats(kPosKanji, kPosNabcc);

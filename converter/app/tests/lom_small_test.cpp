@@ -1,6 +1,9 @@
 // The converter's settings file, its small dialogs' checks, the version
 // switch and the trace file.
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "converter/app/small_dlgs.h"
 #include "converter/app/tests/lom_desk.h"
@@ -286,6 +289,48 @@ TEST_F(SmallDialogs, TheOverwriteQuestionSaysWhichButtonEndedIt) {
         EXPECT_EQ(result, IDOK);
         EXPECT_EQ(*code, c.code) << c.letter;
     }
+}
+
+TEST_F(SmallDialogs, TheBatchSettingsCheckTheirNames) {
+    Write(Path("list.txt"), "word\n");
+    int result = 0;
+    Run<lom::CFileSettingDlg>([](lom::CFileSettingDlg& d) { d.m_strTitle = "ユーザー辞書"; }, &result);
+    HWND dlg = Dialog(Sjis(u8"ユーザー辞書のファイル一括処理").c_str());
+    ASSERT_TRUE(dlg);
+    EXPECT_FALSE(desk_->Enabled(Control(dlg, lom::IDC_FS_REPORT)));
+    Key(VK_RETURN);
+    Box("エラー", Sjis(u8"読み込みファイル名が未入力です。"), IDOK);
+    Type(Path("none.txt"));
+    Key(VK_RETURN);
+    Box("エラー", Sjis(u8"読み込みファイルが存在しません。"), IDOK);
+    Type(Path("list.txt"));
+    Alt('F');  // ファイルに保存する
+    EXPECT_TRUE(desk_->Enabled(Control(dlg, lom::IDC_FS_REPORT)));
+    desk_->OnUi([&] { ::SetWindowText(Control(dlg, lom::IDC_FS_REPORT), Path("list.txt").c_str()); });
+    Key(VK_RETURN);
+    Box("エラー", Sjis(u8"読み込みファイル名と同じ名前のファイル名が指定されています。"), IDOK);
+    desk_->OnUi([&] { ::SetWindowText(Control(dlg, lom::IDC_FS_REPORT), Path("report.txt").c_str()); });
+    Key(VK_RETURN);
+    EXPECT_FALSE(desk_->Running());
+    EXPECT_EQ(result, IDOK);
+}
+
+TEST(LomViewer, TheReportOpensInTheTextViewerWithoutAShell) {
+    // A stand-in xdg-open first on the path notes the arguments it gets.
+    const fs::path bin = fs::path(plat::TempFolder()) / "viewer-bin";
+    fs::create_directories(bin);
+    const std::string noted = (bin / "args").string();
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << noted << "'\n";
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const std::string path = (bin / "err report; touch gotcha $(id).txt").string();
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+    ASSERT_TRUE(lom::OpenInTextViewer(path));
+    for (int i = 0; i < 500 && !fs::exists(noted); ++i) ::usleep(10000);
+    ::usleep(50000);
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(ReadBytes(noted), path + "\n");
+    EXPECT_FALSE(fs::exists("gotcha"));
 }
 
 }  // namespace
