@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "converter/work_files.h"
-
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
 #include "platform/core/files.h"
@@ -50,7 +49,8 @@ const DialogTemplate kDocList = {
     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
     {
         {WC_STATIC, IDC_STATIC, "文書一覧(&L)", RECT{12, 12, 408, 30}, SS_LEFTNOWORDWRAP},
-        {WC_LISTBOX, IDC_BM_DOC_LIST, "", RECT{12, 34, 408, 210}, LBS_NOTIFY | WS_BORDER | WS_TABSTOP},
+        {WC_LISTBOX, IDC_BM_DOC_LIST, "", RECT{12, 34, 408, 210},
+         LBS_NOTIFY | WS_BORDER | WS_TABSTOP},
         {WC_BUTTON, IDOK, "OK", RECT{212, 222, 306, 246}, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
         {WC_BUTTON, IDCANCEL, "ｷｬﾝｾﾙ", RECT{312, 222, 408, 246}, BS_PUSHBUTTON | WS_TABSTOP},
     },
@@ -85,17 +85,11 @@ bool CBmTransferDlg::OpenPort() {
     return true;
 }
 
-void CBmTransferDlg::StartReading() {
-    m_Port.StartReading(m_hWnd, m_nPort, m_nMode != 1);
-}
+void CBmTransferDlg::StartReading() { m_Port.StartReading(m_hWnd, m_nPort, m_nMode != 1); }
 
-void CBmTransferDlg::ClosePort() {
-    m_Port.Close();
-}
+void CBmTransferDlg::ClosePort() { m_Port.Close(); }
 
-bool CBmTransferDlg::Write(const std::string& bytes) {
-    return m_Port.Write(bytes);
-}
+bool CBmTransferDlg::Write(const std::string& bytes) { return m_Port.Write(bytes); }
 
 void CBmTransferDlg::Finish(int result, const std::string& error) {
     KillTimer(kSendTimer);
@@ -117,12 +111,14 @@ BOOL CBmTransferDlg::PreTranslateMessage(MSG* msg) {
 // ---- sending ----
 
 BEGIN_MESSAGE_MAP(CBmOutFileDlg, CBmTransferDlg)
-    ON_WM_TIMER()
-    ON_MESSAGE(kCommByte, OnCommByte)
-    ON_MESSAGE(WM_XFER_FINISH, OnXferFinish)
+ON_WM_TIMER()
+ON_MESSAGE(kCommByte, OnCommByte)
+ON_MESSAGE(WM_XFER_FINISH, OnXferFinish)
 END_MESSAGE_MAP()
 
-CBmOutFileDlg::CBmOutFileDlg(CWnd* parent) : CBmTransferDlg(IDD_BM_OUT_FILE, parent) { RegisterTransferLayouts(); }
+CBmOutFileDlg::CBmOutFileDlg(CWnd* parent) : CBmTransferDlg(IDD_BM_OUT_FILE, parent) {
+    RegisterTransferLayouts();
+}
 
 BOOL CBmOutFileDlg::OnInitDialog() {
     CBmTransferDlg::OnInitDialog();
@@ -203,12 +199,14 @@ void CBmOutFileDlg::OnOK() {
 // ---- receiving ----
 
 BEGIN_MESSAGE_MAP(CExtendInDlg, CBmTransferDlg)
-    ON_WM_TIMER()
-    ON_MESSAGE(kCommByte, OnCommByte)
-    ON_MESSAGE(WM_XFER_FINISH, OnXferFinish)
+ON_WM_TIMER()
+ON_MESSAGE(kCommByte, OnCommByte)
+ON_MESSAGE(WM_XFER_FINISH, OnXferFinish)
 END_MESSAGE_MAP()
 
-CExtendInDlg::CExtendInDlg(CWnd* parent) : CBmTransferDlg(IDD_EXTEND_IN, parent) { RegisterTransferLayouts(); }
+CExtendInDlg::CExtendInDlg(CWnd* parent) : CBmTransferDlg(IDD_EXTEND_IN, parent) {
+    RegisterTransferLayouts();
+}
 
 BOOL CExtendInDlg::OnInitDialog() {
     CBmTransferDlg::OnInitDialog();
@@ -260,7 +258,8 @@ void CExtendInDlg::OnTimer(UINT_PTR id) {
         return;
     }
     char text[64];
-    std::snprintf(text, sizeof text, "%lu Bytes", static_cast<unsigned long>(m_Session.Received().size()));
+    std::snprintf(text, sizeof text, "%lu Bytes",
+                  static_cast<unsigned long>(m_Session.Received().size()));
     SetDlgItemText(IDC_BM_BYTES, text);
     Act(m_Session.OnTick(m_Port.InQueue() <= 0));
 }
@@ -278,7 +277,8 @@ LRESULT CExtendInDlg::OnXferFinish(WPARAM wParam, LPARAM lParam) {
     if (wParam != 0 || m_Session.State() != bm::ReceiveSession::kBetween) return 0;
     CBmDocListDlg list(this);
     const auto& headers = m_Session.Headers();
-    for (unsigned i = 0; i < headers.size(); ++i) list.m_Lines.push_back(BmListLine(headers[i], i, m_TitleKana));
+    for (unsigned i = 0; i < headers.size(); ++i)
+        list.m_Lines.push_back(BmListLine(headers[i], i, m_TitleKana));
     if (list.DoModal() == IDOK && list.m_nSelected >= 0) {
         m_Session.Choose(static_cast<unsigned>(list.m_nSelected));
     } else {
@@ -298,7 +298,9 @@ void CExtendInDlg::OnOK() {
 
 // ---- the device's documents ----
 
-CBmDocListDlg::CBmDocListDlg(CWnd* parent) : CLomDialog(IDD_BM_DOC_LIST, parent) { RegisterTransferLayouts(); }
+CBmDocListDlg::CBmDocListDlg(CWnd* parent) : CLomDialog(IDD_BM_DOC_LIST, parent) {
+    RegisterTransferLayouts();
+}
 
 BOOL CBmDocListDlg::OnInitDialog() {
     if (m_Lines.empty()) {
@@ -306,7 +308,8 @@ BOOL CBmDocListDlg::OnInitDialog() {
         return TRUE;
     }
     for (const std::string& line : m_Lines)
-        ::SendDlgItemMessage(m_hWnd, IDC_BM_DOC_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+        ::SendDlgItemMessage(m_hWnd, IDC_BM_DOC_LIST, LB_ADDSTRING, 0,
+                             reinterpret_cast<LPARAM>(line.c_str()));
     return CLomDialog::OnInitDialog();
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "converter/app/bm_port.h"
 #include "converter/app/bm_sessions.h"
 #include "converter/app/lom_voice.h"
-#include "converter/app/bm_port.h"
 
 namespace lom {
 

@@ -49,19 +49,26 @@ class Builder {
     }
     // The page range: a group with the page kind and the two page fields.
     Builder& Range() {
-        t_.items.push_back({WC_BUTTON, 1055, "変換元頁種別(&A)", RECT{12, y_, W - 12, y_ + 96}, BS_GROUPBOX});
-        t_.items.push_back({WC_BUTTON, 1024, "物理頁", RECT{24, y_ + 18, 150, y_ + 38}, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP});
-        t_.items.push_back({WC_BUTTON, 1025, "点訳頁", RECT{156, y_ + 18, 290, y_ + 38}, BS_AUTORADIOBUTTON});
-        t_.items.push_back({WC_STATIC, 1056, "変換元開始頁(&S)", RECT{24, y_ + 45, 200, y_ + 63}, kLabel});
+        t_.items.push_back(
+            {WC_BUTTON, 1055, "変換元頁種別(&A)", RECT{12, y_, W - 12, y_ + 96}, BS_GROUPBOX});
+        t_.items.push_back({WC_BUTTON, 1024, "物理頁", RECT{24, y_ + 18, 150, y_ + 38},
+                            BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP});
+        t_.items.push_back(
+            {WC_BUTTON, 1025, "点訳頁", RECT{156, y_ + 18, 290, y_ + 38}, BS_AUTORADIOBUTTON});
+        t_.items.push_back(
+            {WC_STATIC, 1056, "変換元開始頁(&S)", RECT{24, y_ + 45, 200, y_ + 63}, kLabel});
         t_.items.push_back({WC_EDIT, 1026, "", RECT{204, y_ + 42, 320, y_ + 62}, kEdit});
-        t_.items.push_back({WC_STATIC, 1057, "変換元終了頁(&E)", RECT{24, y_ + 71, 200, y_ + 89}, kLabel});
+        t_.items.push_back(
+            {WC_STATIC, 1057, "変換元終了頁(&E)", RECT{24, y_ + 71, 200, y_ + 89}, kLabel});
         t_.items.push_back({WC_EDIT, 1027, "", RECT{204, y_ + 68, 320, y_ + 88}, kEdit});
         y_ += 102;
         return *this;
     }
     DialogTemplate Done() {
-        t_.items.push_back({WC_BUTTON, IDOK, "実行(&X)", RECT{W - 204, y_ + 4, W - 110, y_ + 28}, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP});
-        t_.items.push_back({WC_BUTTON, IDCANCEL, "ｷｬﾝｾﾙ", RECT{W - 104, y_ + 4, W - 12, y_ + 28}, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP});
+        t_.items.push_back({WC_BUTTON, IDOK, "実行(&X)", RECT{W - 204, y_ + 4, W - 110, y_ + 28},
+                            BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP});
+        t_.items.push_back({WC_BUTTON, IDCANCEL, "ｷｬﾝｾﾙ", RECT{W - 104, y_ + 4, W - 12, y_ + 28},
+                            BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP});
         t_.rect = RECT{40, 40, 40 + W, 40 + y_ + 38};
         return t_;
     }
@@ -71,31 +78,34 @@ class Builder {
     int y_ = 8;
 };
 
-const DialogTemplate kBrl2Brl = Builder(IDD_BRL2BRL)
-                                    .Range()
-                                    .Field(1038, "変換先１行文字数(&C)", 1028)
-                                    .Field(1039, "変換先１頁行数(&L)", 1029)
-                                    .Group(1037, "変換先頁付け(&P)", {{1030, "付ける"}, {1031, "付けない"}})
-                                    .Group(1040, "折れ線面(&S)",
-                                           {{1032, "付けない"}, {1033, "全面"}, {1034, "奇数面のみ"}, {1035, "偶数面のみ"}})
-                                    .Field(1041, "折れ線行(&R)   カンマ区切りの数値", 1036)
-                                    .Done();
+const DialogTemplate kBrl2Brl =
+    Builder(IDD_BRL2BRL)
+        .Range()
+        .Field(1038, "変換先１行文字数(&C)", 1028)
+        .Field(1039, "変換先１頁行数(&L)", 1029)
+        .Group(1037, "変換先頁付け(&P)", {{1030, "付ける"}, {1031, "付けない"}})
+        .Group(1040, "折れ線面(&S)",
+               {{1032, "付けない"}, {1033, "全面"}, {1034, "奇数面のみ"}, {1035, "偶数面のみ"}})
+        .Field(1041, "折れ線行(&R)   カンマ区切りの数値", 1036)
+        .Done();
 
-const DialogTemplate kBrl2Kana = Builder(IDD_BRL2KANA)
-                                     .Range()
-                                     .Group(1058, "変換元英字処理(&B)", {{1042, "１級"}, {1049, "２級"}, {1043, "情報処理"}})
-                                     .Group(1059, "変換元英字初期動作(&I)", {{1044, "日本語"}, {1045, "英語"}})
-                                     .Group(1060, "変換先かな処理(&M)",
-                                            {{1046, "半角"}, {1047, "全角カタカナ"}, {1048, "全角ひらがな"}})
-                                     .Group(1061, "変換先英数処理(&Z)", {{1050, "半角"}, {1051, "全角"}})
-                                     .Done();
+const DialogTemplate kBrl2Kana =
+    Builder(IDD_BRL2KANA)
+        .Range()
+        .Group(1058, "変換元英字処理(&B)", {{1042, "１級"}, {1049, "２級"}, {1043, "情報処理"}})
+        .Group(1059, "変換元英字初期動作(&I)", {{1044, "日本語"}, {1045, "英語"}})
+        .Group(1060, "変換先かな処理(&M)",
+               {{1046, "半角"}, {1047, "全角カタカナ"}, {1048, "全角ひらがな"}})
+        .Group(1061, "変換先英数処理(&Z)", {{1050, "半角"}, {1051, "全角"}})
+        .Done();
 
 const DialogTemplate kBrl2Kanji =
     Builder(IDD_BRL2KANJI)
         .Range()
         .Group(1058, "変換元英字処理(&B)", {{1042, "１級"}, {1052, "２級"}, {1043, "情報処理"}})
         .Group(1059, "変換元英字初期動作(&I)", {{1044, "日本語"}, {1045, "英語"}})
-        .Group(1060, "変換元文字種(&M)", {{1047, "かな分かち書き"}, {1048, "六点漢字"}, {1049, "漢点字"}, {1053, "UJBCC"}})
+        .Group(1060, "変換元文字種(&M)",
+               {{1047, "かな分かち書き"}, {1048, "六点漢字"}, {1049, "漢点字"}, {1053, "UJBCC"}})
         .Group(1061, "変換先英数処理(&Z)", {{1050, "半角"}, {1051, "全角"}})
         .Done();
 
@@ -105,11 +115,13 @@ const DialogTemplate kNoBrl2Brl =
         .Field(1039, "変換先１頁行数(&L)", 1029)
         .Group(1037, "変換先頁付け(&P)", {{1030, "付ける"}, {1031, "付けない"}})
         .Field(1066, "変換先頁付初期値(&N)", 1054)
-        .Group(1040, "折れ線面(&S)", {{1032, "付けない"}, {1033, "全面"}, {1034, "奇数面のみ"}, {1035, "偶数面のみ"}})
+        .Group(1040, "折れ線面(&S)",
+               {{1032, "付けない"}, {1033, "全面"}, {1034, "奇数面のみ"}, {1035, "偶数面のみ"}})
         .Field(1041, "折れ線行(&R)   カンマ区切りの数値", 1036)
         .Group(1058, "変換先英字処理(&B)", {{1042, "１級"}, {1052, "２級"}, {1043, "情報処理"}})
         .Group(1059, "変換先英字初期動作(&I)", {{1044, "日本語"}, {1045, "英語"}})
-        .Group(1060, "変換先文字種(&M)", {{1047, "かな分かち書き"}, {1048, "六点漢字"}, {1049, "漢点字"}})
+        .Group(1060, "変換先文字種(&M)",
+               {{1047, "かな分かち書き"}, {1048, "六点漢字"}, {1049, "漢点字"}})
         .Group(1062, "変換先表示文字(&D)", {{1063, "点字"}, {1064, "かな点字"}, {1065, "かな"}})
         .Done();
 
@@ -192,7 +204,8 @@ void CConditionDlg::Refuse(const FieldError& error) {
     LomMessageBox(m_hWnd, error.message, "入力エラー", MB_OK | MB_ICONWARNING);
     HWND edit = ::GetDlgItem(m_hWnd, error.field);
     ::SetFocus(edit);
-    ::SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(error.selStart), static_cast<LPARAM>(error.selEnd));
+    ::SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(error.selStart),
+                  static_cast<LPARAM>(error.selEnd));
 }
 
 bool CConditionDlg::CheckPages(std::string& firstText, std::string& lastText) {
@@ -201,7 +214,8 @@ bool CConditionDlg::CheckPages(std::string& firstText, std::string& lastText) {
     return error.ok;
 }
 
-bool CConditionDlg::CheckFoldRows(const std::string& text, int lines, bool pageNumbers, std::uint8_t rows[10]) {
+bool CConditionDlg::CheckFoldRows(const std::string& text, int lines, bool pageNumbers,
+                                  std::uint8_t rows[10]) {
     const FieldError error = ParseFoldRows(text, lines, pageNumbers, rows);
     if (!error.ok) Refuse(error);
     return error.ok;
@@ -210,17 +224,20 @@ bool CConditionDlg::CheckFoldRows(const std::string& text, int lines, bool pageN
 // ---- braille document to braille document ----
 
 BEGIN_MESSAGE_MAP(CBrl2BrlDlg, CConditionDlg)
-    ON_BN_CLICKED(1032, OnFoldNone)
-    ON_BN_CLICKED(1033, OnFoldSome)
-    ON_BN_CLICKED(1034, OnFoldSome)
-    ON_BN_CLICKED(1035, OnFoldSome)
+ON_BN_CLICKED(1032, OnFoldNone)
+ON_BN_CLICKED(1033, OnFoldSome)
+ON_BN_CLICKED(1034, OnFoldSome)
+ON_BN_CLICKED(1035, OnFoldSome)
 END_MESSAGE_MAP()
 
-CBrl2BrlDlg::CBrl2BrlDlg(CWnd* parent) : CConditionDlg(IDD_BRL2BRL, parent) { RegisterConditionLayouts(); }
+CBrl2BrlDlg::CBrl2BrlDlg(CWnd* parent) : CConditionDlg(IDD_BRL2BRL, parent) {
+    RegisterConditionLayouts();
+}
 
 BOOL CBrl2BrlDlg::OnInitDialog() {
     if (m.rangeOnly) {
-        HideBand({1038, 1028, 1039, 1029, 1037, 1030, 1031, 1040, 1032, 1033, 1034, 1035, 1041, 1036});
+        HideBand(
+            {1038, 1028, 1039, 1029, 1037, 1030, 1031, 1040, 1032, 1033, 1034, 1035, 1041, 1036});
     } else {
         Enable({1036}, m.foldFace != 0);
         m.foldRowsText = FoldRowsText(m.foldRows);
@@ -254,18 +271,24 @@ void CBrl2BrlDlg::OnFoldSome() {
 void CBrl2BrlDlg::OnOK() {
     if (!UpdateData(TRUE)) return;
     if (!CheckPages(m.firstPageText, m.lastPageText)) return;
-    if (!m.rangeOnly && !CheckFoldRows(m.foldRowsText, m.lines, m.pageNumbers == 0, m.foldRows)) return;
+    if (!m.rangeOnly && !CheckFoldRows(m.foldRowsText, m.lines, m.pageNumbers == 0, m.foldRows))
+        return;
     EndDialog(IDOK);
 }
 
 // ---- to kana text ----
 
-CBrl2KanaDlg::CBrl2KanaDlg(CWnd* parent) : CConditionDlg(IDD_BRL2KANA, parent) { RegisterConditionLayouts(); }
+CBrl2KanaDlg::CBrl2KanaDlg(CWnd* parent) : CConditionDlg(IDD_BRL2KANA, parent) {
+    RegisterConditionLayouts();
+}
 
 BOOL CBrl2KanaDlg::OnInitDialog() {
     if (m.hideRange) {
-        if (m.hideEnglish) HideBand({1055, 1024, 1025, 1056, 1057, 1026, 1027, 1058, 1042, 1049, 1043, 1059, 1044, 1045});
-        else HideBand({1055, 1024, 1025, 1056, 1057, 1026, 1027});
+        if (m.hideEnglish)
+            HideBand({1055, 1024, 1025, 1056, 1057, 1026, 1027, 1058, 1042, 1049, 1043, 1059, 1044,
+                      1045});
+        else
+            HideBand({1055, 1024, 1025, 1056, 1057, 1026, 1027});
     }
     return CConditionDlg::OnInitDialog();
 }
@@ -287,13 +310,15 @@ void CBrl2KanaDlg::OnOK() {
 // ---- to kanji-kana text and braille text ----
 
 BEGIN_MESSAGE_MAP(CBrl2KanjiDlg, CConditionDlg)
-    ON_BN_CLICKED(1047, OnKind)
-    ON_BN_CLICKED(1048, OnKind)
-    ON_BN_CLICKED(1049, OnKind)
-    ON_BN_CLICKED(1053, OnUjbcc)
+ON_BN_CLICKED(1047, OnKind)
+ON_BN_CLICKED(1048, OnKind)
+ON_BN_CLICKED(1049, OnKind)
+ON_BN_CLICKED(1053, OnUjbcc)
 END_MESSAGE_MAP()
 
-CBrl2KanjiDlg::CBrl2KanjiDlg(CWnd* parent) : CConditionDlg(IDD_BRL2KANJI, parent) { RegisterConditionLayouts(); }
+CBrl2KanjiDlg::CBrl2KanjiDlg(CWnd* parent) : CConditionDlg(IDD_BRL2KANJI, parent) {
+    RegisterConditionLayouts();
+}
 
 BOOL CBrl2KanjiDlg::OnInitDialog() {
     if (!m.hideRange) {
@@ -352,22 +377,24 @@ void CBrl2KanjiDlg::OnOK() {
 // ---- text to braille document ----
 
 BEGIN_MESSAGE_MAP(CNoBrl2BrlDlg, CConditionDlg)
-    ON_BN_CLICKED(1032, OnFoldNone)
-    ON_BN_CLICKED(1033, OnFoldSome)
-    ON_BN_CLICKED(1034, OnFoldSome)
-    ON_BN_CLICKED(1035, OnFoldSome)
-    ON_BN_CLICKED(1030, OnPageNumbers)
-    ON_BN_CLICKED(1031, OnNoPageNumbers)
+ON_BN_CLICKED(1032, OnFoldNone)
+ON_BN_CLICKED(1033, OnFoldSome)
+ON_BN_CLICKED(1034, OnFoldSome)
+ON_BN_CLICKED(1035, OnFoldSome)
+ON_BN_CLICKED(1030, OnPageNumbers)
+ON_BN_CLICKED(1031, OnNoPageNumbers)
 END_MESSAGE_MAP()
 
-CNoBrl2BrlDlg::CNoBrl2BrlDlg(CWnd* parent) : CConditionDlg(IDD_NOBRL2BRL, parent) { RegisterConditionLayouts(); }
+CNoBrl2BrlDlg::CNoBrl2BrlDlg(CWnd* parent) : CConditionDlg(IDD_NOBRL2BRL, parent) {
+    RegisterConditionLayouts();
+}
 
 BOOL CNoBrl2BrlDlg::OnInitDialog() {
     Enable({1049}, m.kindMode == 2);
     if (m.sourceLayout) {
         HideBand({1066, 1054});
-        HideBand({1040, 1032, 1033, 1034, 1035, 1041, 1036, 1058, 1042, 1052, 1043, 1059, 1044, 1045, 1060, 1047, 1048,
-                  1049, 1062, 1063, 1064, 1065});
+        HideBand({1040, 1032, 1033, 1034, 1035, 1041, 1036, 1058, 1042, 1052, 1043,
+                  1059, 1044, 1045, 1060, 1047, 1048, 1049, 1062, 1063, 1064, 1065});
         SetWindowText("入力書式設定");
         SetDlgItemText(1038, "変換元１行文字数(&C)");
         SetDlgItemText(1039, "変換元１頁行数(&L)");
@@ -376,10 +403,13 @@ BOOL CNoBrl2BrlDlg::OnInitDialog() {
         SetDlgItemText(1031, "なし");
         SetDlgItemText(IDOK, "次へ(&N)");
     } else if (m.layoutOnly) {
-        HideBand({1058, 1042, 1052, 1043, 1059, 1044, 1045, 1060, 1047, 1048, 1049, 1062, 1063, 1064, 1065});
+        HideBand({1058, 1042, 1052, 1043, 1059, 1044, 1045, 1060, 1047, 1048, 1049, 1062, 1063,
+                  1064, 1065});
     } else if (!m.display) {
-        if (m.kindMode == 0) HideBand({1060, 1047, 1048, 1049, 1062, 1063, 1064, 1065});
-        else HideBand({1062, 1063, 1064, 1065});
+        if (m.kindMode == 0)
+            HideBand({1060, 1047, 1048, 1049, 1062, 1063, 1064, 1065});
+        else
+            HideBand({1062, 1063, 1064, 1065});
     } else if (m.kindMode == 0) {
         HideBand({1060, 1047, 1048, 1049});
     }
@@ -432,7 +462,8 @@ void CNoBrl2BrlDlg::OnNoPageNumbers() {
 
 void CNoBrl2BrlDlg::OnOK() {
     if (!UpdateData(TRUE)) return;
-    if (!m.sourceLayout && !CheckFoldRows(m.foldRowsText, m.lines, m.pageNumbers == 0, m.foldRows)) return;
+    if (!m.sourceLayout && !CheckFoldRows(m.foldRowsText, m.lines, m.pageNumbers == 0, m.foldRows))
+        return;
     EndDialog(IDOK);
 }
 

@@ -19,8 +19,16 @@
 
 namespace lom {
 
-const char* const kListTexts[10] = {"漢字かなテキスト", "ドルフェ for Windows", "BES",  "BET",  "BASE",
-                                    "BMT",            "かなテキスト",          "NABCC", "書式付きNABCC", "コータクン"};
+const char* const kListTexts[10] = {"漢字かなテキスト",
+                                    "ドルフェ for Windows",
+                                    "BES",
+                                    "BET",
+                                    "BASE",
+                                    "BMT",
+                                    "かなテキスト",
+                                    "NABCC",
+                                    "書式付きNABCC",
+                                    "コータクン"};
 
 int ListPositionOfIndex(int index) {
     for (int i = 0; i < 10; ++i) {
@@ -29,7 +37,9 @@ int ListPositionOfIndex(int index) {
     return -1;
 }
 
-int IndexOfListPosition(int position) { return position >= 0 && position < 10 ? kListIndexes[position] : 14; }
+int IndexOfListPosition(int position) {
+    return position >= 0 && position < 10 ? kListIndexes[position] : 14;
+}
 
 LocationRule LocationOf(int index) {
     switch (index) {
@@ -70,7 +80,8 @@ bool IsSourceFileOfFormat(int index, const std::string& path, const std::string&
     if (n <= 0) return false;
     for (ssize_t i = 0; i < n; ++i) {
         const unsigned char b = head[i];
-        if (b <= 0x08 || b == 0x0B || (b >= 0x0E && b <= 0x19) || (b >= 0x1B && b <= 0x1F)) return false;
+        if (b <= 0x08 || b == 0x0B || (b >= 0x0E && b <= 0x19) || (b >= 0x1B && b <= 0x1F))
+            return false;
     }
     return true;
 }
@@ -80,12 +91,14 @@ CLomApp::CLomApp() : CWinApp(kLomCaption) { ResetExtensions(); }
 CLomApp::~CLomApp() = default;
 
 void CLomApp::ResetExtensions() {
-    for (int i = 0; i < kFormatIndexCount; ++i) m_aExtension[static_cast<std::size_t>(i)] = std::string(DefaultExtension(i));
+    for (int i = 0; i < kFormatIndexCount; ++i)
+        m_aExtension[static_cast<std::size_t>(i)] = std::string(DefaultExtension(i));
 }
 
 void CLomApp::RegisterInstalled() {
     plat::RegCreateKey(plat::RegRoot::LocalMachine, kLomMachineKey);
-    plat::RegSetString(plat::RegRoot::LocalMachine, kLomMachineKey, kLomInstallValue, plat::ProgramFolder());
+    plat::RegSetString(plat::RegRoot::LocalMachine, kLomMachineKey, kLomInstallValue,
+                       plat::ProgramFolder());
 }
 
 std::string CLomApp::DocumentsFolder() {
@@ -93,7 +106,8 @@ std::string CLomApp::DocumentsFolder() {
     // folder settings, else "Documents" in the home folder when it exists.
     const std::string home = plat::HomeFolder();
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string dirs = plat::JoinPath(config && *config ? config : plat::JoinPath(home, ".config"), "user-dirs.dirs");
+    const std::string dirs = plat::JoinPath(
+        config && *config ? config : plat::JoinPath(home, ".config"), "user-dirs.dirs");
     std::string folder;
     if (std::optional<std::string> text = plat::ReadFile(dirs)) {
         std::string_view rest = *text;
@@ -105,8 +119,10 @@ std::string CLomApp::DocumentsFolder() {
             if (line.substr(0, key.size()) != key) continue;
             line.remove_prefix(key.size());
             line = line.substr(0, line.find('"'));
-            if (line.substr(0, 5) == "$HOME") folder = home + std::string(line.substr(5));
-            else if (!line.empty() && line[0] == '/') folder = std::string(line);
+            if (line.substr(0, 5) == "$HOME")
+                folder = home + std::string(line.substr(5));
+            else if (!line.empty() && line[0] == '/')
+                folder = std::string(line);
         }
     }
     if (folder.empty()) folder = plat::JoinPath(home, "Documents");
@@ -119,7 +135,8 @@ void CLomApp::Trace(const std::string& line) const {
     // Appended and closed again for every line; a file that cannot be
     // opened (or a link planted in its place) loses the line.
     const std::string path = plat::JoinPath(LomFolder(), "log3.txt");
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return;
     const ssize_t written = ::write(fd, line.data(), line.size());
     (void)written;
@@ -135,7 +152,8 @@ BOOL CLomApp::InitInstance() {
     // Nothing here needs another user's rights: the converter writes only
     // below the user's own data folder, so it logs on as no one.
     m_bShowVersion = HasVersionSwitch(m_args) ? 1 : 0;
-    if (std::optional<std::string> debug = plat::RegGetString(plat::RegRoot::LocalMachine, kLomMachineKey, kLomDebugValue))
+    if (std::optional<std::string> debug =
+            plat::RegGetString(plat::RegRoot::LocalMachine, kLomMachineKey, kLomDebugValue))
         m_bDebugTrace = std::atoi(debug->c_str()) == 1;
 
     if (plat::NamedMutexExists(kLomCaption)) {
@@ -145,8 +163,10 @@ BOOL CLomApp::InitInstance() {
             ::PostMessage(running, WM_RESTORE_INSTANCE, 0, 0);
             if (m_bShowVersion) ::PostMessage(running, WM_SYSCOMMAND, kSysAbout, 0);
         } else {
-            LomMessageBox(nullptr, m_bShowVersion ? "バージョン情報表示に失敗しました。" : "すでに起動しています。",
-                          kLomCaption, MB_OK);
+            LomMessageBox(
+                nullptr,
+                m_bShowVersion ? "バージョン情報表示に失敗しました。" : "すでに起動しています。",
+                kLomCaption, MB_OK);
         }
         return FALSE;
     }

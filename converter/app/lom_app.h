@@ -38,7 +38,8 @@ inline constexpr UINT kSysExtensions = 48;
 
 inline constexpr char kLomCaption[] = "ミルベス for Windows";
 // Where the editor looks to tell whether the converter is installed.
-inline constexpr char kLomMachineKey[] = "SOFTWARE\\ゾルテック（株）\\ミルベス for Windows\\1.00.000";
+inline constexpr char kLomMachineKey[] =
+    "SOFTWARE\\ゾルテック（株）\\ミルベス for Windows\\1.00.000";
 inline constexpr char kLomInstallValue[] = "Install Location";
 inline constexpr char kLomDebugValue[] = "iQorDebug";
 
@@ -102,7 +103,9 @@ class CLomDlg : public CDialog {
     int& Running() { return m_Host.m_bRunning; }
     DialogEngineHost& Host() { return m_Host; }
     ConditionDialogs& Conditions() { return *m_pConditions; }
-    void SetConditionDialogs(std::unique_ptr<ConditionDialogs> dialogs) { m_pConditions = std::move(dialogs); }
+    void SetConditionDialogs(std::unique_ptr<ConditionDialogs> dialogs) {
+        m_pConditions = std::move(dialogs);
+    }
 
     // ---- settings file
     int LoadSettings();

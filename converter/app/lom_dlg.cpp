@@ -19,33 +19,38 @@
 namespace lom {
 
 BEGIN_MESSAGE_MAP(CLomDlg, CDialog)
-    ON_WM_SYSCOMMAND()
-    ON_WM_DESTROY()
-    ON_MESSAGE(WM_RESTORE_INSTANCE, OnRestoreInstance)
-    ON_MESSAGE(0x402, OnCommLineCts)
-    ON_CBN_SELCHANGE(IDC_IN_FORMAT, OnSelchangeInFormat)
-    ON_CBN_SELCHANGE(IDC_OUT_FORMAT, OnSelchangeOutFormat)
-    ON_BN_CLICKED(IDC_IN_FILE, OnInFile)
-    ON_BN_CLICKED(IDC_IN_CLIPBOARD, OnInClipboard)
-    ON_BN_CLICKED(IDC_OUT_FILE, OnOutFile)
-    ON_BN_CLICKED(IDC_OUT_CLIPBOARD, OnOutClipboard)
-    ON_BN_CLICKED(IDC_IN_FILE_SETTING, OnInFileSetting)
-    ON_BN_CLICKED(IDC_OUT_FILE_SETTING, OnOutFileSetting)
+ON_WM_SYSCOMMAND()
+ON_WM_DESTROY()
+ON_MESSAGE(WM_RESTORE_INSTANCE, OnRestoreInstance)
+ON_MESSAGE(0x402, OnCommLineCts)
+ON_CBN_SELCHANGE(IDC_IN_FORMAT, OnSelchangeInFormat)
+ON_CBN_SELCHANGE(IDC_OUT_FORMAT, OnSelchangeOutFormat)
+ON_BN_CLICKED(IDC_IN_FILE, OnInFile)
+ON_BN_CLICKED(IDC_IN_CLIPBOARD, OnInClipboard)
+ON_BN_CLICKED(IDC_OUT_FILE, OnOutFile)
+ON_BN_CLICKED(IDC_OUT_CLIPBOARD, OnOutClipboard)
+ON_BN_CLICKED(IDC_IN_FILE_SETTING, OnInFileSetting)
+ON_BN_CLICKED(IDC_OUT_FILE_SETTING, OnOutFileSetting)
 END_MESSAGE_MAP()
 
 namespace {
 
-constexpr int kSendBuffer[16] = {4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096, 24, 24, 24, 24, 24, 24, 24};
+constexpr int kSendBuffer[16] = {4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096,
+                                 4096, 24,   24,   24,   24,   24,   24,   24};
 constexpr int kWait[16] = {40, 35, 30, 25, 20, 15, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
 
 bool IsKey(const MSG* msg, WPARAM key) {
-    return (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP || msg->message == WM_CHAR) && msg->wParam == key;
+    return (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP || msg->message == WM_CHAR) &&
+           msg->wParam == key;
 }
 
 }  // namespace
 
 CLomDlg::CLomDlg(CLomApp& app, CWnd* parent)
-    : CDialog(IDD_LOM_MAIN, parent), m_App(app), m_Host(this), m_pConditions(MakeConditionDialogs(this)) {
+    : CDialog(IDD_LOM_MAIN, parent),
+      m_App(app),
+      m_Host(this),
+      m_pConditions(MakeConditionDialogs(this)) {
     RegisterLomAppLayouts();
     for (std::size_t i = 0; i < 16; ++i) {
         m_aComSendBuffer[i] = kSendBuffer[i];
@@ -65,7 +70,9 @@ void CLomDlg::EnableControl(int id, bool on) {
     if (CWnd* c = GetDlgItem(id)) c->EnableWindow(on);
 }
 
-void CLomDlg::CheckControl(int id, bool on) { ::CheckDlgButton(m_hWnd, id, on ? BST_CHECKED : BST_UNCHECKED); }
+void CLomDlg::CheckControl(int id, bool on) {
+    ::CheckDlgButton(m_hWnd, id, on ? BST_CHECKED : BST_UNCHECKED);
+}
 
 BOOL CLomDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -79,8 +86,10 @@ BOOL CLomDlg::OnInitDialog() {
         }
     }
     for (const char* text : kListTexts) {
-        ::SendDlgItemMessage(m_hWnd, IDC_IN_FORMAT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-        ::SendDlgItemMessage(m_hWnd, IDC_OUT_FORMAT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        ::SendDlgItemMessage(m_hWnd, IDC_IN_FORMAT, CB_ADDSTRING, 0,
+                             reinterpret_cast<LPARAM>(text));
+        ::SendDlgItemMessage(m_hWnd, IDC_OUT_FORMAT, CB_ADDSTRING, 0,
+                             reinterpret_cast<LPARAM>(text));
     }
     if (m_App.m_onMainWindow && !m_App.m_onMainWindow(m_hWnd)) {
         EndDialog(IDCANCEL);
@@ -112,7 +121,9 @@ void CLomDlg::WeeklyRefresh() {
     setup.dataFolder = plat::DataFolder();
     setup.programFolder = plat::ProgramFolder();
     setup.today = fetch::TodayStamp();
-    if (!fetch::RefreshDue(fetch::ReadStamp(plat::JoinPath(LomFolder(), "setsysdic.txt")), setup.today)) return;
+    if (!fetch::RefreshDue(fetch::ReadStamp(plat::JoinPath(LomFolder(), "setsysdic.txt")),
+                           setup.today))
+        return;
     m_Host.OpenProgress();
     m_Host.SetProgressTexts("最新辞書ファイルダウンロード中...", "", true);
     m_Host.m_bRunning = 1;
@@ -162,7 +173,9 @@ void CLomDlg::OnSelchangeInFormat() {
     m_InFileList.clear();
     if (m_bHold) {
         if (m_iInFormatAttr == 0 || m_iInFormatAttr == 1)
-            PostMessage(WM_COMMAND, MAKEWPARAM(m_iInFormatAttr == 0 ? IDC_IN_FILE : IDC_IN_CLIPBOARD, BN_CLICKED), 0);
+            PostMessage(
+                WM_COMMAND,
+                MAKEWPARAM(m_iInFormatAttr == 0 ? IDC_IN_FILE : IDC_IN_CLIPBOARD, BN_CLICKED), 0);
         return;
     }
     if (m_iInFormatAttr != 0) {
@@ -191,7 +204,10 @@ void CLomDlg::OnSelchangeOutFormat() {
     }
     if (m_bHold) {
         if (m_iOutFormatAttr == 0 || m_iOutFormatAttr == 1)
-            PostMessage(WM_COMMAND, MAKEWPARAM(m_iOutFormatAttr == 0 ? IDC_OUT_FILE : IDC_OUT_CLIPBOARD, BN_CLICKED), 0);
+            PostMessage(
+                WM_COMMAND,
+                MAKEWPARAM(m_iOutFormatAttr == 0 ? IDC_OUT_FILE : IDC_OUT_CLIPBOARD, BN_CLICKED),
+                0);
         return;
     }
     m_iOutFormatAttr = 0;
@@ -217,7 +233,8 @@ void CLomDlg::OnInClipboard() {
 void CLomDlg::OnOutFile() {
     UpdateData(TRUE);
     m_strOutFilePath.clear();
-    EnableControl(IDC_OUT_FILE_SETTING, m_iOutFormat != 14 && !(m_iInFormatAttr == 0 && m_InFileList.size() > 1));
+    EnableControl(IDC_OUT_FILE_SETTING,
+                  m_iOutFormat != 14 && !(m_iInFormatAttr == 0 && m_InFileList.size() > 1));
 }
 
 void CLomDlg::OnOutClipboard() {
@@ -249,16 +266,20 @@ void CLomDlg::OnOutFileSetting() {
     std::string source, name;
     if (m_iInFormatAttr == 0) {
         const char* refusal = nullptr;
-        if (m_InFileList.empty()) refusal = "変換元ファイルが指定されていません。";
-        else if (m_InFileList.size() > 1) refusal = "変換元ファイルが複数指定されています。";
-        else if (m_iInFormat == m_iOutFormat) refusal = "変換元ファイル形式と同じ変換先ファイル形式が指定されています。";
+        if (m_InFileList.empty())
+            refusal = "変換元ファイルが指定されていません。";
+        else if (m_InFileList.size() > 1)
+            refusal = "変換元ファイルが複数指定されています。";
+        else if (m_iInFormat == m_iOutFormat)
+            refusal = "変換元ファイル形式と同じ変換先ファイル形式が指定されています。";
         if (refusal) {
             Box(refusal, "エラー", MB_OK | MB_ICONERROR);
             return;
         }
         source = m_InFileList.front().strInFilePath;
         const std::size_t slash = source.find_last_of('/');
-        if (folder.empty() && slash != std::string::npos) folder = source.substr(0, slash == 0 ? 1 : slash);
+        if (folder.empty() && slash != std::string::npos)
+            folder = source.substr(0, slash == 0 ? 1 : slash);
         name = slash == std::string::npos ? source : source.substr(slash + 1);
         const std::size_t dot = name.find_last_of('.');
         name = dot == std::string::npos ? std::string() : name.substr(0, dot);
@@ -288,7 +309,8 @@ void CLomDlg::OnOutFileSetting() {
 BOOL CLomDlg::PreTranslateMessage(MSG* msg) {
     VoiceFocusIfMoved();
     if (StopRunOnEscape(m_Host.m_bRunning, *msg)) return TRUE;
-    if (IsKey(msg, VK_RETURN) && ::GetFocus() && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
+    if (IsKey(msg, VK_RETURN) && ::GetFocus() &&
+        (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
         const int id = ::GetDlgCtrlID(::GetFocus());
         if (id == IDC_IN_FILE_SETTING || id == IDC_OUT_FILE_SETTING || id == IDOK || id == IDCANCEL)
             return CDialog::PreTranslateMessage(msg);
@@ -322,7 +344,8 @@ void CLomDlg::OnSysCommand(UINT id, LPARAM lParam) {
             ex.m_strFormatNabcc = m_App.m_aExtension[kIndexFormattedNabcc];
             if (ex.DoModal() == IDOK) {
                 m_App.m_aExtension[kIndexNabcc] = ex.m_strNabcc.empty() ? "brl" : ex.m_strNabcc;
-                m_App.m_aExtension[kIndexFormattedNabcc] = ex.m_strFormatNabcc.empty() ? "brf" : ex.m_strFormatNabcc;
+                m_App.m_aExtension[kIndexFormattedNabcc] =
+                    ex.m_strFormatNabcc.empty() ? "brf" : ex.m_strFormatNabcc;
             }
             break;
         }
@@ -365,8 +388,10 @@ void CLomDlg::OnOK() {
     m_bHold = 0;
     std::string error;
     int result = 0;
-    if (m_iInFormatAttr == 0) result = ConvertFromFiles(error);
-    else if (m_iInFormatAttr == 1) result = ConvertFromClipboard(error);
+    if (m_iInFormatAttr == 0)
+        result = ConvertFromFiles(error);
+    else if (m_iInFormatAttr == 1)
+        result = ConvertFromClipboard(error);
     if (result) {
         m_InFileList.clear();
         m_strOutFilePath.clear();
@@ -379,8 +404,9 @@ void CLomDlg::OnOK() {
         }
     }
     DeleteWorkFiles();
-    EnableControl(IDC_OUT_FILE_SETTING, m_iOutFormatAttr == 0 && m_iOutFormat != 14 && m_iOutFormat != 0 &&
-                                            m_iOutFormat != 7 && !(m_iInFormatAttr == 0 && m_InFileList.size() > 1));
+    EnableControl(IDC_OUT_FILE_SETTING, m_iOutFormatAttr == 0 && m_iOutFormat != 14 &&
+                                            m_iOutFormat != 0 && m_iOutFormat != 7 &&
+                                            !(m_iInFormatAttr == 0 && m_InFileList.size() > 1));
 }
 
 }  // namespace lom

@@ -52,14 +52,16 @@ int CLomDlg::AskConditions(int count, ConversionConditions* record, std::string&
     *record = ConversionConditions{};
     LoadConditions(m_iInFormat, m_iOutFormat, record);
     while (!SelectConditions(count, m_iInFormat, m_iOutFormat, record, *m_pConditions)) {
-        if (Box("変換処理をキャンセルしてよろしいですか？", "確認", MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
+        if (Box("変換処理をキャンセルしてよろしいですか？", "確認",
+                MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
             m_bHold = 1;
             return -1;
         }
     }
     if (record->result != 0) {
         char text[64];
-        std::snprintf(text, sizeof text, "変換エラー エラーコード:%02X", static_cast<unsigned>(record->result) & 0xFF);
+        std::snprintf(text, sizeof text, "変換エラー エラーコード:%02X",
+                      static_cast<unsigned>(record->result) & 0xFF);
         error = text;
         return 0;
     }
@@ -125,7 +127,8 @@ int CLomDlg::CnvClipBoardToClipBoard(std::string& error) {
     Trace("m_iOutFormat  " + std::to_string(m_iOutFormat) + "\n");
     Trace("szOutFilePath  " + dest + "\n");
     std::string message;
-    int result = RunConversion(m_Host, m_iInFormat, source, m_iOutFormat, dest, &record, message, 0);
+    int result =
+        RunConversion(m_Host, m_iInFormat, source, m_iOutFormat, dest, &record, message, 0);
     Remove(source);
     if (result) {
         if (!PutClipboardFromFile(m_hWnd, dest, message)) {
@@ -170,7 +173,8 @@ int CLomDlg::ConvertClipboardToFile(std::string& error) {
     }
     error.clear();
     std::string message;
-    const int result = RunConversion(m_Host, m_iInFormat, work, m_iOutFormat, m_strOutFilePath, &record, message, 0);
+    const int result = RunConversion(m_Host, m_iInFormat, work, m_iOutFormat, m_strOutFilePath,
+                                     &record, message, 0);
     if (!result) error = message;
     Remove(work);
     return result;
@@ -198,7 +202,8 @@ int CLomDlg::ConvertFileToClipboard(std::string& error) {
             d.strOutFilePath = work;
             if (convert) {
                 std::string message;
-                if (!RunConversion(m_Host, m_iInFormat, d.strInFilePath, m_iOutFormat, work, &record, message, 0)) {
+                if (!RunConversion(m_Host, m_iInFormat, d.strInFilePath, m_iOutFormat, work,
+                                   &record, message, 0)) {
                     Append(error, message);
                     return 0;
                 }
@@ -270,7 +275,8 @@ int CLomDlg::ConvertFileToFile(std::string& error) {
         for (CnvFileData& d : m_InFileList) {
             const std::string& src = d.strInFilePath;
             const std::size_t slash = src.find_last_of('/');
-            const std::string folder = slash == std::string::npos ? std::string() : src.substr(0, slash);
+            const std::string folder =
+                slash == std::string::npos ? std::string() : src.substr(0, slash);
             std::string name = slash == std::string::npos ? src : src.substr(slash + 1);
             const std::size_t dot = name.find_last_of('.');
             if (dot != std::string::npos) name.resize(dot);
@@ -284,10 +290,11 @@ int CLomDlg::ConvertFileToFile(std::string& error) {
                 if (state == kNone) d.iSkip = 1;
                 while (state == kAsk) {
                     COvrWriteDlg ask(this);
-                    ask.m_strMessage = "ファイル\n" + dest + "\nは存在します。上書きしてよろしいですか？";
+                    ask.m_strMessage =
+                        "ファイル\n" + dest + "\nは存在します。上書きしてよろしいですか？";
                     if (ask.DoModal() != IDOK) {
-                        if (Box("変換処理を本当にキャンセルしてよろしいですか？", "確認", MB_OKCANCEL | MB_ICONQUESTION) ==
-                            IDOK) {
+                        if (Box("変換処理を本当にキャンセルしてよろしいですか？", "確認",
+                                MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
                             m_bHold = 1;
                             return 1;
                         }
@@ -341,8 +348,8 @@ int CLomDlg::ConvertFileToFile(std::string& error) {
             continue;
         }
         std::string message;
-        if (!RunConversion(m_Host, m_iInFormat, d.strInFilePath, m_iOutFormat, d.strOutFilePath, &record, message,
-                           several)) {
+        if (!RunConversion(m_Host, m_iInFormat, d.strInFilePath, m_iOutFormat, d.strOutFilePath,
+                           &record, message, several)) {
             m_InFileList.push_back(std::move(d));
             result = 0;
             Append(error, message);

@@ -12,8 +12,8 @@ namespace lom {
 
 namespace {
 
-constexpr const char* kRates[16] = {"110",   "300",   "600",    "1200",   "2400",   "4800",
-                                    "9600",  "14400", "19200",  "38400",  "56000",  "57600",
+constexpr const char* kRates[16] = {"110",    "300",    "600",    "1200",  "2400",  "4800",
+                                    "9600",   "14400",  "19200",  "38400", "56000", "57600",
                                     "115200", "230400", "460800", "921600"};
 constexpr const char* kFolderKeys[14] = {"TXT", "KQ",  "KQ2", "BES", "BET", "BSE", "BMT",
                                          "KAN", "BRL", "BRF", "BLT", "BLF", "KQ1", "NAB"};
@@ -21,14 +21,16 @@ struct ExtensionKey {
     const char* key;
     int slot;
 };
-constexpr ExtensionKey kExtensionKeys[6] = {{"KanjiTextEx", 0}, {"KanaTextEx", 7},    {"NabccEx", 8},
-                                            {"FormatNabccEx", 9}, {"BrailleLiteEx", 10}, {"FormatBrailleLiteEx", 11}};
+constexpr ExtensionKey kExtensionKeys[6] = {{"KanjiTextEx", 0},    {"KanaTextEx", 7},
+                                            {"NabccEx", 8},        {"FormatNabccEx", 9},
+                                            {"BrailleLiteEx", 10}, {"FormatBrailleLiteEx", 11}};
 
 // Leading blanks skipped, the leading digits taken; anything else is 0.
 int Number(std::string_view v) {
     while (!v.empty() && (v[0] == ' ' || v[0] == '\t')) v.remove_prefix(1);
     int n = 0;
-    for (std::size_t i = 0; i < v.size() && v[i] >= '0' && v[i] <= '9' && n < 100000; ++i) n = n * 10 + (v[i] - '0');
+    for (std::size_t i = 0; i < v.size() && v[i] >= '0' && v[i] <= '9' && n < 100000; ++i)
+        n = n * 10 + (v[i] - '0');
     return n;
 }
 
@@ -88,13 +90,16 @@ int CLomDlg::LoadSettings() {
         } else if (Is(key, "ComSpeedAttr")) {
             if (n <= 15) m_iComSpeedAttr = n;
         } else if (Is(key, "ComXFlow")) {
-            if (Is(value, "ON")) m_bComXFlow = 1;
-            else if (Is(value, "OFF")) m_bComXFlow = 0;
+            if (Is(value, "ON"))
+                m_bComXFlow = 1;
+            else if (Is(value, "OFF"))
+                m_bComXFlow = 0;
         } else if (Is(key, "ExtendBmSyncMode")) {
             if (n <= 2) m_iExtendBmSyncMode = n;
         } else if (key.size() > 13 && Is(key.substr(0, 13), "DocumentPath.")) {
             for (int i = 0; i < 14; ++i) {
-                if (Is(key.substr(13), kFolderKeys[i])) m_App.m_aDocumentPath[static_cast<std::size_t>(i)] = std::string(value);
+                if (Is(key.substr(13), kFolderKeys[i]))
+                    m_App.m_aDocumentPath[static_cast<std::size_t>(i)] = std::string(value);
             }
         } else {
             for (const ExtensionKey& e : kExtensionKeys) {
@@ -112,11 +117,13 @@ void CLomDlg::SaveSettings() {
     if (!EnsureLomFolder()) return;
     std::string out = "; ミルベス for Windows 設定ファイル\n[Init Setting]\n";
     char line[512];
-    std::snprintf(line, sizeof line, "InFormat=%d\nInFormatAttr=%d\nOutFormat=%d\nOutFormatAttr=%d\n", m_iInFormat,
+    std::snprintf(line, sizeof line,
+                  "InFormat=%d\nInFormatAttr=%d\nOutFormat=%d\nOutFormatAttr=%d\n", m_iInFormat,
                   m_iInFormatAttr, m_iOutFormat, m_iOutFormatAttr);
     out += line;
     out += "\n[Seleal Port Setting]\n";
-    std::snprintf(line, sizeof line, "ComSpeedAttr=%d\nComXFlow=%s\n", m_iComSpeedAttr, m_bComXFlow ? "ON" : "OFF");
+    std::snprintf(line, sizeof line, "ComSpeedAttr=%d\nComXFlow=%s\n", m_iComSpeedAttr,
+                  m_bComXFlow ? "ON" : "OFF");
     out += line;
     for (std::size_t i = 0; i < 16; ++i) {
         std::snprintf(line, sizeof line, "ComSendBuffer_%s=%d\n", kRates[i], m_aComSendBuffer[i]);
@@ -126,12 +133,16 @@ void CLomDlg::SaveSettings() {
         std::snprintf(line, sizeof line, "ComWait_%s=%d\n", kRates[i], m_aComWait[i]);
         out += line;
     }
-    std::snprintf(line, sizeof line, "ExtendBmSyncMode=%d\t;ブレイルメモへの送受信\n", m_iExtendBmSyncMode);
+    std::snprintf(line, sizeof line, "ExtendBmSyncMode=%d\t;ブレイルメモへの送受信\n",
+                  m_iExtendBmSyncMode);
     out += line;
     out += "\n[Document Setting]\n";
-    for (std::size_t i = 0; i < 14; ++i) out += std::string("DocumentPath.") + kFolderKeys[i] + "=" + m_App.m_aDocumentPath[i] + "\n";
+    for (std::size_t i = 0; i < 14; ++i)
+        out +=
+            std::string("DocumentPath.") + kFolderKeys[i] + "=" + m_App.m_aDocumentPath[i] + "\n";
     for (const ExtensionKey& e : kExtensionKeys)
-        out += std::string(e.key) + "=" + InCase(m_App.m_aExtension[static_cast<std::size_t>(e.slot)], true) + "\n";
+        out += std::string(e.key) + "=" +
+               InCase(m_App.m_aExtension[static_cast<std::size_t>(e.slot)], true) + "\n";
     // A failed write leaves the old file as it was; it is not reported.
     plat::ReplaceFileWith(SettingsPath(), out);
 }

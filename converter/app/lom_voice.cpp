@@ -36,7 +36,8 @@ std::string Spoken(std::string text) {
         const std::size_t close = text.find(')', open);
         if (close != std::string::npos) text.erase(open, close - open + 1);
     }
-    for (std::size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at)) text.erase(at, 1);
+    for (std::size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at))
+        text.erase(at, 1);
     while (!text.empty() && (text.back() == ':' || text.back() == ' ')) text.pop_back();
     return text;
 }
@@ -50,10 +51,12 @@ std::string ClassOf(HWND hwnd) {
 // The static text just before a control in its dialog: the label of a
 // field or a list.
 std::string LabelBefore(HWND control) {
-    for (HWND prev = ::GetWindow(control, GW_HWNDPREV); prev; prev = ::GetWindow(prev, GW_HWNDPREV)) {
+    for (HWND prev = ::GetWindow(control, GW_HWNDPREV); prev;
+         prev = ::GetWindow(prev, GW_HWNDPREV)) {
         const std::string kind = ClassOf(prev);
         if (kind == WC_STATIC) return Spoken(TextOf(prev));
-        if (kind == WC_BUTTON && (::GetWindowLong(prev, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) continue;
+        if (kind == WC_BUTTON && (::GetWindowLong(prev, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX)
+            continue;
         break;
     }
     return {};
@@ -85,15 +88,18 @@ std::string DescribeControl(HWND control) {
         text = Spoken(TextOf(control));
         if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
             text += " ラジオボタン ";
-            text += ::SendMessage(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? "チェック" : "非チェック";
+            text += ::SendMessage(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? "チェック"
+                                                                             : "非チェック";
         } else if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) {
             text += " チェックボックス ";
-            text += ::SendMessage(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? "チェック" : "非チェック";
+            text += ::SendMessage(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? "チェック"
+                                                                             : "非チェック";
         } else {
             text += " ボタン";
         }
     } else if (kind == WC_COMBOBOX) {
-        text = LabelBefore(control) + " " + ListItem(control, CB_GETCURSEL, CB_GETLBTEXT) + " コンボボックス";
+        text = LabelBefore(control) + " " + ListItem(control, CB_GETCURSEL, CB_GETLBTEXT) +
+               " コンボボックス";
     } else if (kind == WC_LISTBOX) {
         text = LabelBefore(control) + " " + ListItem(control, LB_GETCURSEL, LB_GETTEXT) + " リスト";
     } else if (kind == WC_EDIT) {
@@ -131,7 +137,8 @@ BOOL CLomDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
         HWND list = reinterpret_cast<HWND>(lParam);
         if (list && list == ::GetFocus()) {
             const bool combo = ClassOf(list) == WC_COMBOBOX;
-            Say(ListItem(list, combo ? CB_GETCURSEL : LB_GETCURSEL, combo ? CB_GETLBTEXT : LB_GETTEXT));
+            Say(ListItem(list, combo ? CB_GETCURSEL : LB_GETCURSEL,
+                         combo ? CB_GETLBTEXT : LB_GETTEXT));
         }
     }
     return CDialog::OnCommand(wParam, lParam);

@@ -40,13 +40,18 @@ const DialogTemplate kMain = {
         {WC_STATIC, IDC_STATIC, "変換元データ形式(&I):", RECT{12, 12, 228, 30}, kLabel},
         {WC_COMBOBOX, IDC_IN_FORMAT, "", RECT{12, 32, 228, 240}, kList},
         {WC_BUTTON, IDC_IN_FILE, "ファイル(&1)", RECT{12, 64, 100, 84}, BS_AUTORADIOBUTTON | kTab},
-        {WC_BUTTON, IDC_IN_CLIPBOARD, "クリップボード(&2)", RECT{104, 64, 228, 84}, BS_AUTORADIOBUTTON},
-        {WC_BUTTON, IDC_IN_FILE_SETTING, "変換元ファイル設定(&L)", RECT{12, 92, 228, 116}, BS_PUSHBUTTON | kTab},
+        {WC_BUTTON, IDC_IN_CLIPBOARD, "クリップボード(&2)", RECT{104, 64, 228, 84},
+         BS_AUTORADIOBUTTON},
+        {WC_BUTTON, IDC_IN_FILE_SETTING, "変換元ファイル設定(&L)", RECT{12, 92, 228, 116},
+         BS_PUSHBUTTON | kTab},
         {WC_STATIC, IDC_STATIC, "変換先データ形式(&O):", RECT{252, 12, 468, 30}, kLabel},
         {WC_COMBOBOX, IDC_OUT_FORMAT, "", RECT{252, 32, 468, 240}, kList},
-        {WC_BUTTON, IDC_OUT_FILE, "ファイル(&4)", RECT{252, 64, 340, 84}, BS_AUTORADIOBUTTON | kTab},
-        {WC_BUTTON, IDC_OUT_CLIPBOARD, "クリップボード(&5)", RECT{344, 64, 468, 84}, BS_AUTORADIOBUTTON},
-        {WC_BUTTON, IDC_OUT_FILE_SETTING, "変換先ファイル設定(&S)", RECT{252, 92, 468, 116}, BS_PUSHBUTTON | kTab},
+        {WC_BUTTON, IDC_OUT_FILE, "ファイル(&4)", RECT{252, 64, 340, 84},
+         BS_AUTORADIOBUTTON | kTab},
+        {WC_BUTTON, IDC_OUT_CLIPBOARD, "クリップボード(&5)", RECT{344, 64, 468, 84},
+         BS_AUTORADIOBUTTON},
+        {WC_BUTTON, IDC_OUT_FILE_SETTING, "変換先ファイル設定(&S)", RECT{252, 92, 468, 116},
+         BS_PUSHBUTTON | kTab},
         {WC_BUTTON, IDOK, "条件設定と変換(&X)", RECT{176, 150, 336, 176}, BS_DEFPUSHBUTTON | kTab},
         {WC_BUTTON, IDCANCEL, "終了(&C)", RECT{344, 150, 468, 176}, BS_PUSHBUTTON | kTab},
     },
@@ -75,8 +80,10 @@ const DialogTemplate kOvrWrite = {
         {WC_BUTTON, IDOK, "はい(&Y)", RECT{12, 104, 88, 128}, BS_DEFPUSHBUTTON | kTab},
         {WC_BUTTON, IDC_OVR_NO, "いいえ(&N)", RECT{92, 104, 176, 128}, BS_PUSHBUTTON | kTab},
         {WC_BUTTON, IDCANCEL, "ｷｬﾝｾﾙ(&C)", RECT{180, 104, 264, 128}, BS_PUSHBUTTON | kTab},
-        {WC_BUTTON, IDC_OVR_ALL, "全て上書きする(&A)", RECT{268, 104, 384, 128}, BS_PUSHBUTTON | kTab},
-        {WC_BUTTON, IDC_OVR_NONE, "全て上書きしない(&S)", RECT{388, 104, 508, 128}, BS_PUSHBUTTON | kTab},
+        {WC_BUTTON, IDC_OVR_ALL, "全て上書きする(&A)", RECT{268, 104, 384, 128},
+         BS_PUSHBUTTON | kTab},
+        {WC_BUTTON, IDC_OVR_NONE, "全て上書きしない(&S)", RECT{388, 104, 508, 128},
+         BS_PUSHBUTTON | kTab},
     },
 };
 
@@ -152,7 +159,8 @@ const DialogTemplate kLomFile = {
         {WC_EDIT, IDC_LOMFILE_FOLDER, "", RECT{12, 86, 448, 106}, kEdit},
         {WC_STATIC, IDC_STATIC, "ファイル一覧(&L):", RECT{12, 116, 448, 134}, kLabel},
         {WC_LISTBOX, IDC_LOMFILE_LIST, "", RECT{12, 138, 448, 228}, LBS_NOTIFY | WS_BORDER | kTab},
-        {WC_BUTTON, IDC_LOMFILE_BASE, "読み取り専用(&R)", RECT{12, 236, 300, 256}, BS_AUTOCHECKBOX | kTab},
+        {WC_BUTTON, IDC_LOMFILE_BASE, "読み取り専用(&R)", RECT{12, 236, 300, 256},
+         BS_AUTOCHECKBOX | kTab},
         {WC_BUTTON, IDOK, "開く(&O)", RECT{260, 264, 350, 288}, BS_DEFPUSHBUTTON | kTab},
         {WC_BUTTON, IDCANCEL, "ｷｬﾝｾﾙ", RECT{356, 264, 448, 288}, BS_PUSHBUTTON | kTab},
     },
@@ -168,8 +176,10 @@ const DialogTemplate kFileSetting = {
         {WC_EDIT, IDC_FS_LIST, "", RECT{12, 34, 320, 54}, kEdit},
         {WC_BUTTON, IDC_FS_BROWSE, "参照(&A)...", RECT{328, 32, 428, 56}, BS_PUSHBUTTON | kTab},
         {WC_BUTTON, IDC_STATIC, "エラー報告", RECT{12, 64, 428, 108}, BS_GROUPBOX},
-        {WC_BUTTON, IDC_FS_OPEN, "メモ帳で開く(&N)", RECT{24, 82, 200, 102}, BS_AUTORADIOBUTTON | kTab},
-        {WC_BUTTON, IDC_FS_SAVE, "ファイルに保存する(&F)", RECT{210, 82, 420, 102}, BS_AUTORADIOBUTTON},
+        {WC_BUTTON, IDC_FS_OPEN, "メモ帳で開く(&N)", RECT{24, 82, 200, 102},
+         BS_AUTORADIOBUTTON | kTab},
+        {WC_BUTTON, IDC_FS_SAVE, "ファイルに保存する(&F)", RECT{210, 82, 420, 102},
+         BS_AUTORADIOBUTTON},
         {WC_STATIC, IDC_STATIC, "エラー報告ファイル名(&O)", RECT{12, 116, 300, 134}, kLabel},
         {WC_EDIT, IDC_FS_REPORT, "", RECT{12, 138, 428, 158}, kEdit},
         {WC_BUTTON, IDOK, "OK", RECT{236, 168, 328, 192}, BS_DEFPUSHBUTTON | kTab},
@@ -177,8 +187,8 @@ const DialogTemplate kFileSetting = {
     },
 };
 
-constexpr const char* kSpeeds[16] = {"110",   "300",   "600",    "1200",   "2400",   "4800",
-                                     "9600",  "14400", "19200",  "38400",  "56000",  "57600",
+constexpr const char* kSpeeds[16] = {"110",    "300",    "600",    "1200",  "2400",  "4800",
+                                     "9600",   "14400",  "19200",  "38400", "56000", "57600",
                                      "115200", "230400", "460800", "921600"};
 
 std::string Fmt(const char* format, const std::string& a, const std::string& b = {}) {
@@ -237,12 +247,14 @@ void RegisterLomAppLayouts() {
 // ---- overwrite question ----
 
 BEGIN_MESSAGE_MAP(COvrWriteDlg, CLomDialog)
-    ON_BN_CLICKED(IDC_OVR_NO, OnNo)
-    ON_BN_CLICKED(IDC_OVR_ALL, OnAll)
-    ON_BN_CLICKED(IDC_OVR_NONE, OnNone)
+ON_BN_CLICKED(IDC_OVR_NO, OnNo)
+ON_BN_CLICKED(IDC_OVR_ALL, OnAll)
+ON_BN_CLICKED(IDC_OVR_NONE, OnNone)
 END_MESSAGE_MAP()
 
-COvrWriteDlg::COvrWriteDlg(CWnd* parent) : CLomDialog(IDD_OVR_WRITE, parent) { RegisterLomAppLayouts(); }
+COvrWriteDlg::COvrWriteDlg(CWnd* parent) : CLomDialog(IDD_OVR_WRITE, parent) {
+    RegisterLomAppLayouts();
+}
 
 BOOL COvrWriteDlg::OnInitDialog() {
     m_nResult = 0;
@@ -265,7 +277,9 @@ void COvrWriteDlg::End(int code) {
 CEnvDlg::CEnvDlg(CWnd* parent) : CLomDialog(IDD_ENV, parent) { RegisterLomAppLayouts(); }
 
 BOOL CEnvDlg::OnInitDialog() {
-    for (const char* speed : kSpeeds) ::SendDlgItemMessage(m_hWnd, IDC_ENV_SPEED, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(speed));
+    for (const char* speed : kSpeeds)
+        ::SendDlgItemMessage(m_hWnd, IDC_ENV_SPEED, CB_ADDSTRING, 0,
+                             reinterpret_cast<LPARAM>(speed));
     return CLomDialog::OnInitDialog();
 }
 
@@ -302,7 +316,8 @@ void CExSetDlg::OnOK() {
     };
     const Field fields[] = {
         {IDC_EX_NABCC, m_strNabcc, "NABCC形式の基本拡張子に不正な文字が含まれています。"},
-        {IDC_EX_FORMAT_NABCC, m_strFormatNabcc, "書式NABCC形式の基本拡張子に不正な文字が含まれています。"},
+        {IDC_EX_FORMAT_NABCC, m_strFormatNabcc,
+         "書式NABCC形式の基本拡張子に不正な文字が含まれています。"},
     };
     for (const Field& f : fields) {
         const int bad = BadExtensionChar(f.text);
@@ -316,7 +331,9 @@ void CExSetDlg::OnOK() {
 
 // ---- name entry ----
 
-CWordInputDlg::CWordInputDlg(CWnd* parent) : CLomDialog(IDD_WORD_INPUT, parent) { RegisterLomAppLayouts(); }
+CWordInputDlg::CWordInputDlg(CWnd* parent) : CLomDialog(IDD_WORD_INPUT, parent) {
+    RegisterLomAppLayouts();
+}
 
 BOOL CWordInputDlg::OnInitDialog() {
     SetWindowText(m_strTitle.c_str());
@@ -348,7 +365,8 @@ void CWordInputDlg::OnOK() {
     const auto* u = reinterpret_cast<const unsigned char*>(t.c_str());
     if (m_nMode == 64) {
         for (std::size_t i = 0; i < t.size(); ++i) {
-            if (IsSjisLeadByte(u[i])) return Refuse("全角文字は入力することができません。", static_cast<int>(i));
+            if (IsSjisLeadByte(u[i]))
+                return Refuse("全角文字は入力することができません。", static_cast<int>(i));
         }
         if (t.size() > 64) return Refuse(Fmt("文書名は%sまでです。", "64"), -1);
         EndDialog(IDOK);
@@ -357,7 +375,9 @@ void CWordInputDlg::OnOK() {
     // No text ends the dialog unchecked: a word is always checked by the
     // rules below, whatever day it is.
     if (t.empty()) {
-        if (m_nMode != 1) return Refuse(m_nMode == 0 ? "単語を入力してください。" : "読みを入力してください。", -1);
+        if (m_nMode != 1)
+            return Refuse(m_nMode == 0 ? "単語を入力してください。" : "読みを入力してください。",
+                          -1);
     }
     if (m_nMode == 1) {
         EndDialog(IDOK);
@@ -366,27 +386,35 @@ void CWordInputDlg::OnOK() {
     if (m_nMode == 2) {
         int blanks = 0;
         for (std::size_t i = 0; i < t.size(); ++i) {
-            if (IsSjisLeadByte(u[i])) return Refuse("全角文字は入力することができません。", static_cast<int>(i));
+            if (IsSjisLeadByte(u[i]))
+                return Refuse("全角文字は入力することができません。", static_cast<int>(i));
             if (t[i] == ' ') {
-                if (i == 0) return Refuse("読みの先頭に半角スペースを入力することができません。", 0);
+                if (i == 0)
+                    return Refuse("読みの先頭に半角スペースを入力することができません。", 0);
                 ++blanks;
                 continue;
             }
             const int cls = ClassifySjisChar(t.c_str() + i, true);
-            if (cls != 4 && cls != 17) return Refuse("半角カナと半角数字以外は入力することができません。", static_cast<int>(i));
+            if (cls != 4 && cls != 17)
+                return Refuse("半角カナと半角数字以外は入力することができません。",
+                              static_cast<int>(i));
         }
         if (!m_strWord.empty()) {
             int chars = 0;
             for (std::size_t i = 0; i < m_strWord.size(); ++i, ++chars) {
-                if (IsSjisLeadByte(static_cast<unsigned char>(m_strWord[i])) && i + 1 < m_strWord.size()) ++i;
+                if (IsSjisLeadByte(static_cast<unsigned char>(m_strWord[i])) &&
+                    i + 1 < m_strWord.size())
+                    ++i;
             }
             if (blanks < chars - 1) {
                 char text[512];
                 std::snprintf(text, sizeof text,
-                              "マス空けのための半角スペースが足りません。\n%d個以上の半角スペースでマス空けを行ってください。\n"
+                              "マス空けのための半角スペースが足りません。\n%"
+                              "d個以上の半角スペースでマス空けを行ってください。\n"
                               "このまま登録してよろしいですか？",
                               chars - 1);
-                if (LomMessageBox(m_hWnd, text, "警告", MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK) {
+                if (LomMessageBox(m_hWnd, text, "警告",
+                                  MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK) {
                     GotoDlgCtrl(GetDlgItem(IDC_WORD_TEXT));
                     return;
                 }
@@ -400,7 +428,8 @@ void CWordInputDlg::OnOK() {
             ++i;
             continue;
         }
-        if (t[i] == ' ') return Refuse("半角スペースは入力することができません。", static_cast<int>(i));
+        if (t[i] == ' ')
+            return Refuse("半角スペースは入力することができません。", static_cast<int>(i));
     }
     const int first = ClassifySjisChar(t.c_str(), true);
     const std::string head = t.substr(0, IsSjisLeadByte(u[0]) ? 2 : 1);
@@ -412,27 +441,34 @@ void CWordInputDlg::OnOK() {
     };
     switch (m_nWordClass) {
         case 0:
-            if (first != 5 && first != 13) return Refuse("先頭に漢字以外の文字が入力されています。", 0);
+            if (first != 5 && first != 13)
+                return Refuse("先頭に漢字以外の文字が入力されています。", 0);
             break;
         case 1:
             if (first != 7) return Refuse("先頭に全角ひらがな以外の文字が入力されています。", 0);
-            if (among("ぁぃぅぇぉゃゅょっゎをん")) return Refuse("先頭に登録禁止文字が入力されています。", 0);
+            if (among("ぁぃぅぇぉゃゅょっゎをん"))
+                return Refuse("先頭に登録禁止文字が入力されています。", 0);
             break;
         case 2:
             if (first != 8) return Refuse("先頭に全角カタカナ以外の文字が入力されています。", 0);
-            if (among("ァィゥェォャュョッヲン")) return Refuse("先頭に登録禁止文字が入力されています。", 0);
+            if (among("ァィゥェォャュョッヲン"))
+                return Refuse("先頭に登録禁止文字が入力されています。", 0);
             break;
         case 3:
         case 4:
         case 5:
-            if (ClassifySjisChar(t.c_str(), false) != 5) return Refuse("先頭に全角以外の文字が入力されています。", 0);
+            if (ClassifySjisChar(t.c_str(), false) != 5)
+                return Refuse("先頭に全角以外の文字が入力されています。", 0);
             break;
         case 6:
             for (std::size_t i = 0; i < t.size(); ++i) {
-                if (IsSjisLeadByte(u[i])) return Refuse("全角文字は入力することができません。", static_cast<int>(i));
+                if (IsSjisLeadByte(u[i]))
+                    return Refuse("全角文字は入力することができません。", static_cast<int>(i));
                 const bool letter = (t[i] >= 'A' && t[i] <= 'Z') || (t[i] >= 'a' && t[i] <= 'z');
-                if (i == 0 && !letter) return Refuse("先頭に半角英語以外の文字が入力されています。", 0);
-                if (u[i] < 0x21 || u[i] > 0x7E) return Refuse("不正な文字が入力されています。", static_cast<int>(i));
+                if (i == 0 && !letter)
+                    return Refuse("先頭に半角英語以外の文字が入力されています。", 0);
+                if (u[i] < 0x21 || u[i] > 0x7E)
+                    return Refuse("不正な文字が入力されています。", static_cast<int>(i));
             }
             EndDialog(IDOK);
             return;
@@ -451,13 +487,17 @@ void CWordInputDlg::OnOK() {
 // ---- registered source files ----
 
 BEGIN_MESSAGE_MAP(CInFileListDlg, CLomDialog)
-    ON_BN_CLICKED(IDC_FILE_ADD, OnAdd)
-    ON_BN_CLICKED(IDC_FILE_VIEW, OnView)
-    ON_BN_CLICKED(IDC_FILE_REMOVE, OnRemove)
+ON_BN_CLICKED(IDC_FILE_ADD, OnAdd)
+ON_BN_CLICKED(IDC_FILE_VIEW, OnView)
+ON_BN_CLICKED(IDC_FILE_REMOVE, OnRemove)
 END_MESSAGE_MAP()
 
-CInFileListDlg::CInFileListDlg(CLomApp& app, int format, const std::string& formatName, CWnd* parent)
-    : CLomDialog(IDD_IN_FILE_LIST, parent), m_App(app), m_iFormat(format), m_strFormatName(formatName) {
+CInFileListDlg::CInFileListDlg(CLomApp& app, int format, const std::string& formatName,
+                               CWnd* parent)
+    : CLomDialog(IDD_IN_FILE_LIST, parent),
+      m_App(app),
+      m_iFormat(format),
+      m_strFormatName(formatName) {
     RegisterLomAppLayouts();
 }
 
@@ -469,7 +509,8 @@ BOOL CInFileListDlg::OnInitDialog() {
     }
     for (const CnvFileData& d : m_List) {
         const std::string name = FileNameOf(d.strInFilePath);
-        ::SendDlgItemMessage(m_hWnd, IDC_FILE_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        ::SendDlgItemMessage(m_hWnd, IDC_FILE_LIST, LB_ADDSTRING, 0,
+                             reinterpret_cast<LPARAM>(name.c_str()));
     }
     ::SendDlgItemMessage(m_hWnd, IDC_FILE_LIST, LB_SETCURSEL, 0, 0);
     return result;
@@ -486,8 +527,8 @@ void CInFileListDlg::OnAdd() {
     const std::string path = dlg.PathName();
     if (path.empty() || !IsFileExist(path)) return;
     if (!IsSourceFileOfFormat(m_iFormat, path, ext)) {
-        LomMessageBox(m_hWnd, Fmt("%sは%s形式のファイルではありません。", path, m_strFormatName), "エラー",
-                      MB_OK | MB_ICONERROR);
+        LomMessageBox(m_hWnd, Fmt("%sは%s形式のファイルではありません。", path, m_strFormatName),
+                      "エラー", MB_OK | MB_ICONERROR);
         return;
     }
     const std::string folder = FolderOf(path);
@@ -500,7 +541,8 @@ void CInFileListDlg::OnAdd() {
     }
     m_List.push_back(CnvFileData{0, path, {}});
     const std::string name = FileNameOf(path);
-    const LRESULT at = ::SendDlgItemMessage(m_hWnd, IDC_FILE_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    const LRESULT at = ::SendDlgItemMessage(m_hWnd, IDC_FILE_LIST, LB_ADDSTRING, 0,
+                                            reinterpret_cast<LPARAM>(name.c_str()));
     ::SendDlgItemMessage(m_hWnd, IDC_FILE_LIST, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
     if (m_iFormat == kIndexFormattedNabcc) EndDialog(IDOK);
 }
@@ -508,7 +550,8 @@ void CInFileListDlg::OnAdd() {
 void CInFileListDlg::OnView() {
     const LRESULT sel = ::SendDlgItemMessage(m_hWnd, IDC_FILE_LIST, LB_GETCURSEL, 0, 0);
     if (sel < 0) {
-        LomMessageBox(m_hWnd, "登録ファイル一覧からファイルを選択してください。", "エラー", MB_OK | MB_ICONERROR);
+        LomMessageBox(m_hWnd, "登録ファイル一覧からファイルを選択してください。", "エラー",
+                      MB_OK | MB_ICONERROR);
         return;
     }
     if (static_cast<std::size_t>(sel) >= m_List.size()) {
@@ -516,13 +559,15 @@ void CInFileListDlg::OnView() {
         return;
     }
     auto it = std::next(m_List.begin(), sel);
-    LomMessageBox(m_hWnd, "登録ファイル名\n" + it->strInFilePath, "確認", MB_OK | MB_ICONINFORMATION);
+    LomMessageBox(m_hWnd, "登録ファイル名\n" + it->strInFilePath, "確認",
+                  MB_OK | MB_ICONINFORMATION);
 }
 
 void CInFileListDlg::OnRemove() {
     const LRESULT sel = ::SendDlgItemMessage(m_hWnd, IDC_FILE_LIST, LB_GETCURSEL, 0, 0);
     if (sel < 0) {
-        LomMessageBox(m_hWnd, "登録ファイル一覧からファイルを選択してください。", "エラー", MB_OK | MB_ICONERROR);
+        LomMessageBox(m_hWnd, "登録ファイル一覧からファイルを選択してください。", "エラー",
+                      MB_OK | MB_ICONERROR);
         return;
     }
     if (static_cast<std::size_t>(sel) >= m_List.size()) {
@@ -530,31 +575,38 @@ void CInFileListDlg::OnRemove() {
         return;
     }
     auto it = std::next(m_List.begin(), sel);
-    if (LomMessageBox(m_hWnd, "登録ファイル名\n" + it->strInFilePath + "\n登録解除してよろしいですか？", "確認",
-                      MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+    if (LomMessageBox(m_hWnd,
+                      "登録ファイル名\n" + it->strInFilePath + "\n登録解除してよろしいですか？",
+                      "確認", MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
         return;
     m_List.erase(it);
     ::SendDlgItemMessage(m_hWnd, IDC_FILE_LIST, LB_DELETESTRING, static_cast<WPARAM>(sel), 0);
-    if (!m_List.empty()) ::SendDlgItemMessage(m_hWnd, IDC_FILE_LIST, LB_SETCURSEL, static_cast<WPARAM>(sel > 0 ? sel - 1 : 0), 0);
+    if (!m_List.empty())
+        ::SendDlgItemMessage(m_hWnd, IDC_FILE_LIST, LB_SETCURSEL,
+                             static_cast<WPARAM>(sel > 0 ? sel - 1 : 0), 0);
 }
 
 // ---- file dialog ----
 
 BEGIN_MESSAGE_MAP(CLomFileDialog, CLomDialog)
-    ON_LBN_SELCHANGE(IDC_LOMFILE_LIST, OnListChange)
+ON_LBN_SELCHANGE(IDC_LOMFILE_LIST, OnListChange)
 END_MESSAGE_MAP()
 
-CLomFileDialog::CLomFileDialog(CWnd* parent) : CLomDialog(IDD_LOM_FILE, parent) { RegisterLomAppLayouts(); }
+CLomFileDialog::CLomFileDialog(CWnd* parent) : CLomDialog(IDD_LOM_FILE, parent) {
+    RegisterLomAppLayouts();
+}
 
 std::string CLomFileDialog::FolderOfPath() const { return FolderOf(m_strFileName); }
 
 BOOL CLomFileDialog::OnInitDialog() {
     SetWindowText(m_strTitle.c_str());
     // The platform's read-only box becomes the document folder's box.
-    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
         char text[128] = {};
         ::GetWindowText(child, text, sizeof text);
-        if (std::string_view(text).rfind("読み取り専用", 0) == 0) ::SetWindowText(child, "文書基本パスとして設定(&H)");
+        if (std::string_view(text).rfind("読み取り専用", 0) == 0)
+            ::SetWindowText(child, "文書基本パスとして設定(&H)");
     }
     if (m_bDestination) SetDlgItemText(IDOK, "決定(&X)");
     SetDlgItemText(IDC_LOMFILE_FOLDER, m_strFolder.c_str());
@@ -565,7 +617,8 @@ BOOL CLomFileDialog::OnInitDialog() {
     if (IsDirectory(m_strFolder)) {
         for (const auto& entry : std::filesystem::directory_iterator(NativePath(m_strFolder), ec)) {
             if (!entry.is_regular_file(ec)) continue;
-            const std::string name = plat::Utf8ToCp932(entry.path().filename().string()).value_or("");
+            const std::string name =
+                plat::Utf8ToCp932(entry.path().filename().string()).value_or("");
             const std::size_t dot = name.find_last_of('.');
             if (name.empty() || dot == std::string::npos) continue;
             if (plat::SjisEqualNoCase(name.substr(dot + 1), m_strExtension)) names.push_back(name);
@@ -573,7 +626,8 @@ BOOL CLomFileDialog::OnInitDialog() {
     }
     std::sort(names.begin(), names.end());
     for (const std::string& n : names)
-        ::SendDlgItemMessage(m_hWnd, IDC_LOMFILE_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.c_str()));
+        ::SendDlgItemMessage(m_hWnd, IDC_LOMFILE_LIST, LB_ADDSTRING, 0,
+                             reinterpret_cast<LPARAM>(n.c_str()));
     return CLomDialog::OnInitDialog();
 }
 
@@ -581,7 +635,8 @@ void CLomFileDialog::OnListChange() {
     const LRESULT sel = ::SendDlgItemMessage(m_hWnd, IDC_LOMFILE_LIST, LB_GETCURSEL, 0, 0);
     if (sel < 0) return;
     char name[512] = {};
-    ::SendDlgItemMessage(m_hWnd, IDC_LOMFILE_LIST, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(name));
+    ::SendDlgItemMessage(m_hWnd, IDC_LOMFILE_LIST, LB_GETTEXT, static_cast<WPARAM>(sel),
+                         reinterpret_cast<LPARAM>(name));
     SetDlgItemText(IDC_LOMFILE_NAME, name);
 }
 
@@ -595,14 +650,16 @@ bool CLomFileDialog::OnFileNameOK(const std::string& path) {
         checked += "." + m_strExtension;
     if (IsFileExist(checked)) {
         if (checked == m_strSourcePath) {
-            LomMessageBox(m_hWnd, "指定のファイル名は変換元ファイルと同じ名前です。", "エラー", MB_OK | MB_ICONERROR);
+            LomMessageBox(m_hWnd, "指定のファイル名は変換元ファイルと同じ名前です。", "エラー",
+                          MB_OK | MB_ICONERROR);
             return true;
         }
-        return LomMessageBox(m_hWnd, "同じ名前のファイルが存在します。\n上書きしてよろしいですか？", "確認",
-                             MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES;
+        return LomMessageBox(m_hWnd, "同じ名前のファイルが存在します。\n上書きしてよろしいですか？",
+                             "確認", MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES;
     }
     if (IsDirectory(checked)) {
-        LomMessageBox(m_hWnd, "指定のファイル名と同じ名前のフォルダが存在します。", "エラー", MB_OK | MB_ICONERROR);
+        LomMessageBox(m_hWnd, "指定のファイル名と同じ名前のフォルダが存在します。", "エラー",
+                      MB_OK | MB_ICONERROR);
         return true;
     }
     return false;
@@ -622,12 +679,14 @@ void CLomFileDialog::OnOK() {
     const std::size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || dot < path.find_last_of('/')) path += "." + m_strExtension;
     if (!m_bDestination && !IsFileExist(path)) {
-        LomMessageBox(m_hWnd, Fmt("%s\nファイルが見つかりません。", path), "エラー", MB_OK | MB_ICONERROR);
+        LomMessageBox(m_hWnd, Fmt("%s\nファイルが見つかりません。", path), "エラー",
+                      MB_OK | MB_ICONERROR);
         GotoDlgCtrl(GetDlgItem(IDC_LOMFILE_NAME));
         return;
     }
     if (m_bDestination && !IsDirectory(FolderOf(path))) {
-        LomMessageBox(m_hWnd, Fmt("%s\nフォルダが見つかりません。", FolderOf(path)), "エラー", MB_OK | MB_ICONERROR);
+        LomMessageBox(m_hWnd, Fmt("%s\nフォルダが見つかりません。", FolderOf(path)), "エラー",
+                      MB_OK | MB_ICONERROR);
         GotoDlgCtrl(GetDlgItem(IDC_LOMFILE_NAME));
         return;
     }
@@ -642,12 +701,14 @@ void CLomFileDialog::OnOK() {
 // ---- batch settings ----
 
 BEGIN_MESSAGE_MAP(CFileSettingDlg, CLomDialog)
-    ON_BN_CLICKED(IDC_FS_BROWSE, OnBrowse)
-    ON_BN_CLICKED(IDC_FS_OPEN, OnReportChoice)
-    ON_BN_CLICKED(IDC_FS_SAVE, OnReportChoice)
+ON_BN_CLICKED(IDC_FS_BROWSE, OnBrowse)
+ON_BN_CLICKED(IDC_FS_OPEN, OnReportChoice)
+ON_BN_CLICKED(IDC_FS_SAVE, OnReportChoice)
 END_MESSAGE_MAP()
 
-CFileSettingDlg::CFileSettingDlg(CWnd* parent) : CLomDialog(IDD_FILE_SETTING, parent) { RegisterLomAppLayouts(); }
+CFileSettingDlg::CFileSettingDlg(CWnd* parent) : CLomDialog(IDD_FILE_SETTING, parent) {
+    RegisterLomAppLayouts();
+}
 
 BOOL CFileSettingDlg::OnInitDialog() {
     if (!m_strTitle.empty()) SetWindowText(m_strTitle + "のファイル一括処理");
@@ -693,12 +754,15 @@ void CFileSettingDlg::OnOK() {
     if (m_strListFile.empty()) return Refuse("読み込みファイル名が未入力です。", IDC_FS_LIST);
     if (!IsFileExist(m_strListFile)) return Refuse("読み込みファイルが存在しません。", IDC_FS_LIST);
     if (m_iReport == 1) {
-        if (m_strReportFile.empty()) return Refuse("エラー報告ファイル名が未入力です。", IDC_FS_REPORT);
+        if (m_strReportFile.empty())
+            return Refuse("エラー報告ファイル名が未入力です。", IDC_FS_REPORT);
         if (m_strReportFile == m_strListFile)
-            return Refuse("読み込みファイル名と同じ名前のファイル名が指定されています。", IDC_FS_REPORT);
+            return Refuse("読み込みファイル名と同じ名前のファイル名が指定されています。",
+                          IDC_FS_REPORT);
         if (IsFileExist(m_strReportFile) &&
-            LomMessageBox(m_hWnd, Fmt("ファイル %s は既に存在します。\n上書きしますか？", m_strReportFile), "確認",
-                          MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES) {
+            LomMessageBox(m_hWnd,
+                          Fmt("ファイル %s は既に存在します。\n上書きしますか？", m_strReportFile),
+                          "確認", MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES) {
             SelectInEdit(m_hWnd, IDC_FS_REPORT, 0, -1);
             return;
         }

@@ -43,7 +43,9 @@ void RegisterLomAppLayouts();
 
 class CAboutDlg : public CLomDialog {
   public:
-    CAboutDlg(CWnd* parent = nullptr) : CLomDialog(IDD_LOM_ABOUT, parent) { RegisterLomAppLayouts(); }
+    CAboutDlg(CWnd* parent = nullptr) : CLomDialog(IDD_LOM_ABOUT, parent) {
+        RegisterLomAppLayouts();
+    }
 };
 
 // 0 yes, 1 no, 2 overwrite all, 3 overwrite none (with IDOK); IDCANCEL.

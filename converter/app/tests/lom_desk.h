@@ -139,8 +139,12 @@ class LomDesk : public ::testing::Test {
         return all;
     }
 
-    static std::string Utf8(const std::string& sjis) { return plat::Cp932ToUtf8(sjis).value_or(sjis); }
-    static std::string Sjis(const char8_t* utf8) { return *plat::Utf8ToCp932(reinterpret_cast<const char*>(utf8)); }
+    static std::string Utf8(const std::string& sjis) {
+        return plat::Cp932ToUtf8(sjis).value_or(sjis);
+    }
+    static std::string Sjis(const char8_t* utf8) {
+        return *plat::Utf8ToCp932(reinterpret_cast<const char*>(utf8));
+    }
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     static void Write(const std::string& path, const std::string& bytes) {
@@ -152,7 +156,8 @@ class LomDesk : public ::testing::Test {
         desk_->OnUi([format, bytes] {
             plat::OpenClipboard(nullptr);
             plat::EmptyClipboard();
-            plat::HGLOBAL h = plat::GlobalAlloc(plat::GMEM_MOVEABLE | plat::GMEM_ZEROINIT, bytes.size() + 2);
+            plat::HGLOBAL h =
+                plat::GlobalAlloc(plat::GMEM_MOVEABLE | plat::GMEM_ZEROINIT, bytes.size() + 2);
             std::memcpy(plat::GlobalLock(h), bytes.data(), bytes.size());
             plat::GlobalUnlock(h);
             plat::SetClipboardData(format, h);

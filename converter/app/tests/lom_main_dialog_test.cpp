@@ -2,14 +2,13 @@
 // start, the format and location rules, one file, several files with the
 // overwrite question, the clipboard both ways, a cancelled run, the system
 // menu's dialogs and the settings kept between runs.
-#include "converter/app/tests/lom_desk.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <thread>
 
 #include "converter/app/small_dlgs.h"
+#include "converter/app/tests/lom_desk.h"
 #include "converter/conditions.h"
 #include "platform/sys/named_mutex.h"
 #include "platform/sys/registry.h"
@@ -87,8 +86,9 @@ TEST_F(MainDialog, StartUpSpeaksTheDialogWritesItsSettingsAndRegistersTheProgram
     EXPECT_NE(ini.find("InFormat=0\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("ComSendBuffer_921600=24\n"), std::string::npos);
     EXPECT_TRUE(fs::exists(lom::LomFolder() + "/lom.prm"));
-    EXPECT_EQ(plat::RegGetString(plat::RegRoot::LocalMachine, lom::kLomMachineKey, lom::kLomInstallValue),
-              plat::ProgramFolder());
+    EXPECT_EQ(
+        plat::RegGetString(plat::RegRoot::LocalMachine, lom::kLomMachineKey, lom::kLomInstallValue),
+        plat::ProgramFolder());
     Key(VK_ESCAPE);
     EXPECT_FALSE(desk_->Running());
 }
@@ -99,8 +99,8 @@ TEST_F(MainDialog, TheFormatsSetWhichLocationsCanBeChosen) {
         bool inFile, inClip, outFile, outClip, outButton;
     };
     const Case cases[] = {
-        {kPosBes, kPosKanji, false, false, false, true, false},         // BES: files only, disabled radios
-        {kPosNabcc, kPosFormatNabcc, true, true, true, true, true},     // both ways
+        {kPosBes, kPosKanji, false, false, false, true, false},  // BES: files only, disabled radios
+        {kPosNabcc, kPosFormatNabcc, true, true, true, true, true},  // both ways
         {kPosFormatNabcc, 9 /* コータクン */, true, true, false, false, true},
     };
     Start();
@@ -148,7 +148,8 @@ TEST_F(MainDialog, TwoFilesAskBeforeOverwritingOnceForAll) {
     Alt('X');
     HWND ask = Dialog("確認");
     ASSERT_TRUE(ask);
-    EXPECT_TRUE(Heard(Sjis(u8"ファイル\n") + Path("a.brf") + Sjis(u8"\nは存在します。上書きしてよろしいですか？")))
+    EXPECT_TRUE(Heard(Sjis(u8"ファイル\n") + Path("a.brf") +
+                      Sjis(u8"\nは存在します。上書きしてよろしいですか？")))
         << AllSpoken();
     Alt('A');  // 全て上書きする: no question for b
     ASSERT_TRUE(Dialog(Sjis(u8"変換条件設定").c_str()));
@@ -201,7 +202,10 @@ TEST_F(MainDialog, ClipboardNabccTextGoesIntoANabccFileUnchanged) {
     PutClipboard(CF_UNICODETEXT, std::string("A\0B\0\r\0\n\0", 8));
     Alt('X');
     Box("確認", Sjis(u8"処理が完了しました。"), IDOK);
-    EXPECT_EQ(Read(Path("clip.brl")), std::string("\xFF\xFE" "A\0B\0\r\0\n\0", 10)) << "no condition dialog, no change";
+    EXPECT_EQ(Read(Path("clip.brl")), std::string("\xFF\xFE"
+                                                  "A\0B\0\r\0\n\0",
+                                                  10))
+        << "no condition dialog, no change";
 }
 
 TEST_F(MainDialog, ClipboardTextReplacesAFileOnAnotherDiskOnlyOnceWritten) {
@@ -209,9 +213,11 @@ TEST_F(MainDialog, ClipboardTextReplacesAFileOnAnotherDiskOnlyOnceWritten) {
     // system cannot be reached by a rename, and its old content must stay
     // until the new one is there.
     const fs::path other = fs::path("/dev/shm") / ("lom-test-" + std::to_string(::getpid()));
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     fs::create_directories(other);
-    if (::stat(other.c_str(), &a) != 0 || ::stat(plat::DataFolder().c_str(), &b) != 0 || a.st_dev == b.st_dev) {
+    if (::stat(other.c_str(), &a) != 0 || ::stat(plat::DataFolder().c_str(), &b) != 0 ||
+        a.st_dev == b.st_dev) {
         fs::remove_all(other);
         GTEST_SKIP() << "no second file system to write to";
     }
@@ -225,7 +231,9 @@ TEST_F(MainDialog, ClipboardTextReplacesAFileOnAnotherDiskOnlyOnceWritten) {
     PutClipboard(CF_UNICODETEXT, std::string("A\0B\0", 4));
     Alt('X');
     Box("確認", Sjis(u8"処理が完了しました。"), IDOK);
-    EXPECT_EQ(Read(dest), std::string("\xFF\xFE" "A\0B\0", 6));
+    EXPECT_EQ(Read(dest), std::string("\xFF\xFE"
+                                      "A\0B\0",
+                                      6));
     fs::remove_all(other);
 }
 
@@ -235,7 +243,8 @@ TEST_F(MainDialog, ClipboardKanjiTextBecomesNabccOnTheClipboard) {
     Alt('5');  // destination: the clipboard
     EXPECT_EQ(desk_->CheckState(Control(Main(), IDC_OUT_CLIPBOARD)), BST_CHECKED);
     const std::u16string text = u"あい\r\n";
-    PutClipboard(CF_UNICODETEXT, std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+    PutClipboard(CF_UNICODETEXT,
+                 std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
     Convert();
     Box("確認", Sjis(u8"処理が完了しました。"), IDOK);
     const std::string nabcc = GetClipboard(CF_TEXT);
@@ -272,7 +281,8 @@ TEST_F(MainDialog, EscDuringARunStopsItAndKeepsTheOldDestination) {
     Box("確認", Sjis(u8"同じ名前のファイルが存在します。\n上書きしてよろしいですか？"), IDYES);
     std::u16string text;
     for (int i = 0; i < 20000; ++i) text += u"あい\r\n";
-    PutClipboard(CF_UNICODETEXT, std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+    PutClipboard(CF_UNICODETEXT,
+                 std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
     Alt('X');
     ASSERT_TRUE(Dialog(Sjis(u8"変換条件設定").c_str()));
     // Enter starts the run; an Esc that comes while it runs reaches the
@@ -290,7 +300,9 @@ TEST_F(MainDialog, EscDuringARunStopsItAndKeepsTheOldDestination) {
     ASSERT_TRUE(box);
     EXPECT_EQ(box->caption, "エラー");
     const std::string stopped = "の変換処理を中止しました。";
-    EXPECT_EQ(box->text.substr(box->text.size() - std::min(box->text.size(), stopped.size())), stopped) << Utf8(box->text);
+    EXPECT_EQ(box->text.substr(box->text.size() - std::min(box->text.size(), stopped.size())),
+              stopped)
+        << Utf8(box->text);
     desk_->AnswerMessageBox(IDOK);
     desk_->RunUntilIdle();
     EXPECT_EQ(Read(Path("long.brf")), "old");
@@ -301,7 +313,8 @@ TEST_F(MainDialog, TheVersionSwitchShowsTheVersionBoxAndEnds) {
     Start({"/v"});
     HWND about = Dialog("ﾊﾞｰｼﾞｮﾝ情報");
     ASSERT_TRUE(about);
-    EXPECT_EQ(desk_->Text(desk_->ControlByText(about, "ミルベス for Windows Ver 3.00")), "ミルベス for Windows Ver 3.00");
+    EXPECT_EQ(desk_->Text(desk_->ControlByText(about, "ミルベス for Windows Ver 3.00")),
+              "ミルベス for Windows Ver 3.00");
     Key(VK_RETURN);
     EXPECT_FALSE(desk_->Running()) << "the program ends when the box is closed";
 }

@@ -22,7 +22,8 @@ class NoteTaker : public LomDesk {
     void SetUp() override {
         LomDesk::SetUp();
         plat::RegDeleteKey(plat::RegRoot::LocalMachine, plat::kSerialCommKey);
-        plat::RegSetString(plat::RegRoot::LocalMachine, plat::kSerialCommKey, device_.Path(), "COM17");
+        plat::RegSetString(plat::RegRoot::LocalMachine, plat::kSerialCommKey, device_.Path(),
+                           "COM17");
     }
     void TearDown() override {
         LomDesk::TearDown();
@@ -31,7 +32,8 @@ class NoteTaker : public LomDesk {
     // Runs the dialog on the desk, its timer ticking, until it ends (at
     // most `ticks` ticks); `each` runs between ticks.
     template <class Dialog>
-    void Run(std::function<void(Dialog&)> setUp, int ticks = 2000, std::function<void()> each = {}) {
+    void Run(std::function<void(Dialog&)> setUp, int ticks = 2000,
+             std::function<void()> each = {}) {
         desk_ = std::make_unique<Desk>();
         desk_->Start([this, setUp] {
             AfxUseMessageBoxDialogs();
@@ -92,10 +94,19 @@ TEST_F(NoteTaker, WhatEndsASend) {
         bool abortFrame;  // the device is told with 'D'
     };
     const Case cases[] = {
-        {"the device cannot take a document", {.refuseDocument = true}, u8"機器が文書受信可能状態ではありません。", false},
-        {"the device refuses a line", {.refuseLine = 2}, u8"機器が行データ受信可能状態ではありません。", true},
+        {"the device cannot take a document",
+         {.refuseDocument = true},
+         u8"機器が文書受信可能状態ではありません。",
+         false},
+        {"the device refuses a line",
+         {.refuseLine = 2},
+         u8"機器が行データ受信可能状態ではありません。",
+         true},
         {"the device aborts", {.abortAt = 1}, u8"シリアルポートの転送が中断されました。", false},
-        {"the device falls silent", {.silentAt = 1}, u8"ブレイルメモからの応答がありませんでした。", true},
+        {"the device falls silent",
+         {.silentAt = 1},
+         u8"ブレイルメモからの応答がありませんでした。",
+         true},
     };
     for (const Case& c : cases) {
         device_.Stop();
@@ -128,12 +139,13 @@ TEST_F(NoteTaker, EscStopsASendAndTellsTheDevice) {
     device_.Start();
     const std::string path = WorkFile(NoteTakerDocument("\x12", 3, 10));
     bool pressed = false;
-    Run<lom::CBmOutFileDlg>([&](lom::CBmOutFileDlg& d) { d.m_strPath = path; }, 2000, [&] {
-        if (!pressed && device_.Count("C") >= 3) {
-            pressed = true;
-            desk_->PressKey(VK_ESCAPE);
-        }
-    });
+    Run<lom::CBmOutFileDlg>([&](lom::CBmOutFileDlg& d) { d.m_strPath = path; }, 2000,
+                            [&] {
+                                if (!pressed && device_.Count("C") >= 3) {
+                                    pressed = true;
+                                    desk_->PressKey(VK_ESCAPE);
+                                }
+                            });
     EXPECT_EQ(result_, IDCANCEL);
     EXPECT_EQ(Utf8(error_), Utf8(Sjis(u8"シリアルポートの転送を中止しました。")));
     EXPECT_TRUE(device_.WaitFor([&] { return device_.Count("D") == 1; }));
@@ -172,7 +184,8 @@ TEST_F(NoteTaker, TheChosenDocumentIsReceivedIntoTheWorkFile) {
     EXPECT_TRUE(seen);
     EXPECT_EQ(result_, IDOK) << Utf8(error_);
     EXPECT_EQ(Read(Path("in.bmt")), second);
-    EXPECT_TRUE(device_.WaitFor([&] { return device_.Count(")") == 1; })) << "the exchange is closed";
+    EXPECT_TRUE(device_.WaitFor([&] { return device_.Count(")") == 1; }))
+        << "the exchange is closed";
     EXPECT_EQ(device_.Count("J1"), 1);
 }
 
@@ -187,10 +200,26 @@ TEST_F(NoteTaker, WhatEndsAReceive) {
     const std::string doc = NoteTakerDocument("\x12", 2, 8);
     const Case cases[] = {
         {"nothing to receive", {}, {}, u8"受信できる文書が存在しません。", false},
-        {"a header refused", {doc, doc}, {.refuseHeader = 1}, u8"2番目の文書情報取得に失敗しました。", false},
-        {"no answer to the opening", {doc}, {.silentToOpen = true}, u8"ブレイルメモからの応答がありませんでした。", false},
-        {"the device aborts", {doc}, {.abortAt = 2}, u8"シリアルポートの転送を中止しました。", true},
-        {"a frame no reader takes", {doc}, {.corruptAt = 1}, u8"ブレイルメモから読めないデータを受信しました。", true},
+        {"a header refused",
+         {doc, doc},
+         {.refuseHeader = 1},
+         u8"2番目の文書情報取得に失敗しました。",
+         false},
+        {"no answer to the opening",
+         {doc},
+         {.silentToOpen = true},
+         u8"ブレイルメモからの応答がありませんでした。",
+         false},
+        {"the device aborts",
+         {doc},
+         {.abortAt = 2},
+         u8"シリアルポートの転送を中止しました。",
+         true},
+        {"a frame no reader takes",
+         {doc},
+         {.corruptAt = 1},
+         u8"ブレイルメモから読めないデータを受信しました。",
+         true},
     };
     for (const Case& c : cases) {
         device_.Stop();
@@ -211,9 +240,12 @@ TEST(NoteTakerList, AListLineNamesTheDocumentAndItsSize) {
     std::string header = NoteTakerDocument("", 3, 7).substr(0, bm::kHeaderSize);
     const bm::HeaderFields f = bm::ReadHeaderFields(header);
     char want[128];
-    std::snprintf(want, sizeof want, "文書2 %u頁 %u行 %uマス", f.pageCount, f.lineCount, f.dataSize);
+    std::snprintf(want, sizeof want, "文書2 %u頁 %u行 %uマス", f.pageCount, f.lineCount,
+                  f.dataSize);
     EXPECT_EQ(lom::BmListLine(header, 1, {}), want);
-    EXPECT_EQ(lom::BmListLine(header, 1, [](const std::string&) { return std::string("ﾃｽﾄ"); }).substr(0, 4), "ﾃｽﾄ ");
+    EXPECT_EQ(lom::BmListLine(header, 1, [](const std::string&) { return std::string("ﾃｽﾄ"); })
+                  .substr(0, 4),
+              "ﾃｽﾄ ");
 }
 
 }  // namespace

@@ -73,7 +73,9 @@ TEST_F(SettingsFile, AnExtensionLongerThanItsSlotIsRefused) {
 }
 
 TEST_F(SettingsFile, WrittenWholeAndReadBack) {
-    WriteIni("[InitLoad]\nNabccEx=TXT2\nDocumentPath.BRL=/home/me/tenji\nDocumentPath.TXT2=/ignored\nComSendBuffer_110=1\n");
+    WriteIni(
+        "[InitLoad]\nNabccEx=TXT2\nDocumentPath.BRL=/home/me/tenji\nDocumentPath.TXT2=/"
+        "ignored\nComSendBuffer_110=1\n");
     lom::CLomApp app;
     {
         lom::CLomDlg dlg(app);
@@ -83,10 +85,12 @@ TEST_F(SettingsFile, WrittenWholeAndReadBack) {
         dlg.SaveSettings();
     }
     const std::string ini = ReadBytes(lom::CLomDlg::SettingsPath());
-    for (const char* line : {"; ミルベス for Windows 設定ファイル\n[Init Setting]\nInFormat=0\n", "OutFormat=9\n",
-                             "ComXFlow=ON\n", "ComSendBuffer_110=4096\n", "ComWait_110=40\n", "ComWait_921600=10\n",
-                             "ExtendBmSyncMode=2\t;ブレイルメモへの送受信\n", "DocumentPath.BRL=/home/me/tenji\n",
-                             "DocumentPath.NAB=\n", "NabccEx=TXT2\n", "KanjiTextEx=TXT\n", "FormatBrailleLiteEx=BLF\n"})
+    for (const char* line :
+         {"; ミルベス for Windows 設定ファイル\n[Init Setting]\nInFormat=0\n", "OutFormat=9\n",
+          "ComXFlow=ON\n", "ComSendBuffer_110=4096\n", "ComWait_110=40\n", "ComWait_921600=10\n",
+          "ExtendBmSyncMode=2\t;ブレイルメモへの送受信\n", "DocumentPath.BRL=/home/me/tenji\n",
+          "DocumentPath.NAB=\n", "NabccEx=TXT2\n", "KanjiTextEx=TXT\n",
+          "FormatBrailleLiteEx=BLF\n"})
         EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;
     lom::CLomApp again;
     lom::CLomDlg dlg(again);
@@ -100,9 +104,10 @@ TEST(LomSwitches, TheVersionSwitchIsFoundAnywhere) {
         std::vector<std::string> args;
         bool version;
     };
-    const Case cases[] = {{{"-V"}, true},  {{"/v"}, true},        {{"x", "a/Vb"}, true},
-                          {{"V"}, false},  {{"-x", "--"}, false}, {{}, false}};
-    for (const Case& c : cases) EXPECT_EQ(lom::HasVersionSwitch(c.args), c.version) << c.args.size();
+    const Case cases[] = {{{"-V"}, true}, {{"/v"}, true},        {{"x", "a/Vb"}, true},
+                          {{"V"}, false}, {{"-x", "--"}, false}, {{}, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(lom::HasVersionSwitch(c.args), c.version) << c.args.size();
 }
 
 TEST(LomTrace, TheTraceFileIsWrittenOnlyUnderTheDebugSwitchForTheUserAlone) {
@@ -142,7 +147,10 @@ class SmallDialogs : public LomDesk {
     }
     std::pair<int, int> Selection(HWND edit) {
         DWORD from = 0, to = 0;
-        desk_->OnUi([&] { ::SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to)); });
+        desk_->OnUi([&] {
+            ::SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                          reinterpret_cast<LPARAM>(&to));
+        });
         return {static_cast<int>(from), static_cast<int>(to)};
     }
 };
@@ -259,7 +267,8 @@ TEST_F(SmallDialogs, AReadingWithTooFewBlanksAsksFirst) {
         Key(VK_RETURN);
         if (std::string(reading).size() == 5) {
             Box("警告",
-                Sjis(u8"マス空けのための半角スペースが足りません。\n3個以上の半角スペースでマス空けを行ってください。\n"
+                Sjis(u8"マス空けのための半角スペースが足りません。\n3個以上の半角スペースでマス空け"
+                     u8"を行ってください。\n"
                      u8"このまま登録してよろしいですか？"),
                 IDOK);
         }
@@ -294,7 +303,8 @@ TEST_F(SmallDialogs, TheOverwriteQuestionSaysWhichButtonEndedIt) {
 TEST_F(SmallDialogs, TheBatchSettingsCheckTheirNames) {
     Write(Path("list.txt"), "word\n");
     int result = 0;
-    Run<lom::CFileSettingDlg>([](lom::CFileSettingDlg& d) { d.m_strTitle = "ユーザー辞書"; }, &result);
+    Run<lom::CFileSettingDlg>([](lom::CFileSettingDlg& d) { d.m_strTitle = "ユーザー辞書"; },
+                              &result);
     HWND dlg = Dialog(Sjis(u8"ユーザー辞書のファイル一括処理").c_str());
     ASSERT_TRUE(dlg);
     EXPECT_FALSE(desk_->Enabled(Control(dlg, lom::IDC_FS_REPORT)));
@@ -306,10 +316,12 @@ TEST_F(SmallDialogs, TheBatchSettingsCheckTheirNames) {
     Type(Path("list.txt"));
     Alt('F');  // ファイルに保存する
     EXPECT_TRUE(desk_->Enabled(Control(dlg, lom::IDC_FS_REPORT)));
-    desk_->OnUi([&] { ::SetWindowText(Control(dlg, lom::IDC_FS_REPORT), Path("list.txt").c_str()); });
+    desk_->OnUi(
+        [&] { ::SetWindowText(Control(dlg, lom::IDC_FS_REPORT), Path("list.txt").c_str()); });
     Key(VK_RETURN);
     Box("エラー", Sjis(u8"読み込みファイル名と同じ名前のファイル名が指定されています。"), IDOK);
-    desk_->OnUi([&] { ::SetWindowText(Control(dlg, lom::IDC_FS_REPORT), Path("report.txt").c_str()); });
+    desk_->OnUi(
+        [&] { ::SetWindowText(Control(dlg, lom::IDC_FS_REPORT), Path("report.txt").c_str()); });
     Key(VK_RETURN);
     EXPECT_FALSE(desk_->Running());
     EXPECT_EQ(result, IDOK);
@@ -320,7 +332,8 @@ TEST(LomViewer, TheReportOpensInTheTextViewerWithoutAShell) {
     const fs::path bin = fs::path(plat::TempFolder()) / "viewer-bin";
     fs::create_directories(bin);
     const std::string noted = (bin / "args").string();
-    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << noted << "'\n";
+    std::ofstream(bin / "xdg-open")
+        << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << noted << "'\n";
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
     const std::string path = (bin / "err report; touch gotcha $(id).txt").string();
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
