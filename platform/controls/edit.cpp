@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/controls/edit_core.h"
 #include "platform/controls/draw.h"
+#include "platform/controls/edit_core.h"
 #include "platform/core/sjis.h"
 
 namespace plat::ctl::internal {
@@ -64,7 +64,8 @@ int EditCore::LineCount() const {
 int EditCore::LineFromChar(std::size_t pos) const {
     if (!multiline) return 0;
     pos = std::min(pos, text_.size());
-    return static_cast<int>(std::count(text_.begin(), text_.begin() + static_cast<long>(pos), '\n'));
+    return static_cast<int>(
+        std::count(text_.begin(), text_.begin() + static_cast<long>(pos), '\n'));
 }
 
 std::size_t EditCore::LineIndex(int line) const {
@@ -110,57 +111,58 @@ EditCore::Result EditCore::Key(BYTE vk, bool shift, bool ctrl) {
     Result r;
     r.handled = true;
     switch (vk) {
-    case VK_LEFT:
-        if (!shift && Start() != End())
-            MoveCaret(Start(), false);
-        else if (caret_ > 0 && multiline && text_[caret_ - 1] == '\n')
-            MoveCaret(caret_ - 2, shift);
-        else
-            MoveCaret(PrevChar(text_, caret_), shift);
-        break;
-    case VK_RIGHT:
-        if (!shift && Start() != End())
-            MoveCaret(End(), false);
-        else if (multiline && caret_ < text_.size() && text_[caret_] == '\r')
-            MoveCaret(caret_ + 2, shift);
-        else
-            MoveCaret(NextChar(text_, caret_), shift);
-        break;
-    case VK_HOME:
-        MoveCaret(ctrl ? 0 : LineStart(caret_), shift);
-        break;
-    case VK_END:
-        MoveCaret(ctrl ? text_.size() : LineEnd(caret_), shift);
-        break;
-    case VK_UP:
-    case VK_DOWN: {
-        if (!multiline) {
+        case VK_LEFT:
+            if (!shift && Start() != End())
+                MoveCaret(Start(), false);
+            else if (caret_ > 0 && multiline && text_[caret_ - 1] == '\n')
+                MoveCaret(caret_ - 2, shift);
+            else
+                MoveCaret(PrevChar(text_, caret_), shift);
+            break;
+        case VK_RIGHT:
+            if (!shift && Start() != End())
+                MoveCaret(End(), false);
+            else if (multiline && caret_ < text_.size() && text_[caret_] == '\r')
+                MoveCaret(caret_ + 2, shift);
+            else
+                MoveCaret(NextChar(text_, caret_), shift);
+            break;
+        case VK_HOME:
+            MoveCaret(ctrl ? 0 : LineStart(caret_), shift);
+            break;
+        case VK_END:
+            MoveCaret(ctrl ? text_.size() : LineEnd(caret_), shift);
+            break;
+        case VK_UP:
+        case VK_DOWN: {
+            if (!multiline) {
+                r.handled = false;
+                break;
+            }
+            int line = LineFromChar(caret_);
+            int target = vk == VK_UP ? line - 1 : line + 1;
+            if (target < 0 || target >= LineCount()) break;
+            std::size_t column = caret_ - LineStart(caret_);
+            std::size_t at = LineIndex(target);
+            MoveCaret(at + std::min(column, LineLength(target)), shift);
+            break;
+        }
+        case VK_DELETE:
+            if (readOnly) {
+                r.refused = true;
+                break;
+            }
+            if (Start() == End()) {
+                if (caret_ >= text_.size()) break;
+                std::size_t next =
+                    multiline && text_[caret_] == '\r' ? caret_ + 2 : NextChar(text_, caret_);
+                anchor_ = std::min(next, text_.size());
+            }
+            r.changed = ReplaceSel("");
+            break;
+        default:
             r.handled = false;
             break;
-        }
-        int line = LineFromChar(caret_);
-        int target = vk == VK_UP ? line - 1 : line + 1;
-        if (target < 0 || target >= LineCount()) break;
-        std::size_t column = caret_ - LineStart(caret_);
-        std::size_t at = LineIndex(target);
-        MoveCaret(at + std::min(column, LineLength(target)), shift);
-        break;
-    }
-    case VK_DELETE:
-        if (readOnly) {
-            r.refused = true;
-            break;
-        }
-        if (Start() == End()) {
-            if (caret_ >= text_.size()) break;
-            std::size_t next = multiline && text_[caret_] == '\r' ? caret_ + 2 : NextChar(text_, caret_);
-            anchor_ = std::min(next, text_.size());
-        }
-        r.changed = ReplaceSel("");
-        break;
-    default:
-        r.handled = false;
-        break;
     }
     return r;
 }
@@ -190,8 +192,9 @@ EditCore::Result EditCore::Char(unsigned ch) {
         }
         if (Start() == End()) {
             if (caret_ == 0) return r;
-            std::size_t prev =
-                multiline && caret_ >= 2 && text_[caret_ - 1] == '\n' ? caret_ - 2 : PrevChar(text_, caret_);
+            std::size_t prev = multiline && caret_ >= 2 && text_[caret_ - 1] == '\n'
+                                   ? caret_ - 2
+                                   : PrevChar(text_, caret_);
             anchor_ = prev;
         }
         r.changed = ReplaceSel("");
@@ -248,7 +251,8 @@ void PaintEditText(HDC dc, const EditCore& core, const RECT& area, bool showSele
         std::size_t end = core.multiline ? begin + core.LineLength(line) : core.Text().size();
         begin = std::min(begin, end);
         // Three runs: before, inside and after the selection.
-        std::size_t cuts[4] = {begin, std::clamp(selStart, begin, end), std::clamp(selEnd, begin, end), end};
+        std::size_t cuts[4] = {begin, std::clamp(selStart, begin, end),
+                               std::clamp(selEnd, begin, end), end};
         for (int run = 0; run < 3; ++run) {
             if (cuts[run + 1] <= cuts[run]) continue;
             std::string piece = password ? std::string(cuts[run + 1] - cuts[run], '*')
@@ -269,7 +273,7 @@ void PaintEditText(HDC dc, const EditCore& core, const RECT& area, bool showSele
 namespace {
 
 class Edit : public Control {
-public:
+  public:
     LRESULT Handle(HWND h, UINT msg, WPARAM w, LPARAM l) override {
         if (!init_) {
             init_ = true;
@@ -281,150 +285,160 @@ public:
             core_.SetText(plat::WindowText(h));
         }
         switch (msg) {
-        case WM_CREATE:
-            core_.SetText(plat::WindowText(h));
-            return 0;
-        case WM_GETDLGCODE: {
-            LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-            const MSG* m = reinterpret_cast<const MSG*>(l);
-            if (core_.multiline && m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN &&
-                HasStyle(h, ES_WANTRETURN))
-                code |= DLGC_WANTALLKEYS;
-            return code;
-        }
-        case WM_SETTEXT: {
-            const char* t = reinterpret_cast<const char*>(l);
-            core_.SetText(t ? t : "");
-            modified_ = false;
-            Store(h);
-            NotifyParent(h, EN_UPDATE);
-            NotifyParent(h, EN_CHANGE);
-            return TRUE;
-        }
-        case EM_GETSEL: {
-            auto s = static_cast<DWORD>(core_.Start());
-            auto e = static_cast<DWORD>(core_.End());
-            if (w) *reinterpret_cast<DWORD*>(w) = s;
-            if (l) *reinterpret_cast<DWORD*>(l) = e;
-            return MAKELPARAM(static_cast<WORD>(std::min<DWORD>(s, 0xFFFF)),
-                              static_cast<WORD>(std::min<DWORD>(e, 0xFFFF)));
-        }
-        case EM_SETSEL:
-            core_.SetSel(static_cast<long>(static_cast<int>(w)), static_cast<long>(static_cast<int>(l)));
-            PlaceCaret(h);
-            return 0;
-        case EM_SCROLLCARET:
-            Scroll(h);
-            return TRUE;
-        case EM_GETFIRSTVISIBLELINE:
-            return static_cast<LRESULT>(core_.first);
-        case EM_LINESCROLL:
-            if (core_.multiline) {
-                long f = static_cast<long>(core_.first) + static_cast<long>(l);
-                core_.first = static_cast<std::size_t>(
-                    std::clamp(f, 0L, static_cast<long>(core_.LineCount() - 1)));
+            case WM_CREATE:
+                core_.SetText(plat::WindowText(h));
+                return 0;
+            case WM_GETDLGCODE: {
+                LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+                const MSG* m = reinterpret_cast<const MSG*>(l);
+                if (core_.multiline && m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN &&
+                    HasStyle(h, ES_WANTRETURN))
+                    code |= DLGC_WANTALLKEYS;
+                return code;
             }
-            return TRUE;
-        case EM_GETMODIFY:
-            return modified_ ? TRUE : FALSE;
-        case EM_SETMODIFY:
-            modified_ = w != 0;
-            return 0;
-        case EM_GETLINECOUNT:
-            return core_.LineCount();
-        case EM_LINEINDEX: {
-            int line = static_cast<int>(w) == -1 ? core_.LineFromChar(core_.Caret()) : static_cast<int>(w);
-            std::size_t at = core_.LineIndex(line);
-            return at == std::string::npos ? -1 : static_cast<LRESULT>(at);
-        }
-        case EM_LINELENGTH: {
-            if (static_cast<int>(w) == -1) return 0;
-            return static_cast<LRESULT>(core_.LineLength(core_.LineFromChar(static_cast<std::size_t>(w))));
-        }
-        case EM_LINEFROMCHAR: {
-            std::size_t pos = static_cast<int>(w) == -1 ? core_.Start() : static_cast<std::size_t>(w);
-            return core_.LineFromChar(pos);
-        }
-        case EM_GETLINE: {
-            // The buffer's first WORD gives its size; the line is not ended.
-            char* buf = reinterpret_cast<char*>(l);
-            if (!buf) return 0;
-            WORD size = static_cast<WORD>(static_cast<unsigned char>(buf[0]) |
-                                          (static_cast<unsigned char>(buf[1]) << 8));
-            std::string line = core_.Line(core_.multiline ? static_cast<int>(w) : 0);
-            std::size_t n = std::min<std::size_t>(line.size(), size);
-            line.copy(buf, n);
-            return static_cast<LRESULT>(n);
-        }
-        case EM_REPLACESEL: {
-            const char* t = reinterpret_cast<const char*>(l);
-            if (core_.ReplaceSel(t ? t : "")) Changed(h);
-            PlaceCaret(h);
-            return 0;
-        }
-        case EM_LIMITTEXT:
-            core_.SetLimit(static_cast<std::size_t>(w));
-            return 0;
-        case EM_GETLIMITTEXT:
-            return static_cast<LRESULT>(core_.Limit());
-        case EM_SETREADONLY: {
-            core_.readOnly = w != 0;
-            DWORD style = StyleOf(h);
-            SetWindowLong(h, GWL_STYLE,
-                          static_cast<LONG_PTR>(w ? (style | ES_READONLY) : (style & ~ES_READONLY)));
-            return TRUE;
-        }
-        case EM_CANUNDO:
-        case EM_UNDO:
-        case EM_EMPTYUNDOBUFFER:
-            return FALSE;
-        case WM_KEYDOWN: {
-            EditCore::Result r = core_.Key(static_cast<BYTE>(w), KeyHeld(VK_SHIFT), KeyHeld(VK_CONTROL));
-            if (r.refused) MessageBeep(0);
-            if (r.changed) Changed(h);
-            if (r.handled) Scroll(h);
-            return 0;
-        }
-        case WM_CHAR: {
-            EditCore::Result r = core_.Char(static_cast<unsigned>(w));
-            if (r.full) NotifyParent(h, EN_MAXTEXT);
-            if (r.refused) MessageBeep(0);
-            if (r.changed) Changed(h);
-            if (r.handled) Scroll(h);
-            return 0;
-        }
-        case WM_SETFOCUS:
-            CreateCaret(h, nullptr, 1, kLineHeight);
-            PlaceCaret(h);
-            ShowCaret(h);
-            NotifyParent(h, EN_SETFOCUS);
-            return 0;
-        case WM_KILLFOCUS:
-            DestroyCaret();
-            NotifyParent(h, EN_KILLFOCUS);
-            return 0;
-        case WM_LBUTTONDOWN: {
-            SetFocus(h);
-            LONG x = static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(l)));
-            LONG y = static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(l)));
-            const RECT area = TextArea(h);
-            x -= area.left;
-            y -= area.top;
-            std::size_t line = core_.multiline ? core_.first + static_cast<std::size_t>(std::max<LONG>(0, y) / kLineHeight) : 0;
-            int lineNo = std::min(static_cast<int>(line), core_.LineCount() - 1);
-            std::size_t start = core_.LineIndex(lineNo);
-            std::size_t column = (core_.multiline ? 0 : core_.first) + static_cast<std::size_t>(std::max<LONG>(0, x) / kCharWidth);
-            std::size_t at = start + std::min(column, core_.LineLength(lineNo));
-            core_.SetSel(static_cast<long>(at), static_cast<long>(at));
-            PlaceCaret(h);
-            return 0;
-        }
-        default:
-            return DefWindowProc(h, msg, w, l);
+            case WM_SETTEXT: {
+                const char* t = reinterpret_cast<const char*>(l);
+                core_.SetText(t ? t : "");
+                modified_ = false;
+                Store(h);
+                NotifyParent(h, EN_UPDATE);
+                NotifyParent(h, EN_CHANGE);
+                return TRUE;
+            }
+            case EM_GETSEL: {
+                auto s = static_cast<DWORD>(core_.Start());
+                auto e = static_cast<DWORD>(core_.End());
+                if (w) *reinterpret_cast<DWORD*>(w) = s;
+                if (l) *reinterpret_cast<DWORD*>(l) = e;
+                return MAKELPARAM(static_cast<WORD>(std::min<DWORD>(s, 0xFFFF)),
+                                  static_cast<WORD>(std::min<DWORD>(e, 0xFFFF)));
+            }
+            case EM_SETSEL:
+                core_.SetSel(static_cast<long>(static_cast<int>(w)),
+                             static_cast<long>(static_cast<int>(l)));
+                PlaceCaret(h);
+                return 0;
+            case EM_SCROLLCARET:
+                Scroll(h);
+                return TRUE;
+            case EM_GETFIRSTVISIBLELINE:
+                return static_cast<LRESULT>(core_.first);
+            case EM_LINESCROLL:
+                if (core_.multiline) {
+                    long f = static_cast<long>(core_.first) + static_cast<long>(l);
+                    core_.first = static_cast<std::size_t>(
+                        std::clamp(f, 0L, static_cast<long>(core_.LineCount() - 1)));
+                }
+                return TRUE;
+            case EM_GETMODIFY:
+                return modified_ ? TRUE : FALSE;
+            case EM_SETMODIFY:
+                modified_ = w != 0;
+                return 0;
+            case EM_GETLINECOUNT:
+                return core_.LineCount();
+            case EM_LINEINDEX: {
+                int line = static_cast<int>(w) == -1 ? core_.LineFromChar(core_.Caret())
+                                                     : static_cast<int>(w);
+                std::size_t at = core_.LineIndex(line);
+                return at == std::string::npos ? -1 : static_cast<LRESULT>(at);
+            }
+            case EM_LINELENGTH: {
+                if (static_cast<int>(w) == -1) return 0;
+                return static_cast<LRESULT>(
+                    core_.LineLength(core_.LineFromChar(static_cast<std::size_t>(w))));
+            }
+            case EM_LINEFROMCHAR: {
+                std::size_t pos =
+                    static_cast<int>(w) == -1 ? core_.Start() : static_cast<std::size_t>(w);
+                return core_.LineFromChar(pos);
+            }
+            case EM_GETLINE: {
+                // The buffer's first WORD gives its size; the line is not ended.
+                char* buf = reinterpret_cast<char*>(l);
+                if (!buf) return 0;
+                WORD size = static_cast<WORD>(static_cast<unsigned char>(buf[0]) |
+                                              (static_cast<unsigned char>(buf[1]) << 8));
+                std::string line = core_.Line(core_.multiline ? static_cast<int>(w) : 0);
+                std::size_t n = std::min<std::size_t>(line.size(), size);
+                line.copy(buf, n);
+                return static_cast<LRESULT>(n);
+            }
+            case EM_REPLACESEL: {
+                const char* t = reinterpret_cast<const char*>(l);
+                if (core_.ReplaceSel(t ? t : "")) Changed(h);
+                PlaceCaret(h);
+                return 0;
+            }
+            case EM_LIMITTEXT:
+                core_.SetLimit(static_cast<std::size_t>(w));
+                return 0;
+            case EM_GETLIMITTEXT:
+                return static_cast<LRESULT>(core_.Limit());
+            case EM_SETREADONLY: {
+                core_.readOnly = w != 0;
+                DWORD style = StyleOf(h);
+                SetWindowLong(
+                    h, GWL_STYLE,
+                    static_cast<LONG_PTR>(w ? (style | ES_READONLY) : (style & ~ES_READONLY)));
+                return TRUE;
+            }
+            case EM_CANUNDO:
+            case EM_UNDO:
+            case EM_EMPTYUNDOBUFFER:
+                return FALSE;
+            case WM_KEYDOWN: {
+                EditCore::Result r =
+                    core_.Key(static_cast<BYTE>(w), KeyHeld(VK_SHIFT), KeyHeld(VK_CONTROL));
+                if (r.refused) MessageBeep(0);
+                if (r.changed) Changed(h);
+                if (r.handled) Scroll(h);
+                return 0;
+            }
+            case WM_CHAR: {
+                EditCore::Result r = core_.Char(static_cast<unsigned>(w));
+                if (r.full) NotifyParent(h, EN_MAXTEXT);
+                if (r.refused) MessageBeep(0);
+                if (r.changed) Changed(h);
+                if (r.handled) Scroll(h);
+                return 0;
+            }
+            case WM_SETFOCUS:
+                CreateCaret(h, nullptr, 1, kLineHeight);
+                PlaceCaret(h);
+                ShowCaret(h);
+                NotifyParent(h, EN_SETFOCUS);
+                return 0;
+            case WM_KILLFOCUS:
+                DestroyCaret();
+                NotifyParent(h, EN_KILLFOCUS);
+                return 0;
+            case WM_LBUTTONDOWN: {
+                SetFocus(h);
+                LONG x = static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(l)));
+                LONG y = static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(l)));
+                const RECT area = TextArea(h);
+                x -= area.left;
+                y -= area.top;
+                std::size_t line =
+                    core_.multiline
+                        ? core_.first + static_cast<std::size_t>(std::max<LONG>(0, y) / kLineHeight)
+                        : 0;
+                int lineNo = std::min(static_cast<int>(line), core_.LineCount() - 1);
+                std::size_t start = core_.LineIndex(lineNo);
+                std::size_t column = (core_.multiline ? 0 : core_.first) +
+                                     static_cast<std::size_t>(std::max<LONG>(0, x) / kCharWidth);
+                std::size_t at = start + std::min(column, core_.LineLength(lineNo));
+                core_.SetSel(static_cast<long>(at), static_cast<long>(at));
+                PlaceCaret(h);
+                return 0;
+            }
+            default:
+                return DefWindowProc(h, msg, w, l);
         }
     }
 
-private:
+  private:
     void Store(HWND h) { SetRecordText(h, core_.Text()); }
     void Changed(HWND h) {
         modified_ = true;
@@ -468,7 +482,9 @@ private:
             SetCaretPos(area.left + static_cast<int>(column) * kCharWidth,
                         area.top + (line - static_cast<int>(core_.first)) * kLineHeight);
         } else {
-            SetCaretPos(area.left + static_cast<int>(caret - std::min(caret, core_.first)) * kCharWidth, area.top);
+            SetCaretPos(
+                area.left + static_cast<int>(caret - std::min(caret, core_.first)) * kCharWidth,
+                area.top);
         }
     }
 

@@ -24,285 +24,298 @@ struct Column {
 };
 
 class ListView : public Control {
-public:
+  public:
     LRESULT Handle(HWND h, UINT msg, WPARAM w, LPARAM l) override {
         switch (msg) {
-        case WM_GETDLGCODE:
-            return DLGC_WANTARROWS | DLGC_WANTCHARS;
-        case LVM_GETITEMCOUNT:
-            return static_cast<LRESULT>(rows_.size());
-        case LVM_INSERTCOLUMN: {
-            const LVCOLUMN* c = reinterpret_cast<const LVCOLUMN*>(l);
-            if (!c) return -1;
-            std::size_t at = std::min<std::size_t>(w, columns_.size());
-            Column col;
-            if ((c->mask & LVCF_TEXT) && c->pszText) col.text = c->pszText;
-            if (c->mask & LVCF_WIDTH) col.width = c->cx;
-            if (c->mask & LVCF_FMT) col.fmt = c->fmt;
-            columns_.insert(columns_.begin() + static_cast<long>(at), col);
-            return static_cast<LRESULT>(at);
-        }
-        case LVM_DELETECOLUMN:
-            if (w >= columns_.size()) return FALSE;
-            columns_.erase(columns_.begin() + static_cast<long>(w));
-            return TRUE;
-        case LVM_GETCOLUMN:
-        case LVM_SETCOLUMN: {
-            LVCOLUMN* c = reinterpret_cast<LVCOLUMN*>(l);
-            if (!c || w >= columns_.size()) return FALSE;
-            Column& col = columns_[w];
-            if (msg == LVM_SETCOLUMN) {
+            case WM_GETDLGCODE:
+                return DLGC_WANTARROWS | DLGC_WANTCHARS;
+            case LVM_GETITEMCOUNT:
+                return static_cast<LRESULT>(rows_.size());
+            case LVM_INSERTCOLUMN: {
+                const LVCOLUMN* c = reinterpret_cast<const LVCOLUMN*>(l);
+                if (!c) return -1;
+                std::size_t at = std::min<std::size_t>(w, columns_.size());
+                Column col;
                 if ((c->mask & LVCF_TEXT) && c->pszText) col.text = c->pszText;
                 if (c->mask & LVCF_WIDTH) col.width = c->cx;
                 if (c->mask & LVCF_FMT) col.fmt = c->fmt;
-            } else {
-                if (c->mask & LVCF_TEXT) CopyOut(col.text, c->pszText, c->cchTextMax);
-                if (c->mask & LVCF_WIDTH) c->cx = col.width;
-                if (c->mask & LVCF_FMT) c->fmt = col.fmt;
+                columns_.insert(columns_.begin() + static_cast<long>(at), col);
+                return static_cast<LRESULT>(at);
             }
-            return TRUE;
-        }
-        case LVM_GETCOLUMNWIDTH:
-            return w < columns_.size() ? columns_[w].width : 0;
-        case LVM_SETCOLUMNWIDTH:
-            if (w >= columns_.size()) return FALSE;
-            columns_[w].width = static_cast<int>(static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(l))));
-            return TRUE;
-        case LVM_INSERTITEM: {
-            const LVITEM* it = reinterpret_cast<const LVITEM*>(l);
-            if (!it || it->iSubItem != 0) return -1;
-            int at = std::clamp(it->iItem, 0, static_cast<int>(rows_.size()));
-            Row row;
-            Apply(row, *it, 0);
-            rows_.insert(rows_.begin() + at, row);
-            if (focus_ >= at) ++focus_;
-            NMLISTVIEW nm;
-            nm.iItem = at;
-            NotifyParent(h, LVN_INSERTITEM, &nm.hdr);
-            return at;
-        }
-        case LVM_SETITEM: {
-            const LVITEM* it = reinterpret_cast<const LVITEM*>(l);
-            if (!it || !Valid(it->iItem)) return FALSE;
-            if (it->mask & LVIF_STATE) SetState(h, it->iItem, it->state, it->stateMask);
-            LVITEM rest = *it;
-            rest.mask &= ~LVIF_STATE;
-            Apply(rows_[static_cast<std::size_t>(it->iItem)], rest, it->iSubItem);
-            return TRUE;
-        }
-        case LVM_SETITEMTEXT: {
-            LVITEM* it = reinterpret_cast<LVITEM*>(l);
-            if (!it || !Valid(static_cast<int>(w))) return FALSE;
-            LVITEM set = *it;
-            set.mask = LVIF_TEXT;
-            Apply(rows_[w], set, it->iSubItem);
-            return TRUE;
-        }
-        case LVM_GETITEM: {
-            LVITEM* it = reinterpret_cast<LVITEM*>(l);
-            if (!it || !Valid(it->iItem)) return FALSE;
-            const Row& row = rows_[static_cast<std::size_t>(it->iItem)];
-            if (it->mask & LVIF_TEXT) CopyOut(Text(h, it->iItem, it->iSubItem), it->pszText, it->cchTextMax);
-            if (it->mask & LVIF_PARAM) it->lParam = row.data;
-            if (it->mask & LVIF_STATE) it->state = row.state & it->stateMask;
-            return TRUE;
-        }
-        case LVM_GETITEMTEXT: {
-            LVITEM* it = reinterpret_cast<LVITEM*>(l);
-            if (!it || !Valid(static_cast<int>(w))) return 0;
-            return CopyOut(Text(h, static_cast<int>(w), it->iSubItem), it->pszText, it->cchTextMax);
-        }
-        case LVM_SETITEMSTATE: {
-            const LVITEM* it = reinterpret_cast<const LVITEM*>(l);
-            if (!it) return FALSE;
-            int i = static_cast<int>(w);
-            if (i == -1) {
-                for (int k = 0; k < static_cast<int>(rows_.size()); ++k) SetState(h, k, it->state, it->stateMask);
+            case LVM_DELETECOLUMN:
+                if (w >= columns_.size()) return FALSE;
+                columns_.erase(columns_.begin() + static_cast<long>(w));
+                return TRUE;
+            case LVM_GETCOLUMN:
+            case LVM_SETCOLUMN: {
+                LVCOLUMN* c = reinterpret_cast<LVCOLUMN*>(l);
+                if (!c || w >= columns_.size()) return FALSE;
+                Column& col = columns_[w];
+                if (msg == LVM_SETCOLUMN) {
+                    if ((c->mask & LVCF_TEXT) && c->pszText) col.text = c->pszText;
+                    if (c->mask & LVCF_WIDTH) col.width = c->cx;
+                    if (c->mask & LVCF_FMT) col.fmt = c->fmt;
+                } else {
+                    if (c->mask & LVCF_TEXT) CopyOut(col.text, c->pszText, c->cchTextMax);
+                    if (c->mask & LVCF_WIDTH) c->cx = col.width;
+                    if (c->mask & LVCF_FMT) c->fmt = col.fmt;
+                }
                 return TRUE;
             }
-            if (!Valid(i)) return FALSE;
-            SetState(h, i, it->state, it->stateMask);
-            return TRUE;
-        }
-        case LVM_GETITEMSTATE:
-            return Valid(static_cast<int>(w)) ? static_cast<LRESULT>(rows_[w].state & static_cast<UINT>(l)) : 0;
-        case LVM_GETNEXTITEM: {
-            int start = static_cast<int>(w);
-            UINT flags = static_cast<UINT>(LOWORD(static_cast<std::uintptr_t>(l)));
-            for (int i = start + 1; i < static_cast<int>(rows_.size()); ++i) {
-                UINT st = rows_[static_cast<std::size_t>(i)].state;
-                if ((flags & LVNI_SELECTED) && !(st & LVIS_SELECTED)) continue;
-                if ((flags & LVNI_FOCUSED) && !(st & LVIS_FOCUSED)) continue;
-                return i;
+            case LVM_GETCOLUMNWIDTH:
+                return w < columns_.size() ? columns_[w].width : 0;
+            case LVM_SETCOLUMNWIDTH:
+                if (w >= columns_.size()) return FALSE;
+                columns_[w].width =
+                    static_cast<int>(static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(l))));
+                return TRUE;
+            case LVM_INSERTITEM: {
+                const LVITEM* it = reinterpret_cast<const LVITEM*>(l);
+                if (!it || it->iSubItem != 0) return -1;
+                int at = std::clamp(it->iItem, 0, static_cast<int>(rows_.size()));
+                Row row;
+                Apply(row, *it, 0);
+                rows_.insert(rows_.begin() + at, row);
+                if (focus_ >= at) ++focus_;
+                NMLISTVIEW nm;
+                nm.iItem = at;
+                NotifyParent(h, LVN_INSERTITEM, &nm.hdr);
+                return at;
             }
-            return -1;
-        }
-        case LVM_GETSELECTEDCOUNT:
-            return std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return (r.state & LVIS_SELECTED) != 0; });
-        case LVM_FINDITEM: {
-            const LVFINDINFO* f = reinterpret_cast<const LVFINDINFO*>(l);
-            if (!f) return -1;
-            for (int i = static_cast<int>(w) + 1; i < static_cast<int>(rows_.size()); ++i) {
-                if (f->flags & LVFI_PARAM) {
-                    if (rows_[static_cast<std::size_t>(i)].data == f->lParam) return i;
-                    continue;
+            case LVM_SETITEM: {
+                const LVITEM* it = reinterpret_cast<const LVITEM*>(l);
+                if (!it || !Valid(it->iItem)) return FALSE;
+                if (it->mask & LVIF_STATE) SetState(h, it->iItem, it->state, it->stateMask);
+                LVITEM rest = *it;
+                rest.mask &= ~LVIF_STATE;
+                Apply(rows_[static_cast<std::size_t>(it->iItem)], rest, it->iSubItem);
+                return TRUE;
+            }
+            case LVM_SETITEMTEXT: {
+                LVITEM* it = reinterpret_cast<LVITEM*>(l);
+                if (!it || !Valid(static_cast<int>(w))) return FALSE;
+                LVITEM set = *it;
+                set.mask = LVIF_TEXT;
+                Apply(rows_[w], set, it->iSubItem);
+                return TRUE;
+            }
+            case LVM_GETITEM: {
+                LVITEM* it = reinterpret_cast<LVITEM*>(l);
+                if (!it || !Valid(it->iItem)) return FALSE;
+                const Row& row = rows_[static_cast<std::size_t>(it->iItem)];
+                if (it->mask & LVIF_TEXT)
+                    CopyOut(Text(h, it->iItem, it->iSubItem), it->pszText, it->cchTextMax);
+                if (it->mask & LVIF_PARAM) it->lParam = row.data;
+                if (it->mask & LVIF_STATE) it->state = row.state & it->stateMask;
+                return TRUE;
+            }
+            case LVM_GETITEMTEXT: {
+                LVITEM* it = reinterpret_cast<LVITEM*>(l);
+                if (!it || !Valid(static_cast<int>(w))) return 0;
+                return CopyOut(Text(h, static_cast<int>(w), it->iSubItem), it->pszText,
+                               it->cchTextMax);
+            }
+            case LVM_SETITEMSTATE: {
+                const LVITEM* it = reinterpret_cast<const LVITEM*>(l);
+                if (!it) return FALSE;
+                int i = static_cast<int>(w);
+                if (i == -1) {
+                    for (int k = 0; k < static_cast<int>(rows_.size()); ++k)
+                        SetState(h, k, it->state, it->stateMask);
+                    return TRUE;
                 }
-                std::string t = Text(h, i, 0);
-                std::string want = f->psz ? f->psz : "";
-                if ((f->flags & LVFI_PARTIAL) ? StartsWithNoCase(t, want) : EqualsNoCase(t, want)) return i;
+                if (!Valid(i)) return FALSE;
+                SetState(h, i, it->state, it->stateMask);
+                return TRUE;
             }
-            return -1;
-        }
-        case LVM_DELETEITEM: {
-            int i = static_cast<int>(w);
-            if (!Valid(i)) return FALSE;
-            NMLISTVIEW nm;
-            nm.iItem = i;
-            nm.lParam = rows_[w].data;
-            NotifyParent(h, LVN_DELETEITEM, &nm.hdr);
-            rows_.erase(rows_.begin() + i);
-            if (focus_ == i) focus_ = -1;
-            else if (focus_ > i) --focus_;
-            return TRUE;
-        }
-        case LVM_DELETEALLITEMS: {
-            NMLISTVIEW nm;
-            nm.iItem = -1;
-            NotifyParent(h, LVN_DELETEALLITEMS, &nm.hdr);
-            rows_.clear();
-            focus_ = -1;
-            top_ = 0;
-            return TRUE;
-        }
-        case LVM_ENSUREVISIBLE:
-            Show(h, static_cast<int>(w));
-            return TRUE;
-        case LVM_GETTOPINDEX:
-            return top_;
-        case LVM_GETCOUNTPERPAGE:
-            return PageRows(h);
-        case LVM_SETEXTENDEDLISTVIEWSTYLE: {
-            DWORD mask = w ? static_cast<DWORD>(w) : ~DWORD{0};
-            DWORD old = exStyle_;
-            exStyle_ = (exStyle_ & ~mask) | (static_cast<DWORD>(l) & mask);
-            return old;
-        }
-        case LVM_GETEXTENDEDLISTVIEWSTYLE:
-            return exStyle_;
-        case LVM_SORTITEMS:
-        case LVM_SORTITEMSEX: {
-            auto cmp = reinterpret_cast<PFNLVCOMPARE>(l);
-            if (!cmp) return FALSE;
-            LPARAM user = static_cast<LPARAM>(w);
-            // SORTITEMSEX compares indexes of the list as it was.
-            std::vector<std::size_t> order(rows_.size());
-            for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-            bool byIndex = msg == LVM_SORTITEMSEX;
-            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-                LPARAM x = byIndex ? static_cast<LPARAM>(a) : rows_[a].data;
-                LPARAM y = byIndex ? static_cast<LPARAM>(b) : rows_[b].data;
-                return cmp(x, y, user) < 0;
-            });
-            std::vector<Row> sorted;
-            int newFocus = -1;
-            for (std::size_t i = 0; i < order.size(); ++i) {
-                if (static_cast<int>(order[i]) == focus_) newFocus = static_cast<int>(i);
-                sorted.push_back(std::move(rows_[order[i]]));
+            case LVM_GETITEMSTATE:
+                return Valid(static_cast<int>(w))
+                           ? static_cast<LRESULT>(rows_[w].state & static_cast<UINT>(l))
+                           : 0;
+            case LVM_GETNEXTITEM: {
+                int start = static_cast<int>(w);
+                UINT flags = static_cast<UINT>(LOWORD(static_cast<std::uintptr_t>(l)));
+                for (int i = start + 1; i < static_cast<int>(rows_.size()); ++i) {
+                    UINT st = rows_[static_cast<std::size_t>(i)].state;
+                    if ((flags & LVNI_SELECTED) && !(st & LVIS_SELECTED)) continue;
+                    if ((flags & LVNI_FOCUSED) && !(st & LVIS_FOCUSED)) continue;
+                    return i;
+                }
+                return -1;
             }
-            rows_ = std::move(sorted);
-            focus_ = newFocus;
-            return TRUE;
-        }
-        case WM_KEYDOWN: {
-            NMLVKEYDOWN kd;
-            kd.wVKey = static_cast<WORD>(w);
-            NotifyParent(h, LVN_KEYDOWN, &kd.hdr);
-            int n = static_cast<int>(rows_.size());
-            if (n == 0) return 0;
-            int cur = focus_;
-            int to = cur;
-            switch (w) {
-            case VK_UP:
-                to = cur < 0 ? 0 : std::max(0, cur - 1);
-                break;
-            case VK_DOWN:
-                to = cur < 0 ? 0 : std::min(n - 1, cur + 1);
-                break;
-            case VK_HOME:
-                to = 0;
-                break;
-            case VK_END:
-                to = n - 1;
-                break;
-            case VK_PRIOR:
-                to = std::max(0, (cur < 0 ? 0 : cur) - PageRows(h) + 1);
-                break;
-            case VK_NEXT:
-                to = std::min(n - 1, (cur < 0 ? 0 : cur) + PageRows(h) - 1);
-                break;
-            case VK_SPACE:
-                if (cur >= 0) Choose(h, cur);
+            case LVM_GETSELECTEDCOUNT:
+                return std::count_if(rows_.begin(), rows_.end(),
+                                     [](const Row& r) { return (r.state & LVIS_SELECTED) != 0; });
+            case LVM_FINDITEM: {
+                const LVFINDINFO* f = reinterpret_cast<const LVFINDINFO*>(l);
+                if (!f) return -1;
+                for (int i = static_cast<int>(w) + 1; i < static_cast<int>(rows_.size()); ++i) {
+                    if (f->flags & LVFI_PARAM) {
+                        if (rows_[static_cast<std::size_t>(i)].data == f->lParam) return i;
+                        continue;
+                    }
+                    std::string t = Text(h, i, 0);
+                    std::string want = f->psz ? f->psz : "";
+                    if ((f->flags & LVFI_PARTIAL) ? StartsWithNoCase(t, want)
+                                                  : EqualsNoCase(t, want))
+                        return i;
+                }
+                return -1;
+            }
+            case LVM_DELETEITEM: {
+                int i = static_cast<int>(w);
+                if (!Valid(i)) return FALSE;
+                NMLISTVIEW nm;
+                nm.iItem = i;
+                nm.lParam = rows_[w].data;
+                NotifyParent(h, LVN_DELETEITEM, &nm.hdr);
+                rows_.erase(rows_.begin() + i);
+                if (focus_ == i)
+                    focus_ = -1;
+                else if (focus_ > i)
+                    --focus_;
+                return TRUE;
+            }
+            case LVM_DELETEALLITEMS: {
+                NMLISTVIEW nm;
+                nm.iItem = -1;
+                NotifyParent(h, LVN_DELETEALLITEMS, &nm.hdr);
+                rows_.clear();
+                focus_ = -1;
+                top_ = 0;
+                return TRUE;
+            }
+            case LVM_ENSUREVISIBLE:
+                Show(h, static_cast<int>(w));
+                return TRUE;
+            case LVM_GETTOPINDEX:
+                return top_;
+            case LVM_GETCOUNTPERPAGE:
+                return PageRows(h);
+            case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+                DWORD mask = w ? static_cast<DWORD>(w) : ~DWORD{0};
+                DWORD old = exStyle_;
+                exStyle_ = (exStyle_ & ~mask) | (static_cast<DWORD>(l) & mask);
+                return old;
+            }
+            case LVM_GETEXTENDEDLISTVIEWSTYLE:
+                return exStyle_;
+            case LVM_SORTITEMS:
+            case LVM_SORTITEMSEX: {
+                auto cmp = reinterpret_cast<PFNLVCOMPARE>(l);
+                if (!cmp) return FALSE;
+                LPARAM user = static_cast<LPARAM>(w);
+                // SORTITEMSEX compares indexes of the list as it was.
+                std::vector<std::size_t> order(rows_.size());
+                for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+                bool byIndex = msg == LVM_SORTITEMSEX;
+                std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                    LPARAM x = byIndex ? static_cast<LPARAM>(a) : rows_[a].data;
+                    LPARAM y = byIndex ? static_cast<LPARAM>(b) : rows_[b].data;
+                    return cmp(x, y, user) < 0;
+                });
+                std::vector<Row> sorted;
+                int newFocus = -1;
+                for (std::size_t i = 0; i < order.size(); ++i) {
+                    if (static_cast<int>(order[i]) == focus_) newFocus = static_cast<int>(i);
+                    sorted.push_back(std::move(rows_[order[i]]));
+                }
+                rows_ = std::move(sorted);
+                focus_ = newFocus;
+                return TRUE;
+            }
+            case WM_KEYDOWN: {
+                NMLVKEYDOWN kd;
+                kd.wVKey = static_cast<WORD>(w);
+                NotifyParent(h, LVN_KEYDOWN, &kd.hdr);
+                int n = static_cast<int>(rows_.size());
+                if (n == 0) return 0;
+                int cur = focus_;
+                int to = cur;
+                switch (w) {
+                    case VK_UP:
+                        to = cur < 0 ? 0 : std::max(0, cur - 1);
+                        break;
+                    case VK_DOWN:
+                        to = cur < 0 ? 0 : std::min(n - 1, cur + 1);
+                        break;
+                    case VK_HOME:
+                        to = 0;
+                        break;
+                    case VK_END:
+                        to = n - 1;
+                        break;
+                    case VK_PRIOR:
+                        to = std::max(0, (cur < 0 ? 0 : cur) - PageRows(h) + 1);
+                        break;
+                    case VK_NEXT:
+                        to = std::min(n - 1, (cur < 0 ? 0 : cur) + PageRows(h) - 1);
+                        break;
+                    case VK_SPACE:
+                        if (cur >= 0) Choose(h, cur);
+                        return 0;
+                    case VK_RETURN: {
+                        NMHDR hdr;
+                        NotifyParent(h, NM_RETURN, &hdr);
+                        return 0;
+                    }
+                    default:
+                        return 0;
+                }
+                if (to != cur ||
+                    (to >= 0 && !(rows_[static_cast<std::size_t>(to)].state & LVIS_SELECTED)))
+                    Choose(h, to);
                 return 0;
-            case VK_RETURN: {
+            }
+            case WM_CHAR: {
+                unsigned char c = static_cast<unsigned char>(w);
+                if (c <= 0x20 || rows_.empty()) return 0;
+                int n = static_cast<int>(rows_.size());
+                for (int k = 1; k <= n; ++k) {
+                    int i = ((focus_ < 0 ? -1 : focus_) + k) % n;
+                    if (StartsWithNoCase(Text(h, i, 0), std::string(1, static_cast<char>(c)))) {
+                        Choose(h, i);
+                        break;
+                    }
+                }
+                return 0;
+            }
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONDBLCLK: {
+                LONG x = static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(l)));
+                LONG y = static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(l)));
+                if (y >= kLineHeight) SetFocus(h);
+                if (y < kLineHeight) {  // the header row: a column click
+                    int column = ColumnAt(x);
+                    if (column >= 0 && msg == WM_LBUTTONDOWN) {
+                        NMLISTVIEW nm;
+                        nm.iItem = -1;
+                        nm.iSubItem = column;
+                        NotifyParent(h, LVN_COLUMNCLICK, &nm.hdr);
+                    }
+                    return 0;
+                }
+                int i = top_ + static_cast<int>((y - kLineHeight) / kLineHeight);
+                if (Valid(i)) Choose(h, i);
+                NMITEMACTIVATE act;
+                act.iItem = Valid(i) ? i : -1;
+                act.iSubItem = ColumnAt(x);
+                act.ptAction = POINT{x, y};
+                NotifyParent(h, msg == WM_LBUTTONDOWN ? NM_CLICK : NM_DBLCLK, &act.hdr);
+                return 0;
+            }
+            case WM_SETFOCUS: {
                 NMHDR hdr;
-                NotifyParent(h, NM_RETURN, &hdr);
+                NotifyParent(h, NM_SETFOCUS, &hdr);
+                return 0;
+            }
+            case WM_KILLFOCUS: {
+                NMHDR hdr;
+                NotifyParent(h, NM_KILLFOCUS, &hdr);
                 return 0;
             }
             default:
-                return 0;
-            }
-            if (to != cur || (to >= 0 && !(rows_[static_cast<std::size_t>(to)].state & LVIS_SELECTED))) Choose(h, to);
-            return 0;
-        }
-        case WM_CHAR: {
-            unsigned char c = static_cast<unsigned char>(w);
-            if (c <= 0x20 || rows_.empty()) return 0;
-            int n = static_cast<int>(rows_.size());
-            for (int k = 1; k <= n; ++k) {
-                int i = ((focus_ < 0 ? -1 : focus_) + k) % n;
-                if (StartsWithNoCase(Text(h, i, 0), std::string(1, static_cast<char>(c)))) {
-                    Choose(h, i);
-                    break;
-                }
-            }
-            return 0;
-        }
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: {
-            LONG x = static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(l)));
-            LONG y = static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(l)));
-            if (y >= kLineHeight) SetFocus(h);
-            if (y < kLineHeight) {  // the header row: a column click
-                int column = ColumnAt(x);
-                if (column >= 0 && msg == WM_LBUTTONDOWN) {
-                    NMLISTVIEW nm;
-                    nm.iItem = -1;
-                    nm.iSubItem = column;
-                    NotifyParent(h, LVN_COLUMNCLICK, &nm.hdr);
-                }
-                return 0;
-            }
-            int i = top_ + static_cast<int>((y - kLineHeight) / kLineHeight);
-            if (Valid(i)) Choose(h, i);
-            NMITEMACTIVATE act;
-            act.iItem = Valid(i) ? i : -1;
-            act.iSubItem = ColumnAt(x);
-            act.ptAction = POINT{x, y};
-            NotifyParent(h, msg == WM_LBUTTONDOWN ? NM_CLICK : NM_DBLCLK, &act.hdr);
-            return 0;
-        }
-        case WM_SETFOCUS: {
-            NMHDR hdr;
-            NotifyParent(h, NM_SETFOCUS, &hdr);
-            return 0;
-        }
-        case WM_KILLFOCUS: {
-            NMHDR hdr;
-            NotifyParent(h, NM_KILLFOCUS, &hdr);
-            return 0;
-        }
-        default:
-            return DefWindowProc(h, msg, w, l);
+                return DefWindowProc(h, msg, w, l);
         }
     }
 
@@ -318,7 +331,8 @@ public:
             Edge(dc, cell, true);
             RECT label = cell;
             InflateRect(&label, -3, 0);
-            internal::Text(dc, c.text, label, Align(c.fmt) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, COLOR_BTNTEXT);
+            internal::Text(dc, c.text, label,
+                           Align(c.fmt) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, COLOR_BTNTEXT);
             left += c.width;
         }
         if (left < all.right) {
@@ -330,7 +344,8 @@ public:
         for (int i = std::max(0, top_); Valid(i); ++i) {
             int y = all.top + kLineHeight * (1 + i - top_);
             if (y >= all.bottom) break;
-            bool selected = showSelection && (rows_[static_cast<std::size_t>(i)].state & LVIS_SELECTED);
+            bool selected =
+                showSelection && (rows_[static_cast<std::size_t>(i)].state & LVIS_SELECTED);
             int x = all.left;
             for (std::size_t c = 0; c < std::max<std::size_t>(columns_.size(), 1); ++c) {
                 int width = columns_.empty() ? all.right - all.left : columns_[c].width;
@@ -340,16 +355,20 @@ public:
                 RECT label = cell;
                 InflateRect(&label, -3, 0);
                 internal::Text(dc, Text(h, i, static_cast<int>(c)), label,
-                     Align(columns_.empty() ? LVCFMT_LEFT : columns_[c].fmt) | DT_SINGLELINE | DT_NOPREFIX,
-                     !enabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+                               Align(columns_.empty() ? LVCFMT_LEFT : columns_[c].fmt) |
+                                   DT_SINGLELINE | DT_NOPREFIX,
+                               !enabled   ? COLOR_GRAYTEXT
+                               : selected ? COLOR_HIGHLIGHTTEXT
+                                          : COLOR_WINDOWTEXT);
                 x += width;
             }
-            if (focused && i == focus_) FocusMark(dc, RECT{all.left, y, std::max<LONG>(x, all.left + 2), y + kLineHeight});
+            if (focused && i == focus_)
+                FocusMark(dc, RECT{all.left, y, std::max<LONG>(x, all.left + 2), y + kLineHeight});
         }
         if (HasStyle(h, WS_BORDER)) Frame(dc, all, COLOR_BTNSHADOW);
     }
 
-private:
+  private:
     static UINT Align(int fmt) {
         return fmt == LVCFMT_RIGHT ? DT_RIGHT : fmt == LVCFMT_CENTER ? DT_CENTER : DT_LEFT;
     }
@@ -364,10 +383,12 @@ private:
         }
         if (it.mask & LVIF_TEXT) {
             row.callback[s] = it.pszText == LPSTR_TEXTCALLBACK;
-            row.texts[s] = (row.callback[s] || !it.pszText) ? std::string() : std::string(it.pszText);
+            row.texts[s] =
+                (row.callback[s] || !it.pszText) ? std::string() : std::string(it.pszText);
         }
         if (sub == 0 && (it.mask & LVIF_PARAM)) row.data = it.lParam;
-        if (sub == 0 && (it.mask & LVIF_STATE)) row.state = (row.state & ~it.stateMask) | (it.state & it.stateMask);
+        if (sub == 0 && (it.mask & LVIF_STATE))
+            row.state = (row.state & ~it.stateMask) | (it.state & it.stateMask);
     }
 
     // A cell's text, asked of the parent when it was given as a callback.
@@ -387,7 +408,8 @@ private:
             di.item.cchTextMax = sizeof buf;
             NotifyParent(h, LVN_GETDISPINFO, &di.hdr);
             // The parent may point at a text of its own instead of filling ours.
-            const char* got = di.item.pszText && di.item.pszText != LPSTR_TEXTCALLBACK ? di.item.pszText : "";
+            const char* got =
+                di.item.pszText && di.item.pszText != LPSTR_TEXTCALLBACK ? di.item.pszText : "";
             return got;
         }
         return row.texts[s];
@@ -423,7 +445,8 @@ private:
     void Choose(HWND h, int i) {
         constexpr UINT both = LVIS_SELECTED | LVIS_FOCUSED;
         for (int k = 0; k < static_cast<int>(rows_.size()); ++k)
-            if (k != i && (rows_[static_cast<std::size_t>(k)].state & both)) SetState(h, k, 0, both);
+            if (k != i && (rows_[static_cast<std::size_t>(k)].state & both))
+                SetState(h, k, 0, both);
         SetState(h, i, both, both);
         Show(h, i);
     }

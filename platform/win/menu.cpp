@@ -202,8 +202,12 @@ BOOL Remove(HMENU menu, UINT position, UINT flags, bool destroy) {
 
 }  // namespace
 
-BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) { return Remove(menu, position, flags, false); }
-BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) { return Remove(menu, position, flags, true); }
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
+    return Remove(menu, position, flags, false);
+}
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
+    return Remove(menu, position, flags, true);
+}
 
 int GetMenuItemCount(HMENU menu) {
     std::lock_guard<std::mutex> lk(M().mu);
@@ -239,10 +243,10 @@ int GetMenuString(HMENU menu, UINT item, char* buffer, int size, UINT flags) {
     std::size_t room = static_cast<std::size_t>(size) - 1;
     std::size_t n = 0;
     while (n < it->text.size()) {
-        std::size_t step = plat::IsSjisLeadByte(static_cast<unsigned char>(it->text[n])) &&
-                                   n + 1 < it->text.size()
-                               ? 2
-                               : 1;
+        std::size_t step =
+            plat::IsSjisLeadByte(static_cast<unsigned char>(it->text[n])) && n + 1 < it->text.size()
+                ? 2
+                : 1;
         if (n + step > room) break;
         n += step;
     }
@@ -415,8 +419,9 @@ std::vector<std::string> MenuHighlightPath() {
     HMENU bar = GetMenu(s.owner);
     auto text = [](HMENU m, int pos) {
         auto items = MenuItems(m);
-        return pos >= 0 && pos < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(pos)].text
-                                                                : std::string();
+        return pos >= 0 && pos < static_cast<int>(items.size())
+                   ? items[static_cast<std::size_t>(pos)].text
+                   : std::string();
     };
     path.push_back(text(bar, s.barItem));
     for (std::size_t i = 0; i < s.open.size(); ++i)
@@ -543,7 +548,7 @@ namespace {
 
 // The keyboard menu loop over one window's menu bar.
 class MenuLoop {
-public:
+  public:
     MenuLoop(HWND owner, HMENU bar) : owner_(owner), bar_(bar) {}
 
     // The system menu: one popup, open from the start; a choice is sent back
@@ -552,7 +557,8 @@ public:
         system_ = true;
         SendMessage(owner_, WM_ENTERMENULOOP, FALSE, 0);
         SendMessage(owner_, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
-        SendMessage(owner_, WM_MENUSELECT, MAKEWPARAM(0, static_cast<WORD>(MF_POPUP | MF_SYSMENU | MF_HILITE)),
+        SendMessage(owner_, WM_MENUSELECT,
+                    MAKEWPARAM(0, static_cast<WORD>(MF_POPUP | MF_SYSMENU | MF_HILITE)),
                     reinterpret_cast<LPARAM>(menu));
         SendMessage(owner_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, TRUE));
         Push(menu);
@@ -584,7 +590,7 @@ public:
         Finish();
     }
 
-private:
+  private:
     void Loop() {
         while (!done_) {
             if (!IsWindow(owner_)) break;
@@ -603,24 +609,24 @@ private:
                 continue;
             }
             switch (msg.message) {
-            case WM_KEYDOWN:
-            case WM_SYSKEYDOWN:
-                TranslateMessage(&msg);
-                Key(static_cast<BYTE>(msg.wParam));
-                break;
-            case WM_CHAR:
-            case WM_SYSCHAR:
-                if (msg.wParam > 0x20) Letter(static_cast<int>(msg.wParam));
-                break;
-            case WM_KEYUP:
-            case WM_SYSKEYUP:
-                // Alt pressed inside the menu leaves it when released, so
-                // that its release does not open the menu again.
-                if (msg.wParam == VK_MENU && altDown_) done_ = true;
-                break;
-            default:
-                DispatchMessage(&msg);
-                break;
+                case WM_KEYDOWN:
+                case WM_SYSKEYDOWN:
+                    TranslateMessage(&msg);
+                    Key(static_cast<BYTE>(msg.wParam));
+                    break;
+                case WM_CHAR:
+                case WM_SYSCHAR:
+                    if (msg.wParam > 0x20) Letter(static_cast<int>(msg.wParam));
+                    break;
+                case WM_KEYUP:
+                case WM_SYSKEYUP:
+                    // Alt pressed inside the menu leaves it when released, so
+                    // that its release does not open the menu again.
+                    if (msg.wParam == VK_MENU && altDown_) done_ = true;
+                    break;
+                default:
+                    DispatchMessage(&msg);
+                    break;
             }
             Publish();
         }
@@ -663,10 +669,12 @@ private:
         }
         RECT area{};
         GetWindowRect(root, &area);
-        if (at.x + size.right > area.right) at.x = std::max<LONG>(area.left, area.right - size.right);
-        if (at.y + size.bottom > area.bottom) at.y = std::max<LONG>(area.top, area.bottom - size.bottom);
-        HWND window = CreateWindowEx(0, kMenuWindowClass, "", WS_POPUP, at.x, at.y, size.right, size.bottom,
-                                     root, 0, WindowProc(&DefWindowProc));
+        if (at.x + size.right > area.right)
+            at.x = std::max<LONG>(area.left, area.right - size.right);
+        if (at.y + size.bottom > area.bottom)
+            at.y = std::max<LONG>(area.top, area.bottom - size.bottom);
+        HWND window = CreateWindowEx(0, kMenuWindowClass, "", WS_POPUP, at.x, at.y, size.right,
+                                     size.bottom, root, 0, WindowProc(&DefWindowProc));
         open_.push_back(Level{menu, -1, window});
         if (window) {
             {
@@ -711,7 +719,8 @@ private:
         for (std::size_t k = 0; k < open_.size(); ++k) {
             if (!open_[k].window || open_[k].window != msg.hwnd) continue;
             const HMENU menu = open_[k].menu;
-            const POINT at{static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam))};
+            const POINT at{static_cast<SHORT>(LOWORD(msg.lParam)),
+                           static_cast<SHORT>(HIWORD(msg.lParam))};
             const int pos = ItemAt(menu, at);
             auto items = MenuItems(menu);
             if (pos < 0 || !Selectable(items[static_cast<std::size_t>(pos)])) return true;
@@ -738,9 +747,10 @@ private:
             }
             return true;
         }
-        if ((msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCMOUSEMOVE) && msg.hwnd == owner_ && bar_ &&
-            msg.wParam == static_cast<WPARAM>(HTMENU)) {
-            const POINT at{static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam))};
+        if ((msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCMOUSEMOVE) &&
+            msg.hwnd == owner_ && bar_ && msg.wParam == static_cast<WPARAM>(HTMENU)) {
+            const POINT at{static_cast<SHORT>(LOWORD(msg.lParam)),
+                           static_cast<SHORT>(HIWORD(msg.lParam))};
             const int item = MenuBarItemAt(owner_, at);
             if (move) {
                 // Sliding along the bar takes the open menu along; with only
@@ -816,8 +826,8 @@ private:
         auto items = MenuItems(menu);
         if (pos < 0 || pos >= static_cast<int>(items.size())) return;
         const MenuItemInfo& it = items[static_cast<std::size_t>(pos)];
-        UINT flags = (it.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | MF_HILITE | (system_ ? MF_SYSMENU : 0) |
-                     (mouse ? MF_MOUSESELECT : 0);
+        UINT flags = (it.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | MF_HILITE |
+                     (system_ ? MF_SYSMENU : 0) | (mouse ? MF_MOUSESELECT : 0);
         WORD item = static_cast<WORD>(it.id);
         if (it.popup) {
             flags |= MF_POPUP;
@@ -900,55 +910,55 @@ private:
 
     void Key(BYTE vk) {
         switch (vk) {
-        case VK_MENU:
-            altDown_ = true;
-            break;
-        case VK_F10:
-            done_ = true;
-            break;
-        case VK_ESCAPE:
-            if (open_.empty() || (system_ && open_.size() == 1)) {
+            case VK_MENU:
+                altDown_ = true;
+                break;
+            case VK_F10:
                 done_ = true;
-            } else {
-                Pop();
-                if (open_.empty())
-                    SelectBar(barItem_);
-                else
+                break;
+            case VK_ESCAPE:
+                if (open_.empty() || (system_ && open_.size() == 1)) {
+                    done_ = true;
+                } else {
+                    Pop();
+                    if (open_.empty())
+                        SelectBar(barItem_);
+                    else
+                        Select(open_.back().sel);
+                }
+                break;
+            case VK_LEFT:
+                if (system_ && open_.size() == 1) break;
+                if (open_.size() > 1) {
+                    Pop();
                     Select(open_.back().sel);
+                } else {
+                    MoveBar(-1);
+                }
+                break;
+            case VK_RIGHT: {
+                if (!open_.empty() && GetSubMenu(Current(), CurrentSel())) {
+                    OpenPopup();
+                } else if (!system_) {
+                    MoveBar(+1);
+                }
+                break;
             }
-            break;
-        case VK_LEFT:
-            if (system_ && open_.size() == 1) break;
-            if (open_.size() > 1) {
-                Pop();
-                Select(open_.back().sel);
-            } else {
-                MoveBar(-1);
-            }
-            break;
-        case VK_RIGHT: {
-            if (!open_.empty() && GetSubMenu(Current(), CurrentSel())) {
-                OpenPopup();
-            } else if (!system_) {
-                MoveBar(+1);
-            }
-            break;
-        }
-        case VK_UP:
-        case VK_DOWN:
-            if (open_.empty())
-                OpenPopup();
-            else
-                Move(vk == VK_DOWN ? +1 : -1);
-            break;
-        case VK_RETURN:
-            if (open_.empty())
-                OpenPopup();
-            else
-                Choose();
-            break;
-        default:
-            break;
+            case VK_UP:
+            case VK_DOWN:
+                if (open_.empty())
+                    OpenPopup();
+                else
+                    Move(vk == VK_DOWN ? +1 : -1);
+                break;
+            case VK_RETURN:
+                if (open_.empty())
+                    OpenPopup();
+                else
+                    Choose();
+                break;
+            default:
+                break;
         }
     }
 
