@@ -304,71 +304,13 @@ class ScrollBar : public Control {
             case SBM_ENABLE_ARROWS:
                 arrows_ = static_cast<UINT>(w) & ESB_DISABLE_BOTH;
                 return TRUE;
-            case SBM_SETSCROLLINFO: {
-                const SCROLLINFO* si = reinterpret_cast<const SCROLLINFO*>(l);
-                if (!si) return pos_;
-                if (si->fMask & SIF_RANGE) {
-                    min_ = si->nMin;
-                    max_ = std::max(si->nMin, si->nMax);
-                }
-                if (si->fMask & SIF_PAGE) page_ = si->nPage;
-                if (si->fMask & SIF_POS) pos_ = si->nPos;
-                pos_ = Clamp(pos_);
-                return pos_;
-            }
-            case SBM_GETSCROLLINFO: {
-                SCROLLINFO* si = reinterpret_cast<SCROLLINFO*>(l);
-                if (!si) return FALSE;
-                if (si->fMask & SIF_RANGE) {
-                    si->nMin = min_;
-                    si->nMax = max_;
-                }
-                if (si->fMask & SIF_PAGE) si->nPage = page_;
-                if (si->fMask & SIF_POS) si->nPos = pos_;
-                if (si->fMask & SIF_TRACKPOS) si->nTrackPos = pos_;
-                return TRUE;
-            }
-            case WM_KEYDOWN: {
-                WORD code;
-                bool vertical = HasStyle(h, SBS_VERT);
-                switch (w) {
-                    case VK_UP:
-                        if (!vertical) return 0;
-                        code = SB_LINEUP;
-                        break;
-                    case VK_LEFT:
-                        if (vertical) return 0;
-                        code = SB_LINELEFT;
-                        break;
-                    case VK_DOWN:
-                        if (!vertical) return 0;
-                        code = SB_LINEDOWN;
-                        break;
-                    case VK_RIGHT:
-                        if (vertical) return 0;
-                        code = SB_LINERIGHT;
-                        break;
-                    case VK_PRIOR:
-                        code = SB_PAGEUP;
-                        break;
-                    case VK_NEXT:
-                        code = SB_PAGEDOWN;
-                        break;
-                    case VK_HOME:
-                        code = SB_TOP;
-                        break;
-                    case VK_END:
-                        code = SB_BOTTOM;
-                        break;
-                    default:
-                        return 0;
-                }
-                // A disabled arrow gives nothing that way.
-                if (code == SB_LINEUP && (arrows_ & ESB_DISABLE_LTUP)) return 0;
-                if (code == SB_LINEDOWN && (arrows_ & ESB_DISABLE_RTDN)) return 0;
-                Scroll(h, code);
+            case SBM_SETSCROLLINFO:
+                return SetInfo(reinterpret_cast<const SCROLLINFO*>(l));
+            case SBM_GETSCROLLINFO:
+                return GetInfo(reinterpret_cast<SCROLLINFO*>(l));
+            case WM_KEYDOWN:
+                KeyDown(h, w);
                 return 0;
-            }
             default:
                 return DefWindowProc(h, msg, w, l);
         }
@@ -428,6 +370,57 @@ class ScrollBar : public Control {
     }
 
   private:
+    // The keys a scroll bar answers: the arrows of its own direction and the
+    // page and end keys, each the request it sends its parent.
+    enum Direction { kEither, kVertical, kHorizontal };
+    struct KeyRow {
+        WPARAM key;
+        Direction direction;
+        WORD code;
+    };
+    static constexpr KeyRow kKeys[] = {
+        {VK_UP, kVertical, SB_LINEUP},     {VK_LEFT, kHorizontal, SB_LINELEFT},
+        {VK_DOWN, kVertical, SB_LINEDOWN}, {VK_RIGHT, kHorizontal, SB_LINERIGHT},
+        {VK_PRIOR, kEither, SB_PAGEUP},    {VK_NEXT, kEither, SB_PAGEDOWN},
+        {VK_HOME, kEither, SB_TOP},        {VK_END, kEither, SB_BOTTOM},
+    };
+
+    void KeyDown(HWND h, WPARAM vk) {
+        const Direction mine = HasStyle(h, SBS_VERT) ? kVertical : kHorizontal;
+        for (const KeyRow& row : kKeys) {
+            if (row.key != vk || (row.direction != kEither && row.direction != mine)) continue;
+            // A disabled arrow gives nothing that way.
+            if (row.code == SB_LINEUP && (arrows_ & ESB_DISABLE_LTUP)) return;
+            if (row.code == SB_LINEDOWN && (arrows_ & ESB_DISABLE_RTDN)) return;
+            Scroll(h, row.code);
+            return;
+        }
+    }
+
+    LRESULT SetInfo(const SCROLLINFO* si) {
+        if (!si) return pos_;
+        if (si->fMask & SIF_RANGE) {
+            min_ = si->nMin;
+            max_ = std::max(si->nMin, si->nMax);
+        }
+        if (si->fMask & SIF_PAGE) page_ = si->nPage;
+        if (si->fMask & SIF_POS) pos_ = si->nPos;
+        pos_ = Clamp(pos_);
+        return pos_;
+    }
+
+    LRESULT GetInfo(SCROLLINFO* si) const {
+        if (!si) return FALSE;
+        if (si->fMask & SIF_RANGE) {
+            si->nMin = min_;
+            si->nMax = max_;
+        }
+        if (si->fMask & SIF_PAGE) si->nPage = page_;
+        if (si->fMask & SIF_POS) si->nPos = pos_;
+        if (si->fMask & SIF_TRACKPOS) si->nTrackPos = pos_;
+        return TRUE;
+    }
+
     int Clamp(int pos) const {
         int top = max_ - (page_ > 0 ? static_cast<int>(page_) - 1 : 0);
         return std::max(min_, std::min(pos, std::max(min_, top)));

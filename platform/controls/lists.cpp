@@ -66,6 +66,28 @@ class ItemList {
     }
     bool Valid(int i) const { return i >= 0 && i < static_cast<int>(items.size()); }
 
+    // Answers to the messages both kinds of list take; -1 is LB_ERR and
+    // CB_ERR alike.
+    LRESULT TextLength(WPARAM i) const {
+        return Valid(static_cast<int>(i)) ? static_cast<LRESULT>(items[i].text.size()) : -1;
+    }
+    LRESULT Data(WPARAM i) const { return Valid(static_cast<int>(i)) ? items[i].data : -1; }
+    LRESULT SetData(WPARAM i, LPARAM data) {
+        if (!Valid(static_cast<int>(i))) return -1;
+        items[i].data = data;
+        return TRUE;
+    }
+    LRESULT FindText(WPARAM start, const std::string& text, bool exact) const {
+        return items.empty() ? -1 : Find(static_cast<int>(start), text, exact);
+    }
+    // The entry a typed character moves to: the next that starts with it;
+    // -1 for none or a control character.
+    int Typed(WPARAM ch) const {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || items.empty()) return -1;
+        return Find(sel, std::string(1, static_cast<char>(c)), false);
+    }
+
     static bool Less(const std::string& a, const std::string& b) {
         std::size_t n = std::min(a.size(), b.size());
         for (std::size_t i = 0; i < n; ++i) {
@@ -176,65 +198,39 @@ class ListBox : public Control {
                 return static_cast<LRESULT>(list_.items.size());
             case LB_GETCURSEL:
                 return list_.sel;
-            case LB_SETCURSEL: {
-                int i = static_cast<int>(w);
-                list_.sel = list_.Valid(i) ? i : -1;
-                list_.Show(list_.sel, Rows(h));
-                return list_.Valid(i) ? i : -1;
-            }
+            case LB_SETCURSEL:
+                return SetCurSel(h, static_cast<int>(w));
             case LB_GETSEL:
                 return list_.Valid(static_cast<int>(w)) ? (static_cast<int>(w) == list_.sel) : -1;
             case LB_GETTEXT:
                 return CopyEntry(list_, w, l);
             case LB_GETTEXTLEN:
-                return list_.Valid(static_cast<int>(w))
-                           ? static_cast<LRESULT>(list_.items[w].text.size())
-                           : -1;
+                return list_.TextLength(w);
             case LB_GETITEMDATA:
-                return list_.Valid(static_cast<int>(w)) ? list_.items[w].data : -1;
+                return list_.Data(w);
             case LB_SETITEMDATA:
-                if (!list_.Valid(static_cast<int>(w))) return -1;
-                list_.items[w].data = l;
-                return TRUE;
+                return list_.SetData(w, l);
             case LB_FINDSTRING:
-                return list_.items.empty() ? -1
-                                           : list_.Find(static_cast<int>(w), TextArg(l), false);
+                return list_.FindText(w, TextArg(l), false);
             case LB_FINDSTRINGEXACT:
-                return list_.items.empty() ? -1 : list_.Find(static_cast<int>(w), TextArg(l), true);
-            case LB_SELECTSTRING: {
-                int i =
-                    list_.items.empty() ? -1 : list_.Find(static_cast<int>(w), TextArg(l), false);
-                if (i >= 0) {
-                    list_.sel = i;
-                    list_.Show(i, Rows(h));
-                }
-                return i;
-            }
+                return list_.FindText(w, TextArg(l), true);
+            case LB_SELECTSTRING:
+                return SelectString(h, w, TextArg(l));
             case LB_GETTOPINDEX:
                 return list_.top;
             case LB_SETTOPINDEX:
                 if (!list_.Valid(static_cast<int>(w))) return -1;
                 list_.top = static_cast<int>(w);
                 return 0;
-            case WM_KEYDOWN: {
-                int to = list_.Moved(w, Rows(h));
-                Select(h, to);
+            case WM_KEYDOWN:
+                Select(h, list_.Moved(w, Rows(h)));
                 return 0;
-            }
-            case WM_CHAR: {
-                unsigned char c = static_cast<unsigned char>(w);
-                if (c < 0x20 || list_.items.empty()) return 0;
-                int to = list_.Find(list_.sel, std::string(1, static_cast<char>(c)), false);
-                if (to >= 0) Select(h, to);
+            case WM_CHAR:
+                Select(h, list_.Typed(w));
                 return 0;
-            }
-            case WM_LBUTTONDOWN: {
-                SetFocus(h);
-                LONG y = static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(l)));
-                int to = list_.top + static_cast<int>(std::max<LONG>(0, y) / kLineHeight);
-                if (list_.Valid(to)) Select(h, to);
+            case WM_LBUTTONDOWN:
+                Click(h, l);
                 return 0;
-            }
             case WM_LBUTTONDBLCLK:
                 if (HasStyle(h, LBS_NOTIFY)) NotifyParent(h, LBN_DBLCLK);
                 return 0;
@@ -257,6 +253,30 @@ class ListBox : public Control {
     }
 
   private:
+    // A selection set from outside is not told to the parent.
+    LRESULT SetCurSel(HWND h, int i) {
+        list_.sel = list_.Valid(i) ? i : -1;
+        list_.Show(list_.sel, Rows(h));
+        return list_.Valid(i) ? i : -1;
+    }
+
+    LRESULT SelectString(HWND h, WPARAM start, const std::string& text) {
+        int i = list_.FindText(start, text, false);
+        if (i >= 0) {
+            list_.sel = i;
+            list_.Show(i, Rows(h));
+        }
+        return i;
+    }
+
+    void Click(HWND h, LPARAM l) {
+        SetFocus(h);
+        LONG y = static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(l)));
+        int to = list_.top + static_cast<int>(std::max<LONG>(0, y) / kLineHeight);
+        if (list_.Valid(to)) Select(h, to);
+    }
+
+    // The user's choice of an entry, told to the parent.
     void Select(HWND h, int to) {
         if (to == list_.sel || !list_.Valid(to)) return;
         list_.sel = to;
@@ -273,48 +293,19 @@ class ComboBox : public Control {
         list_.sorted = HasStyle(h, CBS_SORT);
         bool editable = kind != CBS_DROPDOWNLIST;
         switch (msg) {
-            case WM_CREATE: {
-                edit_.SetText(plat::WindowText(h));
-                // A drop-down combo box is as high as its field while closed;
-                // the height it was made with is the height of the open list.
-                const CREATESTRUCT* cs = reinterpret_cast<const CREATESTRUCT*>(l);
-                if (kind != CBS_SIMPLE && cs) {
-                    openHeight_ = cs->cy;
-                    MoveWindow(h, cs->x, cs->y, cs->cx, std::min(cs->cy, kClosedHeight), FALSE);
-                }
+            case WM_CREATE:
+                Create(h, kind, reinterpret_cast<const CREATESTRUCT*>(l));
                 return 0;
-            }
-            case WM_GETDLGCODE: {
-                LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
-                if (editable) code |= DLGC_HASSETSEL;
-                // While the list is open, Enter and Esc close it.
-                const MSG* m = reinterpret_cast<const MSG*>(l);
-                if (dropped_ && m && m->message == WM_KEYDOWN &&
-                    (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE))
-                    code |= DLGC_WANTALLKEYS;
-                return code;
-            }
+            case WM_GETDLGCODE:
+                return DialogCode(editable, reinterpret_cast<const MSG*>(l));
             case WM_SETTEXT:
-                if (!editable) {
-                    int i = list_.items.empty() ? -1 : list_.Find(-1, TextArg(l), true);
-                    if (i < 0) return CB_ERR;
-                    list_.sel = i;
-                    Store(h);
-                    return TRUE;
-                }
-                edit_.SetText(TextArg(l));
-                Store(h);
-                return TRUE;
+                return SetText(h, editable, TextArg(l));
             case CB_ADDSTRING:
                 return list_.Add(TextArg(l));
             case CB_INSERTSTRING:
                 return list_.Insert(static_cast<int>(w), TextArg(l));
-            case CB_DELETESTRING: {
-                int wasSel = list_.sel;
-                LRESULT r = list_.Delete(static_cast<int>(w));
-                if (wasSel != list_.sel && !editable) Store(h);
-                return r;
-            }
+            case CB_DELETESTRING:
+                return DeleteString(h, editable, static_cast<int>(w));
             case CB_RESETCONTENT:
                 list_.items.clear();
                 list_.sel = -1;
@@ -324,39 +315,22 @@ class ComboBox : public Control {
                 return static_cast<LRESULT>(list_.items.size());
             case CB_GETCURSEL:
                 return list_.sel;
-            case CB_SETCURSEL: {
-                int i = static_cast<int>(w);
-                list_.sel = list_.Valid(i) ? i : -1;
-                TakeSelectionText(h);
-                return list_.Valid(i) ? i : CB_ERR;
-            }
+            case CB_SETCURSEL:
+                return SetCurSel(h, static_cast<int>(w));
             case CB_GETLBTEXT:
                 return CopyEntry(list_, w, l);
             case CB_GETLBTEXTLEN:
-                return list_.Valid(static_cast<int>(w))
-                           ? static_cast<LRESULT>(list_.items[w].text.size())
-                           : CB_ERR;
+                return list_.TextLength(w);
             case CB_GETITEMDATA:
-                return list_.Valid(static_cast<int>(w)) ? list_.items[w].data : CB_ERR;
+                return list_.Data(w);
             case CB_SETITEMDATA:
-                if (!list_.Valid(static_cast<int>(w))) return CB_ERR;
-                list_.items[w].data = l;
-                return TRUE;
+                return list_.SetData(w, l);
             case CB_FINDSTRING:
-                return list_.items.empty() ? CB_ERR
-                                           : list_.Find(static_cast<int>(w), TextArg(l), false);
+                return list_.FindText(w, TextArg(l), false);
             case CB_FINDSTRINGEXACT:
-                return list_.items.empty() ? CB_ERR
-                                           : list_.Find(static_cast<int>(w), TextArg(l), true);
-            case CB_SELECTSTRING: {
-                int i =
-                    list_.items.empty() ? -1 : list_.Find(static_cast<int>(w), TextArg(l), false);
-                if (i >= 0) {
-                    list_.sel = i;
-                    TakeSelectionText(h);
-                }
-                return i;
-            }
+                return list_.FindText(w, TextArg(l), true);
+            case CB_SELECTSTRING:
+                return SelectString(h, w, TextArg(l));
             case CB_SHOWDROPDOWN:
                 if (kind != CBS_SIMPLE) Drop(h, w != 0);
                 return TRUE;
@@ -365,50 +339,36 @@ class ComboBox : public Control {
             case CB_LIMITTEXT:
                 edit_.SetLimit(static_cast<std::size_t>(w));
                 return TRUE;
-            case CB_GETEDITSEL: {
+            case CB_GETEDITSEL:
                 if (!editable) return CB_ERR;
-                auto s = static_cast<DWORD>(edit_.Start());
-                auto e = static_cast<DWORD>(edit_.End());
-                if (w) *reinterpret_cast<DWORD*>(w) = s;
-                if (l) *reinterpret_cast<DWORD*>(l) = e;
-                return MAKELPARAM(static_cast<WORD>(s), static_cast<WORD>(e));
-            }
+                return GetEditSel(reinterpret_cast<DWORD*>(w), reinterpret_cast<DWORD*>(l));
             case CB_SETEDITSEL:
+                // Both ends packed into the words of `l`.
+                if (!editable) return CB_ERR;
+                edit_.SetSel(static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(l))),
+                             static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(l))));
+                return TRUE;
             case EM_SETSEL:
                 if (!editable) return CB_ERR;
-                if (msg == CB_SETEDITSEL)
-                    edit_.SetSel(static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(l))),
-                                 static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(l))));
-                else
-                    edit_.SetSel(static_cast<long>(static_cast<int>(w)),
-                                 static_cast<long>(static_cast<int>(l)));
+                edit_.SetSel(static_cast<long>(static_cast<int>(w)),
+                             static_cast<long>(static_cast<int>(l)));
                 return TRUE;
             case WM_KEYDOWN:
                 Key(h, w);
                 return 0;
             case WM_SYSKEYDOWN:
+                // Alt+Up and Alt+Down open and close the list.
                 if ((w == VK_DOWN || w == VK_UP) && kind != CBS_SIMPLE) {
                     Drop(h, !dropped_);
                     return 0;
                 }
                 return DefWindowProc(h, msg, w, l);
-            case WM_CHAR: {
-                if (editable) {
-                    EditCore::Result r = edit_.Char(static_cast<unsigned>(w));
-                    if (r.refused) MessageBeep(0);
-                    if (r.changed) {
-                        Store(h);
-                        NotifyParent(h, CBN_EDITUPDATE);
-                        NotifyParent(h, CBN_EDITCHANGE);
-                    }
-                    return 0;
-                }
-                unsigned char c = static_cast<unsigned char>(w);
-                if (c < 0x20 || list_.items.empty()) return 0;
-                int to = list_.Find(list_.sel, std::string(1, static_cast<char>(c)), false);
-                if (to >= 0) Select(h, to);
+            case WM_CHAR:
+                if (editable)
+                    EditChar(h, static_cast<unsigned>(w));
+                else
+                    Select(h, list_.Typed(w));
                 return 0;
-            }
             case WM_LBUTTONDOWN:
                 SetFocus(h);
                 if (kind != CBS_SIMPLE) Drop(h, !dropped_);
@@ -472,8 +432,86 @@ class ComboBox : public Control {
     }
 
   private:
+    // A drop-down combo box is as high as its field while closed; the
+    // height it was made with is the height of the open list.
+    void Create(HWND h, DWORD kind, const CREATESTRUCT* cs) {
+        edit_.SetText(plat::WindowText(h));
+        if (kind != CBS_SIMPLE && cs) {
+            openHeight_ = cs->cy;
+            MoveWindow(h, cs->x, cs->y, cs->cx, std::min(cs->cy, kClosedHeight), FALSE);
+        }
+    }
+
+    // While the list is open, Enter and Esc close it.
+    LRESULT DialogCode(bool editable, const MSG* m) const {
+        LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+        if (editable) code |= DLGC_HASSETSEL;
+        if (dropped_ && m && m->message == WM_KEYDOWN &&
+            (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE))
+            code |= DLGC_WANTALLKEYS;
+        return code;
+    }
+
+    // A drop-down list takes only the text of one of its entries.
+    LRESULT SetText(HWND h, bool editable, const std::string& text) {
+        if (!editable) {
+            int i = list_.items.empty() ? -1 : list_.Find(-1, text, true);
+            if (i < 0) return CB_ERR;
+            list_.sel = i;
+            Store(h);
+            return TRUE;
+        }
+        edit_.SetText(text);
+        Store(h);
+        return TRUE;
+    }
+
+    LRESULT DeleteString(HWND h, bool editable, int i) {
+        int wasSel = list_.sel;
+        LRESULT r = list_.Delete(i);
+        if (wasSel != list_.sel && !editable) Store(h);
+        return r;
+    }
+
+    LRESULT SetCurSel(HWND h, int i) {
+        list_.sel = list_.Valid(i) ? i : -1;
+        TakeSelectionText(h);
+        return list_.Valid(i) ? i : CB_ERR;
+    }
+
+    LRESULT SelectString(HWND h, WPARAM start, const std::string& text) {
+        int i = list_.FindText(start, text, false);
+        if (i >= 0) {
+            list_.sel = i;
+            TakeSelectionText(h);
+        }
+        return i;
+    }
+
+    LRESULT GetEditSel(DWORD* start, DWORD* end) const {
+        auto s = static_cast<DWORD>(edit_.Start());
+        auto e = static_cast<DWORD>(edit_.End());
+        if (start) *start = s;
+        if (end) *end = e;
+        return MAKELPARAM(static_cast<WORD>(s), static_cast<WORD>(e));
+    }
+
+    void EditChar(HWND h, unsigned ch) {
+        EditCore::Result r = edit_.Char(ch);
+        if (r.refused) MessageBeep(0);
+        if (r.changed) EditChanged(h);
+    }
+
+    // The edit part's text changed by the user.
+    void EditChanged(HWND h) {
+        Store(h);
+        NotifyParent(h, CBN_EDITUPDATE);
+        NotifyParent(h, CBN_EDITCHANGE);
+    }
+
     void Store(HWND h) {
         bool editable = (StyleOf(h) & CBS_TYPEMASK) != CBS_DROPDOWNLIST;
+
         if (editable)
             SetRecordText(h, edit_.Text());
         else
@@ -545,11 +583,7 @@ class ComboBox : public Control {
                 if (kind != CBS_DROPDOWNLIST) {
                     EditCore::Result r =
                         edit_.Key(static_cast<BYTE>(vk), KeyHeld(VK_SHIFT), KeyHeld(VK_CONTROL));
-                    if (r.changed) {
-                        Store(h);
-                        NotifyParent(h, CBN_EDITUPDATE);
-                        NotifyParent(h, CBN_EDITCHANGE);
-                    }
+                    if (r.changed) EditChanged(h);
                 }
                 return;
         }
