@@ -8,6 +8,7 @@ tav_packages=(
   clang-14 libclang-rt-14-dev
   liblouis-data mecab-ipadic
   libminizip-dev zlib1g-dev
+  libcurl4-openssl-dev libssl-dev libarchive-dev
   libanthy-dev anthy
   libsdl2-dev libsdl2-ttf-dev libpng-dev libx11-dev libxfixes-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core

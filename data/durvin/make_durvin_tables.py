@@ -5,7 +5,8 @@
                six-dot kanji table of liblouis (the same lines as Fensil's
                6tenu.dat), and the state table of the cells (rows 0-11 read
                from the kana braille source, the same facts as KAN.dat, with
-               the lead cells of six-dot kanji)
+               the lead cells of six-dot kanji and the parentheses of kanji
+               braille from the six-dot kanji table)
   ostrel8.dat  eight-dot kanji code list, from the kantenji table of
                liblouis (the same lines as Fensil's 8tenu.dat)
   ujbcc.dat    UJBCC records, from ujbcc.txt
@@ -76,7 +77,37 @@ KANJI_STATES = (7, 9, 10, 11)  # the other states whose lead starts a kanji
 CLASS5_SIGNS = (mk.pattern("3"), mk.pattern("36"), mk.pattern("2356"))
 
 
-def state_rows(kana_path):
+# The closing-sign state of kanji braille: after its lead cell, 2 closes a
+# parenthesis and 2-3 a square bracket (the reader's fixed rules).
+CLOSING_SIGN_STATE = 12
+CLOSING_SIGN_SECOND = {mk.pattern("2"): "）", mk.pattern("23"): "］"}
+
+
+def kanji_sign_rows(rows, signs):
+    """Puts the parentheses of kanji braille into the state table, from the
+    six-dot kanji table's lines for them: the opening one is a prefix cell and
+    a second cell, read from the prefix's row; the closing one a lead cell and
+    2, the lead naming the closing-sign state in row 0. Both cells must be
+    free there, or a kana would be lost: the build stops."""
+    cells_of = dict(signs)
+    opening, closing = cells_of.get("（"), cells_of.get("）")
+    if not opening or not closing or len(opening) != 2 or len(closing) != 2:
+        raise ValueError("the six-dot kanji table writes no two-cell （ and ）")
+    prefix = mk.INDICATOR_STATES.get(opening[0])
+    if prefix is None:
+        raise ValueError("（ does not start with a prefix cell")
+    if rows[prefix][opening[1] - 1] != b"\0" * 4:
+        raise ValueError("（: the cell after the prefix already reads as %r" % rows[prefix][opening[1] - 1])
+    rows[prefix][opening[1] - 1] = b"(\0\0\0"
+    lead, second = closing
+    if CLOSING_SIGN_SECOND.get(second) != "）":
+        raise ValueError("）: the closing-sign state reads no parenthesis after its lead")
+    if rows[0][lead - 1] != b"\0" * 4:
+        raise ValueError("）: its lead cell already reads as %r" % rows[0][lead - 1])
+    rows[0][lead - 1] = bytes([CLOSING_SIGN_STATE, 0, 0, 0])
+
+
+def state_rows(kana_path, signs=()):
     table = mk.build_kana_table(bs.read_source(kana_path))
     rows = []
     for r in range(STATE_ROWS):
@@ -92,6 +123,8 @@ def state_rows(kana_path):
         rows.append(row)
     for p, state in KANJI_LEAD_STATES.items():
         rows[0][p - 1] = bytes([state, 0, 0, 0])
+    if signs:
+        kanji_sign_rows(rows, signs)
     return rows
 
 
@@ -162,7 +195,7 @@ def ostrel6(kana_path, rokuten_path):
     """ostrel6.dat. The kanji that cannot be read back (six_dot_tables names
     them; the generator's tests check which they are) keep their six-dot
     cells in 6tenu.dat all the same."""
-    rows = state_rows(kana_path)
+    rows = state_rows(kana_path, rokuten.read_signs(rokuten_path))
     kanji, _ = six_dot_tables(rokuten_path, rows)
     return kanji + b"".join(b"".join(row) for row in rows)
 

@@ -222,6 +222,13 @@ public:
     void SelectCharMode(int state);
     void LoadUniTable();
     int RefreshSystemDic();
+    // Shift-JIS to UTF-16 through code page 932; `out` holds one unit per
+    // input byte plus one. A character the code page lacks ends the text.
+    void SjisToUnicode(const char* text, char16_t* out);
+    char16_t SjisToUnicodeChar(WORD code);  // 0 when the code page has none
+    // Unpacks a dictionary archive into `folder` (its "sysdic" folder replaced
+    // whole, and only by a complete, safe archive); true when it was.
+    bool UnzipTo(const std::string& zipPath, const std::string& folder);
     // Shows a start-up box with the outside readers resumed around it.
     int StartupBox(const std::string& text, UINT type);
     // Where start-up gives up: the readers resumed and closed, the services

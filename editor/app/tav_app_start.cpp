@@ -22,10 +22,6 @@ constexpr int kSpaceKey = 0x20;
 // Japanese voice.
 constexpr char kPreferredSapi4Voice[] = "Japanese";
 
-// `Lom`'s machine-wide key and the value naming its folder.
-constexpr char kLomKey[] = "SOFTWARE\\ゾルテック（株）\\ミルベス for Windows\\1.00.000";
-constexpr char kLomFolderValue[] = "Install Location";
-
 }  // namespace
 
 int CTavApp::IsPc98Keyboard(WORD spaceScan) {
@@ -224,12 +220,4 @@ void CTavApp::LoadUniTable() {
     const std::size_t n = std::fread(m_UniTable.data(), 1, m_UniTable.size(), f);
     (void)n;
     std::fclose(f);
-}
-
-// Whether `Lom` is installed. Its weekly download of the system dictionary
-// is not made by the editor.
-int CTavApp::RefreshSystemDic() {
-    auto value = plat::RegQueryValue(plat::RegRoot::LocalMachine, kLomKey, kLomFolderValue);
-    if (!value || value->data.empty() || value->data[0] == '\0') return 0;
-    return 1;
 }

@@ -95,17 +95,13 @@ int CWinFensilDll::GetMaxLine() {
 }
 
 int CWinFensilDll::KanaToBraille(char16_t* kana, BrailleSettings* settings, unsigned settingsSize, int* lines) {
-    if (!m_hModule) {
-        m_nLastError = kFensilDllNotLoaded;
-        return 0;
-    }
+    // Nothing converted is no success: the callers take 0 for a result.
+    if (!m_hModule) return m_nLastError = kFensilDllNotLoaded;
     return m_pKanaToBraille(kana, settings, settingsSize, lines);
 }
 
 int CWinFensilDll::GetBrailleBuffer(char* buffer, unsigned size, int line) {
-    if (!m_hModule) {
-        m_nLastError = kFensilDllNotLoaded;
-        return 0;
-    }
+    // Nothing copied is no success: the callers take 0 for lines fetched.
+    if (!m_hModule) return m_nLastError = kFensilDllNotLoaded;
     return m_pGetBrailleBuffer(buffer, size, line);
 }

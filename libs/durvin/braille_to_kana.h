@@ -150,6 +150,8 @@ private:
     void DecodeEightDotKanji(int count);
     bool MatchUjbcc(const unsigned char* from, int consumedBefore);
     void TranslateCollectedWord(int ending);
+    std::string TakeLeftWord(bool wasAlphabet, bool wide);
+    bool WideLetters() const;
     void FinishPiece();
     void AppendFullWidth(const std::string& text);
     void PushWordCell(std::uint8_t pattern);

@@ -85,8 +85,9 @@ void CBrailleToKanaEngine::AppendFullWidth(const std::string& text) {
 
 void CBrailleToKanaEngine::HandlePassThrough(const unsigned char* at, std::size_t& advance) {
     unsigned char b = at[0];
+    const bool wasAlphabet = m_mode.state == 4 || m_mode.state == 5;
     bool wideKana = (m_mode.kanji && KindKanji()) || m_displayChars >= 4;
-    bool wideAlnum = (m_mode.kanji && KindKanji()) || (m_alnumWidth == 1 && m_displayChars >= 4);
+    bool wideAlnum = WideLetters();
     bool grade2 = m_mode.english == 5;
     m_piece.clear();
     m_previous = b;
@@ -102,7 +103,10 @@ void CBrailleToKanaEngine::HandlePassThrough(const unsigned char* at, std::size_
         m_piece = std::string(1, static_cast<char>(b));
         if (wideAlnum) AppendFullWidth(m_piece);
         m_mode.state = 1;
-    } else if (grade2 && ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'))) {
+    } else if (grade2 && m_mode.language != 0 && ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'))) {
+        // Inside an English passage a letter is part of the word being
+        // collected. In Japanese text no passage ends to translate it, so it
+        // is written as it stands, as in the other English modes.
         PushWordCell(NabccPattern(static_cast<unsigned char>(b & ~0x20)));
         m_carry.lettersPending = true;
         return;
@@ -120,6 +124,29 @@ void CBrailleToKanaEngine::HandlePassThrough(const unsigned char* at, std::size_
         if (wideKana) AppendFullWidth(m_piece);
         m_mode.state = 0;
     }
+    m_piece.insert(0, TakeLeftWord(wasAlphabet, wideAlnum));
+}
+
+// Grade 2 collects the cells of a foreign word and translates them when the
+// word ends. Where a cell takes the reading back to Japanese text without a
+// rule that translates them, they are translated here, to go in front of the
+// cell's own text: no English passage follows that would take them, and they
+// would be written in front of the next English word instead. `wide`: the
+// letters were to be written in full width (the widths before the cell).
+std::string CBrailleToKanaEngine::TakeLeftWord(bool wasAlphabet, bool wide) {
+    if (!wasAlphabet || m_carry.word.empty() || m_mode.language != 0 || m_mode.state == 4 || m_mode.state == 5)
+        return {};
+    std::string piece = std::move(m_piece);
+    m_piece.clear();
+    TranslateCollectedWord(kBlank);
+    std::string word = std::move(m_piece);
+    m_piece = std::move(piece);
+    m_carry.lettersPending = m_carry.blankPending = false;
+    return wide ? HalfToFullWidth(word, m_mode.katakana) : word;
+}
+
+bool CBrailleToKanaEngine::WideLetters() const {
+    return (m_mode.kanji && KindKanji()) || (m_alnumWidth == 1 && m_displayChars >= 4);
 }
 
 void CBrailleToKanaEngine::FinishPiece() {
@@ -127,7 +154,7 @@ void CBrailleToKanaEngine::FinishPiece() {
     unsigned char first = static_cast<unsigned char>(m_piece[0]);
     bool kanjiWide = m_mode.kanji && KindKanji();
     if ((first >= 0xA0 && first <= 0xDF && (kanjiWide || m_displayChars >= 4)) ||
-        (first >= 0x20 && first <= 0x7F && (kanjiWide || (m_alnumWidth == 1 && m_displayChars >= 4)))) {
+        (first >= 0x20 && first <= 0x7F && WideLetters())) {
         AppendFullWidth(m_piece);
     } else if (m_mode.kind == 3 && m_mode.language == 4 && first >= 'a' && first <= 'z') {
         m_piece[0] = static_cast<char>(first - 0x20);
@@ -198,6 +225,7 @@ int CBrailleToKanaEngine::Convert(const unsigned char* cells, char* out, std::si
         }
         int cell = -1;
         bool end = false;
+        bool clearCarry = false;
         if (eight) {
             m_mode.dot7 = m_mode.dot8 = false;
             if (b >= 1 && b <= 63 && m_mode.kanjiCells == 1) {
@@ -214,11 +242,15 @@ int CBrailleToKanaEngine::Convert(const unsigned char* cells, char* out, std::si
             } else if (b == 0) {
                 cell = kLineEnd;
                 end = true;
-                if (!(m_mode.english == 5 && m_mode.language != 0)) m_carry = Carry{};
+                // Cleared once the end has been read: a word of Japanese text
+                // collected in grade 2 is translated by it first.
+                clearCarry = !(m_mode.english == 5 && m_mode.language != 0);
             } else {
                 m_mode.dot7 = (b & 0x40) != 0;
                 m_mode.dot8 = (b & 0x80) != 0;
-                if (HandleEightDotKanji(b & 63)) text += m_piece;
+                const bool wasAlphabet = m_mode.state == 4 || m_mode.state == 5;
+                const bool wideWord = WideLetters();
+                if (HandleEightDotKanji(b & 63)) text += TakeLeftWord(wasAlphabet, wideWord) + m_piece;
                 m_piece.clear();
                 m_previous = b;
                 ++pos;
@@ -232,7 +264,9 @@ int CBrailleToKanaEngine::Convert(const unsigned char* cells, char* out, std::si
             cell = b == 0x0D ? kLineEnd : kPageEnd;
             // An English passage of grade 2 that runs on past the line end
             // keeps its word: the passage may have opened inside this line.
-            if (!(m_mode.english == 5 && m_mode.language != 0)) m_carry.word.clear();
+            // A foreign word of Japanese text still being read in grade 2
+            // (state 4) is translated by the line end.
+            if (m_mode.english != 5 || (m_mode.language == 0 && m_mode.state != 4)) m_carry.word.clear();
         } else if (b == 0) {
             // The end of the cells ends the line, unless the line's own line
             // end or page end came just before: reading it as a second line
@@ -253,11 +287,18 @@ int CBrailleToKanaEngine::Convert(const unsigned char* cells, char* out, std::si
         if (m_mode.state > 29) m_mode.state = 0;
         m_piece.clear();
         m_carry.skip = 0;
-        if (end && m_mode.state == 0) break;
+        if (end && m_mode.state == 0) {
+            if (clearCarry) m_carry = Carry{};
+            break;
+        }
         // A handler asks for the same cell again only after changing the
         // state; the bound keeps bad table data from looping for ever.
         int state = m_mode.state;
+        const bool wasAlphabet = state == 4 || state == 5;
+        const bool wideWord = WideLetters();
         for (int rounds = 0; DispatchState(state, cell) && rounds < 16; ++rounds) state = m_mode.state;
+        text += TakeLeftWord(wasAlphabet, wideWord);
+        if (clearCarry) m_carry = Carry{};
         m_previous = b;
         if (!m_lead.empty()) {
             std::string piece = std::move(m_piece);

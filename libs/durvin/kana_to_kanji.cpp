@@ -55,6 +55,8 @@ const char* const kMessages[] = {
     "漢字変換処理でメモリ取得に失敗しました",
     "初期化処理が正常終了していないので、変換できません",
     "初期化処理を行っていません",
+    // kDurvinOutputCut: a result cut to fit the room the caller gave.
+    "変換結果が出力領域に収まらないので、途中で打ち切りました",
 };
 
 bool IsHalfKana(unsigned char c) { return c >= 0xA1 && c <= 0xDF; }
@@ -100,6 +102,7 @@ const char* DurvinMessage(int code) {
     else if (code == 128) index = 0;
     else if (code >= 129 && code <= 145) index = code - 125;
     else if (code == 256) index = 21;
+    else if (code == kDurvinOutputCut) index = 23;
     else if (code >= 0 && code <= 22) index = code;
     return index < 0 ? nullptr : kMessages[index];
 }

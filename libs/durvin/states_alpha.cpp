@@ -154,6 +154,17 @@ bool CBrailleToKanaEngine::StateAlphabetGeneral(int cell) {
             return endStep();
         }
     }
+    // A foreign word of Japanese text (5-6 and its letters) ends at 3-6: the
+    // connector before the kana that follow, or a hyphen when another
+    // foreign word follows. In grade 2 the word is translated there, as the
+    // letters of grade 1 end there; the kana after it are kana again.
+    if (grade2 && m.language == 0 && cell == D(36) && !m_carry.word.empty()) {
+        TranslateCollectedWord(kBlank);
+        if (Next(0) == D(56)) m_piece += "-";
+        m_carry.lettersPending = m_carry.blankPending = false;
+        m.state = 0;
+        return endStep();
+    }
     // Letters.
     if (grade2) {
         PushWordCell(static_cast<std::uint8_t>(cell + 1));
@@ -224,10 +235,16 @@ bool CBrailleToKanaEngine::StateSymbol(int state, int cell) {
     m.state = 4;
     switch (state) {
         case 12:
+            // After 2-3-5-6 of kanji braille: 2 closes a parenthesis, 2-3 a
+            // square bracket. Before any other cell the 2-3-5-6 stands alone,
+            // as kana braille writes both parentheses; it is read so, and the
+            // cell after it is read afresh rather than dropped.
             if (cell == D(2)) return m_piece = ")", m.state = BaseState(), false;
-            if (cell == D(23) && m.language == 0 && KindKanji()) m_piece = "］";
             m.state = 0;
-            return false;
+            if (cell == D(23) && m.language == 0 && KindKanji()) return m_piece = "］", false;
+            m_lead = m_carry.paren ? ")" : "(";
+            m_carry.paren = !m_carry.paren;
+            return true;
         case 13:
             m_piece = cell == D(2) ? ":" : cell == D(2356) ? "(" : cell == D(36) ? "_" : cell == D(14) ? "~"
                       : cell == D(15) ? "`" : "";

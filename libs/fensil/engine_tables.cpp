@@ -214,6 +214,13 @@ const ContractionTable& JoiningWords() {
     return t;
 }
 
+bool IsJoiningWord(std::string_view word) {
+    for (const ContractionRow& row : JoiningWords()) {
+        if (row.word == word) return true;
+    }
+    return false;
+}
+
 Bytes ComputerSymbol(char16_t c) {
     static const std::pair<char16_t, const char*> kRows[] = {
         {0x21, "235"},   {0x22, "6,3"},   {0x23, "146"},   {0x24, "1456"},  {0x25, "12456"},

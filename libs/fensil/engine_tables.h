@@ -50,6 +50,8 @@ const ContractionTable& DoubleLetterContractions();
 const ContractionTable& GroupSignContractions();
 const ContractionTable& WordPartContractions();
 const ContractionTable& JoiningWords();
+// Whether the lower-case word is one of `JoiningWords`.
+bool IsJoiningWord(std::string_view word);
 
 // Computer-braille cells of an ASCII symbol (empty when it has no row).
 Bytes ComputerSymbol(char16_t c);

@@ -86,9 +86,10 @@ __attribute__((visibility("default"))) int FensilKanaToBraille(char16_t* kana, B
     CFensilApp& app = App();
     if (!settings) return settingsSize == 0 ? static_cast<int>(kBrailleSettingsSize) : kFensilBadSettings;
     if (!kana) return kFensilBadKana;
-    // A line is a 64-byte slot that may run three bytes past the width.
-    if (settings->nLineCells < 1 || settings->nLineCells > fensil::kMaxLineCells) return kFensilBadSettings;
     app.lineCount = 0;
+    // A line is a 64-byte slot that may run three bytes past the width. A
+    // refused width leaves no result behind, as any failed conversion.
+    if (settings->nLineCells < 1 || settings->nLineCells > fensil::kMaxLineCells) return kFensilBadSettings;
     if (app.initError == 0) {
         std::size_t length = 0;
         while (kana[length] != 0) ++length;

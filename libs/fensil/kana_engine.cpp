@@ -108,7 +108,6 @@ int CKanaToBrailleEngine::Convert(std::u16string_view text, BrailleSettings& set
     std::memset(m_buffer, 0, static_cast<std::size_t>(m_line + 1) * kBufferCols);
     m_line = 0;
     m_lineLength = 0;
-    m_lineClosed = false;
     m_stop = 0;
     m_mode = 0;
     m_section = 0;
@@ -118,6 +117,7 @@ int CKanaToBrailleEngine::Convert(std::u16string_view text, BrailleSettings& set
     m_head = 0;
     m_pieceKana = m_pieceBare = false;
     m_wasNumber = false;
+    m_joinAt = 0;
     m_width = std::clamp(settings.nLineCells, 1, kMaxLineCells);
     m_english = settings.nEnglishMode;
     // A TAB never asks for more blanks than a line holds.
@@ -293,19 +293,16 @@ void CKanaToBrailleEngine::AppendLine(const Bytes& piece) {
     auto line = [this](int n) { return reinterpret_cast<char*>(m_buffer[n]); };
     auto first = static_cast<std::uint8_t>(piece[0]);
 
-    // After a paragraph or page end the next piece starts a line of its own.
-    bool fits = !m_lineClosed;
-    if (fits) {
-        int limit = m_width;
-        if (first == Blank()) limit = m_width + 2;
-        if (IsLineEnd(first)) limit = m_width + 3;
-        int total = m_lineLength + static_cast<int>(piece.size());
-        fits = total <= limit && total < kBufferCols;
-    }
-    if (fits) {
+    // A line end is no line break of its own: what follows it stays on the
+    // line while it fits, so that a page end and the line end after it (the
+    // editor's "\f\n") close one line together.
+    int limit = m_width;
+    if (first == Blank()) limit = m_width + 2;
+    if (IsLineEnd(first)) limit = m_width + 3;
+    int total = m_lineLength + static_cast<int>(piece.size());
+    if (total <= limit && total < kBufferCols) {
         std::memcpy(line(m_line) + m_lineLength, piece.data(), piece.size());
         m_lineLength += static_cast<int>(piece.size());
-        m_lineClosed = IsLineEnd(first);
         return;
     }
     if (m_line == kBufferLines - 1) {
@@ -313,7 +310,7 @@ void CKanaToBrailleEngine::AppendLine(const Bytes& piece) {
         return;
     }
     Bytes moved;
-    if (m_wrap && !m_lineClosed) {
+    if (m_wrap) {
         const char* cur = line(m_line);
         for (int k = m_lineLength - 1; k >= 1; --k) {
             if (static_cast<std::uint8_t>(cur[k]) == Blank()) {
@@ -334,7 +331,6 @@ void CKanaToBrailleEngine::AppendLine(const Bytes& piece) {
     if (next.size() >= static_cast<std::size_t>(kBufferCols)) next.resize(kBufferCols - 1);
     std::memcpy(line(m_line), next.data(), next.size());
     m_lineLength = static_cast<int>(next.size());
-    m_lineClosed = IsLineEnd(first);
 }
 
 }  // namespace fensil

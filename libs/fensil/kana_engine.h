@@ -108,7 +108,8 @@ private:
     void SmallKana(std::size_t i, int k, char16_t c);
     void VoicedMark(char16_t c, bool semi);
     void Digit(std::size_t i);
-    void Letter(std::size_t i, const Bytes* contracted = nullptr);
+    // `capitalSigns`: capital signs of a grade 2 word, which writes no others.
+    void Letter(std::size_t i, const Bytes* contracted = nullptr, int capitalSigns = 0);
     void Symbol(std::size_t i);
     void OpenEnglish(std::size_t i, Bytes& head);
     void BlankChar(std::size_t i);
@@ -131,7 +132,6 @@ private:
     std::uint8_t m_buffer[kBufferLines][kBufferCols];
     int m_line = 0;
     int m_lineLength = 0;
-    bool m_lineClosed = false;  // the current line ends a paragraph or page
     int m_stop = 0;
 
     // Per conversion.
@@ -152,6 +152,7 @@ private:
     bool m_pieceKana = false;  // the piece holds a syllable that a mark may change
     bool m_pieceBare = false;  // the piece holds eight-dot patterns already
     bool m_wasNumber = false;  // number mode was on when this character came
+    std::size_t m_joinAt = 0;  // grade 2: the unit after the last joining word, 0 for none
     Bytes m_piece;
     Bytes m_pendingHead;  // section indicators for the next piece
     std::u16string m_text;  // the units' characters, for look-ahead rules

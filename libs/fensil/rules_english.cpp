@@ -27,7 +27,7 @@ void CKanaToBrailleEngine::OpenEnglish(std::size_t i, Bytes& head) {
     }
 }
 
-void CKanaToBrailleEngine::Letter(std::size_t i, const Bytes* contracted) {
+void CKanaToBrailleEngine::Letter(std::size_t i, const Bytes* contracted, int capitalSigns) {
     const Indicators& marks = Marks();
     char16_t c = At(i);
     Bytes head;
@@ -43,6 +43,7 @@ void CKanaToBrailleEngine::Letter(std::size_t i, const Bytes* contracted) {
         bool computer = m_english >= 1 && m_english <= 3;
         if (!(computer && m_prev == u',')) head += marks.foreignLetter;
     }
+    for (int k = 0; k < capitalSigns; ++k) head += marks.capital;
     if (m_english != kEnglishGrade2 && IsUpper(c)) {
         if (!(m_mode & kCapsWord)) {
             if (IsUpper(At(i + 1)) && !IsLower(At(i + 2))) {

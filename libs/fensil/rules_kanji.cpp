@@ -3,6 +3,8 @@
 // grade 2 contraction as the letters come.
 #include "libs/fensil/kana_engine.h"
 
+#include <algorithm>
+
 namespace fensil {
 
 namespace {
@@ -108,14 +110,28 @@ bool CKanaToBrailleEngine::AfterKanjiNumeral() const { return m_sixDotKanji && I
 
 void CKanaToBrailleEngine::Grade2Letters(std::size_t i) {
     std::string letters;
+    int capitals = 0;
     for (std::size_t j = i; j < m_units.size() && IsLetter(At(j)) && letters.size() < 64; ++j) {
+        if (At(j) <= u'Z') ++capitals;
         letters.push_back(static_cast<char>(At(j) | 0x20));
     }
     char16_t before = i > 0 ? At(i - 1) : u' ';
     bool atStart = i == 0 || !(IsLetter(before) || (before >= u'0' && before <= u'9'));
     Bytes contraction;
     int n = LookupEnglishContraction(letters, contraction, atStart);
-    if (n <= 0) return Letter(i);
+    bool whole = n > 0 && static_cast<std::size_t>(n) >= letters.size();
+    // Joined words: and, for, of, the, with (and a) run on without a blank
+    // after a word of their kind, when one blank alone stood between them
+    // and it has not been placed yet.
+    if (atStart && m_joinAt != 0 && i == m_joinAt + 1 && At(m_joinAt) == u' ' && m_head == 0 &&
+        m_piece == Blanks(1) && ((whole && IsJoiningWord(letters)) || (n <= 0 && letters == "a"))) {
+        m_piece.clear();
+    }
+    if (atStart) m_joinAt = whole && IsJoiningWord(letters) ? i + letters.size() : 0;
+    // Capitals as the contraction pass writes them: one sign before a word
+    // with one capital, two before a word with more.
+    int signs = atStart ? std::min(capitals, 2) : 0;
+    if (n <= 0) return Letter(i, nullptr, signs);
     if (atStart && letters == "be" && i >= 3) {
         // "to be" keeps its letters: the joined "to" would otherwise run into it.
         const Unit& gap = m_units[i - 1];
@@ -125,7 +141,7 @@ void CKanaToBrailleEngine::Grade2Letters(std::size_t i) {
         bool fullTO = m_units[i - 3].orig == u'Ｔ' && m_units[i - 2].orig == u'Ｏ';
         if (blank && (to || fullTo || fullTO)) contraction = "be";
     }
-    Letter(i, &contraction);
+    Letter(i, &contraction, signs);
     std::size_t consumed = static_cast<std::size_t>(n);
     if (consumed > letters.size()) {
         // A joined word takes only a following blank with it.

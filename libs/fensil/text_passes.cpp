@@ -25,13 +25,6 @@ const ContractionRow* Match(const ContractionTable& table, std::string_view lett
     return nullptr;
 }
 
-bool IsJoiningWord(std::string_view word) {
-    for (const ContractionRow& row : JoiningWords()) {
-        if (row.word == word) return true;
-    }
-    return false;
-}
-
 // The narrowing table by key: the first pair of each key, as a search of the
 // table in order would find it, without walking 263 pairs per character.
 const std::vector<const NarrowPair*>& NarrowCharIndex() {

@@ -131,7 +131,9 @@ std::string HomeFolder() {
 
 std::string DataFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return StripSlash(xdg);
+    // A relative value is invalid and to be ignored, says the XDG rule: it
+    // would name a folder below wherever the program was started.
+    if (xdg && xdg[0] == '/') return StripSlash(xdg);
     std::string home = HomeFolder();
     return (home.empty() ? std::string("/nonexistent") : home) + "/.local/share";
 }

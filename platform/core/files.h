@@ -19,9 +19,9 @@ void SetProgramFolder(std::string folder);  // empty restores the real one
 // a library finds the data files that lie beside it this way. "." when unknown.
 std::string ModuleFolder(const void* address);
 
-// Per-user application-data folder: $XDG_DATA_HOME, else ~/.local/share,
-// the home folder being $HOME or, when that is unset, the user's entry in the
-// password database. Never a shared folder such as the temporary one: with
+// Per-user application-data folder: $XDG_DATA_HOME when absolute (a
+// relative one is ignored), else ~/.local/share, the home folder being $HOME
+// or, when that is unset, the user's entry in the password database. Never a shared folder such as the temporary one: with
 // neither, "/nonexistent/.local/share", which nothing can be written into.
 std::string DataFolder();
 

@@ -1,7 +1,15 @@
 #include "tools/tesmor/create_shortcuts.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/core/files.h"
 #include "tools/tesmor/shortcuts.h"
+
+extern char** environ;
 
 namespace tools {
 
@@ -40,7 +48,47 @@ std::string QuoteArgument(std::string_view text) {
     return out;
 }
 
+// GNOME's file manager starts a desktop launcher only when its metadata calls
+// it trusted; gio sets that (run directly, never through a shell).
+constexpr char kGio[] = "/usr/bin/gio";
+
+void MarkTrustedWithGio(const std::string& path) {
+    if (::access(kGio, X_OK) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string gio = kGio, set = "set", type = "-t", string = "string", file = path, key = "metadata::trusted",
+                value = "true";
+    char* argv[] = {gio.data(), set.data(), type.data(), string.data(), file.data(), key.data(), value.data(),
+                    nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, kGio, &actions, nullptr, argv, environ) == 0) {
+        int status;
+        ::waitpid(pid, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+TrustMarker& CurrentTrustMarker() {
+    static TrustMarker marker;
+    return marker;
+}
+
 }  // namespace
+
+void SetTrustMarker(TrustMarker marker) { CurrentTrustMarker() = std::move(marker); }
+
+void MarkLaunchable(const std::string& path) {
+    // Executable where readable: desktops start only launchers marked so.
+    const unsigned mode = plat::NewFileMode();
+    ::chmod(path.c_str(), static_cast<mode_t>(mode | ((mode & 0444) >> 2)));
+    if (CurrentTrustMarker()) {
+        CurrentTrustMarker()(path);
+    } else {
+        MarkTrustedWithGio(path);
+    }
+}
 
 std::optional<std::string> DesktopEntry(std::string_view productName, std::string_view programPath) {
     if (HasControlCharacter(programPath)) return std::nullopt;
@@ -56,7 +104,8 @@ void CreateShortcuts(std::string_view productName, const std::string& programPat
     std::optional<std::string> entry = DesktopEntry(productName, programPath);
     ShortcutPaths paths = ShortcutPathsFor(productName);
     for (const std::string* path : {&paths.desktop, &paths.menu}) {
-        if (entry && plat::ReplaceFileWith(*path, *entry)) {
+        if (entry && !path->empty() && plat::ReplaceFileWith(*path, *entry)) {
+            MarkLaunchable(*path);
             PrintLine(out, std::string(productName) + kCreated);
         } else {
             PrintLine(out, kCreateFailed);

@@ -1,6 +1,7 @@
 #include "tools/tesmor/shortcuts.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,20 +21,55 @@ constexpr Product kProducts[] = {
 
 constexpr char kShortcutExtension[] = ".desktop";
 
-bool CanOpenForReading(const std::string& path) {
+// A program file: one that opens for reading and is a file, not a folder of
+// that name.
+bool IsProgramFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
+    struct stat st;
+    const bool file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
-    return true;
+    return file;
+}
+
+// An XDG folder variable: only an absolute value counts (the XDG rule says to
+// ignore a relative one).
+std::string AbsoluteEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value && value[0] == '/' ? std::string(value) : std::string();
+}
+
+// The desktop folder the user's desktop shows, from the XDG user folders
+// file: its line XDG_DESKTOP_DIR="$HOME/..." or "/...".
+std::string ConfiguredDesktop(const std::string& home) {
+    std::string config = AbsoluteEnv("XDG_CONFIG_HOME");
+    if (config.empty()) {
+        if (home.empty()) return {};
+        config = plat::JoinPath(home, ".config");
+    }
+    std::optional<std::string> text = plat::ReadFile(plat::JoinPath(config, "user-dirs.dirs"));
+    if (!text) return {};
+    constexpr std::string_view kKey = "XDG_DESKTOP_DIR=\"";
+    std::size_t at = text->find(kKey);
+    while (at != std::string::npos && at != 0 && (*text)[at - 1] != '\n') at = text->find(kKey, at + 1);
+    if (at == std::string::npos) return {};
+    at += kKey.size();
+    const std::size_t end = text->find('"', at);
+    if (end == std::string::npos) return {};
+    std::string value = text->substr(at, end - at);
+    if (value.rfind("$HOME/", 0) == 0 && !home.empty()) return plat::JoinPath(home, value.substr(6));
+    return value.size() > 1 && value[0] == '/' ? value : std::string();
 }
 
 std::string DesktopFolder() {
-    const char* xdg = std::getenv("XDG_DESKTOP_DIR");
-    if (xdg && *xdg) return xdg;
-    // Without a home the desktop path lacks the user's folder; saving or
-    // deleting there then fails and reports it.
-    const char* home = std::getenv("HOME");
-    return plat::JoinPath(home ? home : "", "Desktop");
+    std::string folder = AbsoluteEnv("XDG_DESKTOP_DIR");
+    if (!folder.empty()) return folder;
+    // The home folder is the password database's when HOME is not set.
+    const std::string home = plat::HomeFolder();
+    folder = ConfiguredDesktop(home);
+    if (!folder.empty()) return folder;
+    // Without any home there is no desktop: saving or deleting there fails.
+    return home.empty() ? std::string() : plat::JoinPath(home, "Desktop");
 }
 
 }  // namespace
@@ -43,7 +79,7 @@ const char kProductNotFound[] = "tav.exe または lom.exe が見つかりませ
 std::optional<Product> FindProduct(const std::string& folder, std::string* programPath) {
     for (const Product& product : kProducts) {
         std::string path = plat::JoinPath(folder, product.program);
-        if (CanOpenForReading(path)) {
+        if (IsProgramFile(path)) {
             *programPath = path;
             return product;
         }
@@ -58,7 +94,8 @@ std::string FileSystemName(std::string_view productName) {
 ShortcutPaths ShortcutPathsFor(std::string_view productName) {
     std::string file = FileSystemName(productName) + kShortcutExtension;
     ShortcutPaths paths;
-    paths.desktop = plat::JoinPath(DesktopFolder(), file);
+    const std::string desktop = DesktopFolder();
+    if (!desktop.empty()) paths.desktop = plat::JoinPath(desktop, file);
     paths.menu = plat::JoinPath(
         plat::JoinPath(plat::JoinPath(plat::DataFolder(), "applications"), FileSystemName(productName)), file);
     return paths;

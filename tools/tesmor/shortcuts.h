@@ -17,12 +17,17 @@ struct Product {
 
 // The product whose program lies in `folder`, the editor first; the found
 // program's full path goes to `programPath`. Only the first product found is
-// served. nullopt when neither program can be opened for reading.
+// served. nullopt when neither program is a file that opens for reading (a
+// folder of that name is no program).
 std::optional<Product> FindProduct(const std::string& folder, std::string* programPath);
 
-// The two places of a product's shortcut, as file-system (UTF-8) paths:
-// the desktop ($XDG_DESKTOP_DIR, else $HOME/Desktop) and the applications menu
+// The two places of a product's shortcut, as file-system (UTF-8) paths: the
+// desktop ($XDG_DESKTOP_DIR, else the desktop of the XDG user folders file,
+// else Desktop in the home folder, which is the password database's without
+// HOME; relative XDG values are ignored) and the applications menu
 // ($XDG_DATA_HOME/applications), in a folder named after the product.
+// Without any home folder the desktop path is empty: saving or deleting there
+// fails.
 struct ShortcutPaths {
     std::string desktop;
     std::string menu;

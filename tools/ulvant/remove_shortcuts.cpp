@@ -18,7 +18,7 @@ constexpr char kRemoveFailed[] = "ショートカットの削除に失敗しま�
 int RemoveShortcutFiles(std::string_view productName, std::FILE* out, std::FILE* err) {
     ShortcutPaths paths = ShortcutPathsFor(productName);
     for (const std::string* path : {&paths.desktop, &paths.menu}) {
-        if (::unlink(path->c_str()) == 0) {
+        if (!path->empty() && ::unlink(path->c_str()) == 0) {
             PrintLine(out, kRemoved, *path);
         } else {
             PrintLine(err, kRemoveFailed, *path);

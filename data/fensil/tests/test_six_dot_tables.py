@@ -95,5 +95,33 @@ class SixDotCodeList(unittest.TestCase):
         self.assertIn(self.rows[0][rokuten.pattern("56") - 1][0], md.KANJI_STATES)
 
 
+class KanjiSignRows(unittest.TestCase):
+    """The parentheses of kanji braille in the state table, from the six-dot
+    kanji table's lines for them."""
+
+    SIGNS = "sign （ 5-2356\npunctuation ） 2356-2\n"
+
+    def test_the_parentheses_lead_to_their_states(self):
+        rows = md.state_rows(KANA, rokuten.read_signs(table(self.SIGNS)))
+        p = rokuten.pattern
+        self.assertEqual(rows[0][p("2356") - 1], bytes([md.CLOSING_SIGN_STATE, 0, 0, 0]))
+        self.assertEqual(rows[2][p("2356") - 1], b"(\0\0\0")  # 5 is the prefix of state 2
+
+    def test_every_state_row_0_names_has_a_handler(self):
+        rows = md.state_rows(KANA, rokuten.read_signs(table(self.SIGNS)))
+        named = {e[0] for e in rows[0] if e[0] and e[0] < 32}
+        self.assertEqual(named - set(range(1, 22)) - set(range(23, 30)), set())
+        self.assertIn(md.CLOSING_SIGN_STATE, named)
+
+    def test_a_sign_on_a_kana_cell_stops_the_build(self):
+        # 5 1-6 is ｶﾞ and 1-2-3 alone ﾆ: a parenthesis on them would lose the
+        # kana; and after 2-3-5-6 the reader closes a parenthesis on 2 only.
+        for signs, message in (("sign （ 5-16\npunctuation ） 2356-2\n", "（"),
+                               ("sign （ 5-2356\npunctuation ） 123-2\n", "）"),
+                               ("sign （ 5-2356\npunctuation ） 2356-3\n", "）")):
+            with self.assertRaisesRegex(ValueError, message):
+                md.state_rows(KANA, rokuten.read_signs(table(signs)))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -59,8 +59,9 @@ TEST_F(BindingTest, FensilMissingEverywhere) {
     ASSERT_EQ(dll.GetErrorMessage(64, out, sizeof out), 1);
     EXPECT_STREQ(out, text);
     EXPECT_EQ(dll.GetMaxCol(), -1);
-    EXPECT_EQ(dll.GetBrailleBuffer(out, sizeof out, 0), 0);
-    EXPECT_EQ(dll.KanaToBraille(nullptr, nullptr, 0, nullptr), 0);
+    // A call into nothing reports the failure, never success (0).
+    EXPECT_EQ(dll.GetBrailleBuffer(out, sizeof out, 0), kFensilDllNotLoaded);
+    EXPECT_EQ(dll.KanaToBraille(nullptr, nullptr, 0, nullptr), kFensilDllNotLoaded);
     EXPECT_EQ(dll.GetLastError(), kFensilDllNotLoaded);
     std::string folder;
     EXPECT_FALSE(dll.GetModuleFolder(folder));

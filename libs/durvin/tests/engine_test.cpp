@@ -210,6 +210,67 @@ TEST_F(Grade2Test, PassageOpenedInsideTheLineKeepsItsLastWordAtTheLineEnd) {
     EXPECT_EQ(Run(passage + "\f"), "the girl\f");
 }
 
+// Grade 2 set for Japanese text (language 0): letters never wait in the word
+// buffer for an English passage that may not come. Letters written as
+// characters stand as they are; a foreign word in cells (5-6 and the
+// letters) is translated where it ends. The next English passage then gets
+// only its own words.
+TEST_F(Grade2Test, LettersOfJapaneseTextAreNeverKeptBack) {
+    settings.nEnglishMode = 5;
+    const std::string the = Cells({236, 2346, 0});  // ⠦⠮⠀: the
+    struct Case {
+        std::string cells;
+        std::string text;
+        const char* why;
+    } cases[] = {
+        // the letters a, b as characters, a blank, ⠁ ア
+        {"ab" + Cells({0, 1}), "ab ｱ", "letters as characters"},
+        {"ab\r", "ab", "letters as characters at the line end"},
+        // ⠰⠁⠃⠀⠁: the foreign word ab, in grade 2 "about"
+        {Cells({56, 1, 12, 0, 1}), "about ｱ", "a foreign word in cells"},
+        // ⠰⠃: b, in grade 2 "but"
+        {Cells({56, 12}) + "\r", "but", "a foreign word at the line end"},
+        {Cells({56, 12}) + "\f", "but\f", "a foreign word at the page end"},
+        // ⠰⠃⠤⠞: the connector 3-6 ends the word before the kana ト
+        {Cells({56, 12, 36, 2345}), "butﾄ", "the connector ends a foreign word"},
+        // ⠰⠁⠤⠰⠃: before another foreign word 3-6 is a hyphen
+        {Cells({56, 1, 36, 56, 12}), "a-but", "a hyphen between two foreign words"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.cells), c.text) << c.why;
+        EXPECT_EQ(Run(the), "the ") << "after: " << c.why;
+    }
+}
+
+// Cells of eight-dot kanji braille as the device sends them (dots 4, 5, 6,
+// 8, 1, 2, 3, 7 in bits 0-7), from six-dot cell codes; the blank is dot 7.
+std::string DeviceOrder(const std::string& cells) {
+    static const int kBitOfDot[8] = {4, 5, 6, 0, 1, 2, 7, 3};
+    std::string out;
+    for (unsigned char c : cells) {
+        unsigned pattern = c == ' ' ? 0x40 : (c >= 0xE0 ? c - 0xC0u : c - 0x80u);
+        unsigned char b = 0;
+        for (int dot = 0; dot < 8; ++dot)
+            if (pattern & (1u << dot)) b = static_cast<unsigned char>(b | (1u << kBitOfDot[dot]));
+        out += static_cast<char>(b);
+    }
+    return out;
+}
+
+// Kanji braille returns to Japanese text with 4, 3-5-6 right after the last
+// English word: ⠈⠦⠮⠀⠃⠕⠽⠈⠴⠁ is the boy, then あ. The last word is written
+// as the first was, before the kana.
+TEST_F(Grade2Test, ReturnToJapaneseTranslatesTheLastWord) {
+    settings.nEnglishMode = 5;
+    for (int kind : {1, 2}) {
+        std::string cells = Cells({4, 236, 2346, 0, 12, 135, 13456, 4, 356, 1});
+        std::string next = Cells({1});
+        if (kind == 2) cells = DeviceOrder(cells), next = DeviceOrder(next);
+        EXPECT_EQ(Run(cells, 5, kind), "the boyあ") << "kind " << kind;
+        EXPECT_EQ(Run(next, 5, kind), "あ") << "nothing left over, kind " << kind;
+    }
+}
+
 TEST_F(Grade2Test, WordLongerThanOnePartKeepsEveryLetter) {
     settings.nEnglishMode = 5;
     settings.nStartLanguage = 1;

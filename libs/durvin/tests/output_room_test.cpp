@@ -119,6 +119,8 @@ TEST_F(OutputRoomTest, ALongerConversionIsCutAndReported) {
     std::vector<char> out(DurvinKanjiRoom(kana.size()));
     EXPECT_EQ(app.KanaToKanji(kana.c_str(), out.data(), &settings), kDurvinOutputCut);
     EXPECT_EQ(std::string(out.data()), "あい");
+    // The callers show the code's text, as for every other code.
+    EXPECT_STREQ(DurvinMessage(kDurvinOutputCut), "変換結果が出力領域に収まらないので、途中で打ち切りました");
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ F Bind(void* module, const char* name) {
 }
 
 // Ordinary sentences: kanji, hiragana and katakana, the comma, the full
-// stop, brackets, the repeat mark, full-width and half-width digits.
+// stop, brackets and parentheses, the repeat mark, full-width and half-width
+// digits, English words with capitals, and a paragraph ended by a page end.
 const char16_t* const kCorpus[] = {
     u"私は学校へ行きます。",
     u"今日は朝から雨が降っています。",
@@ -68,6 +69,11 @@ const char16_t* const kCorpus[] = {
     u"雨の日は右の道を通ります。",
     u"三いろの花が咲いた。",
     u"二十人の学生が集まりました。",
+    u"会議（午後２時から）は中止です。",
+    u"（注）この本は古い。",
+    u"私はTokyoに住んでいます。",
+    u"ＮＨＫのニュースを見た。",
+    u"これで第一章を終わります。\f",
 };
 
 // Full-width letters, digits and signs as ASCII, the ideographic space as a
@@ -115,7 +121,7 @@ class RoundTripTest : public ::testing::Test {
     }
 
     // The cells of one paragraph, its lines joined without their line ends.
-    std::string ToBraille(const std::u16string& text, int kind, int inputForm) {
+    std::string ToBraille(const std::u16string& text, int kind, int inputForm, int english = 0) {
         std::u16string kana = text;
         kana.resize(4096, u'\0');  // the callers' writable area
         BrailleSettings settings;
@@ -123,6 +129,7 @@ class RoundTripTest : public ::testing::Test {
         settings.nTabBlanks = 1;
         settings.nInputForm = inputForm;
         settings.nBrailleKind = kind;
+        settings.nEnglishMode = english;
         int lines = 0;
         EXPECT_EQ(toBraille(kana.data(), &settings, sizeof settings, &lines), 0);
         std::vector<char> buffer(static_cast<std::size_t>(64 * (lines > 0 ? lines : 1)), '\0');
@@ -132,18 +139,30 @@ class RoundTripTest : public ::testing::Test {
         return cells;
     }
 
-    // The text Durvin reads from the cells, in full-width hiragana.
-    std::u16string ToText(const std::string& cells, int kind) {
+    // The text Durvin reads from the cells, in full-width hiragana. Eight-dot
+    // braille has no cell for the end marks of its lines: a caller converts
+    // the cells before the mark and writes the line or page end itself, as
+    // the editor's converted copy does.
+    std::u16string ToText(std::string cells, int kind, int english = 0) {
+        std::u16string end;
+        if (kind == 2 && !cells.empty()) {
+            const auto mark = static_cast<unsigned char>(cells.back());
+            if (mark == kFensilEightDotParagraphEnd || mark == kFensilEightDotPageEnd) {
+                end = mark == kFensilEightDotPageEnd ? u"\f" : u"\n";
+                cells.pop_back();
+            }
+        }
         std::string in;
         for (char c : cells)
             in += kind == 2 ? static_cast<char>(DeviceOrder(static_cast<unsigned char>(c))) : c;
         BrailleSettings settings;
         settings.nBrailleKind = kind;
+        settings.nEnglishMode = english;
         settings.nDisplayChars = 5;
         std::vector<char> out(DurvinKanaRoom(in.size()), '\0');
         EXPECT_EQ(toKana(reinterpret_cast<const unsigned char*>(in.c_str()), out.data(), &settings),
                   0);
-        return plat::Cp932ToUtf16(out.data()).value_or(u"(not Shift-JIS)");
+        return plat::Cp932ToUtf16(out.data()).value_or(u"(not Shift-JIS)") + end;
     }
 
     std::u16string RoundTrip(const std::u16string& text, int kind, int inputForm = 0) {
@@ -170,6 +189,26 @@ TEST_F(RoundTripTest, OrdinarySentencesComeBackInBothKanjiBrailles) {
                                   << Utf8(text) << " came back as " << Utf8(back);
             }
             EXPECT_EQ(exact, static_cast<int>(std::size(kCorpus))) << "kind " << kind;
+        }
+    }
+}
+
+// English words in grade 2 on both sides: the contracted words keep their
+// capitals and come back as they were written.
+TEST_F(RoundTripTest, ContractedEnglishWordsComeBackWithTheirCapitals) {
+    const char16_t* const sentences[] = {
+        u"私はTokyoに住んでいます。",
+        u"TOKYOは大きい町です。",
+        u"彼はThe boyと言った。",
+        u"本の名前はthe and theです。",
+        u"ＴＯＫＹＯは大きい町です。",
+        u"ＮＨＫとＢＢＣ",
+    };
+    for (int kind : {1, 2}) {
+        for (const char16_t* sentence : sentences) {
+            std::u16string text = sentence;
+            std::u16string back = ToText(ToBraille(text, kind, 0, 5), kind, 5);
+            EXPECT_EQ(Utf8(WidthsAside(back)), Utf8(WidthsAside(text))) << "kind " << kind;
         }
     }
 }

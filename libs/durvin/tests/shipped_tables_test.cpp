@@ -120,6 +120,38 @@ TEST(ShippedTablesTest, SixDotKanjiAndTheKanaTheirLeadsMake) {
     for (const Case& c : cases) EXPECT_EQ(ReadBack(c.cells, 1), c.text) << c.text;
 }
 
+// The signs of kanji braille that the shipped state table leads to their
+// states: 2-3-5-6 to the closing signs (2 closes the parenthesis, 2-3 the
+// square bracket), 5 then 2-3-5-6 opening the parenthesis, and 4-5 with the
+// number sign to the circled and Roman numerals. A 2-3-5-6 before any other
+// cell is the parenthesis of kana braille, and nothing after it is lost.
+TEST(ShippedTablesTest, KanjiBrailleSignStatesAreReached) {
+    struct Case {
+        std::string cells;
+        const char* text;
+    } cases[] = {
+        {Cells({5, 2356, 1, 12, 2356, 2}), "（あい）"},
+        {Cells({5, 2356, 1, 2356, 2, 56, 0, 12}), "（あ）、い"},
+        {Cells({1, 2356, 23}), "あ］"},
+        {Cells({2356, 1, 2356}), "（あ）"},              // the kana braille form
+        {Cells({2356, 0, 1}), "（　あ"},                  // the blank after it stays
+        {Cells({45, 3456, 12, 25}), "②"},                 // circled number
+        {Cells({45, 3456, 14, 36}), "Ⅲ"},                 // Roman numeral
+    };
+    for (int kind : {1, 2}) {
+        for (const Case& c : cases) {
+            // Eight-dot kanji braille writes these signs in the six dots of
+            // its cells, the blank as dot 7 alone.
+            std::string in;
+            for (unsigned char b : c.cells) {
+                unsigned pattern = b == ' ' ? 0x40 : (b >= 0xE0 ? b - 0xC0u : b - 0x80u);
+                in += kind == 2 ? static_cast<char>(DeviceCell(pattern)) : static_cast<char>(b);
+            }
+            EXPECT_EQ(ReadBack(in, kind), c.text) << c.text << " (kind " << kind << ")";
+        }
+    }
+}
+
 // Eight-dot kanji braille writes its punctuation and numbers in the six
 // dots of kana braille: 5-6 and a blank is the comma, and a number sign
 // after a kanji of any length starts a new number.

@@ -47,6 +47,33 @@ TEST_F(EngineTest, Grade2InKanjiModesContractsAsTheLettersCome) {
     for (const Case& c : cases) EXPECT_EQ(Joined(c.text), Cells(c.glyphs)) << c.why;
 }
 
+// Contracted English loses neither its capitals nor its joined words in the
+// kanji modes: the capital sign 6 once before a word with one capital, twice
+// before a word with more; and, for, of, the, with (and a) run on without
+// the blank after a word of their kind. Eight-dot writes the same cells as
+// bare patterns.
+TEST_F(EngineTest, Grade2InKanjiModesKeepsCapitalsAndJoinsWords) {
+    settings.nEnglishMode = 5;
+    const Case cases[] = {
+        {u"あTokyoあ", u"⠁⠈⠦⠠⠞⠕⠅⠽⠕⠈⠴⠁", "one capital: one sign"},
+        {u"あTOKYOあ", u"⠁⠈⠦⠠⠠⠞⠕⠅⠽⠕⠈⠴⠁", "all capitals: two signs"},
+        {u"あtokyoあ", u"⠁⠈⠦⠞⠕⠅⠽⠕⠈⠴⠁", "no capital: none"},
+        {u"あThe boyあ", u"⠁⠈⠦⠠⠮ ⠃⠕⠽⠈⠴⠁", "the sign goes before the contraction"},
+        {u"あＴＯＫＹＯあ", u"⠁⠰⠠⠠⠞⠕⠅⠽⠕⠤⠁", "full-width capitals count as well (a foreign word)"},
+        {u"あthe and theあ", u"⠁⠈⠦⠮⠯⠮⠈⠴⠁", "joining words run on"},
+        {u"あfor a boyあ", u"⠁⠈⠦⠿⠁ ⠃⠕⠽⠈⠴⠁", "a joins the word before it, boy does not"},
+        {u"あthe  andあ", u"⠁⠈⠦⠮  ⠯⠈⠴⠁", "two blanks are kept"},
+        {u"あboy andあ", u"⠁⠈⠦⠃⠕⠽ ⠯⠈⠴⠁", "only after a joining word"},
+    };
+    for (int kind : {1, 2}) {
+        settings.nBrailleKind = kind;
+        for (const Case& c : cases) {
+            std::string want = kind == 1 ? Cells(c.glyphs) : EightDot(c.glyphs);
+            EXPECT_EQ(Joined(c.text), want) << c.why << " (kind " << kind << ")";
+        }
+    }
+}
+
 TEST_F(EngineTest, DisplayCharsAreClearedInKanjiModes) {
     settings.nBrailleKind = 1;
     settings.nDisplayChars = 2;

@@ -32,14 +32,23 @@ TEST_F(EngineTest, NoWrapInComputerBraille) {
     EXPECT_LINES(u"ab cdef", u"⠁⠃ ⠉", u"⠙⠑⠋", u"⠠⠴");
 }
 
-TEST_F(EngineTest, ParagraphEndsStartTheNextLine) {
-    EXPECT_LINES(u"ｱ\nｲ\f", u"⠁\r", u"⠃\f");
+// A line end is placed like any piece: it breaks no line by itself. A page
+// end with the line end after it (the editor passes "\f\n") closes one line,
+// which the editor keeps up to its first end mark; a line of its own for the
+// line end would become an extra empty paragraph.
+TEST_F(EngineTest, LineEndsStayOnTheLineTheyEnd) {
+    EXPECT_LINES(u"ｱ\f\n", u"⠁\f\r");
+    EXPECT_LINES(u"ｱ\nｲ\f", u"⠁\r⠃\f");
+    EXPECT_LINES(u"\f\n", u"\f\r");
+    settings.nLineCells = 10;
+    // A full line keeps both marks in its three spare columns.
+    EXPECT_LINES(u"ｱｲｳｴｵｶｷｸｹｺ\f\n", u"⠁⠃⠉⠋⠊⠡⠣⠩⠫⠪\f\r");
     EXPECT_LINES(u"", u"");  // an empty text is one empty line
 }
 
 TEST_F(EngineTest, SixtyFourLinesAtMost) {
     std::u16string text;
-    for (int i = 0; i < 70; ++i) text += u"ｱ\n";
+    for (int i = 0; i < 70; ++i) text += std::u16string(32, u'ｱ') + u"\n";
     EXPECT_EQ(engine.Convert(text, settings), 64);
     std::u16string longText(70 * 32, u'ｱ');
     EXPECT_EQ(engine.Convert(longText, settings), 64);

@@ -100,6 +100,21 @@ TEST_F(ModuleTest, ArgumentChecksInTheirOrder) {
     EXPECT_EQ(lines, 1);
 }
 
+// A width refused leaves no result behind: the lines of the conversion
+// before it are no longer fetchable.
+TEST_F(ModuleTest, RefusedWidthDropsTheLastResult) {
+    Load();
+    ASSERT_EQ(init(), 0);
+    int lines = 0;
+    ASSERT_EQ(Convert(u"ｱｲｳｴｵｶｷｸｹｺ", &lines), 0);
+    ASSERT_EQ(maxEditLine(), 3);
+    settings.nLineCells = 61;
+    EXPECT_EQ(Convert(u"ｱ", &lines), 129);
+    EXPECT_EQ(maxEditLine(), 0);
+    char out[64];
+    EXPECT_EQ(buffer(out, sizeof out, 0), 133) << "nothing to fetch";
+}
+
 TEST_F(ModuleTest, BufferExportNeededSizeProtocol) {
     Load();
     ASSERT_EQ(init(), 0);

@@ -48,7 +48,8 @@ TEST(ShippedEightDot, SymbolsKanaAndLineEnds) {
         {u"～", {u"⠤⠤"}, "the wave dash is 36-36"},
         {u"「あ」、い", {u"⠤⠁⠤⠰ ⠃"}, "the brackets are 36 as in kana braille, the comma 56 and a blank"},
         {u"ぬのやまゆき\n", {u"⠍⠎⠌⠵⠬⠣\r"}, "ぬ and や are cells, and one paragraph end closes the line"},
-        {u"やま\fぬの\n", {u"⠌⠵\f", u"⠍⠎\r"}, "a page end, then a paragraph end"},
+        {u"やま\fぬの\n", {u"⠌⠵\f⠍⠎\r"}, "a page end, then a paragraph end: a line end breaks no line"},
+        {u"やま\f\n", {u"⠌⠵\f\r"}, "a page end with its line end closes one line"},
         {u"ぬの やま", {u"⠍⠎ ⠌⠵"}, "a blank between kana words is one blank cell"},
         {u"ぬの　やま", {u"⠍⠎ ⠌⠵"}, "as the ideographic space is"},
     };

@@ -350,6 +350,8 @@ TEST(Folders, ComeFromEnvironment) {
     unsetenv("XDG_DATA_HOME");
     setenv("HOME", "/home/u", 1);
     EXPECT_EQ(plat::DataFolder(), "/home/u/.local/share");
+    setenv("XDG_DATA_HOME", "relative/data", 1);  // invalid by the XDG rule: ignored
+    EXPECT_EQ(plat::DataFolder(), "/home/u/.local/share");
     setenv("XDG_DATA_HOME", saved.c_str(), 1);
     EXPECT_EQ(plat::JoinPath("a/", "/b"), "a/b");
 }

@@ -1,21 +1,26 @@
+// Grenda as its user meets it: the steps it prints, the dictionary folder
+// replaced only by a wholly unpacked archive, names that never reach the
+// terminal raw, its command line, its data folder, and the archive the build
+// stages beside it.
 #include <gtest/gtest.h>
-#include <stdio.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/core/files.h"
-#include "tools/grenda/output_folder.h"
-#include "tools/grenda/tests/zip_builder.h"
-#include "tools/grenda/unzip_dictionary.h"
+#include "platform/fetch/tests/zip_builder.h"
+#include "tools/console_args.h"
+#include "tools/grenda/grenda.h"
 #include "tools/testing/captured.h"
 
 namespace tools::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using fetch::testing::WriteZip;
+using fetch::testing::ZipEntry;
 
 // An archive, a data folder with the dictionary folder, and a place outside
 // it that no entry may reach.
@@ -31,152 +36,30 @@ protected:
         fs::create_directories(target_);
         fs::create_directories(outside_);
     }
-    bool Unzip(const std::vector<ZipEntry>& entries, const UnzipLimits& limits = {}) {
-        EXPECT_TRUE(WriteZip(archive_, entries));
-        return UnzipDictionary(archive_, target_, out_.stream(), err_.stream(), limits);
-    }
     std::string At(const std::string& relative) { return plat::JoinPath(target_, relative); }
-    // Every name under the root, but the archive: to show nothing strayed.
-    std::vector<std::string> Tree() {
-        std::vector<std::string> names;
-        for (const auto& e : fs::recursive_directory_iterator(root_)) {
-            if (e.path() != archive_) names.push_back(fs::relative(e.path(), root_).string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
+    // The installed dictionary: its files and their contents.
+    std::vector<std::string> Installed() {
+        std::vector<std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(target_))
+            files.push_back(fs::relative(e.path(), target_).string() + "=" + plat::ReadFile(e.path()).value_or("/"));
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+    // Runs a shell command line (the test's own paths only); its exit status.
+    int Shell(const std::string& command) {
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // A copy of the built program in a program folder of its own.
+    std::string CopyProgram() {
+        std::string program = plat::JoinPath(root_, "program");
+        fs::create_directories(program);
+        fs::copy_file(TAV_STAGE_DIR "/grenda", plat::JoinPath(program, "grenda"));
+        return program;
     }
 
     std::string root_, data_, target_, outside_, archive_;
-    Captured out_, err_;
 };
-
-TEST_F(GrendaTest, TopFolderMapsOntoTheTargetFolder) {
-    EXPECT_TRUE(Unzip({{"sysdic/", ""}, {"sysdic/a.dic", "AAA"}, {"b.txt", "BB"}}));
-    EXPECT_EQ(out_.Text(), "Creating directory: " + target_ + "/\n");
-    EXPECT_EQ(err_.Text(), "");
-    EXPECT_EQ(plat::ReadFile(At("a.dic")).value_or(""), "AAA");
-    EXPECT_EQ(plat::ReadFile(At("b.txt")).value_or(""), "BB");
-    EXPECT_EQ(Tree(), (std::vector<std::string>{"data", "data/qor", "data/qor/sysdic", "data/qor/sysdic/a.dic",
-                                                "data/qor/sysdic/b.txt", "outside"}));
-}
-
-TEST_F(GrendaTest, FolderEntriesMakeTheirFoldersButFilesNeedThem) {
-    EXPECT_TRUE(Unzip({{"sysdic/sub/", ""}, {"sysdic/sub/x.dic", "X"}}));
-    EXPECT_EQ(plat::ReadFile(At("sub/x.dic")).value_or(""), "X");
-
-    fs::remove_all(target_);
-    fs::create_directories(target_);
-    EXPECT_FALSE(Unzip({{"sysdic/other/y.dic", "Y"}}));
-    EXPECT_EQ(err_.Text(), "Could not open output file: " + target_ + "/other/y.dic\n");
-    EXPECT_FALSE(fs::exists(At("other")));
-}
-
-TEST_F(GrendaTest, ReplacesAnExistingFile) {
-    ASSERT_TRUE(plat::ReplaceFileWith(At("a.dic"), "old contents"));
-    EXPECT_TRUE(Unzip({{"a.dic", "new"}}));
-    EXPECT_EQ(plat::ReadFile(At("a.dic")).value_or(""), "new");
-}
-
-TEST_F(GrendaTest, RefusesNamesThatLeaveTheTargetFolder) {
-    const char* names[] = {
-        "../outside/evil", "sysdic/../outside/evil", "sub/../../outside/evil", "/tmp/evil-absolute",
-        "..\\outside\\evil", "sysdic/..", "../",
-    };
-    for (const char* name : names) {
-        SCOPED_TRACE(name);
-        SetUp();
-        Captured out, err;
-        ASSERT_TRUE(WriteZip(archive_, {{"good.dic", "G"}, {name, "EVIL"}}));
-        EXPECT_FALSE(UnzipDictionary(archive_, target_, out.stream(), err.stream()));
-        EXPECT_EQ(err.Text().rfind("Unsafe entry name in zip: ", 0), 0u) << err.Text();
-        EXPECT_EQ(Tree(), (std::vector<std::string>{"data", "data/qor", "data/qor/sysdic",
-                                                    "data/qor/sysdic/good.dic", "outside"}));
-    }
-    EXPECT_FALSE(fs::exists("/tmp/evil-absolute"));
-}
-
-TEST_F(GrendaTest, NeverFollowsLinksInTheTarget) {
-    std::string victim = plat::JoinPath(outside_, "victim");
-    ASSERT_TRUE(plat::ReplaceFileWith(victim, "precious"));
-    fs::create_symlink(victim, At("a.dic"));
-    fs::create_directory_symlink(outside_, At("sub"));
-
-    // A link at a file's final name is replaced by the file, not written through.
-    EXPECT_TRUE(Unzip({{"a.dic", "A"}}));
-    EXPECT_FALSE(fs::is_symlink(At("a.dic")));
-    EXPECT_EQ(plat::ReadFile(At("a.dic")).value_or(""), "A");
-    EXPECT_EQ(plat::ReadFile(victim).value_or(""), "precious");
-
-    // A linked folder is never entered, whether as a file's folder or a folder entry.
-    EXPECT_FALSE(Unzip({{"sysdic/sub/victim", "B"}}));
-    EXPECT_FALSE(Unzip({{"sysdic/sub/", ""}, {"sysdic/sub/new", "C"}}));
-    EXPECT_EQ(plat::ReadFile(victim).value_or(""), "precious");
-    EXPECT_FALSE(fs::exists(plat::JoinPath(outside_, "new")));
-}
-
-TEST_F(GrendaTest, ALinkEntryBecomesAPlainFile) {
-    constexpr unsigned long kSymlinkMode = 0120777ul << 16;
-    EXPECT_TRUE(Unzip({{"link.dic", "/etc/passwd", kSymlinkMode}}));
-    EXPECT_FALSE(fs::is_symlink(At("link.dic")));
-    EXPECT_EQ(plat::ReadFile(At("link.dic")).value_or(""), "/etc/passwd");
-}
-
-TEST_F(GrendaTest, NamesInEitherEncodingBecomeUtf8) {
-    // "辞書" in Shift-JIS, and "表" whose trail byte is a backslash.
-    EXPECT_TRUE(Unzip({{"\x8e\xab\x8f\x91.dic", "1"}, {"\x95\x5c.dic", "2"},
-                       {"\xe8\xbe\x9e.dic", "3", 0, 0x800}}));
-    EXPECT_EQ(plat::ReadFile(At("\xe8\xbe\x9e\xe6\x9b\xb8.dic")).value_or(""), "1");
-    EXPECT_EQ(plat::ReadFile(At("\xe8\xa1\xa8.dic")).value_or(""), "2");
-    EXPECT_EQ(plat::ReadFile(At("\xe8\xbe\x9e.dic")).value_or(""), "3");
-}
-
-TEST_F(GrendaTest, OverlongNamesAreRefusedNotCut) {
-    EXPECT_FALSE(Unzip({{std::string(300, 'n'), "N"}}));
-    EXPECT_EQ(err_.Text().rfind("Unsafe entry name in zip: ", 0), 0u);
-    EXPECT_TRUE(fs::is_empty(target_));
-}
-
-TEST_F(GrendaTest, SizeLimitsStopTheEntryAndLeaveNoFile) {
-    UnzipLimits limits;
-    limits.maxEntryBytes = 10000;
-    limits.maxTotalBytes = 15000;
-    EXPECT_FALSE(Unzip({{"big.dic", std::string(20000, 'z')}}, limits));
-    EXPECT_EQ(err_.Text(), "File too large in zip: big.dic\n");
-    EXPECT_TRUE(fs::is_empty(target_));
-
-    Captured err;
-    ASSERT_TRUE(WriteZip(archive_, {{"a.dic", std::string(9000, 'a')}, {"b.dic", std::string(9000, 'b')}}));
-    EXPECT_FALSE(UnzipDictionary(archive_, target_, out_.stream(), err.stream(), limits));
-    EXPECT_EQ(err.Text(), "File too large in zip: b.dic\n");
-    EXPECT_TRUE(fs::exists(At("a.dic")));
-    EXPECT_FALSE(fs::exists(At("b.dic")));
-    EXPECT_EQ(std::distance(fs::directory_iterator(target_), fs::directory_iterator()), 1);
-}
-
-TEST_F(GrendaTest, DamagedArchivesFailWithoutAHalfWrittenFile) {
-    ASSERT_TRUE(WriteZip(archive_, {{"a.dic", std::string(5000, 'q') + "tail of the entry"}}));
-    std::string bytes = plat::ReadFile(archive_).value();
-    std::string corrupt = bytes;
-    corrupt[40] = static_cast<char>(corrupt[40] ^ 0x55);  // inside the deflated data
-    struct Case {
-        const char* what;
-        std::string bytes;
-        const char* error;
-    };
-    const Case cases[] = {
-        {"truncated", bytes.substr(0, bytes.size() / 2), "Could not open zip file: "},
-        {"not a zip", "PK\x03\x04 certainly not an archive", "Could not open zip file: "},
-        {"corrupt data", corrupt, "Error reading file in zip: a.dic"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(plat::ReplaceFileWith(archive_, c.bytes));
-        Captured out, err;
-        EXPECT_FALSE(UnzipDictionary(archive_, target_, out.stream(), err.stream()));
-        EXPECT_EQ(err.Text().rfind(c.error, 0), 0u) << err.Text();
-        EXPECT_TRUE(fs::is_empty(target_));
-    }
-}
 
 TEST_F(GrendaTest, RunReportsEachStep) {
     ASSERT_TRUE(WriteZip(archive_, {{"sysdic/a.dic", "A"}}));
@@ -219,9 +102,7 @@ TEST_F(GrendaTest, RunMakesTheFoldersAndRefusesALinkedOne) {
 TEST_F(GrendaTest, InstalledProgramFindsTheArchiveBesideItself) {
     // A copy of the built program in a program folder of its own, with the
     // archive where the installer leaves it: beside the executable "grenda".
-    std::string program = plat::JoinPath(root_, "program");
-    fs::create_directories(program);
-    fs::copy_file(TAV_STAGE_DIR "/grenda", plat::JoinPath(program, "grenda"));
+    std::string program = CopyProgram();
     std::string archive = plat::JoinPath(program, kDictionaryArchive);
     ASSERT_TRUE(fs::create_directories(fs::path(archive).parent_path()));
     ASSERT_TRUE(WriteZip(archive, {{"sysdic/a.dic", "AAA"}}));
@@ -231,28 +112,111 @@ TEST_F(GrendaTest, InstalledProgramFindsTheArchiveBesideItself) {
         << plat::ReadFile(plat::JoinPath(root_, "out.txt")).value_or("");
 }
 
-TEST(EntryPathTest, SplitsIntoFolderNames) {
+
+// An entry refused halfway, or one that cannot be read, leaves the installed
+// dictionary as it was: the archive is unpacked beside it and takes its place
+// only when complete. A complete archive replaces the whole set.
+TEST_F(GrendaTest, OnlyAWhollyUnpackedArchiveReplacesTheInstalledSet) {
+    const std::vector<std::string> installed = {"a.dic=old a", "old.dic=old"};
+    ASSERT_TRUE(plat::ReplaceFileWith(At("a.dic"), "old a"));
+    ASSERT_TRUE(plat::ReplaceFileWith(At("old.dic"), "old"));
+    ASSERT_TRUE(WriteZip(archive_, {{"sysdic/b.dic", std::string(5000, 'b') + "tail"}}));
+    std::string corrupt = plat::ReadFile(archive_).value();
+    corrupt[60] = static_cast<char>(corrupt[60] ^ 0x55);  // inside the deflated data
     struct Case {
-        const char* name;
-        std::vector<std::string> parts;
-        bool folder;
+        const char* what;
+        std::vector<ZipEntry> entries;  // empty: the corrupt archive
+        const char* error;
     };
     const Case cases[] = {
-        {"a/b/c.dic", {"a", "b", "c.dic"}, false},
-        {"a//./b/", {"a", "b"}, true},
-        {"", {}, true},
-        {"./", {}, true},
+        {"name leaving the folder", {{"sysdic/a.dic", "new a"}, {"sysdic/b.dic", "b"}, {"../evil", "E"}},
+         "Unsafe entry name in zip: ../evil\n"},
+        {"name with an escape sequence", {{"sysdic/a.dic", "new a"}, {"\x1b]2;owned\x07", "E"}},
+         "Unsafe entry name in zip: \\x1B]2;owned\\x07\n"},
+        {"entry that cannot be read", {}, "Error reading file in zip: sysdic/b.dic\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::optional<EntryPath> entry = SplitEntryPath(c.name, c.folder);
-        ASSERT_TRUE(entry);
-        EXPECT_EQ(entry->parts, c.parts);
-        EXPECT_EQ(entry->isFolder, c.folder);
+        SCOPED_TRACE(c.what);
+        if (c.entries.empty()) {
+            ASSERT_TRUE(plat::ReplaceFileWith(archive_, corrupt));
+        } else {
+            ASSERT_TRUE(WriteZip(archive_, c.entries));
+        }
+        Captured out, err;
+        RunGrenda(archive_, data_, out.stream(), err.stream());
+        EXPECT_EQ(err.Text(), std::string(c.error) + "Failed to unzip.\n");
+        EXPECT_EQ(Installed(), installed);
+        EXPECT_EQ(std::distance(fs::directory_iterator(data_ + "/qor"), fs::directory_iterator()), 1);
+        EXPECT_FALSE(fs::exists(root_ + "/evil"));
     }
-    // A file needs a name of its own.
-    EXPECT_FALSE(SplitEntryPath("", false));
-    EXPECT_FALSE(SplitEntryPath("./", false));
+    ASSERT_TRUE(WriteZip(archive_, {{"sysdic/a.dic", "new a"}, {"sysdic/b.dic", "b"}}));
+    Captured out, err;
+    RunGrenda(archive_, data_, out.stream(), err.stream());
+    EXPECT_EQ(err.Text(), "");
+    EXPECT_EQ(Installed(), (std::vector<std::string>{"a.dic=new a", "b.dic=b"}));
+}
+
+// Asking for help, or giving anything at all, never runs the installation.
+TEST_F(GrendaTest, ArgumentsAreAnsweredWithTheUsage) {
+    struct Case {
+        std::vector<const char*> args;
+        int result;
+        bool usageOut, usageErr;
+    };
+    const Case cases[] = {
+        {{"grenda"}, -1, false, false},
+        {{"grenda", "--help"}, 0, true, false},
+        {{"grenda", "-h"}, 0, true, false},
+        {{"grenda", "install"}, 2, false, true},
+        {{"grenda", "--help", "x"}, 2, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : "none");
+        Captured out, err;
+        std::vector<char*> argv;
+        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+        EXPECT_EQ(CheckArguments(static_cast<int>(argv.size()), argv.data(), kGrendaUsage, out.stream(), err.stream()),
+                  c.result);
+        EXPECT_EQ(out.Text().rfind("Usage: grenda\n", 0) == 0, c.usageOut);
+        EXPECT_EQ(err.Text().rfind("Usage: grenda\n", 0) == 0, c.usageErr);
+    }
+    const std::string program = CopyProgram();
+    fs::remove_all(data_);
+    EXPECT_EQ(Shell("XDG_DATA_HOME='" + data_ + "' '" + program + "/grenda' --help >'" + root_ + "/out.txt'"), 0);
+    EXPECT_EQ(plat::ReadFile(root_ + "/out.txt").value_or("").rfind("Usage: grenda", 0), 0u);
+    EXPECT_FALSE(fs::exists(data_));
+}
+
+// A relative XDG_DATA_HOME is not a data folder (the XDG rule): the default
+// one under the home folder is used, never a folder below the current one.
+TEST_F(GrendaTest, ARelativeDataHomeIsIgnored) {
+    const std::string program = CopyProgram();
+    const std::string archive = plat::JoinPath(program, kDictionaryArchive);
+    ASSERT_TRUE(fs::create_directories(fs::path(archive).parent_path()));
+    ASSERT_TRUE(WriteZip(archive, {{"sysdic/a.dic", "AAA"}}));
+    fs::create_directories(root_ + "/cwd");
+    fs::create_directories(root_ + "/home");
+    EXPECT_EQ(Shell("cd '" + root_ + "/cwd' && HOME='" + root_ + "/home' XDG_DATA_HOME=relative '" + program +
+                    "/grenda' >/dev/null 2>&1"),
+              0);
+    EXPECT_TRUE(fs::is_empty(root_ + "/cwd"));
+    EXPECT_EQ(plat::ReadFile(root_ + "/home/.local/share/qor/sysdic/a.dic").value_or(""), "AAA");
+}
+
+// The build stages the dictionary archive beside the staged program, made
+// from the staged conversion libraries and their tables: the staged grenda
+// installs what the editor loads.
+TEST_F(GrendaTest, TheStagedProgramInstallsTheStagedLibraries) {
+    fs::remove_all(data_);
+    EXPECT_EQ(Shell("XDG_DATA_HOME='" + data_ + "' '" TAV_STAGE_DIR "/grenda' >'" + root_ + "/out.txt' 2>&1"), 0);
+    const std::string out = plat::ReadFile(root_ + "/out.txt").value_or("");
+    EXPECT_NE(out.find("Unzipped successfully!"), std::string::npos) << out;
+    for (const char* name : {"Fensil.so", "Durvin.so", "Ravkel.so", "tf.dat", "ravkel_u_kwa.dic", "ostrel6.dat",
+                             "KANJIYOM.TXT", "LICENSE-ipadic.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(plat::ReadFile(At(name)), plat::ReadFile(plat::JoinPath(TAV_STAGE_DIR, name)));
+        EXPECT_TRUE(plat::ReadFile(At(name)));
+    }
 }
 
 }  // namespace

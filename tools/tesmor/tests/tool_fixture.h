@@ -11,6 +11,7 @@
 
 #include "platform/core/files.h"
 #include "platform/core/sjis.h"
+#include "tools/tesmor/create_shortcuts.h"
 #include "tools/testing/captured.h"
 
 namespace tools::testing {
@@ -36,8 +37,11 @@ protected:
         // no menu folder a test made is found by the next one.
         if (savedData_.empty()) savedData_ = plat::DataFolder();
         ::setenv("XDG_DATA_HOME", plat::JoinPath(root_, "data").c_str(), 1);
+        // The desktop's own metadata is not the tests' to change.
+        SetTrustMarker([](const std::string&) {});
     }
     void TearDown() override {
+        SetTrustMarker(nullptr);
         ::unsetenv("XDG_DESKTOP_DIR");
         ::setenv("XDG_DATA_HOME", savedData_.c_str(), 1);
         std::filesystem::remove_all(root_);

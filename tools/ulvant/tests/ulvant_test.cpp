@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "tools/tesmor/create_shortcuts.h"
@@ -60,6 +62,21 @@ TEST_F(UlvantTest, NoProgramBesideItPrintsOnlyTheNotFoundLine) {
     EXPECT_EQ(out.Text(), Utf8("tav.exe または lom.exe が見つかりませんでした。") + "\n");
     EXPECT_EQ(err.Text(), "");
     EXPECT_TRUE(fs::exists(DesktopFile(kEditorName)));
+}
+
+// Asking for help, or giving anything at all, never removes launchers.
+TEST_F(UlvantTest, ArgumentsAreAnsweredWithTheUsage) {
+    AddProgram("tav");
+    ASSERT_TRUE(plat::ReplaceFileWith(DesktopFile(kEditorName), "keep"));
+    fs::copy_file(TAV_STAGE_DIR "/ulvant", plat::JoinPath(folder_, "ulvant"));
+    for (const char* args : {"--help", "-x"}) {
+        SCOPED_TRACE(args);
+        const std::string command = "'" + folder_ + "/ulvant' " + args + " >'" + root_ + "/out.txt' 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WEXITSTATUS(status), std::string(args) == "--help" ? 0 : 2);
+        EXPECT_EQ(plat::ReadFile(root_ + "/out.txt").value_or("").rfind("Usage: ulvant\n", 0), 0u);
+        EXPECT_TRUE(fs::exists(DesktopFile(kEditorName)));
+    }
 }
 
 }  // namespace

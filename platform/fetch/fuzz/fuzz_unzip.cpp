@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/core/files.h"
-#include "tools/grenda/unzip_dictionary.h"
+#include "platform/fetch/unzip.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Scratch scratch;
     std::filesystem::create_directories(scratch.target);
     if (!plat::ReplaceFileWith(scratch.archive, std::string(reinterpret_cast<const char*>(data), size))) std::abort();
-    tools::UnzipLimits limits;
+    fetch::UnzipLimits limits;
     limits.maxEntryBytes = 1 << 20;
     limits.maxTotalBytes = 4 << 20;
-    tools::UnzipDictionary(scratch.archive, scratch.target, scratch.sink, scratch.sink, limits);
+    fetch::UnzipDictionary(scratch.archive, scratch.target, scratch.sink, scratch.sink, limits);
     std::error_code ignored;
     std::filesystem::remove_all(scratch.target, ignored);
     // Nothing may land beside the target folder.

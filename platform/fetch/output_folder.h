@@ -1,31 +1,12 @@
-// Where unpacked entries go: entry names checked and split into folder names,
-// and files written below one folder without following links, each under its
-// final name only once complete.
+// Where unpacked entries go: files written below one folder without following
+// links, each under its final name only once complete.
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <vector>
 
-namespace tools {
-
-// An entry name as folder names below the target. A name ending in "/" is a
-// folder entry.
-struct EntryPath {
-    std::vector<std::string> parts;
-    bool isFolder = false;
-};
-
-// Splits a relative entry name; `isFolder` tells a folder entry (its archive
-// name ended in "/"). nullopt for names that would leave the target folder or
-// are not plain relative names: absolute names, ".." anywhere, backslashes
-// (another system's separator), and file entries with no name.
-std::optional<EntryPath> SplitEntryPath(const std::string& name, bool isFolder);
-
-// An archive entry's name as a file-system (UTF-8) name: names flagged UTF-8
-// stay as they are, others are Shift-JIS. nullopt when the bytes are not text.
-std::optional<std::string> EntryNameToFileSystem(const std::string& name, bool flaggedUtf8);
+namespace fetch {
 
 // A new file written beside its final name; removed unless committed.
 class OutputFile {
@@ -56,6 +37,7 @@ public:
     OutputFolder& operator=(const OutputFolder&) = delete;
     ~OutputFolder();
 
+    // Opens an existing real folder (not a link).
     bool Open(const std::string& path);
     // Makes each folder of `parts` that does not exist yet.
     bool MakeFolders(const std::vector<std::string>& parts);
@@ -68,4 +50,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace tools
+}  // namespace fetch

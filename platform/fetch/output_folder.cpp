@@ -1,16 +1,14 @@
-#include "tools/grenda/output_folder.h"
+#include "platform/fetch/output_folder.h"
 
 #include <errno.h>
 #include <fcntl.h>
-#include <stdio.h>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/core/files.h"
-#include "platform/core/sjis.h"
-#include "tools/grenda/unzip_dictionary.h"
 
-namespace tools {
+namespace fetch {
 
 namespace {
 
@@ -20,47 +18,6 @@ constexpr mode_t kFileMode = 0644;
 constexpr int kTempNames = 1000;
 
 }  // namespace
-
-bool CreateDirectoryUtf8(const std::string& path, std::FILE* out, std::FILE* err) {
-    struct stat st;
-    // An existing folder is fine; a file or a link of that name is not.
-    if (::mkdir(path.c_str(), kFolderMode) == 0 ||
-        (errno == EEXIST && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
-        std::fprintf(out, "Directory created: %s\n", path.c_str());
-        std::fflush(out);
-        return true;
-    }
-    std::fprintf(err, "Error creating directory: %s\n", path.c_str());
-    std::fflush(err);
-    return false;
-}
-
-std::optional<EntryPath> SplitEntryPath(const std::string& name, bool isFolder) {
-    if (!name.empty() && name.front() == '/') return std::nullopt;
-    if (name.find('\\') != std::string::npos) return std::nullopt;
-    EntryPath entry;
-    entry.isFolder = isFolder;
-    // The name is UTF-8 by now, where "/" never occurs inside a character.
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string::npos) end = name.size();
-        std::string part = name.substr(start, end - start);
-        start = end + 1;
-        if (part == "..") return std::nullopt;
-        if (part.empty() || part == ".") continue;
-        entry.parts.push_back(std::move(part));
-    }
-    if (!entry.isFolder && entry.parts.empty()) return std::nullopt;
-    return entry;
-}
-
-std::optional<std::string> EntryNameToFileSystem(const std::string& name, bool flaggedUtf8) {
-    if (name.find('\0') != std::string::npos) return std::nullopt;
-    if (!flaggedUtf8) return plat::Cp932ToUtf8(name);
-    if (!plat::Utf8ToUtf16(name)) return std::nullopt;
-    return name;
-}
 
 OutputFile::~OutputFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -130,4 +87,4 @@ bool OutputFolder::Create(const std::vector<std::string>& parts, const std::stri
     return false;
 }
 
-}  // namespace tools
+}  // namespace fetch

@@ -1,14 +1,13 @@
-#include "tools/grenda/unzip_dictionary.h"
+#include "platform/fetch/unzip.h"
 
 #include <minizip/unzip.h>
 
-#include <filesystem>
 #include <optional>
 
-#include "platform/core/files.h"
-#include "tools/grenda/output_folder.h"
+#include "platform/fetch/output_folder.h"
+#include "platform/fetch/safe_names.h"
 
-namespace tools {
+namespace fetch {
 
 namespace {
 
@@ -61,7 +60,8 @@ bool CopyEntry(unzFile zip, OutputFile& file, const std::string& name, const Unz
 }  // namespace
 
 bool UnzipDictionary(const std::string& archive, const std::string& target, std::FILE* out, std::FILE* err,
-                     const UnzipLimits& limits) {
+                     const UnzipLimits& limits, const UnzipOptions& options) {
+    const std::string& shown = options.shownAs.empty() ? target : options.shownAs;
     unzFile zip = unzOpen64(archive.c_str());
     if (!zip) {
         Line(err, "Could not open zip file: " + archive);
@@ -73,9 +73,13 @@ bool UnzipDictionary(const std::string& archive, const std::string& target, std:
         Line(err, "Could not get global info for zip file: " + archive);
         return false;
     }
+    if (global.number_entry > limits.maxEntries) {
+        Line(err, "Too many entries in zip file: " + archive);
+        return false;
+    }
     OutputFolder folder;
     if (!folder.Open(target)) {
-        Line(err, "Could not open output folder: " + target);
+        Line(err, "Could not open output folder: " + shown);
         return false;
     }
     std::uint64_t total = 0;
@@ -94,11 +98,12 @@ bool UnzipDictionary(const std::string& archive, const std::string& target, std:
                                             : std::nullopt;
         std::string relative = fsName.value_or(name);
         bool isFolder = !relative.empty() && relative.back() == '/';
-        if (relative.rfind(kTopFolder, 0) == 0) relative.erase(0, sizeof kTopFolder - 1);
-        std::string outputPath = target + "/" + relative;
+        const bool inTop = relative.rfind(kTopFolder, 0) == 0;
+        if (inTop) relative.erase(0, sizeof kTopFolder - 1);
+        std::string outputPath = shown + "/" + relative;
         std::optional<EntryPath> entry = fsName ? SplitEntryPath(relative, isFolder) : std::nullopt;
-        if (!entry) {
-            Line(err, "Unsafe entry name in zip: " + fsName.value_or(name));
+        if (!entry || (options.onlyTopFolder && !inTop)) {
+            Line(err, "Unsafe entry name in zip: " + Printable(fsName.value_or(name)));
             return false;
         }
         if (entry->isFolder) {
@@ -132,22 +137,4 @@ bool UnzipDictionary(const std::string& archive, const std::string& target, std:
     return true;
 }
 
-std::string DictionaryArchivePath() { return plat::JoinPath(plat::ProgramFolder(), kDictionaryArchive); }
-
-int RunGrenda(const std::string& archive, const std::string& dataFolder, std::FILE* out, std::FILE* err) {
-    std::string qor = plat::JoinPath(dataFolder, "qor/");
-    std::string sysdic = plat::JoinPath(dataFolder, "qor/sysdic");
-    // A fresh account may not have its data folder yet.
-    std::error_code ignored;
-    std::filesystem::create_directories(dataFolder, ignored);
-    CreateDirectoryUtf8(qor, out, err);
-    CreateDirectoryUtf8(sysdic, out, err);
-    if (UnzipDictionary(archive, sysdic, out, err)) {
-        Line(out, "Unzipped successfully!");
-    } else {
-        Line(err, "Failed to unzip.");
-    }
-    return 0;
-}
-
-}  // namespace tools
+}  // namespace fetch

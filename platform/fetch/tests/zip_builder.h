@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tools::testing {
+namespace fetch::testing {
 
 struct ZipEntry {
     std::string name;
@@ -34,4 +34,4 @@ inline bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entri
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
-}  // namespace tools::testing
+}  // namespace fetch::testing
