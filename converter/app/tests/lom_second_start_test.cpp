@@ -1,0 +1,103 @@
+// A second start of the staged program, in a process of its own, while the
+// converter runs on the desk: it brings the running copy forward (with the
+// version box for the version switch) and ends quietly.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+
+#include "converter/app/tests/lom_desk.h"
+
+extern char** environ;
+
+namespace lom_test {
+namespace {
+
+struct SecondStartRun {
+    int code = -1;
+    std::string errors;
+};
+
+// Runs the staged converter with `args` to its end (at most 30 seconds).
+SecondStartRun RunStagedLom(std::vector<std::string> args) {
+    SecondStartRun run;
+    const std::string program = std::string(TAV_STAGE_DIR) + "/lom";
+    const std::string errors = plat::TempFolder() + "/second-start.err";
+    std::vector<std::string> all = {program, "--headless"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
+    int status = 0;
+    for (int waited = 0; ::waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+        if (waited > 1500) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return run;
+        }
+        ::usleep(20000);
+    }
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.errors = ReadBytes(errors);
+    return run;
+}
+
+// A text as the program writes it to standard error.
+std::string Utf8Text(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+class SecondStart : public LomDesk {
+protected:
+    bool Iconic(HWND window) {
+        bool iconic = false;
+        desk_->OnUi([&] { iconic = ::IsIconic(window) != 0; });
+        return iconic;
+    }
+};
+
+TEST_F(SecondStart, AnotherProcessBringsTheRunningCopyForwardAndEnds) {
+    Start();
+    HWND main = Main();
+    ASSERT_TRUE(main);
+    desk_->OnUi([main] { ::ShowWindow(main, SW_MINIMIZE); });
+    desk_->RunUntilIdle();
+    ASSERT_TRUE(Iconic(main));
+
+    const SecondStartRun run = RunStagedLom({});
+    EXPECT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(run.errors.find(Utf8Text(u8"すでに起動")), std::string::npos) << run.errors;
+    desk_->RunUntilIdle();
+    EXPECT_FALSE(Iconic(main)) << "restored by the second start";
+    EXPECT_TRUE(desk_->Running());
+}
+
+TEST_F(SecondStart, TheVersionSwitchOpensTheVersionBoxInTheRunningCopy) {
+    Start();
+    ASSERT_TRUE(Main());
+    const SecondStartRun run = RunStagedLom({"-V"});
+    EXPECT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(run.errors.find(Utf8Text(u8"失敗")), std::string::npos) << run.errors;
+    desk_->RunUntilIdle();
+    EXPECT_TRUE(Dialog("ﾊﾞｰｼﾞｮﾝ情報")) << "the running copy shows its version";
+}
+
+// With the running copy's mutex held but no copy answering, the second start
+// still says so.
+TEST_F(SecondStart, WithNoCopyAnsweringTheSecondStartSaysSo) {
+    plat::NamedMutex first;
+    ASSERT_TRUE(first.Create(lom::kLomCaption));
+    const SecondStartRun run = RunStagedLom({});
+    EXPECT_NE(run.errors.find(Utf8Text(u8"すでに起動しています。")), std::string::npos) << run.errors;
+}
+
+}  // namespace
+}  // namespace lom_test
