@@ -17,6 +17,7 @@
 #include "platform/core/files.h"
 #include "platform/win/constants.h"
 #include "platform/win/message.h"
+#include "platform/win/window.h"
 
 namespace plat {
 
@@ -318,6 +319,42 @@ bool LinkPostMessage(std::string_view name, UINT message, WPARAM wParam, LPARAM 
     m.post = true;
     const std::optional<LRESULT> queued = Exchange(name, m, timeoutMs);
     return queued && *queued != 0;
+}
+
+OutsideWindow OutsideWindow::Linked(std::string link) {
+    OutsideWindow window;
+    window.link_ = std::move(link);
+    return window;
+}
+
+OutsideWindow OutsideWindow::Find(const char* className, const char* windowName, std::string_view link) {
+    if (HWND local = ::FindWindow(className, windowName)) return OutsideWindow(local);
+    if (LinkAnswers(link)) return Linked(std::string(link));
+    return {};
+}
+
+LRESULT OutsideWindow::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
+    if (local_) return ::SendMessage(local_, message, wParam, lParam);
+    if (link_.empty()) return 0;
+    return LinkSendMessage(link_, message, wParam, lParam).value_or(0);
+}
+
+bool OutsideWindow::Post(UINT message, WPARAM wParam, LPARAM lParam) const {
+    if (local_) return ::PostMessage(local_, message, wParam, lParam) != FALSE;
+    return !link_.empty() && LinkPostMessage(link_, message, wParam, lParam);
+}
+
+bool OutsideWindow::Exists() const {
+    if (local_) return ::IsWindow(local_) != FALSE;
+    return !link_.empty() && LinkAnswers(link_);
+}
+
+void OutsideWindow::Quit() const {
+    if (local_) {
+        ::PostMessage(local_, WM_QUIT, 0, 0);
+    } else if (!link_.empty()) {
+        LinkPostMessage(link_, WM_CLOSE, 0, 0);
+    }
 }
 
 }  // namespace plat

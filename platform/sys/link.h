@@ -80,6 +80,35 @@ std::optional<LRESULT> LinkSendMessage(std::string_view name, UINT message, WPAR
 // Queues a message for the program's window; whether it was queued.
 bool LinkPostMessage(std::string_view name, UINT message, WPARAM wParam, LPARAM lParam, int timeoutMs = 5000);
 
+// A window of another program as the window system would give it: a window
+// of this process (found by FindWindow), or the window of a program in
+// another process, reached through the program's link.
+class OutsideWindow {
+public:
+    OutsideWindow() = default;
+    explicit OutsideWindow(HWND local) : local_(local) {}
+    static OutsideWindow Linked(std::string link);
+    // A window of this process when `className`/`windowName` find one, else
+    // the program on `link` when it answers; nothing otherwise.
+    static OutsideWindow Find(const char* className, const char* windowName, std::string_view link);
+    explicit operator bool() const { return local_ || !link_.empty(); }
+    bool operator==(const OutsideWindow&) const = default;
+    bool IsLocal() const { return local_ != nullptr; }
+    // The window's answer; 0 when it does not answer (or refuses).
+    LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const;
+    bool Post(UINT message, WPARAM wParam, LPARAM lParam) const;
+    // Whether it is still there.
+    bool Exists() const;
+    // Asks the program to end: a quit message to the thread of a window of
+    // this process; a window of another program is closed (its program's
+    // loop is its own).
+    void Quit() const;
+
+private:
+    HWND local_ = nullptr;
+    std::string link_;
+};
+
 // The wire form, for tests that speak to a listener directly: a 32-byte
 // header (magic "TAVL", version 1, kind 0 send or 1 post, text length u16,
 // message u32, reserved u32 0, wParam u64, lParam i64, little-endian) and the

@@ -34,8 +34,18 @@ SecondStartRun RunStagedLom(std::vector<std::string> args) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    // The second start is heard through no speech service: a busy or stuck
+    // one of the session would only hold it up.
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "SPEECHD_ADDRESS=", 16) != 0) environment.emplace_back(*e);
+    }
+    environment.push_back("SPEECHD_ADDRESS=unix_socket:" + plat::TempFolder() + "/no-speechd.sock");
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return run;
     int status = 0;
@@ -57,10 +67,10 @@ std::string Utf8Text(const char8_t* text) { return reinterpret_cast<const char*>
 
 class SecondStart : public LomDesk {
 protected:
-    bool Iconic(HWND window) {
-        bool iconic = false;
-        desk_->OnUi([&] { iconic = ::IsIconic(window) != 0; });
-        return iconic;
+    HWND Foreground() {
+        HWND foreground = nullptr;
+        desk_->OnUi([&] { foreground = ::GetForegroundWindow(); });
+        return foreground;
     }
 };
 
@@ -68,16 +78,23 @@ TEST_F(SecondStart, AnotherProcessBringsTheRunningCopyForwardAndEnds) {
     Start();
     HWND main = Main();
     ASSERT_TRUE(main);
-    desk_->OnUi([main] { ::ShowWindow(main, SW_MINIMIZE); });
+    // Another window of the desktop is in front.
+    HWND other = nullptr;
+    desk_->OnUi([&] {
+        other = ::CreateWindowEx(0, "Other", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 10, 10, nullptr, 0,
+                                 [](HWND h, UINT m, WPARAM w, LPARAM l) { return ::DefWindowProc(h, m, w, l); });
+        ::SetForegroundWindow(other);
+    });
     desk_->RunUntilIdle();
-    ASSERT_TRUE(Iconic(main));
+    ASSERT_EQ(Foreground(), other);
 
     const SecondStartRun run = RunStagedLom({});
     EXPECT_EQ(run.code, 0) << run.errors;
     EXPECT_EQ(run.errors.find(Utf8Text(u8"すでに起動")), std::string::npos) << run.errors;
     desk_->RunUntilIdle();
-    EXPECT_FALSE(Iconic(main)) << "restored by the second start";
+    EXPECT_EQ(Foreground(), main) << "brought forward by the second start";
     EXPECT_TRUE(desk_->Running());
+    desk_->OnUi([other] { ::DestroyWindow(other); });
 }
 
 TEST_F(SecondStart, TheVersionSwitchOpensTheVersionBoxInTheRunningCopy) {
