@@ -9,6 +9,7 @@
 
 
 #include "converter/app/tests/lom_desk.h"
+#include "platform/testkit/runtime_folder.h"
 
 extern char** environ;
 
@@ -67,6 +68,9 @@ std::string Utf8Text(const char8_t* text) { return reinterpret_cast<const char*>
 
 class SecondStart : public LomDesk {
 protected:
+    // Both copies meet in the test's runtime folder, never a running
+    // converter of the user's.
+    plat::testkit::PrivateRuntimeFolder runtime_;
     HWND Foreground() {
         HWND foreground = nullptr;
         desk_->OnUi([&] { foreground = ::GetForegroundWindow(); });

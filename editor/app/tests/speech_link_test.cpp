@@ -4,11 +4,14 @@
 #include "editor/app/tests/frame_desk.h"
 #include "editor/speech/voice_control.h"
 #include "platform/sys/link.h"
+#include "platform/testkit/runtime_folder.h"
 
 namespace {
 
 class SpeechLinkDesk : public FrameDesk {
 protected:
+    // The link is the test's own, never a running editor's of the user.
+    plat::testkit::PrivateRuntimeFolder runtime_;
     std::vector<std::string> SayAndHear(const char* text) {
         Ui([text] { theApp.m_Speech.Speak(text, 1); });
         return Heard();

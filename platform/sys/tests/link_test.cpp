@@ -5,6 +5,7 @@
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "platform/testkit/runtime_folder.h"
 #include "platform/win/tests/win_fixture.h"
 
 namespace {
@@ -27,13 +29,8 @@ class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         plat::ResetWindowSystem();
-        char pattern[] = "/tmp/tavlink.XXXXXX";
-        ASSERT_TRUE(::mkdtemp(pattern));
-        runtime_ = pattern;
-        const char* old = std::getenv("XDG_RUNTIME_DIR");
-        if (old) oldRuntime_ = old;
-        hadRuntime_ = old != nullptr;
-        ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+        runtime_ = std::make_unique<plat::testkit::PrivateRuntimeFolder>();
+        ASSERT_FALSE(runtime_->Folder().empty());
         peer_ = std::make_unique<wintest::Peer>();
         peer_->Run([this] {
             window_ = CreateWindowEx(0, "LinkTarget", "", 0, 0, 0, 10, 10, nullptr, 0,
@@ -59,12 +56,7 @@ protected:
         listener_.Stop();
         peer_.reset();
         plat::ResetWindowSystem();
-        if (hadRuntime_) {
-            ::setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
-        } else {
-            ::unsetenv("XDG_RUNTIME_DIR");
-        }
-        fs::remove_all(runtime_);
+        runtime_.reset();
     }
 
     struct Seen {
@@ -106,8 +98,7 @@ protected:
         return answer;
     }
 
-    std::string runtime_, oldRuntime_;
-    bool hadRuntime_ = false;
+    std::unique_ptr<plat::testkit::PrivateRuntimeFolder> runtime_;
     std::unique_ptr<wintest::Peer> peer_;
     HWND window_ = nullptr;
     DWORD thread_ = 0;
@@ -199,7 +190,7 @@ TEST_F(LinkTest, TheSocketIsTheUsersAloneAndNamesStayInsideItsFolder) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(fs::path(path).parent_path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 077, 0u) << "the folder is private";
-    EXPECT_EQ(fs::path(path).parent_path().string().rfind(runtime_, 0), 0u);
+    EXPECT_EQ(fs::path(path).parent_path().string().rfind(runtime_->Folder(), 0), 0u);
     for (const char* bad : {"", "../x", "a/b", "Lom", "a b", "x\n", "012345678901234567890123456789012"})
         EXPECT_EQ(plat::LinkPath(bad), "") << bad;
     plat::LinkListener second;
@@ -227,6 +218,48 @@ TEST_F(LinkTest, ASocketLeftBehindIsReplacedButOtherFilesAreNot) {
     EXPECT_FALSE(plain.Start("plain", window_, {}));
     EXPECT_TRUE(fs::is_regular_file(plat::LinkPath("plain")));
     (void)path;
+}
+
+// Another user's program: the private folder and socket keep it out, and
+// when they are opened up the listener still refuses it by the kernel's
+// account of the peer. Needs root to act as another user.
+TEST_F(LinkTest, AnotherUsersProgramIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    Listen();
+    const std::string path = plat::LinkPath("target");
+    const std::string folder = fs::path(path).parent_path().string();
+    plat::LinkMessage ask;
+    ask.message = kAsk;
+    const std::string frame = plat::EncodeLinkMessage(ask);
+    // The child's exit: 0 connected and got no answer, 1 answered, 2 could
+    // not connect.
+    auto asAnotherUser = [&] {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(2);
+            (void)::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+            char answer[64];
+            ::_exit(::recv(fd, answer, sizeof answer, 0) > 0 ? 1 : 0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(asAnotherUser(), 2) << "the private folder keeps it out";
+    ASSERT_EQ(::chmod(runtime_->Folder().c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    EXPECT_EQ(asAnotherUser(), 0) << "connected, but refused without an answer";
+    EXPECT_EQ(listener_.Refused(), 1);
+    EXPECT_TRUE(SeenNow().empty());
+    ::chmod(folder.c_str(), 0700);
+    ::chmod(runtime_->Folder().c_str(), 0700);
+    EXPECT_EQ(plat::LinkSendMessage("target", kAsk, 1, 0), LRESULT{2}) << "the user's own programs still are served";
 }
 
 // A peer that connects and says nothing holds the link only for a bounded

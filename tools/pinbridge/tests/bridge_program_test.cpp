@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "editor/speech/pin_messages.h"
 #include "platform/sys/link.h"
+#include "platform/testkit/runtime_folder.h"
 #include "platform/win/win.h"
 #include "tools/pinbridge/tests/brlapi_service.h"
 #include "tools/update/lookups.h"
@@ -25,12 +25,8 @@ protected:
     void SetUp() override {
         plat::ResetWindowSystem();
         ASSERT_TRUE(service_.Start()) << "no free loopback port";
-        char runtime[] = "/tmp/tavbridge.XXXXXX";
-        ASSERT_TRUE(::mkdtemp(runtime));
-        runtime_ = runtime;
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) oldRuntime_ = old;
         // The driver's mutex and link are the test's alone.
-        ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+        ASSERT_FALSE(runtime_.Folder().empty());
         ::setenv("BRLAPI_HOST", service_.Host().c_str(), 1);
         ::setenv("BRLAPI_AUTH", "none", 1);
     }
@@ -41,12 +37,6 @@ protected:
         }
         ::unsetenv("BRLAPI_HOST");
         ::unsetenv("BRLAPI_AUTH");
-        if (oldRuntime_.empty()) {
-            ::unsetenv("XDG_RUNTIME_DIR");
-        } else {
-            ::setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
-        }
-        std::filesystem::remove_all(runtime_);
         plat::ResetWindowSystem();
     }
 
@@ -74,8 +64,8 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    plat::testkit::PrivateRuntimeFolder runtime_;
     ScriptedBrlapiService service_;
-    std::string runtime_, oldRuntime_;
     pid_t pid_ = -1;
 };
 

@@ -1,12 +1,10 @@
 // The updater pausing a speech that answers in another program (on Linux the
 // editor's own, reached through its link): found, paused and resumed with
 // the speech program's messages, and left alone when it cannot pause.
-#include <cstdlib>
-#include <filesystem>
-
 #include <gtest/gtest.h>
 
 #include "platform/sys/link.h"
+#include "platform/testkit/runtime_folder.h"
 #include "platform/win/win.h"
 #include "tools/update/lookups.h"
 #include "tools/update/tests/outside_fakes.h"
@@ -20,22 +18,10 @@ class SpeechOverLink : public ::testing::Test {
 protected:
     void SetUp() override {
         plat::ResetWindowSystem();
-        char runtime[] = "/tmp/tavspeech.XXXXXX";
-        ASSERT_TRUE(::mkdtemp(runtime));
-        runtime_ = runtime;
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) oldRuntime_ = old;
-        ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+        ASSERT_FALSE(runtime_.Folder().empty());
     }
-    void TearDown() override {
-        if (oldRuntime_.empty()) {
-            ::unsetenv("XDG_RUNTIME_DIR");
-        } else {
-            ::setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
-        }
-        std::filesystem::remove_all(runtime_);
-        plat::ResetWindowSystem();
-    }
-    std::string runtime_, oldRuntime_;
+    void TearDown() override { plat::ResetWindowSystem(); }
+    plat::testkit::PrivateRuntimeFolder runtime_;
 };
 
 bool NoWait(const std::function<bool()>& done) { return done(); }
