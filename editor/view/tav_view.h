@@ -20,6 +20,7 @@ struct TenjiKeyResult;
 class CCmdUI;
 class CWinDurvinDll;
 struct TenjiRange;
+struct TransferSettings;
 
 // The view position a view keeps while it has no focus.
 struct ViewSavedPos {
@@ -290,6 +291,17 @@ public:
     BOOL OnDrawCLine();
     void OnWordAddRange();
     void OnStrAddRange();
+    // ==== External read and write with a note-taker (view_external.cpp) ====
+    // Both commands wait while a range or spoken-menu operation is pending.
+    void OnUpdateExternal(CCmdUI* ui);
+    void OnExternalRead();
+    // The whole text, or a range marked for operation 18.
+    void OnExternalWrite();
+    // Sends `range` of the document (null does nothing); 0.
+    int DoExternalWrite(TenjiRange* range);
+    // The transfer settings dialog over `settings` (0 read, 1 write): 1 with
+    // the settings updated when confirmed, 0 when cancelled or null.
+    int EditTransferSettings(TransferSettings* settings, int mode);
     void OnUpdateRangeCommand(CCmdUI* ui);
     void OnUpdateEditPaste(CCmdUI* ui);
     void OnUpdateEditRepageNo(CCmdUI* ui);
