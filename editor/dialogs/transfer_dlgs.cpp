@@ -223,10 +223,11 @@ void CExternalIoDlg::OnEveryMessage() {
 }
 
 bool CExternalIoDlg::SpaceKey(MSG* msg) {
+    const bool down = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
     HWND focus = ::GetFocus();
     const int id = focus ? ::GetDlgCtrlID(focus) : 0;
     if (id == IDC_XIO_HARDFLOW || id == IDC_XIO_XONXOFF) {
-        if (msg->message != WM_KEYDOWN) return true;
+        if (!down) return true;
         const int other = id == IDC_XIO_HARDFLOW ? IDC_XIO_XONXOFF : IDC_XIO_HARDFLOW;
         CheckRadioButton(IDC_XIO_HARDFLOW, IDC_XIO_XONXOFF, other);
         CWnd* radio = GetDlgItem(other);
@@ -236,7 +237,7 @@ bool CExternalIoDlg::SpaceKey(MSG* msg) {
         return true;
     }
     if (id == IDC_XIO_FORMAT || id == IDC_XIO_PORT || id == IDC_XIO_SPEED) {
-        if (msg->message != WM_KEYDOWN) return true;
+        if (!down) return true;
         const int row = static_cast<int>(::SendMessage(focus, CB_GETCURSEL, 0, 0));
         const int count = static_cast<int>(::SendMessage(focus, CB_GETCOUNT, 0, 0));
         if (row + 1 < count) ::SendMessage(focus, WM_KEYDOWN, VK_DOWN, 0);
