@@ -86,6 +86,19 @@ HWND MainWindow() {
     return main ? main->m_hWnd : nullptr;
 }
 
+// A box of a transfer dialog, owned by the main window, with its spoken and
+// display texts; afterwards the dialog is made active again. False when the
+// dialog went meanwhile.
+bool DialogBox(HWND dialog, const TransferBox& box, const std::string& spoken, UINT icon) {
+    theApp.SetMessageBoxTextStr(spoken, box.display);
+    HWND main = MainWindow();
+    ::MessageBox(main ? main : dialog, box.text.c_str(), box.caption.c_str(), MB_OK | icon);
+    theApp.ClearMessageBoxText();
+    if (!dialog || !::IsWindow(dialog)) return false;
+    ::SetActiveWindow(dialog);
+    return true;
+}
+
 // Space with Shift, Alt or Ctrl (not Shift+Ctrl, which the convention
 // keeps), any Space in full-key input, or a Space from the display or the
 // six-key keyboard (lParam 1).
@@ -266,12 +279,7 @@ void CExternalIoDlg::OnOK() {
     int port = 0;
     const std::optional<TransferBox> box = CheckTransferOk(m_PortRows, Row(IDC_XIO_PORT), Voice(), &port);
     if (box) {
-        theApp.SetMessageBoxTextStr(box->spoken, box->display);
-        HWND main = MainWindow();
-        ::MessageBox(main ? main : m_hWnd, box->text.c_str(), box->caption.c_str(), MB_OK | MB_ICONSTOP);
-        theApp.ClearMessageBoxText();
-        if (!::IsWindow(m_hWnd)) return;
-        ::SetActiveWindow(m_hWnd);
+        if (!DialogBox(m_hWnd, *box, box->spoken, MB_ICONSTOP)) return;
         if (CWnd* list = GetDlgItem(IDC_XIO_PORT)) {
             GotoDlgCtrl(list);
             m_pFocus = list->m_hWnd;
@@ -427,12 +435,7 @@ LRESULT CReceiveListDlg::OnPinKeyList(WPARAM wParam, LPARAM lParam) {
 void CReceiveListDlg::OnOK() {
     const int row = Selected();
     if (std::optional<TransferBox> box = ReceiveListCheckOk(row, theApp.FindExcuteScreenReader() != 0, m_bSharedPort)) {
-        theApp.SetMessageBoxTextStr(Voice() ? box->spoken : std::string(), box->display);
-        HWND main = MainWindow();
-        ::MessageBox(main ? main : m_hWnd, box->text.c_str(), box->caption.c_str(), MB_OK | MB_ICONSTOP);
-        theApp.ClearMessageBoxText();
-        if (!::IsWindow(m_hWnd)) return;
-        ::SetActiveWindow(m_hWnd);
+        if (!DialogBox(m_hWnd, *box, Voice() ? box->spoken : std::string(), MB_ICONSTOP)) return;
         if (CWnd* list = GetDlgItem(IDC_RECEIVE_LIST)) {
             GotoDlgCtrl(list);
             m_pFocus = list->m_hWnd;
@@ -489,11 +492,7 @@ void CTransferDlgBase::Beep() { DialogServices().PlayBeep(1, 1); }
 bool CTransferDlgBase::ScreenReaderRuns() { return theApp.FindExcuteScreenReader() != 0; }
 
 void CTransferDlgBase::Notice(const TransferBox& box) {
-    theApp.SetMessageBoxTextStr(Voice() ? box.spoken : std::string(), box.display);
-    HWND main = MainWindow();
-    ::MessageBox(main ? main : m_hWnd, box.text.c_str(), box.caption.c_str(),
-                 MB_OK | (box.warning ? MB_ICONWARNING : MB_ICONSTOP));
-    theApp.ClearMessageBoxText();
+    DialogBox(m_hWnd, box, Voice() ? box.spoken : std::string(), box.warning ? MB_ICONWARNING : MB_ICONSTOP);
 }
 
 void CTransferDlgBase::Reactivate() {
