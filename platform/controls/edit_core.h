@@ -12,7 +12,7 @@
 namespace plat::ctl::internal {
 
 class EditCore {
-public:
+  public:
     // What a key or character did.
     struct Result {
         bool handled = false;
@@ -56,7 +56,31 @@ public:
     std::size_t first = 0;
     void ScrollCaret(int columns, int rows);
 
-private:
+  private:
+    // A key's row: the key, the modifiers that must be held for the row to
+    // serve (others may be held too), and what it does; the first row that
+    // serves a key is taken. `extend` is Shift.
+    static constexpr unsigned kCtrlHeld = 1;
+    struct KeyBinding {
+        BYTE key;
+        unsigned state;
+        void (EditCore::*function)(bool extend, Result& r);
+    };
+    static const KeyBinding kKeyBindings[];
+
+    void CharLeft(bool extend, Result& r);
+    void CharRight(bool extend, Result& r);
+    void ToTextStart(bool extend, Result& r);
+    void ToLineStart(bool extend, Result& r);
+    void ToTextEnd(bool extend, Result& r);
+    void ToLineEnd(bool extend, Result& r);
+    void LineUp(bool extend, Result& r);
+    void LineDown(bool extend, Result& r);
+    void MoveLines(int step, bool extend, Result& r);
+    void DeleteNext(bool extend, Result& r);
+    void DeleteBack(Result& r);
+    void Type(const std::string& add, Result& r);
+
     void MoveCaret(std::size_t to, bool extend);
     std::size_t LineEnd(std::size_t pos) const;
     std::size_t LineStart(std::size_t pos) const;

@@ -18,7 +18,7 @@ struct Entry {
 // The entries, the selection and the top of a list, with the messages the
 // list box and the combo box's list share (offset: CB_ number minus LB_).
 class ItemList {
-public:
+  public:
     std::vector<Entry> items;
     int sel = -1;
     int top = 0;
@@ -29,15 +29,17 @@ public:
             items.push_back(Entry{text, 0});
             return static_cast<int>(items.size()) - 1;
         }
-        auto at = std::upper_bound(items.begin(), items.end(), text,
-                                   [](const std::string& t, const Entry& e) { return Less(t, e.text); });
+        auto at =
+            std::upper_bound(items.begin(), items.end(), text,
+                             [](const std::string& t, const Entry& e) { return Less(t, e.text); });
         int index = static_cast<int>(at - items.begin());
         items.insert(at, Entry{text, 0});
         if (sel >= index) ++sel;
         return index;
     }
     int Insert(int index, const std::string& text) {
-        if (index < 0 || index > static_cast<int>(items.size())) index = static_cast<int>(items.size());
+        if (index < 0 || index > static_cast<int>(items.size()))
+            index = static_cast<int>(items.size());
         items.insert(items.begin() + index, Entry{text, 0});
         if (sel >= index) ++sel;
         return index;
@@ -64,6 +66,28 @@ public:
     }
     bool Valid(int i) const { return i >= 0 && i < static_cast<int>(items.size()); }
 
+    // Answers to the messages both kinds of list take; -1 is LB_ERR and
+    // CB_ERR alike.
+    LRESULT TextLength(WPARAM i) const {
+        return Valid(static_cast<int>(i)) ? static_cast<LRESULT>(items[i].text.size()) : -1;
+    }
+    LRESULT Data(WPARAM i) const { return Valid(static_cast<int>(i)) ? items[i].data : -1; }
+    LRESULT SetData(WPARAM i, LPARAM data) {
+        if (!Valid(static_cast<int>(i))) return -1;
+        items[i].data = data;
+        return TRUE;
+    }
+    LRESULT FindText(WPARAM start, const std::string& text, bool exact) const {
+        return items.empty() ? -1 : Find(static_cast<int>(start), text, exact);
+    }
+    // The entry a typed character moves to: the next that starts with it;
+    // -1 for none or a control character.
+    int Typed(WPARAM ch) const {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || items.empty()) return -1;
+        return Find(sel, std::string(1, static_cast<char>(c)), false);
+    }
+
     static bool Less(const std::string& a, const std::string& b) {
         std::size_t n = std::min(a.size(), b.size());
         for (std::size_t i = 0; i < n; ++i) {
@@ -81,22 +105,22 @@ public:
         int n = static_cast<int>(items.size());
         if (n == 0) return sel;
         switch (vk) {
-        case VK_UP:
-        case VK_LEFT:
-            return sel < 0 ? 0 : std::max(0, sel - 1);
-        case VK_DOWN:
-        case VK_RIGHT:
-            return sel < 0 ? 0 : std::min(n - 1, sel + 1);
-        case VK_HOME:
-            return 0;
-        case VK_END:
-            return n - 1;
-        case VK_PRIOR:
-            return std::max(0, (sel < 0 ? 0 : sel) - page + 1);
-        case VK_NEXT:
-            return std::min(n - 1, (sel < 0 ? 0 : sel) + page - 1);
-        default:
-            return sel;
+            case VK_UP:
+            case VK_LEFT:
+                return sel < 0 ? 0 : std::max(0, sel - 1);
+            case VK_DOWN:
+            case VK_RIGHT:
+                return sel < 0 ? 0 : std::min(n - 1, sel + 1);
+            case VK_HOME:
+                return 0;
+            case VK_END:
+                return n - 1;
+            case VK_PRIOR:
+                return std::max(0, (sel < 0 ? 0 : sel) - page + 1);
+            case VK_NEXT:
+                return std::min(n - 1, (sel < 0 ? 0 : sel) + page - 1);
+            default:
+                return sel;
         }
     }
 
@@ -137,8 +161,11 @@ void PaintEntries(HDC dc, const ItemList& list, const RECT& area, bool focused, 
         if (selected) Fill(dc, row, enabled ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
         RECT label = row;
         label.left += 2;
-        Text(dc, list.items[static_cast<std::size_t>(i)].text, label, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX,
-             !enabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+        Text(dc, list.items[static_cast<std::size_t>(i)].text, label,
+             DT_LEFT | DT_SINGLELINE | DT_NOPREFIX,
+             !enabled   ? COLOR_GRAYTEXT
+             : selected ? COLOR_HIGHLIGHTTEXT
+                        : COLOR_WINDOWTEXT);
         if (selected && focused) FocusMark(dc, row);
     }
 }
@@ -150,95 +177,71 @@ int Rows(HWND h) {
 }
 
 class ListBox : public Control {
-public:
+  public:
     LRESULT Handle(HWND h, UINT msg, WPARAM w, LPARAM l) override {
         list_.sorted = HasStyle(h, LBS_SORT);
         switch (msg) {
-        case WM_GETDLGCODE:
-            return DLGC_WANTARROWS | DLGC_WANTCHARS;
-        case LB_ADDSTRING:
-            return list_.Add(TextArg(l));
-        case LB_INSERTSTRING:
-            return list_.Insert(static_cast<int>(w), TextArg(l));
-        case LB_DELETESTRING:
-            return list_.Delete(static_cast<int>(w));
-        case LB_RESETCONTENT:
-            list_.items.clear();
-            list_.sel = -1;
-            list_.top = 0;
-            return 0;
-        case LB_GETCOUNT:
-            return static_cast<LRESULT>(list_.items.size());
-        case LB_GETCURSEL:
-            return list_.sel;
-        case LB_SETCURSEL: {
-            int i = static_cast<int>(w);
-            list_.sel = list_.Valid(i) ? i : -1;
-            list_.Show(list_.sel, Rows(h));
-            return list_.Valid(i) ? i : -1;
-        }
-        case LB_GETSEL:
-            return list_.Valid(static_cast<int>(w)) ? (static_cast<int>(w) == list_.sel) : -1;
-        case LB_GETTEXT:
-            return CopyEntry(list_, w, l);
-        case LB_GETTEXTLEN:
-            return list_.Valid(static_cast<int>(w))
-                       ? static_cast<LRESULT>(list_.items[w].text.size())
-                       : -1;
-        case LB_GETITEMDATA:
-            return list_.Valid(static_cast<int>(w)) ? list_.items[w].data : -1;
-        case LB_SETITEMDATA:
-            if (!list_.Valid(static_cast<int>(w))) return -1;
-            list_.items[w].data = l;
-            return TRUE;
-        case LB_FINDSTRING:
-            return list_.items.empty() ? -1 : list_.Find(static_cast<int>(w), TextArg(l), false);
-        case LB_FINDSTRINGEXACT:
-            return list_.items.empty() ? -1 : list_.Find(static_cast<int>(w), TextArg(l), true);
-        case LB_SELECTSTRING: {
-            int i = list_.items.empty() ? -1 : list_.Find(static_cast<int>(w), TextArg(l), false);
-            if (i >= 0) {
-                list_.sel = i;
-                list_.Show(i, Rows(h));
-            }
-            return i;
-        }
-        case LB_GETTOPINDEX:
-            return list_.top;
-        case LB_SETTOPINDEX:
-            if (!list_.Valid(static_cast<int>(w))) return -1;
-            list_.top = static_cast<int>(w);
-            return 0;
-        case WM_KEYDOWN: {
-            int to = list_.Moved(w, Rows(h));
-            Select(h, to);
-            return 0;
-        }
-        case WM_CHAR: {
-            unsigned char c = static_cast<unsigned char>(w);
-            if (c < 0x20 || list_.items.empty()) return 0;
-            int to = list_.Find(list_.sel, std::string(1, static_cast<char>(c)), false);
-            if (to >= 0) Select(h, to);
-            return 0;
-        }
-        case WM_LBUTTONDOWN: {
-            SetFocus(h);
-            LONG y = static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(l)));
-            int to = list_.top + static_cast<int>(std::max<LONG>(0, y) / kLineHeight);
-            if (list_.Valid(to)) Select(h, to);
-            return 0;
-        }
-        case WM_LBUTTONDBLCLK:
-            if (HasStyle(h, LBS_NOTIFY)) NotifyParent(h, LBN_DBLCLK);
-            return 0;
-        case WM_SETFOCUS:
-            if (HasStyle(h, LBS_NOTIFY)) NotifyParent(h, LBN_SETFOCUS);
-            return 0;
-        case WM_KILLFOCUS:
-            if (HasStyle(h, LBS_NOTIFY)) NotifyParent(h, LBN_KILLFOCUS);
-            return 0;
-        default:
-            return DefWindowProc(h, msg, w, l);
+            case WM_GETDLGCODE:
+                return DLGC_WANTARROWS | DLGC_WANTCHARS;
+            case LB_ADDSTRING:
+                return list_.Add(TextArg(l));
+            case LB_INSERTSTRING:
+                return list_.Insert(static_cast<int>(w), TextArg(l));
+            case LB_DELETESTRING:
+                return list_.Delete(static_cast<int>(w));
+            case LB_RESETCONTENT:
+                list_.items.clear();
+                list_.sel = -1;
+                list_.top = 0;
+                return 0;
+            case LB_GETCOUNT:
+                return static_cast<LRESULT>(list_.items.size());
+            case LB_GETCURSEL:
+                return list_.sel;
+            case LB_SETCURSEL:
+                return SetCurSel(h, static_cast<int>(w));
+            case LB_GETSEL:
+                return list_.Valid(static_cast<int>(w)) ? (static_cast<int>(w) == list_.sel) : -1;
+            case LB_GETTEXT:
+                return CopyEntry(list_, w, l);
+            case LB_GETTEXTLEN:
+                return list_.TextLength(w);
+            case LB_GETITEMDATA:
+                return list_.Data(w);
+            case LB_SETITEMDATA:
+                return list_.SetData(w, l);
+            case LB_FINDSTRING:
+                return list_.FindText(w, TextArg(l), false);
+            case LB_FINDSTRINGEXACT:
+                return list_.FindText(w, TextArg(l), true);
+            case LB_SELECTSTRING:
+                return SelectString(h, w, TextArg(l));
+            case LB_GETTOPINDEX:
+                return list_.top;
+            case LB_SETTOPINDEX:
+                if (!list_.Valid(static_cast<int>(w))) return -1;
+                list_.top = static_cast<int>(w);
+                return 0;
+            case WM_KEYDOWN:
+                Select(h, list_.Moved(w, Rows(h)));
+                return 0;
+            case WM_CHAR:
+                Select(h, list_.Typed(w));
+                return 0;
+            case WM_LBUTTONDOWN:
+                Click(h, l);
+                return 0;
+            case WM_LBUTTONDBLCLK:
+                if (HasStyle(h, LBS_NOTIFY)) NotifyParent(h, LBN_DBLCLK);
+                return 0;
+            case WM_SETFOCUS:
+                if (HasStyle(h, LBS_NOTIFY)) NotifyParent(h, LBN_SETFOCUS);
+                return 0;
+            case WM_KILLFOCUS:
+                if (HasStyle(h, LBS_NOTIFY)) NotifyParent(h, LBN_KILLFOCUS);
+                return 0;
+            default:
+                return DefWindowProc(h, msg, w, l);
         }
     }
 
@@ -249,7 +252,31 @@ public:
         if (HasStyle(h, WS_BORDER)) Frame(dc, all, COLOR_BTNSHADOW);
     }
 
-private:
+  private:
+    // A selection set from outside is not told to the parent.
+    LRESULT SetCurSel(HWND h, int i) {
+        list_.sel = list_.Valid(i) ? i : -1;
+        list_.Show(list_.sel, Rows(h));
+        return list_.Valid(i) ? i : -1;
+    }
+
+    LRESULT SelectString(HWND h, WPARAM start, const std::string& text) {
+        int i = list_.FindText(start, text, false);
+        if (i >= 0) {
+            list_.sel = i;
+            list_.Show(i, Rows(h));
+        }
+        return i;
+    }
+
+    void Click(HWND h, LPARAM l) {
+        SetFocus(h);
+        LONG y = static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(l)));
+        int to = list_.top + static_cast<int>(std::max<LONG>(0, y) / kLineHeight);
+        if (list_.Valid(to)) Select(h, to);
+    }
+
+    // The user's choice of an entry, told to the parent.
     void Select(HWND h, int to) {
         if (to == list_.sel || !list_.Valid(to)) return;
         list_.sel = to;
@@ -260,158 +287,102 @@ private:
 };
 
 class ComboBox : public Control {
-public:
+  public:
     LRESULT Handle(HWND h, UINT msg, WPARAM w, LPARAM l) override {
         DWORD kind = StyleOf(h) & CBS_TYPEMASK;
         list_.sorted = HasStyle(h, CBS_SORT);
         bool editable = kind != CBS_DROPDOWNLIST;
         switch (msg) {
-        case WM_CREATE: {
-            edit_.SetText(plat::WindowText(h));
-            // A drop-down combo box is as high as its field while closed;
-            // the height it was made with is the height of the open list.
-            const CREATESTRUCT* cs = reinterpret_cast<const CREATESTRUCT*>(l);
-            if (kind != CBS_SIMPLE && cs) {
-                openHeight_ = cs->cy;
-                MoveWindow(h, cs->x, cs->y, cs->cx, std::min(cs->cy, kClosedHeight), FALSE);
-            }
-            return 0;
-        }
-        case WM_GETDLGCODE: {
-            LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
-            if (editable) code |= DLGC_HASSETSEL;
-            // While the list is open, Enter and Esc close it.
-            const MSG* m = reinterpret_cast<const MSG*>(l);
-            if (dropped_ && m && m->message == WM_KEYDOWN &&
-                (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE))
-                code |= DLGC_WANTALLKEYS;
-            return code;
-        }
-        case WM_SETTEXT:
-            if (!editable) {
-                int i = list_.items.empty() ? -1 : list_.Find(-1, TextArg(l), true);
-                if (i < 0) return CB_ERR;
-                list_.sel = i;
-                Store(h);
+            case WM_CREATE:
+                Create(h, kind, reinterpret_cast<const CREATESTRUCT*>(l));
+                return 0;
+            case WM_GETDLGCODE:
+                return DialogCode(editable, reinterpret_cast<const MSG*>(l));
+            case WM_SETTEXT:
+                return SetText(h, editable, TextArg(l));
+            case CB_ADDSTRING:
+                return list_.Add(TextArg(l));
+            case CB_INSERTSTRING:
+                return list_.Insert(static_cast<int>(w), TextArg(l));
+            case CB_DELETESTRING:
+                return DeleteString(h, editable, static_cast<int>(w));
+            case CB_RESETCONTENT:
+                list_.items.clear();
+                list_.sel = -1;
+                if (!editable) Store(h);
+                return 0;
+            case CB_GETCOUNT:
+                return static_cast<LRESULT>(list_.items.size());
+            case CB_GETCURSEL:
+                return list_.sel;
+            case CB_SETCURSEL:
+                return SetCurSel(h, static_cast<int>(w));
+            case CB_GETLBTEXT:
+                return CopyEntry(list_, w, l);
+            case CB_GETLBTEXTLEN:
+                return list_.TextLength(w);
+            case CB_GETITEMDATA:
+                return list_.Data(w);
+            case CB_SETITEMDATA:
+                return list_.SetData(w, l);
+            case CB_FINDSTRING:
+                return list_.FindText(w, TextArg(l), false);
+            case CB_FINDSTRINGEXACT:
+                return list_.FindText(w, TextArg(l), true);
+            case CB_SELECTSTRING:
+                return SelectString(h, w, TextArg(l));
+            case CB_SHOWDROPDOWN:
+                if (kind != CBS_SIMPLE) Drop(h, w != 0);
                 return TRUE;
-            }
-            edit_.SetText(TextArg(l));
-            Store(h);
-            return TRUE;
-        case CB_ADDSTRING:
-            return list_.Add(TextArg(l));
-        case CB_INSERTSTRING:
-            return list_.Insert(static_cast<int>(w), TextArg(l));
-        case CB_DELETESTRING: {
-            int wasSel = list_.sel;
-            LRESULT r = list_.Delete(static_cast<int>(w));
-            if (wasSel != list_.sel && !editable) Store(h);
-            return r;
-        }
-        case CB_RESETCONTENT:
-            list_.items.clear();
-            list_.sel = -1;
-            if (!editable) Store(h);
-            return 0;
-        case CB_GETCOUNT:
-            return static_cast<LRESULT>(list_.items.size());
-        case CB_GETCURSEL:
-            return list_.sel;
-        case CB_SETCURSEL: {
-            int i = static_cast<int>(w);
-            list_.sel = list_.Valid(i) ? i : -1;
-            TakeSelectionText(h);
-            return list_.Valid(i) ? i : CB_ERR;
-        }
-        case CB_GETLBTEXT:
-            return CopyEntry(list_, w, l);
-        case CB_GETLBTEXTLEN:
-            return list_.Valid(static_cast<int>(w))
-                       ? static_cast<LRESULT>(list_.items[w].text.size())
-                       : CB_ERR;
-        case CB_GETITEMDATA:
-            return list_.Valid(static_cast<int>(w)) ? list_.items[w].data : CB_ERR;
-        case CB_SETITEMDATA:
-            if (!list_.Valid(static_cast<int>(w))) return CB_ERR;
-            list_.items[w].data = l;
-            return TRUE;
-        case CB_FINDSTRING:
-            return list_.items.empty() ? CB_ERR : list_.Find(static_cast<int>(w), TextArg(l), false);
-        case CB_FINDSTRINGEXACT:
-            return list_.items.empty() ? CB_ERR : list_.Find(static_cast<int>(w), TextArg(l), true);
-        case CB_SELECTSTRING: {
-            int i = list_.items.empty() ? -1 : list_.Find(static_cast<int>(w), TextArg(l), false);
-            if (i >= 0) {
-                list_.sel = i;
-                TakeSelectionText(h);
-            }
-            return i;
-        }
-        case CB_SHOWDROPDOWN:
-            if (kind != CBS_SIMPLE) Drop(h, w != 0);
-            return TRUE;
-        case CB_GETDROPPEDSTATE:
-            return dropped_ ? TRUE : FALSE;
-        case CB_LIMITTEXT:
-            edit_.SetLimit(static_cast<std::size_t>(w));
-            return TRUE;
-        case CB_GETEDITSEL: {
-            if (!editable) return CB_ERR;
-            auto s = static_cast<DWORD>(edit_.Start());
-            auto e = static_cast<DWORD>(edit_.End());
-            if (w) *reinterpret_cast<DWORD*>(w) = s;
-            if (l) *reinterpret_cast<DWORD*>(l) = e;
-            return MAKELPARAM(static_cast<WORD>(s), static_cast<WORD>(e));
-        }
-        case CB_SETEDITSEL:
-        case EM_SETSEL:
-            if (!editable) return CB_ERR;
-            if (msg == CB_SETEDITSEL)
+            case CB_GETDROPPEDSTATE:
+                return dropped_ ? TRUE : FALSE;
+            case CB_LIMITTEXT:
+                edit_.SetLimit(static_cast<std::size_t>(w));
+                return TRUE;
+            case CB_GETEDITSEL:
+                if (!editable) return CB_ERR;
+                return GetEditSel(reinterpret_cast<DWORD*>(w), reinterpret_cast<DWORD*>(l));
+            case CB_SETEDITSEL:
+                // Both ends packed into the words of `l`.
+                if (!editable) return CB_ERR;
                 edit_.SetSel(static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(l))),
                              static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(l))));
-            else
-                edit_.SetSel(static_cast<long>(static_cast<int>(w)), static_cast<long>(static_cast<int>(l)));
-            return TRUE;
-        case WM_KEYDOWN:
-            Key(h, w);
-            return 0;
-        case WM_SYSKEYDOWN:
-            if ((w == VK_DOWN || w == VK_UP) && kind != CBS_SIMPLE) {
-                Drop(h, !dropped_);
+                return TRUE;
+            case EM_SETSEL:
+                if (!editable) return CB_ERR;
+                edit_.SetSel(static_cast<long>(static_cast<int>(w)),
+                             static_cast<long>(static_cast<int>(l)));
+                return TRUE;
+            case WM_KEYDOWN:
+                Key(h, w);
                 return 0;
-            }
-            return DefWindowProc(h, msg, w, l);
-        case WM_CHAR: {
-            if (editable) {
-                EditCore::Result r = edit_.Char(static_cast<unsigned>(w));
-                if (r.refused) MessageBeep(0);
-                if (r.changed) {
-                    Store(h);
-                    NotifyParent(h, CBN_EDITUPDATE);
-                    NotifyParent(h, CBN_EDITCHANGE);
+            case WM_SYSKEYDOWN:
+                // Alt+Up and Alt+Down open and close the list.
+                if ((w == VK_DOWN || w == VK_UP) && kind != CBS_SIMPLE) {
+                    Drop(h, !dropped_);
+                    return 0;
                 }
+                return DefWindowProc(h, msg, w, l);
+            case WM_CHAR:
+                if (editable)
+                    EditChar(h, static_cast<unsigned>(w));
+                else
+                    Select(h, list_.Typed(w));
                 return 0;
-            }
-            unsigned char c = static_cast<unsigned char>(w);
-            if (c < 0x20 || list_.items.empty()) return 0;
-            int to = list_.Find(list_.sel, std::string(1, static_cast<char>(c)), false);
-            if (to >= 0) Select(h, to);
-            return 0;
-        }
-        case WM_LBUTTONDOWN:
-            SetFocus(h);
-            if (kind != CBS_SIMPLE) Drop(h, !dropped_);
-            return 0;
-        case WM_SETFOCUS:
-            if (editable) edit_.SetSel(0, -1);
-            NotifyParent(h, CBN_SETFOCUS);
-            return 0;
-        case WM_KILLFOCUS:
-            if (dropped_) Drop(h, false, CBN_SELENDCANCEL);
-            NotifyParent(h, CBN_KILLFOCUS);
-            return 0;
-        default:
-            return DefWindowProc(h, msg, w, l);
+            case WM_LBUTTONDOWN:
+                SetFocus(h);
+                if (kind != CBS_SIMPLE) Drop(h, !dropped_);
+                return 0;
+            case WM_SETFOCUS:
+                if (editable) edit_.SetSel(0, -1);
+                NotifyParent(h, CBN_SETFOCUS);
+                return 0;
+            case WM_KILLFOCUS:
+                if (dropped_) Drop(h, false, CBN_SELENDCANCEL);
+                NotifyParent(h, CBN_KILLFOCUS);
+                return 0;
+            default:
+                return DefWindowProc(h, msg, w, l);
         }
     }
 
@@ -420,28 +391,34 @@ public:
         bool enabled = IsWindowEnabled(h) != FALSE;
         bool focused = GetFocus() == h;
         // The field on top, with the drop button at its right end.
-        RECT field{all.left, all.top, all.right, std::min<LONG>(all.bottom, all.top + kLineHeight + 4)};
+        RECT field{all.left, all.top, all.right,
+                   std::min<LONG>(all.bottom, all.top + kLineHeight + 4)};
         Fill(dc, field, enabled ? COLOR_WINDOW : COLOR_BTNFACE);
         Edge(dc, field, false);
         RECT inside = field;
         InflateRect(&inside, -2, -2);
         if (kind != CBS_SIMPLE) {
-            RECT button{std::max(inside.left, inside.right - 16), inside.top, inside.right, inside.bottom};
+            RECT button{std::max(inside.left, inside.right - 16), inside.top, inside.right,
+                        inside.bottom};
             Fill(dc, button, COLOR_BTNFACE);
             Edge(dc, button, !dropped_);
             Arrow(dc, button, 0, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
             inside.right = button.left;
         }
         if (kind == CBS_DROPDOWNLIST) {
-            std::string text = list_.Valid(list_.sel) ? list_.items[static_cast<std::size_t>(list_.sel)].text
-                                                      : std::string();
+            std::string text = list_.Valid(list_.sel)
+                                   ? list_.items[static_cast<std::size_t>(list_.sel)].text
+                                   : std::string();
             if (focused && !dropped_) Fill(dc, inside, COLOR_HIGHLIGHT);
             RECT label = inside;
             label.left += 1;
             Text(dc, text, label, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
-                 !enabled ? COLOR_GRAYTEXT : focused && !dropped_ ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+                 !enabled               ? COLOR_GRAYTEXT
+                 : focused && !dropped_ ? COLOR_HIGHLIGHTTEXT
+                                        : COLOR_WINDOWTEXT);
         } else {
-            PaintEditText(dc, edit_, inside, focused, false, enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+            PaintEditText(dc, edit_, inside, focused, false,
+                          enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
         }
         // The list below the field, always for the simple kind, else while open.
         if (kind == CBS_SIMPLE || dropped_) {
@@ -454,9 +431,87 @@ public:
         }
     }
 
-private:
+  private:
+    // A drop-down combo box is as high as its field while closed; the
+    // height it was made with is the height of the open list.
+    void Create(HWND h, DWORD kind, const CREATESTRUCT* cs) {
+        edit_.SetText(plat::WindowText(h));
+        if (kind != CBS_SIMPLE && cs) {
+            openHeight_ = cs->cy;
+            MoveWindow(h, cs->x, cs->y, cs->cx, std::min(cs->cy, kClosedHeight), FALSE);
+        }
+    }
+
+    // While the list is open, Enter and Esc close it.
+    LRESULT DialogCode(bool editable, const MSG* m) const {
+        LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+        if (editable) code |= DLGC_HASSETSEL;
+        if (dropped_ && m && m->message == WM_KEYDOWN &&
+            (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE))
+            code |= DLGC_WANTALLKEYS;
+        return code;
+    }
+
+    // A drop-down list takes only the text of one of its entries.
+    LRESULT SetText(HWND h, bool editable, const std::string& text) {
+        if (!editable) {
+            int i = list_.items.empty() ? -1 : list_.Find(-1, text, true);
+            if (i < 0) return CB_ERR;
+            list_.sel = i;
+            Store(h);
+            return TRUE;
+        }
+        edit_.SetText(text);
+        Store(h);
+        return TRUE;
+    }
+
+    LRESULT DeleteString(HWND h, bool editable, int i) {
+        int wasSel = list_.sel;
+        LRESULT r = list_.Delete(i);
+        if (wasSel != list_.sel && !editable) Store(h);
+        return r;
+    }
+
+    LRESULT SetCurSel(HWND h, int i) {
+        list_.sel = list_.Valid(i) ? i : -1;
+        TakeSelectionText(h);
+        return list_.Valid(i) ? i : CB_ERR;
+    }
+
+    LRESULT SelectString(HWND h, WPARAM start, const std::string& text) {
+        int i = list_.FindText(start, text, false);
+        if (i >= 0) {
+            list_.sel = i;
+            TakeSelectionText(h);
+        }
+        return i;
+    }
+
+    LRESULT GetEditSel(DWORD* start, DWORD* end) const {
+        auto s = static_cast<DWORD>(edit_.Start());
+        auto e = static_cast<DWORD>(edit_.End());
+        if (start) *start = s;
+        if (end) *end = e;
+        return MAKELPARAM(static_cast<WORD>(s), static_cast<WORD>(e));
+    }
+
+    void EditChar(HWND h, unsigned ch) {
+        EditCore::Result r = edit_.Char(ch);
+        if (r.refused) MessageBeep(0);
+        if (r.changed) EditChanged(h);
+    }
+
+    // The edit part's text changed by the user.
+    void EditChanged(HWND h) {
+        Store(h);
+        NotifyParent(h, CBN_EDITUPDATE);
+        NotifyParent(h, CBN_EDITCHANGE);
+    }
+
     void Store(HWND h) {
         bool editable = (StyleOf(h) & CBS_TYPEMASK) != CBS_DROPDOWNLIST;
+
         if (editable)
             SetRecordText(h, edit_.Text());
         else
@@ -500,40 +555,37 @@ private:
     void Key(HWND h, WPARAM vk) {
         DWORD kind = StyleOf(h) & CBS_TYPEMASK;
         switch (vk) {
-        case VK_F4:
-            if (kind != CBS_SIMPLE) Drop(h, !dropped_);
-            return;
-        case VK_RETURN:
-            if (dropped_) Drop(h, false);
-            return;
-        case VK_ESCAPE:
-            if (dropped_) Drop(h, false, CBN_SELENDCANCEL);
-            return;
-        case VK_UP:
-        case VK_DOWN:
-        case VK_PRIOR:
-        case VK_NEXT:
-            Select(h, list_.Moved(vk, 8));
-            return;
-        case VK_HOME:
-        case VK_END:
-        case VK_LEFT:
-        case VK_RIGHT:
-            if (kind == CBS_DROPDOWNLIST) {
+            case VK_F4:
+                if (kind != CBS_SIMPLE) Drop(h, !dropped_);
+                return;
+            case VK_RETURN:
+                if (dropped_) Drop(h, false);
+                return;
+            case VK_ESCAPE:
+                if (dropped_) Drop(h, false, CBN_SELENDCANCEL);
+                return;
+            case VK_UP:
+            case VK_DOWN:
+            case VK_PRIOR:
+            case VK_NEXT:
                 Select(h, list_.Moved(vk, 8));
                 return;
-            }
-            [[fallthrough]];
-        default:
-            if (kind != CBS_DROPDOWNLIST) {
-                EditCore::Result r = edit_.Key(static_cast<BYTE>(vk), KeyHeld(VK_SHIFT), KeyHeld(VK_CONTROL));
-                if (r.changed) {
-                    Store(h);
-                    NotifyParent(h, CBN_EDITUPDATE);
-                    NotifyParent(h, CBN_EDITCHANGE);
+            case VK_HOME:
+            case VK_END:
+            case VK_LEFT:
+            case VK_RIGHT:
+                if (kind == CBS_DROPDOWNLIST) {
+                    Select(h, list_.Moved(vk, 8));
+                    return;
                 }
-            }
-            return;
+                [[fallthrough]];
+            default:
+                if (kind != CBS_DROPDOWNLIST) {
+                    EditCore::Result r =
+                        edit_.Key(static_cast<BYTE>(vk), KeyHeld(VK_SHIFT), KeyHeld(VK_CONTROL));
+                    if (r.changed) EditChanged(h);
+                }
+                return;
         }
     }
 

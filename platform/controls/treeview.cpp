@@ -25,133 +25,165 @@ struct Node {
 };
 
 class TreeView : public Control {
-public:
+  public:
     TreeView() { root_.handle = TVI_ROOT; }
 
     LRESULT Handle(HWND h, UINT msg, WPARAM w, LPARAM l) override {
         switch (msg) {
-        case WM_GETDLGCODE:
-            return DLGC_WANTARROWS | DLGC_WANTCHARS;
-        case TVM_INSERTITEM:
-            return reinterpret_cast<LRESULT>(Insert(reinterpret_cast<const TVINSERTSTRUCT*>(l)));
-        case TVM_DELETEITEM: {
-            HTREEITEM item = reinterpret_cast<HTREEITEM>(l);
-            if (item == TVI_ROOT || item == nullptr) {
-                for (Node* c : std::vector<Node*>(root_.children)) Delete(h, c);
-                return TRUE;
+            case WM_GETDLGCODE:
+                return DLGC_WANTARROWS | DLGC_WANTCHARS;
+            case TVM_INSERTITEM:
+                return reinterpret_cast<LRESULT>(
+                    Insert(reinterpret_cast<const TVINSERTSTRUCT*>(l)));
+            case TVM_DELETEITEM:
+                return DeleteItem(h, reinterpret_cast<HTREEITEM>(l));
+            case TVM_GETCOUNT:
+                return static_cast<LRESULT>(nodes_.size());
+            case TVM_EXPAND:
+                return ExpandItem(h, static_cast<UINT>(w), reinterpret_cast<HTREEITEM>(l));
+            case TVM_GETNEXTITEM:
+                return reinterpret_cast<LRESULT>(
+                    Next(static_cast<UINT>(w), reinterpret_cast<HTREEITEM>(l)));
+            case TVM_SELECTITEM:
+                return SelectItem(h, static_cast<UINT>(w), reinterpret_cast<HTREEITEM>(l));
+            case TVM_GETITEM:
+                return GetItem(h, reinterpret_cast<TVITEM*>(l));
+            case TVM_SETITEM:
+                return SetItem(reinterpret_cast<const TVITEM*>(l));
+            case TVM_SORTCHILDREN:
+                return SortChildren(h, reinterpret_cast<HTREEITEM>(l));
+            case TVM_ENSUREVISIBLE:
+                return EnsureVisible(h, reinterpret_cast<HTREEITEM>(l));
+            case WM_KEYDOWN: {
+                NMTVKEYDOWN kd;
+                kd.wVKey = static_cast<WORD>(w);
+                NotifyParent(h, TVN_KEYDOWN, &kd.hdr);
+                Key(h, w);
+                return 0;
             }
-            Node* n = Get(item);
-            if (!n) return FALSE;
-            Delete(h, n);
-            return TRUE;
-        }
-        case TVM_GETCOUNT:
-            return static_cast<LRESULT>(nodes_.size());
-        case TVM_EXPAND: {
-            Node* n = Get(reinterpret_cast<HTREEITEM>(l));
-            if (!n) return FALSE;
-            UINT action = static_cast<UINT>(w) & 3;
-            bool open = action == TVE_EXPAND || (action == TVE_TOGGLE && !(n->state & TVIS_EXPANDED));
-            return Expand(h, n, open, false) ? TRUE : FALSE;
-        }
-        case TVM_GETNEXTITEM:
-            return reinterpret_cast<LRESULT>(Next(static_cast<UINT>(w), reinterpret_cast<HTREEITEM>(l)));
-        case TVM_SELECTITEM: {
-            if (static_cast<UINT>(w) != TVGN_CARET && static_cast<UINT>(w) != TVGN_FIRSTVISIBLE) return FALSE;
-            HTREEITEM item = reinterpret_cast<HTREEITEM>(l);
-            if (static_cast<UINT>(w) == TVGN_FIRSTVISIBLE) return Get(item) ? TRUE : FALSE;
-            if (item && !Get(item)) return FALSE;
-            return Select(h, item ? Get(item) : nullptr, TVC_UNKNOWN) ? TRUE : FALSE;
-        }
-        case TVM_GETITEM: {
-            TVITEM* it = reinterpret_cast<TVITEM*>(l);
-            if (!it) return FALSE;
-            Node* n = Get(it->hItem);
-            if (!n) return FALSE;
-            if (it->mask & TVIF_TEXT) CopyOut(Text(h, n), it->pszText, it->cchTextMax);
-            if (it->mask & TVIF_PARAM) it->lParam = n->data;
-            if (it->mask & TVIF_STATE) it->state = n->state & (it->stateMask ? it->stateMask : ~0u);
-            if (it->mask & TVIF_CHILDREN) it->cChildren = HasChildren(n) ? 1 : 0;
-            if (it->mask & TVIF_IMAGE) it->iImage = n->image;
-            if (it->mask & TVIF_SELECTEDIMAGE) it->iSelectedImage = n->selectedImage;
-            return TRUE;
-        }
-        case TVM_SETITEM: {
-            const TVITEM* it = reinterpret_cast<const TVITEM*>(l);
-            if (!it) return FALSE;
-            Node* n = Get(it->hItem);
-            if (!n) return FALSE;
-            Apply(n, *it);
-            return TRUE;
-        }
-        case TVM_SORTCHILDREN: {
-            Node* n = reinterpret_cast<HTREEITEM>(l) == TVI_ROOT || !l ? &root_ : Get(reinterpret_cast<HTREEITEM>(l));
-            if (!n) return FALSE;
-            std::stable_sort(n->children.begin(), n->children.end(),
-                             [&](Node* a, Node* b) { return Less(Text(h, a), Text(h, b)); });
-            return TRUE;
-        }
-        case TVM_ENSUREVISIBLE: {
-            Node* n = Get(reinterpret_cast<HTREEITEM>(l));
-            if (!n) return FALSE;
-            for (Node* p = n->parent; p && p != &root_; p = p->parent)
-                if (!(p->state & TVIS_EXPANDED)) Expand(h, p, true, false);
-            return TRUE;
-        }
-        case WM_KEYDOWN: {
-            NMTVKEYDOWN kd;
-            kd.wVKey = static_cast<WORD>(w);
-            NotifyParent(h, TVN_KEYDOWN, &kd.hdr);
-            Key(h, w);
-            return 0;
-        }
-        case WM_CHAR: {
-            unsigned char c = static_cast<unsigned char>(w);
-            if (c <= 0x20) return 0;
-            std::vector<Node*> vis = Visible();
-            if (vis.empty()) return 0;
-            auto at = std::find(vis.begin(), vis.end(), selected_);
-            std::size_t start = at == vis.end() ? vis.size() - 1 : static_cast<std::size_t>(at - vis.begin());
-            for (std::size_t k = 1; k <= vis.size(); ++k) {
-                Node* n = vis[(start + k) % vis.size()];
-                if (StartsWithNoCase(Text(h, n), std::string(1, static_cast<char>(c)))) {
-                    Select(h, n, TVC_BYKEYBOARD);
-                    break;
-                }
-            }
-            return 0;
-        }
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: {
-            SetFocus(h);
-            LONG y = static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(l)));
-            std::vector<Node*> vis = Visible();
-            KeepInView(h, vis);
-            std::size_t row = top_ + static_cast<std::size_t>(std::max<LONG>(0, y) / kLineHeight);
-            if (row < vis.size()) {
-                Select(h, vis[row], TVC_BYMOUSE);
-                if (msg == WM_LBUTTONDBLCLK) Expand(h, vis[row], !(vis[row]->state & TVIS_EXPANDED), true);
-            }
-            NMHDR hdr;
-            NotifyParent(h, msg == WM_LBUTTONDOWN ? NM_CLICK : NM_DBLCLK, &hdr);
-            return 0;
-        }
-        case WM_SETFOCUS: {
-            NMHDR hdr;
-            NotifyParent(h, NM_SETFOCUS, &hdr);
-            return 0;
-        }
-        case WM_KILLFOCUS: {
-            NMHDR hdr;
-            NotifyParent(h, NM_KILLFOCUS, &hdr);
-            return 0;
-        }
-        default:
-            return DefWindowProc(h, msg, w, l);
+            case WM_CHAR:
+                TypeAhead(h, static_cast<unsigned char>(w));
+                return 0;
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONDBLCLK:
+                Click(h, msg == WM_LBUTTONDBLCLK, l);
+                return 0;
+            case WM_SETFOCUS:
+                Notify(h, NM_SETFOCUS);
+                return 0;
+            case WM_KILLFOCUS:
+                Notify(h, NM_KILLFOCUS);
+                return 0;
+            default:
+                return DefWindowProc(h, msg, w, l);
         }
     }
 
-private:
+  private:
+    // The root (or null) deletes every item.
+    LRESULT DeleteItem(HWND h, HTREEITEM item) {
+        if (item == TVI_ROOT || item == nullptr) {
+            for (Node* c : std::vector<Node*>(root_.children)) Delete(h, c);
+            return TRUE;
+        }
+        Node* n = Get(item);
+        if (!n) return FALSE;
+        Delete(h, n);
+        return TRUE;
+    }
+
+    LRESULT ExpandItem(HWND h, UINT flags, HTREEITEM item) {
+        Node* n = Get(item);
+        if (!n) return FALSE;
+        UINT action = flags & 3;
+        bool open = action == TVE_EXPAND || (action == TVE_TOGGLE && !(n->state & TVIS_EXPANDED));
+        return Expand(h, n, open, false) ? TRUE : FALSE;
+    }
+
+    // The caret (the selected item; null selects none); the first visible
+    // item is only checked, as every item shows from the top.
+    LRESULT SelectItem(HWND h, UINT which, HTREEITEM item) {
+        if (which != TVGN_CARET && which != TVGN_FIRSTVISIBLE) return FALSE;
+        if (which == TVGN_FIRSTVISIBLE) return Get(item) ? TRUE : FALSE;
+        if (item && !Get(item)) return FALSE;
+        return Select(h, item ? Get(item) : nullptr, TVC_UNKNOWN) ? TRUE : FALSE;
+    }
+
+    LRESULT GetItem(HWND h, TVITEM* it) {
+        if (!it) return FALSE;
+        Node* n = Get(it->hItem);
+        if (!n) return FALSE;
+        if (it->mask & TVIF_TEXT) CopyOut(Text(h, n), it->pszText, it->cchTextMax);
+        if (it->mask & TVIF_PARAM) it->lParam = n->data;
+        if (it->mask & TVIF_STATE) it->state = n->state & (it->stateMask ? it->stateMask : ~0u);
+        if (it->mask & TVIF_CHILDREN) it->cChildren = HasChildren(n) ? 1 : 0;
+        if (it->mask & TVIF_IMAGE) it->iImage = n->image;
+        if (it->mask & TVIF_SELECTEDIMAGE) it->iSelectedImage = n->selectedImage;
+        return TRUE;
+    }
+
+    LRESULT SetItem(const TVITEM* it) {
+        if (!it) return FALSE;
+        Node* n = Get(it->hItem);
+        if (!n) return FALSE;
+        Apply(n, *it);
+        return TRUE;
+    }
+
+    // The root (or null) sorts the top level.
+    LRESULT SortChildren(HWND h, HTREEITEM item) {
+        Node* n = item == TVI_ROOT || !item ? &root_ : Get(item);
+        if (!n) return FALSE;
+        std::stable_sort(n->children.begin(), n->children.end(),
+                         [&](Node* a, Node* b) { return Less(Text(h, a), Text(h, b)); });
+        return TRUE;
+    }
+
+    // Opens every closed parent above the item.
+    LRESULT EnsureVisible(HWND h, HTREEITEM item) {
+        Node* n = Get(item);
+        if (!n) return FALSE;
+        for (Node* p = n->parent; p && p != &root_; p = p->parent)
+            if (!(p->state & TVIS_EXPANDED)) Expand(h, p, true, false);
+        return TRUE;
+    }
+
+    // A character selects the next visible item that starts with it.
+    void TypeAhead(HWND h, unsigned char c) {
+        if (c <= 0x20) return;
+        std::vector<Node*> vis = Visible();
+        if (vis.empty()) return;
+        auto at = std::find(vis.begin(), vis.end(), selected_);
+        std::size_t start =
+            at == vis.end() ? vis.size() - 1 : static_cast<std::size_t>(at - vis.begin());
+        for (std::size_t k = 1; k <= vis.size(); ++k) {
+            Node* n = vis[(start + k) % vis.size()];
+            if (StartsWithNoCase(Text(h, n), std::string(1, static_cast<char>(c)))) {
+                Select(h, n, TVC_BYKEYBOARD);
+                break;
+            }
+        }
+    }
+
+    // A press selects the item under it; a double click opens or closes it.
+    void Click(HWND h, bool twice, LPARAM l) {
+        SetFocus(h);
+        LONG y = static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(l)));
+        std::vector<Node*> vis = Visible();
+        KeepInView(h, vis);
+        std::size_t row = top_ + static_cast<std::size_t>(std::max<LONG>(0, y) / kLineHeight);
+        if (row < vis.size()) {
+            Select(h, vis[row], TVC_BYMOUSE);
+            if (twice) Expand(h, vis[row], !(vis[row]->state & TVIS_EXPANDED), true);
+        }
+        Notify(h, twice ? NM_DBLCLK : NM_CLICK);
+    }
+
+    static void Notify(HWND h, UINT code) {
+        NMHDR hdr;
+        NotifyParent(h, code, &hdr);
+    }
+
     static bool Less(const std::string& a, const std::string& b) {
         std::size_t n = std::min(a.size(), b.size());
         for (std::size_t i = 0; i < n; ++i) {
@@ -202,7 +234,8 @@ private:
         } else if (is->hInsertAfter == TVI_LAST || !is->hInsertAfter) {
             kids.push_back(n);
         } else {
-            auto at = std::find_if(kids.begin(), kids.end(), [&](Node* k) { return k->handle == is->hInsertAfter; });
+            auto at = std::find_if(kids.begin(), kids.end(),
+                                   [&](Node* k) { return k->handle == is->hInsertAfter; });
             kids.insert(at == kids.end() ? kids.end() : at + 1, n);
         }
         HTREEITEM handle = n->handle;
@@ -262,15 +295,17 @@ private:
                 fits = next;
             }
             text.resize(fits);
-            RECT label{x, y, std::min<LONG>(all.right, x + static_cast<int>(text.size()) * kCharWidth + 4),
-                       y + kLineHeight};
+            RECT label{
+                x, y, std::min<LONG>(all.right, x + static_cast<int>(text.size()) * kCharWidth + 4),
+                y + kLineHeight};
             bool selected = n == selected_ && (focused || HasStyle(h, TVS_SHOWSELALWAYS));
             if (selected) Fill(dc, label, enabled && focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
             RECT inner = label;
             inner.left += 2;
             internal::Text(dc, text, inner, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX,
-                 !enabled ? COLOR_GRAYTEXT
-                          : selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+                           !enabled              ? COLOR_GRAYTEXT
+                           : selected && focused ? COLOR_HIGHLIGHTTEXT
+                                                 : COLOR_WINDOWTEXT);
             if (selected && focused) FocusMark(dc, label);
         }
         if (HasStyle(h, WS_BORDER)) Frame(dc, all, COLOR_BTNSHADOW);
@@ -312,10 +347,12 @@ private:
             n->childrenFlag = 0;
             return false;
         }
-        n->state = open ? (n->state | TVIS_EXPANDED | TVIS_EXPANDEDONCE) : (n->state & ~TVIS_EXPANDED);
+        n->state =
+            open ? (n->state | TVIS_EXPANDED | TVIS_EXPANDEDONCE) : (n->state & ~TVIS_EXPANDED);
         nm.itemNew.state = n->state;
         NotifyParent(h, TVN_ITEMEXPANDED, &nm.hdr);
-        if (!open && selected_ && IsBelow(selected_, n)) Select(h, n, byUser ? TVC_BYKEYBOARD : TVC_UNKNOWN);
+        if (!open && selected_ && IsBelow(selected_, n))
+            Select(h, n, byUser ? TVC_BYKEYBOARD : TVC_UNKNOWN);
         return true;
     }
 
@@ -369,7 +406,8 @@ private:
     void KeepInView(HWND h, const std::vector<Node*>& vis) {
         RECT r{};
         GetClientRect(h, &r);
-        const std::size_t rows = static_cast<std::size_t>(std::max<LONG>(1, (r.bottom - r.top) / kLineHeight));
+        const std::size_t rows =
+            static_cast<std::size_t>(std::max<LONG>(1, (r.bottom - r.top) / kLineHeight));
         auto at = std::find(vis.begin(), vis.end(), selected_);
         if (at != vis.end()) {
             const std::size_t index = static_cast<std::size_t>(at - vis.begin());
@@ -382,39 +420,40 @@ private:
     HTREEITEM Next(UINT code, HTREEITEM from) {
         Node* n = Get(from);
         switch (code) {
-        case TVGN_ROOT:
-            return root_.children.empty() ? nullptr : root_.children.front()->handle;
-        case TVGN_CARET:
-            return selected_ ? selected_->handle : nullptr;
-        case TVGN_FIRSTVISIBLE: {
-            std::vector<Node*> vis = Visible();
-            return vis.empty() ? nullptr : vis[std::min(top_, vis.size() - 1)]->handle;
-        }
-        case TVGN_CHILD: {
-            Node* p = (from == TVI_ROOT || !from) ? &root_ : n;
-            return p && !p->children.empty() ? p->children.front()->handle : nullptr;
-        }
-        case TVGN_PARENT:
-            return n && n->parent != &root_ ? n->parent->handle : nullptr;
-        case TVGN_NEXT:
-        case TVGN_PREVIOUS: {
-            if (!n) return nullptr;
-            auto& kids = n->parent->children;
-            auto at = std::find(kids.begin(), kids.end(), n);
-            if (code == TVGN_NEXT) return at + 1 < kids.end() ? (*(at + 1))->handle : nullptr;
-            return at > kids.begin() ? (*(at - 1))->handle : nullptr;
-        }
-        case TVGN_NEXTVISIBLE:
-        case TVGN_PREVIOUSVISIBLE: {
-            if (!n) return nullptr;
-            std::vector<Node*> vis = Visible();
-            auto at = std::find(vis.begin(), vis.end(), n);
-            if (at == vis.end()) return nullptr;
-            if (code == TVGN_NEXTVISIBLE) return at + 1 < vis.end() ? (*(at + 1))->handle : nullptr;
-            return at > vis.begin() ? (*(at - 1))->handle : nullptr;
-        }
-        default:
-            return nullptr;
+            case TVGN_ROOT:
+                return root_.children.empty() ? nullptr : root_.children.front()->handle;
+            case TVGN_CARET:
+                return selected_ ? selected_->handle : nullptr;
+            case TVGN_FIRSTVISIBLE: {
+                std::vector<Node*> vis = Visible();
+                return vis.empty() ? nullptr : vis[std::min(top_, vis.size() - 1)]->handle;
+            }
+            case TVGN_CHILD: {
+                Node* p = (from == TVI_ROOT || !from) ? &root_ : n;
+                return p && !p->children.empty() ? p->children.front()->handle : nullptr;
+            }
+            case TVGN_PARENT:
+                return n && n->parent != &root_ ? n->parent->handle : nullptr;
+            case TVGN_NEXT:
+            case TVGN_PREVIOUS: {
+                if (!n) return nullptr;
+                auto& kids = n->parent->children;
+                auto at = std::find(kids.begin(), kids.end(), n);
+                if (code == TVGN_NEXT) return at + 1 < kids.end() ? (*(at + 1))->handle : nullptr;
+                return at > kids.begin() ? (*(at - 1))->handle : nullptr;
+            }
+            case TVGN_NEXTVISIBLE:
+            case TVGN_PREVIOUSVISIBLE: {
+                if (!n) return nullptr;
+                std::vector<Node*> vis = Visible();
+                auto at = std::find(vis.begin(), vis.end(), n);
+                if (at == vis.end()) return nullptr;
+                if (code == TVGN_NEXTVISIBLE)
+                    return at + 1 < vis.end() ? (*(at + 1))->handle : nullptr;
+                return at > vis.begin() ? (*(at - 1))->handle : nullptr;
+            }
+            default:
+                return nullptr;
         }
     }
 
@@ -423,49 +462,48 @@ private:
         if (vis.empty()) return;
         auto at = std::find(vis.begin(), vis.end(), selected_);
         if (at == vis.end()) {
-            if (vk == VK_UP || vk == VK_DOWN || vk == VK_HOME || vk == VK_END) Select(h, vis.front(), TVC_BYKEYBOARD);
+            if (vk == VK_UP || vk == VK_DOWN || vk == VK_HOME || vk == VK_END)
+                Select(h, vis.front(), TVC_BYKEYBOARD);
             return;
         }
         Node* n = *at;
         switch (vk) {
-        case VK_UP:
-            if (at > vis.begin()) Select(h, *(at - 1), TVC_BYKEYBOARD);
-            break;
-        case VK_DOWN:
-            if (at + 1 < vis.end()) Select(h, *(at + 1), TVC_BYKEYBOARD);
-            break;
-        case VK_HOME:
-            Select(h, vis.front(), TVC_BYKEYBOARD);
-            break;
-        case VK_END:
-            Select(h, vis.back(), TVC_BYKEYBOARD);
-            break;
-        case VK_LEFT:
-            if (n->state & TVIS_EXPANDED)
-                Expand(h, n, false, true);
-            else if (n->parent != &root_)
-                Select(h, n->parent, TVC_BYKEYBOARD);
-            break;
-        case VK_RIGHT:
-            if (!(n->state & TVIS_EXPANDED)) {
+            case VK_UP:
+                if (at > vis.begin()) Select(h, *(at - 1), TVC_BYKEYBOARD);
+                break;
+            case VK_DOWN:
+                if (at + 1 < vis.end()) Select(h, *(at + 1), TVC_BYKEYBOARD);
+                break;
+            case VK_HOME:
+                Select(h, vis.front(), TVC_BYKEYBOARD);
+                break;
+            case VK_END:
+                Select(h, vis.back(), TVC_BYKEYBOARD);
+                break;
+            case VK_LEFT:
+                if (n->state & TVIS_EXPANDED)
+                    Expand(h, n, false, true);
+                else if (n->parent != &root_)
+                    Select(h, n->parent, TVC_BYKEYBOARD);
+                break;
+            case VK_RIGHT:
+                if (!(n->state & TVIS_EXPANDED)) {
+                    if (HasChildren(n)) Expand(h, n, true, true);
+                } else if (!n->children.empty()) {
+                    Select(h, n->children.front(), TVC_BYKEYBOARD);
+                }
+                break;
+            case VK_ADD:
                 if (HasChildren(n)) Expand(h, n, true, true);
-            } else if (!n->children.empty()) {
-                Select(h, n->children.front(), TVC_BYKEYBOARD);
-            }
-            break;
-        case VK_ADD:
-            if (HasChildren(n)) Expand(h, n, true, true);
-            break;
-        case VK_SUBTRACT:
-            Expand(h, n, false, true);
-            break;
-        case VK_RETURN: {
-            NMHDR hdr;
-            NotifyParent(h, NM_RETURN, &hdr);
-            break;
-        }
-        default:
-            break;
+                break;
+            case VK_SUBTRACT:
+                Expand(h, n, false, true);
+                break;
+            case VK_RETURN:
+                Notify(h, NM_RETURN);
+                break;
+            default:
+                break;
         }
     }
 

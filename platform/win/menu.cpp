@@ -1,3 +1,4 @@
+// Menu records and their API: items, nested popups, menu bars, system menus, accelerators.
 #include "platform/win/menu.h"
 
 #include <algorithm>
@@ -8,9 +9,8 @@
 
 #include "platform/core/sjis.h"
 #include "platform/win/input.h"
+#include "platform/win/menu_internal.h"
 #include "platform/win/message.h"
-#include "platform/win/paint.h"
-#include "platform/win/system.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -33,9 +33,6 @@ struct Menus {
     std::map<HWND, HMENU> systemMenus;
     std::map<HACCEL, std::vector<ACCEL>> accels;
     std::uintptr_t last = 0x40000;
-    plat::MenuLoopState loop;
-    // The windows of the open popups: their menu and selected position.
-    std::map<HWND, std::pair<HMENU, int>> windows;
 };
 
 Menus& M() {
@@ -98,14 +95,6 @@ Item MakeItem(UINT flags, UINT_PTR idOrPopup, const char* text) {
     return it;
 }
 
-// Lays the window's client area out below its menu bar as the bar wraps at
-// the window's width now.
-void RelayoutBand(HWND hwnd) {
-    RECT wr{};
-    if (!GetWindowRect(hwnd, &wr)) return;
-    plat::win_internal::SetMenuBand(hwnd, plat::MenuBarBandFor(GetMenu(hwnd), wr.right - wr.left));
-}
-
 // A bar whose items changed may wrap onto more or fewer rows.
 void RelayoutBarsOf(HMENU menu) {
     std::vector<HWND> windows;
@@ -114,7 +103,7 @@ void RelayoutBarsOf(HMENU menu) {
         for (const auto& [w, bar] : M().bars)
             if (bar == menu) windows.push_back(w);
     }
-    for (HWND w : windows) RelayoutBand(w);
+    for (HWND w : windows) plat::win_internal::RelayoutMenuBand(w);
 }
 
 }  // namespace
@@ -202,8 +191,12 @@ BOOL Remove(HMENU menu, UINT position, UINT flags, bool destroy) {
 
 }  // namespace
 
-BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) { return Remove(menu, position, flags, false); }
-BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) { return Remove(menu, position, flags, true); }
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
+    return Remove(menu, position, flags, false);
+}
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
+    return Remove(menu, position, flags, true);
+}
 
 int GetMenuItemCount(HMENU menu) {
     std::lock_guard<std::mutex> lk(M().mu);
@@ -239,10 +232,10 @@ int GetMenuString(HMENU menu, UINT item, char* buffer, int size, UINT flags) {
     std::size_t room = static_cast<std::size_t>(size) - 1;
     std::size_t n = 0;
     while (n < it->text.size()) {
-        std::size_t step = plat::IsSjisLeadByte(static_cast<unsigned char>(it->text[n])) &&
-                                   n + 1 < it->text.size()
-                               ? 2
-                               : 1;
+        std::size_t step =
+            plat::IsSjisLeadByte(static_cast<unsigned char>(it->text[n])) && n + 1 < it->text.size()
+                ? 2
+                : 1;
         if (n + step > room) break;
         n += step;
     }
@@ -305,7 +298,7 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
         M().bars[hwnd] = menu;
     }
     // The bar takes its band off the top of the window's client area.
-    RelayoutBand(hwnd);
+    plat::win_internal::RelayoutMenuBand(hwnd);
     return TRUE;
 }
 
@@ -318,7 +311,7 @@ HMENU GetMenu(HWND hwnd) {
 
 BOOL DrawMenuBar(HWND hwnd) {
     if (!IsWindow(hwnd)) return FALSE;
-    RelayoutBand(hwnd);
+    plat::win_internal::RelayoutMenuBand(hwnd);
     return TRUE;
 }
 
@@ -393,650 +386,6 @@ std::vector<MenuItemInfo> MenuItems(HMENU menu) {
     return out;
 }
 
-MenuLoopState GetMenuLoopState() {
-    std::lock_guard<std::mutex> lk(M().mu);
-    return M().loop;
-}
-
-std::vector<std::string> MenuHighlightPath() {
-    MenuLoopState s = GetMenuLoopState();
-    std::vector<std::string> path;
-    if (!s.active) return path;
-    if (s.barItem < 0) {
-        // The system menu: its popup is open from the start.
-        for (std::size_t i = 0; i < s.open.size(); ++i)
-            if (s.selected[i] >= 0) {
-                auto items = MenuItems(s.open[i]);
-                if (s.selected[i] < static_cast<int>(items.size()))
-                    path.push_back(items[static_cast<std::size_t>(s.selected[i])].text);
-            }
-        return path;
-    }
-    HMENU bar = GetMenu(s.owner);
-    auto text = [](HMENU m, int pos) {
-        auto items = MenuItems(m);
-        return pos >= 0 && pos < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(pos)].text
-                                                                : std::string();
-    };
-    path.push_back(text(bar, s.barItem));
-    for (std::size_t i = 0; i < s.open.size(); ++i)
-        if (s.selected[i] >= 0) path.push_back(text(s.open[i], s.selected[i]));
-    return path;
-}
-
-namespace {
-
-// The text before the tab and the accelerator after it.
-std::pair<std::string, std::string> SplitAtTab(const std::string& text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (IsSjisLeadByte(static_cast<unsigned char>(text[i]))) {
-            ++i;
-            continue;
-        }
-        if (text[i] == '\t') return {text.substr(0, i), text.substr(i + 1)};
-    }
-    return {text, std::string()};
-}
-
-int ItemHeight(const MenuItemInfo& it) {
-    return (it.state & MF_SEPARATOR) ? kMenuSeparatorHeight : kMenuItemHeight;
-}
-
-}  // namespace
-
-int MenuTextWidth(const std::string& text) {
-    const std::string shown = SplitAtTab(text).first;
-    int width = 0;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(shown[i]);
-        if (IsSjisLeadByte(c) && i + 1 < shown.size()) {
-            width += 2 * kMenuCharWidth;
-            ++i;
-            continue;
-        }
-        // "&x" marks x; "&&" is one '&'.
-        if (c == '&' && i + 1 < shown.size()) ++i;
-        width += kMenuCharWidth;
-    }
-    return width;
-}
-
-std::vector<RECT> MenuBarLayout(HMENU bar, int width) {
-    std::vector<RECT> out;
-    int x = 0, y = 0;
-    for (const MenuItemInfo& it : MenuItems(bar)) {
-        const int w = MenuTextWidth(it.text) + 2 * kMenuBarPad;
-        // An item wider than the whole bar keeps a row of its own.
-        if (x > 0 && x + w > width) {
-            x = 0;
-            y += kMenuBarHeight;
-        }
-        out.push_back(RECT{x, y, x + w, y + kMenuBarHeight});
-        x += w;
-    }
-    return out;
-}
-
-int MenuBarBandFor(HMENU bar, int width) {
-    if (!bar || !IsMenu(bar)) return 0;
-    const auto rects = MenuBarLayout(bar, width);
-    return rects.empty() ? kMenuBarHeight : static_cast<int>(rects.back().bottom);
-}
-
-int MenuBarBandHeight(HWND hwnd) { return win_internal::MenuBandOf(hwnd); }
-
-std::vector<RECT> MenuBarItemRects(HWND hwnd) {
-    HMENU bar = GetMenu(hwnd);
-    RECT wr{};
-    if (!bar || !GetWindowRect(hwnd, &wr)) return {};
-    return MenuBarLayout(bar, wr.right - wr.left);
-}
-
-int MenuBarItemAt(HWND hwnd, POINT screen) {
-    RECT wr{};
-    if (!GetWindowRect(hwnd, &wr)) return -1;
-    POINT at{screen.x - wr.left, screen.y - wr.top};
-    auto rects = MenuBarItemRects(hwnd);
-    for (std::size_t i = 0; i < rects.size(); ++i)
-        if (PtInRect(&rects[i], at)) return static_cast<int>(i);
-    return -1;
-}
-
-std::vector<RECT> MenuPopupItemRects(HMENU menu) {
-    std::vector<RECT> out;
-    const RECT size = MenuPopupRect(menu);
-    int y = kMenuBorder;
-    for (const MenuItemInfo& it : MenuItems(menu)) {
-        out.push_back(RECT{kMenuBorder, y, size.right - kMenuBorder, y + ItemHeight(it)});
-        y += ItemHeight(it);
-    }
-    return out;
-}
-
-RECT MenuPopupRect(HMENU menu) {
-    int text = 0, accel = 0, height = 0;
-    for (const MenuItemInfo& it : MenuItems(menu)) {
-        height += ItemHeight(it);
-        if (it.state & MF_SEPARATOR) continue;
-        text = std::max(text, MenuTextWidth(it.text));
-        accel = std::max(accel, MenuTextWidth(SplitAtTab(it.text).second));
-    }
-    const int width = kMenuGutter + text + (accel ? kMenuAccelGap + accel : 0) + kMenuGutter;
-    return RECT{0, 0, 2 * kMenuBorder + std::max(width, 4 * kMenuGutter),
-                2 * kMenuBorder + std::max(height, kMenuItemHeight)};
-}
-
-bool IsMenuWindow(HWND hwnd) { return hwnd && WindowClass(hwnd) == kMenuWindowClass; }
-
-HMENU MenuOfWindow(HWND hwnd, int* selected) {
-    std::lock_guard<std::mutex> lk(M().mu);
-    auto it = M().windows.find(hwnd);
-    if (it == M().windows.end()) {
-        if (selected) *selected = -1;
-        return nullptr;
-    }
-    if (selected) *selected = it->second.second;
-    return it->second.first;
-}
-
-namespace {
-
-// The keyboard menu loop over one window's menu bar.
-class MenuLoop {
-public:
-    MenuLoop(HWND owner, HMENU bar) : owner_(owner), bar_(bar) {}
-
-    // The system menu: one popup, open from the start; a choice is sent back
-    // as WM_SYSCOMMAND.
-    void RunSystem(HMENU menu) {
-        system_ = true;
-        SendMessage(owner_, WM_ENTERMENULOOP, FALSE, 0);
-        SendMessage(owner_, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
-        SendMessage(owner_, WM_MENUSELECT, MAKEWPARAM(0, static_cast<WORD>(MF_POPUP | MF_SYSMENU | MF_HILITE)),
-                    reinterpret_cast<LPARAM>(menu));
-        SendMessage(owner_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, TRUE));
-        Push(menu);
-        Publish();
-        Move(+1);
-        Loop();
-        Finish();
-    }
-
-    // `at` >= 0: opened by the mouse on that bar item.
-    void Run(int letter, int at = -1) {
-        SendMessage(owner_, WM_ENTERMENULOOP, FALSE, 0);
-        SendMessage(owner_, WM_INITMENU, reinterpret_cast<WPARAM>(bar_), 0);
-        if (at >= 0) {
-            SelectBar(at, true);
-            OpenPopup(true);
-        } else if (letter) {
-            int at = Match(bar_, -1, letter);
-            if (at < 0) {
-                done_ = true;
-            } else {
-                SelectBar(at);
-                OpenPopup();
-            }
-        } else {
-            SelectBar(0);
-        }
-        Loop();
-        Finish();
-    }
-
-private:
-    void Loop() {
-        while (!done_) {
-            if (!IsWindow(owner_)) break;
-            MSG msg;
-            if (!GetMessage(&msg, nullptr, 0, 0)) {
-                PostQuitMessage(static_cast<int>(msg.wParam));
-                break;
-            }
-            if (msg.message == WM_TIMER && msg.hwnd == hoverWindow_ && msg.wParam == kHoverTimer) {
-                Hovered();
-                Publish();
-                continue;
-            }
-            if (Mouse(msg)) {
-                Publish();
-                continue;
-            }
-            switch (msg.message) {
-            case WM_KEYDOWN:
-            case WM_SYSKEYDOWN:
-                TranslateMessage(&msg);
-                Key(static_cast<BYTE>(msg.wParam));
-                break;
-            case WM_CHAR:
-            case WM_SYSCHAR:
-                if (msg.wParam > 0x20) Letter(static_cast<int>(msg.wParam));
-                break;
-            case WM_KEYUP:
-            case WM_SYSKEYUP:
-                // Alt pressed inside the menu leaves it when released, so
-                // that its release does not open the menu again.
-                if (msg.wParam == VK_MENU && altDown_) done_ = true;
-                break;
-            default:
-                DispatchMessage(&msg);
-                break;
-            }
-            Publish();
-        }
-    }
-
-    struct Level {
-        HMENU menu;
-        int sel;
-        HWND window;  // where the popup shows
-    };
-
-    // Opens a popup level with its window: below the bar item, beside the
-    // parent's selected item, or at the owner's corner for the system menu;
-    // kept inside the top-level window where it fits, as that is what a
-    // person sees.
-    void Push(HMENU menu) {
-        const RECT size = MenuPopupRect(menu);
-        HWND root = GetAncestor(owner_, GA_ROOT);
-        POINT at{0, 0};
-        if (!open_.empty()) {
-            const Level& parent = open_.back();
-            RECT pr{};
-            GetWindowRect(parent.window, &pr);
-            auto rects = MenuPopupItemRects(parent.menu);
-            const int top = parent.sel >= 0 && parent.sel < static_cast<int>(rects.size())
-                                ? rects[static_cast<std::size_t>(parent.sel)].top
-                                : 0;
-            at = POINT{pr.right - kMenuBorder, pr.top + top - kMenuBorder};
-        } else if (bar_) {
-            // Below the item's own row of the bar.
-            RECT wr{};
-            GetWindowRect(owner_, &wr);
-            auto rects = MenuBarItemRects(owner_);
-            const RECT item = barItem_ >= 0 && barItem_ < static_cast<int>(rects.size())
-                                  ? rects[static_cast<std::size_t>(barItem_)]
-                                  : RECT{0, 0, 0, kMenuBarHeight};
-            at = POINT{wr.left + item.left, wr.top + item.bottom};
-        } else {
-            ClientToScreen(owner_, &at);
-        }
-        RECT area{};
-        GetWindowRect(root, &area);
-        if (at.x + size.right > area.right) at.x = std::max<LONG>(area.left, area.right - size.right);
-        if (at.y + size.bottom > area.bottom) at.y = std::max<LONG>(area.top, area.bottom - size.bottom);
-        HWND window = CreateWindowEx(0, kMenuWindowClass, "", WS_POPUP, at.x, at.y, size.right, size.bottom,
-                                     root, 0, WindowProc(&DefWindowProc));
-        open_.push_back(Level{menu, -1, window});
-        if (window) {
-            {
-                std::lock_guard<std::mutex> lk(M().mu);
-                M().windows[window] = {menu, -1};
-            }
-            ShowWindow(window, SW_SHOWNOACTIVATE);
-        }
-    }
-
-    void Pop() {
-        HWND window = open_.back().window;
-        if (window == hoverWindow_) CancelHover();
-        open_.pop_back();
-        {
-            std::lock_guard<std::mutex> lk(M().mu);
-            M().windows.erase(window);
-        }
-        if (window && IsWindow(window)) DestroyWindow(window);
-    }
-
-    void PopTo(std::size_t levels) {
-        while (open_.size() > levels) Pop();
-    }
-
-    // The item of a popup under a point of its window; -1 when none.
-    static int ItemAt(HMENU menu, POINT at) {
-        auto rects = MenuPopupItemRects(menu);
-        for (std::size_t i = 0; i < rects.size(); ++i)
-            if (PtInRect(&rects[i], at)) return static_cast<int>(i);
-        return -1;
-    }
-
-    // The mouse while the menu is open: true when the message was the
-    // menu's (it is then not dispatched).
-    bool Mouse(const MSG& msg) {
-        const bool down = msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK ||
-                          msg.message == WM_RBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN;
-        const bool up = msg.message == WM_LBUTTONUP;
-        const bool move = msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE;
-        if (!down && !up && !move) return false;
-        for (std::size_t k = 0; k < open_.size(); ++k) {
-            if (!open_[k].window || open_[k].window != msg.hwnd) continue;
-            const HMENU menu = open_[k].menu;
-            const POINT at{static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam))};
-            const int pos = ItemAt(menu, at);
-            auto items = MenuItems(menu);
-            if (pos < 0 || !Selectable(items[static_cast<std::size_t>(pos)])) return true;
-            const bool submenu = items[static_cast<std::size_t>(pos)].popup != nullptr;
-            if (down) {
-                // A press on the item whose submenu the pointer opened keeps it.
-                if (submenu && open_[k].sel == pos && open_.size() == k + 2) return true;
-                if (open_[k].sel != pos || open_.size() > k + 1) {
-                    PopTo(k + 1);
-                    Select(pos, true);
-                }
-                if (submenu && open_.size() == k + 1) OpenPopup(true);
-            } else if (move) {
-                // Back on the item whose submenu is open, the submenu stays;
-                // another item closes what lies deeper, and one with a
-                // submenu opens it once the pointer rests there.
-                if (open_[k].sel != pos) {
-                    PopTo(k + 1);
-                    Select(pos, true);
-                    if (submenu) StartHover();
-                }
-            } else if (!submenu && open_.size() == k + 1 && open_[k].sel == pos) {
-                Choose();
-            }
-            return true;
-        }
-        if ((msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCMOUSEMOVE) && msg.hwnd == owner_ && bar_ &&
-            msg.wParam == static_cast<WPARAM>(HTMENU)) {
-            const POINT at{static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam))};
-            const int item = MenuBarItemAt(owner_, at);
-            if (move) {
-                // Sliding along the bar takes the open menu along; with only
-                // the bar highlighted (Alt), the highlight follows.
-                if (item >= 0 && item != barItem_) {
-                    const bool reopen = !open_.empty();
-                    PopTo(0);
-                    SelectBar(item, true);
-                    if (reopen) OpenPopup(true, false);
-                }
-            } else if (item < 0 || (item == barItem_ && !open_.empty())) {
-                done_ = true;
-            } else {
-                PopTo(0);
-                SelectBar(item, true);
-                OpenPopup(true);
-            }
-            return true;
-        }
-        // A press anywhere else closes the menu and goes nowhere.
-        if (down) done_ = true;
-        return down;
-    }
-
-    // The pointer rests on an item with a submenu: it opens after the
-    // desktop's delay, unless the selection moves on before.
-    void StartHover() {
-        CancelHover();
-        hoverWindow_ = open_.back().window;
-        hoverSel_ = open_.back().sel;
-        if (hoverWindow_) SetTimer(hoverWindow_, kHoverTimer, kMenuShowDelayMs);
-    }
-
-    void CancelHover() {
-        if (hoverWindow_ && IsWindow(hoverWindow_)) KillTimer(hoverWindow_, kHoverTimer);
-        hoverWindow_ = nullptr;
-        hoverSel_ = -1;
-    }
-
-    void Hovered() {
-        const HWND window = hoverWindow_;
-        const int sel = hoverSel_;
-        CancelHover();
-        if (open_.empty() || open_.back().window != window || open_.back().sel != sel) return;
-        OpenPopup(true, false);
-    }
-
-    static bool Selectable(const MenuItemInfo& i) { return !(i.state & MF_SEPARATOR); }
-
-    // The next item (after `from`, wrapping) with the access letter, or -1.
-    static int Match(HMENU menu, int from, int letter) {
-        auto items = MenuItems(menu);
-        int n = static_cast<int>(items.size());
-        int lower = std::tolower(letter);
-        for (int k = 1; k <= n; ++k) {
-            int i = ((from < 0 ? -1 : from) + k) % n;
-            if (Selectable(items[static_cast<std::size_t>(i)]) &&
-                MenuAccessLetter(items[static_cast<std::size_t>(i)].text) == lower)
-                return i;
-        }
-        return -1;
-    }
-
-    static int CountMatches(HMENU menu, int letter) {
-        int c = 0;
-        for (const auto& i : MenuItems(menu))
-            if (Selectable(i) && MenuAccessLetter(i.text) == std::tolower(letter)) ++c;
-        return c;
-    }
-
-    // `mouse`: the pointer made the selection, which the flags tell.
-    void Announce(HMENU menu, int pos, bool mouse) {
-        auto items = MenuItems(menu);
-        if (pos < 0 || pos >= static_cast<int>(items.size())) return;
-        const MenuItemInfo& it = items[static_cast<std::size_t>(pos)];
-        UINT flags = (it.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | MF_HILITE | (system_ ? MF_SYSMENU : 0) |
-                     (mouse ? MF_MOUSESELECT : 0);
-        WORD item = static_cast<WORD>(it.id);
-        if (it.popup) {
-            flags |= MF_POPUP;
-            item = static_cast<WORD>(pos);
-        }
-        SendMessage(owner_, WM_MENUSELECT, MAKEWPARAM(item, static_cast<WORD>(flags)),
-                    reinterpret_cast<LPARAM>(menu));
-    }
-
-    void SelectBar(int pos, bool mouse = false) {
-        CancelHover();
-        barItem_ = pos;
-        Publish();
-        Announce(bar_, pos, mouse);
-    }
-
-    void Select(int pos, bool mouse = false) {
-        CancelHover();
-        open_.back().sel = pos;
-        Publish();
-        Announce(open_.back().menu, pos, mouse);
-    }
-
-    HMENU Current() const { return open_.empty() ? bar_ : open_.back().menu; }
-    int CurrentSel() const { return open_.empty() ? barItem_ : open_.back().sel; }
-
-    // Opens the popup of the selected item and selects its first item; one
-    // the pointer opens by moving leaves its items to the pointer.
-    void OpenPopup(bool mouse = false, bool selectFirst = true) {
-        CancelHover();
-        HMENU parent = Current();
-        int pos = CurrentSel();
-        HMENU popup = GetSubMenu(parent, pos);
-        if (!popup) return;
-        SendMessage(owner_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup),
-                    MAKELPARAM(static_cast<WORD>(pos), 0));
-        Push(popup);
-        Publish();
-        if (selectFirst) Move(+1, mouse);
-    }
-
-    void Move(int step, bool mouse = false) {
-        auto items = MenuItems(Current());
-        int n = static_cast<int>(items.size());
-        if (n == 0) return;
-        int at = CurrentSel();
-        for (int k = 0; k < n; ++k) {
-            at = at < 0 ? (step > 0 ? 0 : n - 1) : (at + step + n) % n;
-            if (Selectable(items[static_cast<std::size_t>(at)])) break;
-        }
-        if (open_.empty())
-            SelectBar(at, mouse);
-        else
-            Select(at, mouse);
-    }
-
-    void MoveBar(int step) {
-        bool reopen = !open_.empty();
-        PopTo(0);
-        int n = GetMenuItemCount(bar_);
-        if (n <= 0) return;
-        SelectBar((barItem_ + step + n) % n);
-        if (reopen) OpenPopup();
-    }
-
-    void Choose() {
-        auto items = MenuItems(Current());
-        int sel = CurrentSel();
-        if (sel < 0 || sel >= static_cast<int>(items.size())) return;
-        const MenuItemInfo& it = items[static_cast<std::size_t>(sel)];
-        if (it.popup) {
-            OpenPopup();
-            return;
-        }
-        if (it.state & (MF_GRAYED | MF_DISABLED)) return;
-        chosen_ = it.id;
-        hasChoice_ = true;
-        done_ = true;
-    }
-
-    void Key(BYTE vk) {
-        switch (vk) {
-        case VK_MENU:
-            altDown_ = true;
-            break;
-        case VK_F10:
-            done_ = true;
-            break;
-        case VK_ESCAPE:
-            if (open_.empty() || (system_ && open_.size() == 1)) {
-                done_ = true;
-            } else {
-                Pop();
-                if (open_.empty())
-                    SelectBar(barItem_);
-                else
-                    Select(open_.back().sel);
-            }
-            break;
-        case VK_LEFT:
-            if (system_ && open_.size() == 1) break;
-            if (open_.size() > 1) {
-                Pop();
-                Select(open_.back().sel);
-            } else {
-                MoveBar(-1);
-            }
-            break;
-        case VK_RIGHT: {
-            if (!open_.empty() && GetSubMenu(Current(), CurrentSel())) {
-                OpenPopup();
-            } else if (!system_) {
-                MoveBar(+1);
-            }
-            break;
-        }
-        case VK_UP:
-        case VK_DOWN:
-            if (open_.empty())
-                OpenPopup();
-            else
-                Move(vk == VK_DOWN ? +1 : -1);
-            break;
-        case VK_RETURN:
-            if (open_.empty())
-                OpenPopup();
-            else
-                Choose();
-            break;
-        default:
-            break;
-        }
-    }
-
-    void Letter(int letter) {
-        HMENU menu = Current();
-        int at = Match(menu, CurrentSel(), letter);
-        if (at < 0) return;
-        bool unique = CountMatches(menu, letter) == 1;
-        if (open_.empty()) {
-            SelectBar(at);
-            OpenPopup();
-            return;
-        }
-        if (at != CurrentSel()) Select(at);
-        if (unique) Choose();
-    }
-
-    void Publish() {
-        std::lock_guard<std::mutex> lk(M().mu);
-        MenuLoopState& s = M().loop;
-        s.active = !done_;
-        s.owner = owner_;
-        s.barItem = barItem_;
-        s.open.clear();
-        s.selected.clear();
-        for (const Level& l : open_) {
-            s.open.push_back(l.menu);
-            s.selected.push_back(l.sel);
-            if (l.window) M().windows[l.window] = {l.menu, l.sel};
-        }
-    }
-
-    void Finish() {
-        done_ = true;
-        PopTo(0);
-        {
-            std::lock_guard<std::mutex> lk(M().mu);
-            M().loop = MenuLoopState{};
-        }
-        if (!IsWindow(owner_)) return;
-        SendMessage(owner_, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
-        SendMessage(owner_, WM_EXITMENULOOP, FALSE, 0);
-        if (hasChoice_ && system_)
-            PostMessage(owner_, WM_SYSCOMMAND, chosen_, 0);
-        else if (hasChoice_)
-            PostMessage(owner_, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen_), 0), 0);
-    }
-
-    HWND owner_;
-    HMENU bar_;
-    int barItem_ = -1;
-    std::vector<Level> open_;
-    bool done_ = false;
-    bool altDown_ = false;
-    bool hasChoice_ = false;
-    bool system_ = false;
-    UINT chosen_ = 0;
-    // The submenu waiting for the pointer to rest: the popup window whose
-    // timer runs and the item selected when it started.
-    static constexpr UINT_PTR kHoverTimer = 1;
-    HWND hoverWindow_ = nullptr;
-    int hoverSel_ = -1;
-};
-
-}  // namespace
-
-void TrackMenuBar(HWND hwnd, int letter) {
-    HMENU bar = GetMenu(hwnd);
-    if (!bar || GetMenuItemCount(bar) <= 0) return;
-    {
-        std::lock_guard<std::mutex> lk(M().mu);
-        if (M().loop.active) return;
-        M().loop.active = true;
-    }
-    MenuLoop(hwnd, bar).Run(letter);
-}
-
-void TrackMenuBarFrom(HWND hwnd, int item) {
-    HMENU bar = GetMenu(hwnd);
-    if (!bar || item < 0 || item >= GetMenuItemCount(bar)) return;
-    {
-        std::lock_guard<std::mutex> lk(M().mu);
-        if (M().loop.active) return;
-        M().loop.active = true;
-    }
-    MenuLoop(hwnd, bar).Run(0, item);
-}
-
 }  // namespace plat
 
 namespace {
@@ -1094,29 +443,3 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
     M().systemMenus[hwnd] = made;
     return made;
 }
-
-namespace plat {
-
-void TrackSystemMenu(HWND hwnd) {
-    HMENU menu = GetSystemMenu(hwnd, FALSE);
-    if (!menu) return;
-    // What can be done to the window as it is now; there is no moving or
-    // sizing by keys.
-    const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-    const bool zoomed = (style & WS_MAXIMIZE) != 0, iconic = (style & WS_MINIMIZE) != 0;
-    EnableMenuItem(menu, SC_RESTORE, MF_BYCOMMAND | (zoomed || iconic ? MF_ENABLED : MF_GRAYED));
-    EnableMenuItem(menu, SC_MOVE, MF_BYCOMMAND | MF_GRAYED);
-    EnableMenuItem(menu, SC_SIZE, MF_BYCOMMAND | MF_GRAYED);
-    // A document window is not minimised here: it is maximised or restored.
-    const bool child = (style & WS_CHILD) != 0;
-    EnableMenuItem(menu, SC_MINIMIZE, MF_BYCOMMAND | (iconic || child ? MF_GRAYED : MF_ENABLED));
-    EnableMenuItem(menu, SC_MAXIMIZE, MF_BYCOMMAND | (zoomed ? MF_GRAYED : MF_ENABLED));
-    {
-        std::lock_guard<std::mutex> lk(M().mu);
-        if (M().loop.active) return;
-        M().loop.active = true;
-    }
-    MenuLoop(hwnd, nullptr).RunSystem(menu);
-}
-
-}  // namespace plat

@@ -73,6 +73,51 @@ TEST_F(EditTest, ShiftExtendsTheSelection) {
     EXPECT_EQ(plat::WindowText(e), "Zcdef");
 }
 
+// The edit keys as their rows bind them: Ctrl takes Home and End to the
+// ends of the text, which must win over the rows without it; Shift extends
+// from the anchor; a line break is stepped over whole; Up and Down keep the
+// column; Left and Right without Shift drop a selection at its own end.
+TEST_F(EditTest, KeysMoveTheCaretAsBound) {
+    // a b CR LF c d CR LF e f: lines start at 0, 4 and 8.
+    HWND e = Make(WC_EDIT, "ab\r\ncd\r\nef", ES_MULTILINE, 100, 160, 64);
+    struct Case {
+        DWORD anchor, caret;
+        BYTE key;
+        bool shift, ctrl;
+        DWORD wantStart, wantEnd;
+    };
+    const Case cases[] = {
+        {5, 5, VK_HOME, false, false, 4, 4},  {5, 5, VK_HOME, false, true, 0, 0},
+        {5, 5, VK_END, false, false, 6, 6},   {5, 5, VK_END, false, true, 10, 10},
+        {5, 5, VK_HOME, true, true, 0, 5},    {5, 5, VK_END, true, false, 5, 6},
+        {4, 4, VK_LEFT, false, false, 2, 2},  {2, 2, VK_RIGHT, false, false, 4, 4},
+        {4, 4, VK_LEFT, true, false, 2, 4},   {5, 5, VK_UP, false, false, 1, 1},
+        {9, 9, VK_UP, false, false, 5, 5},    {1, 1, VK_UP, false, false, 1, 1},
+        {9, 9, VK_DOWN, false, false, 9, 9},  {1, 5, VK_LEFT, false, false, 1, 1},
+        {1, 5, VK_RIGHT, false, false, 5, 5}, {1, 5, VK_LEFT, false, true, 1, 1},
+    };
+    auto hold = [](bool shift, bool ctrl) {
+        BYTE state[256];
+        GetKeyboardState(state);
+        state[VK_SHIFT] = shift ? 0x80 : 0;
+        state[VK_CONTROL] = ctrl ? 0x80 : 0;
+        SetKeyboardState(state);
+    };
+    for (const Case& c : cases) {
+        SendMessage(e, EM_SETSEL, c.anchor, c.caret);
+        hold(c.shift, c.ctrl);
+        Key(e, c.key);
+        EXPECT_EQ(Sel(e), std::make_pair(c.wantStart, c.wantEnd))
+            << "key " << int{c.key} << " from " << c.anchor << "-" << c.caret << " shift "
+            << c.shift << " ctrl " << c.ctrl;
+    }
+    hold(false, false);
+    // Delete before a line break takes the CR LF together.
+    SendMessage(e, EM_SETSEL, 2, 2);
+    Key(e, VK_DELETE);
+    EXPECT_EQ(plat::WindowText(e), "abcd\r\nef");
+}
+
 // The length limit: a typed character that does not fit is refused with a
 // beep and EN_MAXTEXT; a double-byte character never goes in half.
 TEST_F(EditTest, LimitRefusesWhatDoesNotFit) {
@@ -261,6 +306,37 @@ TEST_F(BarTest, ScrollBar) {
     EXPECT_TRUE(Notices().empty());
     Key(s, VK_UP);
     EXPECT_EQ(Notices().size(), 2u);
+}
+
+// Only the arrows of a bar's own direction scroll it; the page and end keys
+// scroll either kind.
+TEST_F(BarTest, ScrollBarKeysByDirection) {
+    HWND v = Make(WC_SCROLLBAR, "", SBS_VERT, 1012, 16, 200);
+    HWND hz = Make(WC_SCROLLBAR, "", SBS_HORZ, 1013, 200, 16);
+    struct Case {
+        HWND bar;
+        BYTE key;
+        int wantMessage;  // 0: nothing sent
+        WORD wantCode;
+    };
+    const int kV = static_cast<int>(WM_VSCROLL), kH = static_cast<int>(WM_HSCROLL);
+    const Case cases[] = {
+        {v, VK_UP, kV, SB_LINEUP},        {v, VK_LEFT, 0, 0},
+        {v, VK_RIGHT, 0, 0},              {v, VK_NEXT, kV, SB_PAGEDOWN},
+        {v, VK_END, kV, SB_BOTTOM},       {hz, VK_RIGHT, kH, SB_LINERIGHT},
+        {hz, VK_LEFT, kH, SB_LINELEFT},   {hz, VK_DOWN, 0, 0},
+        {hz, VK_PRIOR, kH, SB_PAGEUP},    {hz, VK_HOME, kH, SB_TOP},
+        {hz, VK_RETURN, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Notices();
+        Key(c.bar, c.key);
+        const std::vector<Notice> want =
+            c.wantMessage ? std::vector<Notice>{{c.wantMessage, c.wantCode},
+                                                {c.wantMessage, SB_ENDSCROLL}}
+                          : std::vector<Notice>{};
+        EXPECT_EQ(Notices(), want) << "key " << int{c.key} << (c.bar == v ? " vertical" : " horizontal");
+    }
 }
 
 TEST_F(BarTest, ProgressSteps) {
