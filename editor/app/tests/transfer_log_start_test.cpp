@@ -19,16 +19,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kStartFiles[] = {"tf.dat",       "nab.dat",     "KAN.dat",      "btf.dat",     "dosvkey.dat",
+const char* const kTransferLogStartFiles[] = {"tf.dat",       "nab.dat",     "KAN.dat",      "btf.dat",     "dosvkey.dat",
                                    "neckey.dat",   "roomaji.dat", "OrgKMap.Dat",  "KANJIYOM.TXT", "6TENYOM.TXT",
                                    "6TENFYOM.TXT", "8TENYOM.TXT", "8TENFYOM.TXT", "karvoice.dat"};
-const char kMachineKey[] = "SOFTWARE\\ゾルテック（株）\\ドルフェ for Windows\\1.00.000";
+const char kDebugSwitchKey[] = "SOFTWARE\\ゾルテック（株）\\ドルフェ for Windows\\1.00.000";
 
 class TransferLogStart : public AppFolders {
 protected:
     void SetUp() override {
         AppFolders::SetUp();
-        for (const char* f : kStartFiles) {
+        for (const char* f : kTransferLogStartFiles) {
             const fs::path from = fs::path(TAV_STAGE_DIR) / f;
             if (fs::exists(from)) fs::copy_file(from, fs::path(root_) / "prog" / f);
         }
@@ -67,9 +67,9 @@ TEST_F(TransferLogStart, TheLogFollowsTheDebugSwitch) {
         SCOPED_TRACE(c.value ? c.value : "none");
         // A log left on by something before must not stay on.
         SetTransferLog(true);
-        plat::RegDeleteKey(plat::RegRoot::LocalMachine, kMachineKey);
+        plat::RegDeleteKey(plat::RegRoot::LocalMachine, kDebugSwitchKey);
         if (c.value) {
-            ASSERT_TRUE(plat::RegSetString(plat::RegRoot::LocalMachine, kMachineKey, "iQorDebug", c.value));
+            ASSERT_TRUE(plat::RegSetString(plat::RegRoot::LocalMachine, kDebugSwitchKey, "iQorDebug", c.value));
         }
         EXPECT_EQ(LogOnWhileRunning(), c.on);
     }
