@@ -119,9 +119,13 @@ void CPrinterSelectDlg::ShowPrinterInfo(int row) {
     // service may list its printers in another order now.
     const bool known = row >= 0 && row < static_cast<int>(m_Printers.size());
     if (known) {
+        // Printers of one name are told apart by their order among them.
+        const std::string& name = m_Printers[row].name;
+        int nth = 0;
+        for (int i = 0; i < row; ++i) nth += m_Printers[i].name == name ? 1 : 0;
         if (auto fresh = plat::EnumPrinters()) {
             for (const plat::PrinterInfo& p : *fresh) {
-                if (p.name != m_Printers[row].name) continue;
+                if (p.name != name || nth-- > 0) continue;
                 m_Printers[row] = p;
                 break;
             }

@@ -79,8 +79,11 @@ void CPrintPreviewWnd::ShowPage(unsigned page) {
     char text[48];
     std::snprintf(text, sizeof text, "%u / %u", m_nPage, m_nTotal);
     ::SetWindowText(::GetDlgItem(m_hWnd, IDC_PREVIEW_PAGE), text);
+    HWND had = ::GetFocus();
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_PREVIEW_NEXT), m_nPage < m_nTotal);
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_PREVIEW_PREV), m_nPage > 1);
+    // A button that is switched off passes the focus on to the next one.
+    if (had && ::GetParent(had) == m_hWnd && !::IsWindowEnabled(had)) MoveFocus(1, had);
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
@@ -113,15 +116,30 @@ BOOL CPrintPreviewWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CWnd::OnCommand(wParam, lParam);
 }
 
-void CPrintPreviewWnd::MoveFocus(int step) {
+void CPrintPreviewWnd::MoveFocus(int step, HWND from) {
     std::vector<HWND> buttons;
     for (const PreviewButton& b : kButtons) {
         HWND h = ::GetDlgItem(m_hWnd, b.id);
         if (h && ::IsWindowEnabled(h)) buttons.push_back(h);
     }
     if (buttons.empty()) return;
-    auto at = std::find(buttons.begin(), buttons.end(), ::GetFocus());
-    int index = at == buttons.end() ? 0 : static_cast<int>(at - buttons.begin()) + step;
+    // The focus may have stood on a button just switched off: the walk
+    // starts from its place among all the buttons.
+    HWND focus = from ? from : ::GetFocus();
+    int index = 0;
+    if (auto at = std::find(buttons.begin(), buttons.end(), focus); at != buttons.end()) {
+        index = static_cast<int>(at - buttons.begin()) + step;
+    } else {
+        int place = -1;
+        for (int i = 0; i < 4; ++i)
+            if (::GetDlgItem(m_hWnd, kButtons[i].id) == focus) place = i;
+        index = 0;
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            if (::GetDlgCtrlID(buttons[i]) > (place >= 0 ? kButtons[place].id : 0)) {
+                index = static_cast<int>(i);
+                break;
+            }
+    }
     const int n = static_cast<int>(buttons.size());
     index = ((index % n) + n) % n;
     ::SetFocus(buttons[static_cast<std::size_t>(index)]);

@@ -37,7 +37,7 @@ protected:
 
 private:
     void Press(int id);
-    void MoveFocus(int step);
+    void MoveFocus(int step, HWND from = nullptr);
     void DrawPage(HDC dc);
 
     CTavView* m_pView;

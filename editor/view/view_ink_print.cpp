@@ -20,7 +20,10 @@
 #include "editor/view/view_dialog_runner.h"
 #include "platform/afx/dc.h"
 
+namespace tav_range {
 int Box(const char* text, const char* caption, UINT type, const char* spoken, const char* braille);
+}
+using tav_range::Box;
 
 namespace {
 

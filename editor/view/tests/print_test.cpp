@@ -155,12 +155,14 @@ TEST_F(PrintDesk, StopTheJobAndItSaysSo) {
     Ui([&] { view_->OnFileTenjiPrint(); });
     ASSERT_EQ(ActiveTitle(), "点字印刷中");
     desk_->PressKey(VK_ESCAPE);
-    ASSERT_TRUE(RunJob());
     auto box = desk_->MessageBoxShown();
     ASSERT_TRUE(box.has_value());
     EXPECT_EQ(box->text, "印刷を中止しました");
     EXPECT_EQ(box->caption, "点字印刷");
     desk_->AnswerMessageBox(IDOK);
+    ASSERT_TRUE(RunJob());
+    // Nothing of the stopped job was printed.
+    EXPECT_TRUE(SpoolFiles(".prn").empty());
 }
 
 // The option menu: a model without the side choice has six items with the
@@ -214,7 +216,7 @@ TEST_F(PrintDesk, SideMenusStoreTheSideModeOfTheModel) {
     } cases[] = {
         {"BPW32, 24 lines", 10, 24, 0, 1, {"&1:片面", "&2:両面"}, 0, 3},
         {"DOG-Pro, 17 lines", 27, 17, 0, 0, {"&1:両面同時", "&2:両面表", "&3:両面裏", "&4:両面連続", "&5:片面"}, 4, 4},
-        {"ESA600, any item", 24, 22, 0, 2, {"&1:両面同時", "&2:両面表", "&3:両面裏", "&4:両面連続", "&5:片面"}, 0, 4},
+        {"ESA600, no side item", 24, 22, 0, -1, {}, 0, 4},
         {"BP1D-J, 36 lines", 2, 36, 3, 0, {"&1:片面奇数", "&2:片面偶数", "&3:片面連続"}, 2, 1},
         {"BP1D-J, 18 lines", 2, 18, 2, 3, {"&1:片面", "&2:両面表", "&3:両面裏", "&4:両面連続"}, 2, 3},
     };
@@ -226,7 +228,8 @@ TEST_F(PrintDesk, SideMenusStoreTheSideModeOfTheModel) {
             view_->m_nTPrintSides = c.stored;
         });
         const int sideItem = 5;
-        Answer({sideItem, c.pick, 0});
+        if (c.pick >= 0) Answer({sideItem, c.pick, 0});
+        else Answer({0});
         int answer = 0;
         unsigned side = 99;
         Ui([&] {
@@ -234,6 +237,13 @@ TEST_F(PrintDesk, SideMenusStoreTheSideModeOfTheModel) {
             side = view_->m_nTPrintSides;
         });
         EXPECT_EQ(answer, 1);
+        EXPECT_EQ(side, c.side);
+        if (c.pick < 0) {
+            // The model has no side item; whatever was stored it prints both sides at once.
+            ASSERT_EQ(seen_.size(), 1u);
+            EXPECT_EQ(seen_[0].labels.size(), 6u);
+            continue;
+        }
         ASSERT_EQ(seen_.size(), 3u);
         EXPECT_EQ(seen_[1].caption, "印刷面");
         EXPECT_EQ(seen_[1].labels, c.labels);
@@ -284,15 +294,14 @@ TEST_F(PrintDesk, InkPrintingPassesForCopiesAndBothSides) {
     }
     const std::vector<std::string> jobs = SpoolFiles(".pdf");
     ASSERT_EQ(jobs.size(), 4u);
+    // The page count of each job as its page tree says it.
     auto pages = [](const std::string& pdf) {
-        int n = 0;
-        for (std::size_t at = pdf.find("/Type /Page\n"); at != std::string::npos; at = pdf.find("/Type /Page\n", at + 1))
-            ++n;
-        return n;
+        const std::size_t at = pdf.find("/Count ");
+        return at == std::string::npos ? -1 : std::atoi(pdf.c_str() + at + 7);
     };
-    EXPECT_EQ(jobs[0].rfind("%PDF", 0), 0u);
-    int counts[4] = {pages(jobs[0]), pages(jobs[1]), pages(jobs[2]), pages(jobs[3])};
-    EXPECT_EQ(counts[0] + counts[1] + counts[2] + counts[3], 6);
+    for (const std::string& job : jobs) EXPECT_EQ(job.rfind("%PDF", 0), 0u);
+    EXPECT_EQ((std::vector<int>{pages(jobs[0]), pages(jobs[1]), pages(jobs[2]), pages(jobs[3])}),
+              (std::vector<int>{2, 2, 1, 1}));
     int passes = -1;
     Ui([&] { passes = view_->m_nPrintPasses; });
     EXPECT_EQ(passes, 0);
@@ -324,17 +333,22 @@ TEST_F(PrintDesk, PreviewWorkedByKeys) {
     EXPECT_EQ(desk_->Text(page), "1 / 2");
     EXPECT_EQ(GetDlgCtrlID(desk_->Focus()), IDC_PREVIEW_PRINT);
     desk_->Advance(300);
-    const std::string said = Joined();
-    EXPECT_NE(said.find("ｲﾝｻﾂ"), std::string::npos) << said;
+    std::string said;
+    for (char c : Joined())
+        if (c != '|') said += c;
+    EXPECT_EQ(said.rfind("ﾃﾝｼﾞ ｲﾝｻﾂ ﾌﾟﾚﾋﾞｭｰ  ｲﾝｻﾂ  ", 0), 0u) << said;  // then the letter p
     desk_->PressKey(VK_TAB);
     EXPECT_EQ(GetDlgCtrlID(desk_->Focus()), IDC_PREVIEW_NEXT);
     desk_->PressKey(VK_RETURN);
     EXPECT_EQ(desk_->Text(page), "2 / 2");
+    // On the last page the focus passes on from the switched-off button.
+    EXPECT_EQ(GetDlgCtrlID(desk_->Focus()), IDC_PREVIEW_PREV);
     desk_->PressKey(VK_PRIOR);
     EXPECT_EQ(desk_->Text(page), "1 / 2");
+    EXPECT_EQ(GetDlgCtrlID(desk_->Focus()), IDC_PREVIEW_CLOSE);
     // A space chord of the display moves the focus in the preview.
     Ui([&] { view_->PostMessage(WM_VIEW_PIN_DOTS, 0x40, 0); });
-    EXPECT_EQ(GetDlgCtrlID(desk_->Focus()), IDC_PREVIEW_PREV);
+    EXPECT_EQ(GetDlgCtrlID(desk_->Focus()), IDC_PREVIEW_PRINT);
     desk_->PressKey(VK_ESCAPE);
     desk_->OnUi([&] {
         preview = view_->m_pPreview;
