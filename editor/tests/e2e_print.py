@@ -88,6 +88,16 @@ def main():
         want = b"AB\r\nC\x0c" + b"D\r\n\x0c"
         if got != want:
             fail("the job's bytes are %s, the model's %s" % (got.hex(" "), want.hex(" ")))
+        # The typed document is saved, so that the editor ends without asking.
+        doc = os.path.join(work, "printed.kq")
+        key(env, "alt+f", 0.5)
+        key(env, "s", 1.0)
+        xdotool(env, "type", "--delay", "60", "printed.kq")
+        key(env, "Return", 0.3)
+        deadline = time.time() + 20
+        while time.time() < deadline and not os.path.exists(doc):
+            time.sleep(0.2)
+        time.sleep(0.5)
         exit_editor(env, editor)
         print("ok: printed %s" % got.hex(" "))
         return 0
