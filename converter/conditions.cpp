@@ -115,6 +115,7 @@ void LoadConditions(int sourceIndex, int destIndex, ConversionConditions* record
 void StoreConditions(int sourceIndex, int destIndex, const ConversionConditions* record) {
     const int a = FormatFamily(sourceIndex), b = FormatFamily(destIndex);
     if (a < 0 || b < 0 || !record) return;
+    if (!CreateConditionsFile(1) && !CreateConditionsFile(0)) return;
     std::optional<std::string> file = ReadOwnFile();
     if (!file) return;
     ConversionConditions stored = *record;

@@ -75,7 +75,8 @@ int CreateConditionsFile(int testOnly);
 // neither used nor written into: the record stays as the caller prepared it.
 void LoadConditions(int sourceIndex, int destIndex, ConversionConditions* record);
 // Write the record into its pair's slot (its first 16 bytes stored as zero),
-// the other slots unchanged; the file is replaced only once rewritten whole.
+// the other slots unchanged, creating the file when it is missing; the file
+// is replaced only once rewritten whole.
 void StoreConditions(int sourceIndex, int destIndex, const ConversionConditions* record);
 
 // ---- Condition dialogs --------------------------------------------------------------

@@ -359,8 +359,9 @@ bool ReadBackLines(CTenjiBuffer& doc, const std::string& lines, int lineBytes,
 }
 
 bool SaveTargetDocument(CTenjiBuffer& doc, int destIndex, const std::string& destPath,
-                        ConversionConditions& record, bool renumber, std::string& error) {
-    if (renumber) RenumberPages(&doc, &record, true);
+                        ConversionConditions& record, Renumbering renumber, std::string& error) {
+    if (renumber != Renumbering::None)
+        RenumberPages(&doc, &record, renumber == Renumbering::BrailleDigits);
     // The cursor on page 1, below its page-number line.
     doc.m_Lines.Top();
     doc.m_nPage = 1;

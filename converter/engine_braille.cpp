@@ -195,7 +195,11 @@ int ConvertBrailleSource(EngineHost& host, int sourceIndex, const std::string& s
         layout.pageLine = record.PageNumbers() == 1 ? 1 : 0;
     }
     doc->ApplySettings(layout, true);
-    if (!doc->LoadFile(sourcePath, 0, ReaderFormatID(GetEngineFormatID(sourceIndex))))
+    std::string head;
+    if (ByteReader start; start.Open(sourcePath))
+        for (int b = 0; head.size() < kReaderHeadBytes && (b = start.Get()) >= 0;)
+            head += static_cast<char>(b);
+    if (!doc->LoadFile(sourcePath, 0, ReaderFormatID(GetEngineFormatID(sourceIndex), head)))
         return error = sourcePath + "の読み込みに失敗しました。", 0;
     // The page reader takes every page's first row for its number; the
     // source layout says whether the file has them.
@@ -211,7 +215,7 @@ int ConvertBrailleSource(EngineHost& host, int sourceIndex, const std::string& s
         if (docSource && !SelectPageRange(&range, doc.get(), &record, sourcePath, error)) return 0;
         result = DocumentToText(host, *doc, destIndex, sourcePath, destPath, record, error);
     } else {
-        bool renumber = false;
+        Renumbering renumber = Renumbering::None;
         if (docSource && to == kFamilyBrailleDoc) {
             if (!severalFiles) {
                 if (!SelectPageRange(&range, doc.get(), &record, sourcePath, error)) return 0;
@@ -221,7 +225,7 @@ int ConvertBrailleSource(EngineHost& host, int sourceIndex, const std::string& s
             if (!SelectPageRange(&range, doc.get(), &record, sourcePath, error)) return 0;
         } else if (to == kFamilyBrailleDoc) {
             ApplyConditionsToDocument(doc.get(), &record);
-            renumber = true;
+            renumber = Renumbering::BrailleDigits;
         }
         result = SaveTargetDocument(*doc, destIndex, destPath, record, renumber, error) ? 1 : 0;
     }

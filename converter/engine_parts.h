@@ -102,12 +102,19 @@ DocumentPtr NewTargetDocument(int destIndex, ConversionConditions& record, std::
 bool ReadBackLines(CTenjiBuffer& doc, const std::string& lines, int lineBytes,
                    const std::vector<std::size_t>& joins, std::string& error);
 
+// How a saved document's pages are numbered from the record's first number.
+enum class Renumbering {
+    None,           // the numbers stay as they are
+    PlainDigits,    // in digits as text
+    BrailleDigits,  // in braille digit cells
+};
+
 // Saves the document as the destination: page numbers from the record's
-// first number (when `renumber`), the cursor on page 1, the Braille Lite
-// block count, the destination's format. The writer replaces the destination
-// only when the whole file is written.
+// first number, the cursor on page 1, the Braille Lite block count, the
+// destination's format. The writer replaces the destination only when the
+// whole file is written.
 bool SaveTargetDocument(CTenjiBuffer& doc, int destIndex, const std::string& destPath,
-                        ConversionConditions& record, bool renumber, std::string& error);
+                        ConversionConditions& record, Renumbering renumber, std::string& error);
 
 // Starts a run: the progress box opens and the running flag is set.
 void StartRun(EngineHost& host);

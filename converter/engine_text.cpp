@@ -7,6 +7,9 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "converter/engine_parts.h"
 #include "converter/lom_formats.h"
@@ -186,11 +189,44 @@ bool LastLineOpen(const std::string& lines, int bytes) {
     return true;
 }
 
-std::string CountNotice(const std::string& sourcePath, int lines, int firstLine, const char* what) {
-    char text[512];
-    std::snprintf(text, sizeof text, "の%d行(最初は%d行目)は%s", lines, firstLine, what);
-    return sourcePath + text;
-}
+// The lines a run could not convert as it should, for the notice that tells
+// the user which they are: each by its number and its start.
+class MissedLines {
+  public:
+    // A line parted into pieces counts once.
+    void Add(int line, std::string_view sjisText) {
+        if (line == last_) return;
+        last_ = line;
+        ++count_;
+        if (shown_.size() >= kShown) return;
+        std::string head = ProgressHead(sjisText);
+        if (head.size() < sjisText.size()) head += "…";
+        shown_.emplace_back(line, std::move(head));
+    }
+    bool Empty() const { return count_ == 0; }
+    // "<source>の次の2行は<what>" and a line for each: "5行目: <its start>";
+    // past the first ten only their count.
+    std::string Notice(const std::string& sourcePath, const char* what) const {
+        char text[128];
+        std::snprintf(text, sizeof text, "の次の%d行は", count_);
+        std::string notice = sourcePath + text + what;
+        for (const auto& [line, head] : shown_) {
+            std::snprintf(text, sizeof text, "\n%d行目: ", line);
+            notice += text + head;
+        }
+        if (count_ > static_cast<int>(shown_.size())) {
+            std::snprintf(text, sizeof text, "\nほか%d行", count_ - static_cast<int>(shown_.size()));
+            notice += text;
+        }
+        return notice;
+    }
+
+  private:
+    static constexpr std::size_t kShown = 10;
+    int count_ = 0;
+    int last_ = 0;
+    std::vector<std::pair<int, std::string>> shown_;
+};
 
 // The braille lines of a text source on their way into a document: parked
 // in a work file line by line, with the lines a parting left open.
@@ -222,9 +258,14 @@ struct ParkedLines {
         if (!work.ReadAll(&all)) return error = "変換作業ファイルのオープンに失敗しました", 0;
         work.Remove();
         if (!ReadBackLines(doc, all, lineBytes, joins, error)) return 0;
-        const bool renumber =
-            !((destIndex == kIndexKq || destIndex == kIndexKq2) && record.CharForm() != 0);
-        return SaveTargetDocument(doc, destIndex, destPath, record, renumber, error) ? 1 : 0;
+        // The native formats shown as kana carry their page numbers as text.
+        const bool kanaShown =
+            (destIndex == kIndexKq || destIndex == kIndexKq2) && record.CharForm() != 0;
+        return SaveTargetDocument(doc, destIndex, destPath, record,
+                                  kanaShown ? Renumbering::PlainDigits : Renumbering::BrailleDigits,
+                                  error)
+                   ? 1
+                   : 0;
     }
 };
 
@@ -329,7 +370,8 @@ int ConvertKanjiTextSource(EngineHost& host, int destIndex, const std::string& s
     std::u16string carry, line, text;
     std::string lines;
     std::vector<std::size_t> pieceJoins;
-    int sourceLines = 0, lineNumber = 1, unread = 0, firstUnread = 0;
+    int sourceLines = 0, lineNumber = 1;
+    MissedLines unread;
     bool finished = false, failed = false, previousPageEnd = false;
     std::uint32_t bmData = 0;
     int bmLines = 0, bmPages = 1, bmCounter = 1;
@@ -360,9 +402,10 @@ int ConvertKanjiTextSource(EngineHost& host, int destIndex, const std::string& s
             }
             if (ravkel->LastReadingResult() == 0 && params.pszReading) {
                 text = params.pszReading;
-            } else if (unread++ == 0) {
-                // The line goes on as it is: its kana and letters still come out.
-                firstUnread = thisLine;
+            } else {
+                // The line goes on as it is: its kana and letters still come
+                // out, and the notice names it for the user to see to.
+                unread.Add(thisLine, ProgressText(line));
             }
             if (record.Alnum() == 1 || record.CharForm() >= 4)
                 ReadingToFullWidth(text, record.CharForm() - 3, 1);
@@ -457,9 +500,9 @@ int ConvertKanjiTextSource(EngineHost& host, int destIndex, const std::string& s
     } else if (!parked.Save(*doc, maker.LineBytes(), destIndex, destPath, record, error)) {
         return 0;
     }
-    if (unread > 0)
-        host.Notice(CountNotice(sourcePath, unread, firstUnread,
-                                "読みに変換できなかったため、元の文字のまま変換しました。"));
+    if (!unread.Empty())
+        host.Notice(
+            unread.Notice(sourcePath, "読みに変換できなかったため、元の文字のまま変換しました。"));
     return 1;
 }
 
@@ -538,14 +581,16 @@ int ConvertKanaTextSource(EngineHost& host, int destIndex, const std::string& so
     if (!work.Create("LOM$ATOK")) return error = "変換作業ファイルの作成に失敗しました", 0;
     StartRun(host);
     std::vector<char> kanji;
-    int lineNumber = 0, unconverted = 0, firstUnconverted = 0;
+    int lineNumber = 1;
+    MissedLines unconverted;
     bool failed = false;
     while (!finished) {
         host.PumpMessage();
         if (!host.m_bRunning) break;
         const LineEnd end = ReadKanaLine(source, line, finished);
         if (end == LineEnd::Eof && line.empty()) break;
-        if (end != LineEnd::None) ++lineNumber;
+        const int thisLine = lineNumber;
+        if (end == LineEnd::Feed || end == LineEnd::FormFeed) ++lineNumber;
         std::string text;
         if (!line.empty()) {
             kanji.assign(std::max<std::size_t>(DurvinKanjiRoom(line.size()), 4096), '\0');
@@ -557,7 +602,7 @@ int ConvertKanaTextSource(EngineHost& host, int destIndex, const std::string& so
             } else {
                 // The kana stay rather than the line being lost.
                 text = line;
-                if (unconverted++ == 0) firstUnconverted = lineNumber;
+                unconverted.Add(thisLine, line);
             }
         }
         if (end == LineEnd::Feed) text += "\n";
@@ -574,9 +619,9 @@ int ConvertKanaTextSource(EngineHost& host, int destIndex, const std::string& so
     if (source.Failed()) return error = sourcePath + "の漢字変換処理に失敗しました。", 0;
     if (!work.ReplaceDestination(destPath))
         return error = destPath + "の書き込みに失敗しました。", 0;
-    if (unconverted > 0)
-        host.Notice(CountNotice(sourcePath, unconverted, firstUnconverted,
-                                "漢字に変換できなかったため、かなのまま書き込みました。"));
+    if (!unconverted.Empty())
+        host.Notice(unconverted.Notice(sourcePath,
+                                       "漢字に変換できなかったため、かなのまま書き込みました。"));
     return 1;
 }
 

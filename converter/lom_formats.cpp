@@ -84,9 +84,20 @@ int GetEngineFormatID(int index) {
     return LomFormatID(std::string("Lom.") + std::string(DefaultExtension(index)));
 }
 
-int ReaderFormatID(int engineId) {
+bool HasPageImageHeader(std::string_view head) {
+    constexpr std::size_t kDigitsAt = 504, kHeaderEnd = 512;
+    if (head.size() < kReaderHeadBytes) return false;
+    if (head.substr(0, kDigitsAt).find_first_of("\r\n\f") != std::string_view::npos) return false;
+    for (std::size_t i = kDigitsAt; i < kHeaderEnd; ++i)
+        if (head[i] < '0' || head[i] > '9') return false;
+    return head.substr(kHeaderEnd, 2) == "\r\n";
+}
+
+int ReaderFormatID(int engineId, std::string_view head) {
     if (engineId == kFormatBrl) return kFormatTxn;
-    if (engineId == kFormatBrf) return kFormatNb;
+    // The converter writes formatted NABCC with the header of BSE page
+    // images; other programs write it bare, pages ended by form feeds.
+    if (engineId == kFormatBrf) return HasPageImageHeader(head) ? kFormatBse : kFormatNb;
     return engineId;
 }
 

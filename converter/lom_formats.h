@@ -4,6 +4,7 @@
 // multi-byte aware search the engine splits long lines with.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -51,10 +52,20 @@ int LomFormatID(std::string_view path);
 // "Lom." plus the index's default extension; -1 outside 1-13.
 int GetEngineFormatID(int index);
 
-// The document core's reader for a format id: BRL and BRF have none of their
-// own, so a NABCC file is read as NABCC text and a formatted NABCC file as
-// NABCC pages ended by form feeds.
-int ReaderFormatID(int engineId);
+// Bytes of a file's start that ReaderFormatID looks at.
+constexpr std::size_t kReaderHeadBytes = 514;
+
+// The document core's reader for a format id, given the first bytes of the
+// file (`head`): BRL and BRF have none of their own, so a NABCC file is read
+// as NABCC text, and a formatted NABCC file as NABCC pages ended by form
+// feeds, or, when it starts with the header the converter writes it with, as
+// the page images of that header's layout.
+int ReaderFormatID(int engineId, std::string_view head);
+
+// Whether `head` starts with the 512-byte header of NABCC page images: no
+// row of text in it, the page count, cells and lines as eight digits at its
+// end, then CR LF.
+bool HasPageImageHeader(std::string_view head);
 
 // Byte position of the last occurrence of `part` in the Shift-JIS `text`,
 // never matching from the trail byte of a two-byte character; -1 when either

@@ -264,4 +264,8 @@ int GetSefarinPath(std::string* path) {
     return static_cast<int>(found.size());
 }
 
+int ConstantOperation1(std::int32_t) { return -1; }
+int ConstantOperation2(std::int32_t) { return -1; }
+int ConstantOperation3(std::int32_t) { return -1; }
+
 }  // namespace lom

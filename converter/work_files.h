@@ -3,6 +3,7 @@
 // converter carries.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -58,5 +59,12 @@ void TextToNabcc(CBrStr& converter, std::string_view text, std::string* output);
 // The file of the loaded outside braille converter module "Sefarin", else the
 // program itself; the length written.
 int GetSefarinPath(std::string* path);
+
+// Three operations of the document core that the converter's copy keeps with
+// nothing behind them: each takes one 32-bit value and answers -1 whatever
+// it is, so that a caller of the editor's core meets no missing entry.
+int ConstantOperation1(std::int32_t value);
+int ConstantOperation2(std::int32_t value);
+int ConstantOperation3(std::int32_t value);
 
 }  // namespace lom

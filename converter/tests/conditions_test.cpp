@@ -92,6 +92,21 @@ TEST(ConditionsFile, StoringOnePairLeavesTheOthersAndNeverTheRunFields) {
     EXPECT_EQ(loaded.firstPage, 0);
 }
 
+// Storing with no file yet makes it first, as loading does: the choices of
+// a first run are kept.
+TEST(ConditionsFile, StoringWithoutAFileCreatesIt) {
+    fs::remove(ConditionsFilePath());
+    ConversionConditions r;
+    r.Cells() = 30;
+    StoreConditions(0, 8, &r);  // kanji-kana text → braille text: slot (0, 2)
+    const std::string file = FileBytes();
+    ASSERT_EQ(file.size(), kConditionsFileSize);
+    EXPECT_EQ(plat::GetU32(reinterpret_cast<const std::uint8_t*>(file.data()) + 32 + 2 * 136 + 16), 30u);
+    ConversionConditions loaded;
+    LoadConditions(0, 10, &loaded);  // Braille Lite is braille text too
+    EXPECT_EQ(loaded.Cells(), 30);
+}
+
 // A file whose header is not the converter's own, its record table above
 // all, is read nowhere and written nowhere: offsets an outside file chose
 // would steer where the converter reads and writes.

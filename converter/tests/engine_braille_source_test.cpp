@@ -165,6 +165,40 @@ TEST_F(EngineDesk, NabccSourcesAreRead) {
               reinterpret_cast<const char*>(u8"ｱｲｳ\nｴ\nｲ"));
 }
 
+// A formatted NABCC file the converter wrote starts with its 512-byte
+// header (blanks, then the page count, cells and lines, CR LF); read back,
+// the header is the file's layout and none of it becomes text.
+TEST_F(EngineDesk, AFormattedNabccFileWithItsHeaderReadsBack) {
+    const std::string kana = Path("in.kan");
+    WriteBytes(kana, "\xB1\xB2\xB3\r\n\xB4\r\n");  // ｱｲｳ, ｴ
+    // 20 cells and 4 lines a page, with page numbers.
+    ASSERT_EQ(Run(7, kana, 9, Path("mid.brf"), Layout(20, 4, 1)), 1) << Utf8OfSjis(error_);
+    const std::string brf = ReadBytes(Path("mid.brf"));
+    ASSERT_GT(brf.size(), 514u);
+    ASSERT_EQ(brf.substr(504, 10), "00012004\r\n");
+    // The source layout the conditions give is not the file's: the header's wins.
+    lom::ConversionConditions r = Layout(32, 18, 1);
+    r.SourceCells() = 32;
+    r.SourceLines() = 18;
+    r.SourcePageNumbers() = 1;
+    ASSERT_EQ(Run(9, Path("mid.brf"), 1, Path("back.kq"), r), 1) << Utf8OfSjis(error_);
+    std::vector<std::string> got;
+    for (const std::string& t : TextLines(LoadDocument(Path("back.kq")))) got.push_back(Hex(Strip(t)));
+    EXPECT_EQ(got, (std::vector<std::string>{Hex(kAiu), Hex(kE)}));
+    // A file whose first bytes only look like such a header in part is read
+    // as it stands: rows of NABCC before the digits make it no header.
+    std::string lookalike = "ABC\r\n" + std::string(498, ' ') + "00010818\r\nF\r\n";
+    WriteBytes(Path("look.brf"), lookalike);
+    r = Layout(32, 64, 0);
+    r.SourceCells() = 32;
+    r.SourceLines() = 64;
+    r.SourcePageNumbers() = 0;
+    ASSERT_EQ(Run(9, Path("look.brf"), 1, Path("look.kq"), r), 1) << Utf8OfSjis(error_);
+    const std::vector<std::string> look = TextLines(LoadDocument(Path("look.kq")));
+    ASSERT_FALSE(look.empty());
+    EXPECT_EQ(Hex(Strip(look[0])), Hex(kAiu)) << "the first row is text";
+}
+
 TEST_F(EngineDesk, BrailleTextBecomesADocumentNumberedFromTheFirstPage) {
     const std::string source = Path("in.brl");
     WriteBytes(source, "ABC\r\n\fF\r\n");
@@ -180,6 +214,50 @@ TEST_F(EngineDesk, BrailleTextBecomesADocumentNumberedFromTheFirstPage) {
     ASSERT_EQ(numbers.size(), 2u);
     EXPECT_EQ(numbers[0], Hex(kSeven + "\r"));
     EXPECT_EQ(numbers[1], Hex(kEight + "\r"));
+}
+
+// The native formats shown as kana number their pages in plain digits: the
+// first page number holds there too, only the digits differ.
+TEST_F(EngineDesk, KanaShownDocumentsAreNumberedFromTheFirstPageInPlainDigits) {
+    // ｱ, a page break, ｲ: as kana text, and as kanji-kana text read as the same kana.
+    WriteBytes(Path("pages.kan"), "\xB1\r\n\f\xB2\r\n");
+    WriteBytes(Path("pages.txt"), Utf16File(u8"あ\r\n\fい\r\n"));
+    struct Case {
+        int from;
+        int to;
+        const char* name;
+        int form;
+        std::vector<std::string> want;  // the ends of the page-number lines
+    };
+    // The number sign ⠼ (FC), then the number: 5 and 6 as text, or as the
+    // braille digits ⠑ (91) and ⠋ (8B).
+    const std::vector<std::string> plain = {"FC 35 0D", "FC 36 0D"};
+    const std::vector<std::string> braille = {"FC 91 0D", "FC 8B 0D"};
+    const Case cases[] = {
+        {7, 1, "pages.kq", 1, plain},
+        {7, 1, "pages.kq", 2, plain},
+        {7, 1, "pages.kq", 0, braille},
+        {7, 2, "pages.kq2", 2, plain},
+        {7, 2, "pages.kq2", 0, braille},
+        {0, 1, "kanji.kq", 1, plain},
+        {0, 2, "kanji.kq2", 0, braille},
+        // Only the two native formats show kana: any other document has
+        // braille digits whatever the record's character form.
+        {7, 5, "pages.bse", 1, braille},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " form " + std::to_string(c.form));
+        lom::ConversionConditions r = Layout(32, 18, 1);
+        r.FirstPageNumber() = 5;
+        r.CharForm() = c.form;
+        ASSERT_EQ(Run(c.from, Path(c.from == 0 ? "pages.txt" : "pages.kan"), c.to, Path(c.name), r), 1)
+            << Utf8OfSjis(error_);
+        std::vector<std::string> numbers;
+        for (const auto& l : LoadDocument(Path(c.name)))
+            if ((l.flags & 0xE0) == 0x40)
+                numbers.push_back(Hex(l.text.substr(l.text.size() >= 3 ? l.text.size() - 3 : 0)));
+        EXPECT_EQ(numbers, c.want);
+    }
 }
 
 TEST_F(EngineDesk, AnEightDotNoteTakerFileComesBackAsText) {

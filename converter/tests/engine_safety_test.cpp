@@ -123,9 +123,33 @@ TEST_F(EngineDesk, ALineTheReadingLibraryCannotReadIsKeptAndReported) {
     EXPECT_EQ(Hex(Strip(text[1])), Hex(kUe));
     EXPECT_EQ(Hex(text[2]), Hex(kO + "\r"));
     ASSERT_EQ(host_.notices.size(), 1u);
-    EXPECT_EQ(
-        host_.notices[0],
-        source + "の1行(最初は2行目)は読みに変換できなかったため、元の文字のまま変換しました。");
+    EXPECT_EQ(host_.notices[0], source +
+                                    "の次の1行は読みに変換できなかったため、元の文字のまま変換しまし"
+                                    "た。\n2行目: " + Sjis(u8"ｳ〓ｴ"));
+}
+
+// The notice names every line left unread, so the user can find what the
+// braille lacks: its number and its start, cut at a whole character; past
+// ten lines only their count.
+TEST_F(EngineDesk, TheNoticeNamesTheLinesLeftUnread) {
+    InstallFake(LOM_FAKE_RAVKEL, "ravkel.so");
+    const std::string source = Path("many.txt");
+    // Line 1: ｱ and twenty 〓, 41 bytes; the first 32 end inside the 16th 〓.
+    std::u8string text = u8"ｱ";
+    for (int i = 0; i < 20; ++i) text += u8"〓";
+    text += u8"\r\n";
+    for (int i = 2; i <= 12; ++i) text += u8"〓ｲ\r\n";
+    text += u8"ｵ\r\n";
+    WriteBytes(source, Utf16File(text.c_str()));
+    ASSERT_EQ(Run(0, source, 1, Path("many.kq"), Layout()), 1) << Utf8OfSjis(error_);
+    std::string want = source + "の次の12行は読みに変換できなかったため、元の文字のまま変換しました。";
+    std::string first = Sjis(u8"ｱ");
+    for (int i = 0; i < 15; ++i) first += Sjis(u8"〓");
+    want += "\n1行目: " + first + Sjis(u8"…");
+    for (int i = 2; i <= 10; ++i) want += "\n" + std::to_string(i) + "行目: " + Sjis(u8"〓ｲ");
+    want += "\nほか2行";
+    ASSERT_EQ(host_.notices.size(), 1u);
+    EXPECT_EQ(Utf8OfSjis(host_.notices[0]), Utf8OfSjis(want));
 }
 
 // A kana line the input method cannot convert is written in kana and the run
@@ -141,9 +165,9 @@ TEST_F(EngineDesk, AKanaLineTheInputMethodCannotConvertIsWrittenInKana) {
     EXPECT_EQ(Utf8OfSjis(ReadBytes(Path("kanji.txt"))),
               reinterpret_cast<const char*>(u8"[ｱｲ]\nﾃｱ\n[ｲ]\n"));
     ASSERT_EQ(host_.notices.size(), 1u);
-    EXPECT_EQ(
-        host_.notices[0],
-        source + "の1行(最初は2行目)は漢字に変換できなかったため、かなのまま書き込みました。");
+    EXPECT_EQ(host_.notices[0], source +
+                                    "の次の1行は漢字に変換できなかったため、かなのまま書き込みまし"
+                                    "た。\n2行目: " + Sjis(u8"ﾃｱ"));
 }
 
 // A kanji-kana line longer than a piece the libraries take is parted and
@@ -185,12 +209,13 @@ TEST_F(EngineDesk, ALongKanaTextLineIsPartedAtAWholeCharacter) {
     EXPECT_EQ(std::count(brl.begin(), brl.end(), 'B'), 1);
 }
 
-// A form feed inside a line ends it as a page and what follows it is kept.
+// A form feed inside a line ends it as a page and what follows it is kept
+// (on a line of its own, as every braille line of a NABCC file).
 TEST_F(EngineDesk, TextAfterAFormFeedIsKept) {
     const std::string source = Path("ff.kan");
     WriteBytes(source, Sjis(u8"ｱ\fｲ"));
     ASSERT_EQ(Run(7, source, 8, Path("ff.brl"), Layout()), 1) << Utf8OfSjis(error_);
-    EXPECT_EQ(ReadBytes(Path("ff.brl")), "A\fB");
+    EXPECT_EQ(ReadBytes(Path("ff.brl")), "A\fB\r\n");
 }
 
 // Six-dot kanji braille is read into text by the braille-to-kana library

@@ -144,6 +144,23 @@ TEST_F(EngineDesk, KanaTextBecomesBraille) {
     EXPECT_EQ(ReadBytes(Path("kana.brl")), kSchoolNabcc + "\r\n\fA\r\n");
 }
 
+// NABCC output keeps the braille lines: a paragraph longer than a line is
+// two lines of the file, not one.
+TEST_F(EngineDesk, NabccOutputHasALineForEveryBrailleLine) {
+    const std::string source = Path("long.kan");
+    // Seven words of あいうえお (⠁⠃⠉⠋⠊, ABCFI): five and their blanks fill 30
+    // of the 32 cells, the sixth does not fit.
+    std::string words;
+    for (int i = 0; i < 7; ++i) words += std::string(i ? " " : "") + "\xB1\xB2\xB3\xB4\xB5";
+    WriteBytes(source, words + "\r\n");
+    ASSERT_EQ(Run(7, source, 8, Path("long.brl"), Layout()), 1) << error_;
+    const std::string brl = ReadBytes(Path("long.brl"));
+    const std::size_t firstEnd = brl.find("\r\n");
+    ASSERT_NE(firstEnd, std::string::npos) << brl;
+    EXPECT_EQ(brl.substr(0, 29), "ABCFI ABCFI ABCFI ABCFI ABCFI");
+    EXPECT_EQ(brl.substr(firstEnd), "\r\nABCFI ABCFI\r\n");
+}
+
 TEST_F(EngineDesk, KanaTextBecomesKanjiTextThroughTheInputMethod) {
     InstallDurvin();
     const std::string source = Path("school.kan");

@@ -215,8 +215,9 @@ TEST_F(LayoutOps, BrailleLiteSizeInBlocks) {
 }
 
 // The two output formats the converter adds to the document core: BRL is
-// written as NABCC text (TXN), BRF as NABCC pages (BSE); no id above them is
-// written at all.
+// written in the characters of NABCC text (TXN; alike here, where every
+// braille line ends its paragraph), BRF as NABCC pages (BSE); no id above
+// them is written at all.
 TEST_F(LayoutOps, BrlAndBrfAreWrittenAsTheirTwins) {
     Build({kA + "\r", kB + "\f", kA + kB + "\r"}, 32, 22, 1);
     const std::filesystem::path dir = std::filesystem::path(plat::TempFolder()) / "twins";

@@ -184,6 +184,15 @@ TEST(SmallOperations, TextToNabccAndSefarinPath) {
         << "without the module, the program itself";
 }
 
+TEST(SmallOperations, TheThreeConstantOperationsAnswerMinusOne) {
+    for (std::int32_t value : {0, 1, -1, INT32_MAX, INT32_MIN}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(ConstantOperation1(value), -1);
+        EXPECT_EQ(ConstantOperation2(value), -1);
+        EXPECT_EQ(ConstantOperation3(value), -1);
+    }
+}
+
 TEST(LomServices, SoundsByIndex) {
     plat::RegisterSoundResource(158, plat::Tone(440, 10));
     plat::RegisterSoundResource(160, plat::Tone(1000, 10));

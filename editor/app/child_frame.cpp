@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "editor/app/input_modes.h"
 #include "editor/app/main_frame.h"
 #include "editor/app/resources.h"
 #include "editor/app/tav_app.h"
@@ -391,49 +392,32 @@ int CChildFrame::ComboSelection(UINT id) {
 
 void CChildFrame::OnSelchangeDispModeCombo() {
     const int sel = ComboSelection(kIdComboDispSide);
-    if (sel < 0) return;
-    theApp.m_nDisplayMode = sel;
-    theApp.ApplyTranslatorModes();
-    if (auto* main = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd)) main->MDIUpdateAllView();
+    auto* main = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+    if (sel < 0 || !main) return;
+    main->SetDisplaySide(sel);
+    main->MDIUpdateAllView();
 }
 
 void CChildFrame::OnSelchangeDispCharCombo() {
     const int sel = ComboSelection(kIdComboInputChars);
-    if (sel < 0) return;
-    theApp.m_nInputCharMode = sel;
-    theApp.ApplyTranslatorModes();
+    auto* main = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+    if (sel < 0 || !main) return;
+    main->SetInputChars(sel, 1);
     if (CView* view = GetActiveView()) view->SetFocus();
 }
 
 void CChildFrame::OnSelchangeInputModeCombo() {
     const int sel = ComboSelection(kIdComboInputMethod);
-    if (sel < 0) return;
-    theApp.SetInputMode(sel);
+    auto* main = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+    if (sel < 0 || !main) return;
+    main->SetInputMethod(sel, 1, 1);
     if (CView* view = GetActiveView()) view->SetFocus();
 }
 
 void CChildFrame::OnSelchangeInputCharCombo() {
     const int sel = ComboSelection(kIdComboCharMode);
-    DWORD& mode = theApp.m_Tenji.m_Mode;
-    BYTE flags = theApp.m_Tenji.ConversionFlags();
-    constexpr DWORD kState = 0xFFu << 11;
-    switch (sel) {
-    case 0:
-        mode &= ~(kState | (1u << 23) | (1u << 24));
-        flags = static_cast<BYTE>(flags & ~0x04);
-        break;
-    case 1: mode = (mode & ~kState) | (1u << 11); break;
-    case 2:
-        mode = ((mode & ~kState) | (4u << 11) | (1u << 23)) & ~(1u << 24);
-        flags = static_cast<BYTE>((flags | 0x04) & ~0x01);
-        break;
-    case 3:
-        mode = ((mode & ~kState) | (5u << 11) | (1u << 23)) & ~(1u << 24);
-        flags = static_cast<BYTE>(flags | 0x05);
-        break;
-    default: return;
-    }
-    theApp.m_Tenji.SetConversionFlags(flags);
+    if (sel < 0 || sel > 3) return;
+    SetCharModeState(theApp.m_Tenji, CharModeStateOfEntry(sel));
     if (CView* view = GetActiveView()) view->SetFocus();
 }
 
@@ -442,6 +426,9 @@ void CChildFrame::PageButton(UINT buttonId, UINT command) {
         button->SendMessage(BM_SETSTYLE, button->GetStyle() & 0xFE, TRUE);
     if (CView* view = GetActiveView()) {
         view->SendMessage(WM_COMMAND, command, 0);
+        // The click took the focus to the button, and the view put its old
+        // position aside then: the moved one is what the focus brings back.
+        if (auto* tav = dynamic_cast<CTavView*>(view)) tav->SaveViewPos();
         view->SetFocus();
     }
 }

@@ -2,7 +2,11 @@
 #include "editor/app/ime.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+
+#include "platform/sys/ime_anthy.h"
+#include "platform/sys/ime_method.h"
 
 namespace {
 
@@ -15,6 +19,19 @@ const char* const kExtendedEntries[] = {
     "ImmGetDescriptionA",       "ImmAssociateContext"};
 
 }  // namespace
+
+bool CIMECtrl::OwnMethodWanted() const {
+    // The editor's own method is Anthy's: only over the Anthy library, and
+    // not when the user chose the desktop's input method.
+    const char* choice = std::getenv("TAV_IME");
+    if (choice && std::strcmp(choice, "desktop") == 0) return false;
+    return m_pLibrary && m_pLibrary == static_cast<plat::ImeApi*>(plat::AnthyIme::Instance());
+}
+
+void CIMECtrl::JoinContext(HWND window) {
+    plat::SetInputContext(window, true);
+    if (!plat::HasOwnInputMethod(window) && OwnMethodWanted()) plat::ServeWithAnthy(window);
+}
 
 CIMECtrl::CIMECtrl() {
     plat::ImeApi* library = plat::LoadImeLibrary();
@@ -39,7 +56,7 @@ BOOL CIMECtrl::GetContext(HWND window) {
     m_hContext = m_pLibrary->CreateContext();
     if (!m_hContext) return 0;
     // The window takes the input method from now on, closed at first.
-    plat::SetInputContext(window, true);
+    JoinContext(window);
     plat::SetImeOpenStatus(window, false);
     return 1;
 }
@@ -113,13 +130,20 @@ long CIME::GetCompositionString(DWORD index, char* buffer, DWORD size) {
 
 BOOL CIME::GetConversionStatus(DWORD* conversion, DWORD* sentence) {
     if (!m_pLibrary || !conversion || !sentence) return 0;
-    // Native full shape while open, as the input method converts; nothing when closed.
-    *conversion = m_hContext && plat::GetImeOpenStatus(m_hWnd) ? 9 : 0;
-    *sentence = 8;
+    // The editor's own method keeps its modes with the window.
+    if (m_hContext && plat::HasOwnInputMethod(m_hWnd)) return plat::GetImeConversionStatus(m_hWnd, conversion, sentence);
+    // The desktop's method does not tell its modes: native full shape while
+    // open, as it converts, phrase by phrase; nothing when closed.
+    *conversion = m_hContext && plat::GetImeOpenStatus(m_hWnd) ? IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE : 0;
+    *sentence = IME_SMODE_PHRASEPREDICT;
     return 1;
 }
 
-DWORD CIME::GetGuideLine(DWORD, char*, DWORD) { return 0; }
+DWORD CIME::GetGuideLine(DWORD, char* buffer, DWORD size) {
+    if (!m_pLibrary || !m_hContext) return 0;
+    // Only the editor's own method has a guide line (its code entry).
+    return static_cast<DWORD>(CopyOut(plat::GetImeGuideLine(m_hWnd), buffer, size));
+}
 
 plat::HIMC CIME::AssociateContext(HWND window, plat::HIMC context) {
     if (!m_pLibrary || !window) return nullptr;
@@ -128,6 +152,7 @@ plat::HIMC CIME::AssociateContext(HWND window, plat::HIMC context) {
                           : (window == m_hWnd ? m_hContext : nullptr);
     m_Associated[window] = context;
     // A window without a context never opens the input method.
-    plat::SetInputContext(window, context != nullptr);
+    if (context) JoinContext(window);
+    else plat::SetInputContext(window, false);
     return previous;
 }

@@ -29,6 +29,14 @@ public:
 
 protected:
     void Unbind();
+    // Gives the window a context, served by the editor's own input method
+    // when that is the one in use.
+    void JoinContext(HWND window);
+    // Whether the editor's own input method (Anthy in the program) serves
+    // the windows given a context, rather than the desktop's through the
+    // screen front end: unless TAV_IME is "desktop" in the environment,
+    // whenever the binding's library is Anthy.
+    bool OwnMethodWanted() const;
 
     plat::HIMC m_hContext = nullptr;
     HWND m_hWnd = nullptr;
@@ -46,7 +54,11 @@ public:
     // one the window system holds for the context's window; the result is
     // the one committed there, else the library's own.
     long GetCompositionString(DWORD index, char* buffer, DWORD size);
+    // The modes of the editor's own input method; for the desktop's, which
+    // does not tell them, native full shape while open and phrase by phrase.
     BOOL GetConversionStatus(DWORD* conversion, DWORD* sentence);
+    // The guide line (code entry) of the editor's own input method: its
+    // length, at most `size` bytes copied; 0 for the desktop's.
     DWORD GetGuideLine(DWORD index, char* buffer, DWORD size);
     // The previous context of `window`; null `context` switches the input
     // method off for that window.

@@ -222,9 +222,15 @@ void CMainFrame::OnDestroy() {
 
 void CMainFrame::OnClose() {
     Trace("CMainFrame::OnClose() Start");
-    // The print preview is not built, so no view ever stays in it.
-    m_bAppOpen = 0;
+    auto* view = dynamic_cast<CTavView*>(GetTavView());
+    m_bAppOpen = view ? view->m_bPreview : 0;
+    // A close that goes through deletes this frame; its handle, never given
+    // to another window, tells afterwards.
+    const HWND own = m_hWnd;
     CMDIFrameWnd::OnClose();
+    // A save question answered with cancel keeps the program running: the
+    // views speak, follow their size and reopen an empty document again.
+    if (::IsWindow(own)) m_bAppOpen = 1;
 }
 
 void CMainFrame::PostNcDestroy() {

@@ -231,6 +231,11 @@ BOOL CTavApp::InitInstance() {
 int CTavApp::ExitInstance() {
     WriteLog("CTavApp::ExitInstance() Start");
     SaveWindowPos();
+    // The views' shared fonts outlive every view: they go with the program.
+    if (CTavView::s_hTextFont) DeleteObject(CTavView::s_hTextFont);
+    if (CTavView::s_hTenjiFont) DeleteObject(CTavView::s_hTenjiFont);
+    CTavView::s_hTextFont = nullptr;
+    CTavView::s_hTenjiFont = nullptr;
     FreePcTalker();
     StopOstrel(0);
     StopKTOS(0);

@@ -161,12 +161,17 @@ BOOL CColorSelectDlg::PreTranslateMessage(MSG* msg) {
             return TRUE;
         }
     }
-    // There is no character-mode key here: those keys get the dialog's
-    // ordinary handling.
+    // There is no character-mode key here: Convert gets the dialog's
+    // ordinary handling, and Shift+Ctrl+Space is a Space with modifiers,
+    // which moves on to the next colour (white wrapping to black).
     const bool isKey = msg->message == WM_KEYDOWN || msg->message == WM_KEYUP;
-    if (isKey && ((key == VK_CONVERT && !shift && !ctrl && !alt) || (key == VK_SPACE && shift && ctrl && !alt))) {
-        return CDialog::PreTranslateMessage(msg);
+    if (isKey && key == VK_SPACE && shift && ctrl && !alt) {
+        const int index = ColorIndex(m_hWnd, ::GetFocus());
+        if (index < 0) return CDialog::PreTranslateMessage(msg);
+        if (msg->message == WM_KEYDOWN) SetAccessFocus(IDC_FIRST_COLOR + (index + 1) % kColors);
+        return TRUE;
     }
+    if (isKey && key == VK_CONVERT && !shift && !ctrl && !alt) return CDialog::PreTranslateMessage(msg);
     return CVoicedDialog::PreTranslateMessage(msg);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <cerrno>
 #include <cstring>
@@ -74,6 +75,31 @@ std::string Shown(const std::string& fsPath) { return ShownName(fsPath); }
 bool Holds(const std::string& root, const std::string& path) {
     if (root == "/") return !path.empty() && path[0] == '/';
     return path.compare(0, root.size(), root) == 0 && (path.size() == root.size() || path[root.size()] == '/');
+}
+
+// The user's documents folder: the desktop's documents folder when it names
+// one that exists, else the home folder; empty when neither exists.
+std::string DocumentsFolder() {
+    const std::string home = plat::HomeFolder();
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string dirs = (config && config[0] == '/' ? std::string(config) : home + "/.config") + "/user-dirs.dirs";
+    std::error_code ec;
+    if (const auto text = plat::ReadFile(dirs)) {
+        std::size_t at = 0;
+        while (at < text->size()) {
+            std::size_t end = text->find('\n', at);
+            if (end == std::string::npos) end = text->size();
+            std::string line = text->substr(at, end - at);
+            at = end + 1;
+            const std::string key = "XDG_DOCUMENTS_DIR=\"";
+            if (line.compare(0, key.size(), key) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+            std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+            if (value.compare(0, 5, "$HOME") == 0) value = home.empty() ? std::string() : home + value.substr(5);
+            if (!value.empty() && value[0] == '/' && fs::is_directory(value, ec)) return value;
+        }
+    }
+    if (!home.empty() && fs::is_directory(home, ec)) return home;
+    return std::string();
 }
 
 std::function<std::string()>& MountTableReader() {
@@ -155,8 +181,9 @@ void CDocFileVoicedDlg::SetUpDialog() {
     const std::size_t labelCells = std::string(kModes[m_nMode].label).size();
     m_Fields = {VoicedField{IDC_NAME, 'N', static_cast<int>(labelCells) + 7, static_cast<int>(labelCells) + 7, 256, -1,
                             nullptr}};
-    m_Controls = {{IDC_TYPE, 'T', ""}, {IDC_DRIVE, 'D', ""}, {IDC_TREE, 'F', ""},
-                  {IDC_BASE, 'H', ""}};
+    m_Controls = {{IDC_DRIVE, 'D', ""}, {IDC_TREE, 'F', ""}, {IDC_BASE, 'H', ""}};
+    // The word file has no type list: its letter is refused like any other.
+    if (m_nMode != 5) m_Controls.push_back({IDC_TYPE, 'T', ""});
     if (m_nMode != 3 && m_nMode != 4) {
         m_Controls.push_back({IDC_LIST, 'L', ""});
         m_Controls.push_back({IDC_DELETE, 'E', ""});
@@ -184,7 +211,13 @@ void CDocFileVoicedDlg::SetUpDialog() {
         if (name.empty()) name = "KQ.DIC";
     } else if (folder.empty()) {
         folder = Fs(theApp.m_strDocumentPath);
-        if (folder.empty()) folder = plat::HomeFolder();
+        if (folder.empty()) folder = DocumentsFolder();
+        if (folder.empty()) {
+            Box("ﾌﾞﾝｼｮｷﾎﾝﾊﾟｽｦ ｾｯﾃｲｼﾃｸﾀﾞｻｲ", "ｴﾗｰ  ﾌﾞﾝｼｮ ｷﾎﾝﾊﾟｽｦ ｾｯﾃｲｼﾃ ｸﾀﾞｻｲ", "文書基本パスを設定してください。",
+                "エラー", MB_OK | MB_ICONERROR);
+            m_bCancelAtStart = true;
+            return;
+        }
     }
     folder = Normal(folder);
     m_strFileName = name;
@@ -313,7 +346,8 @@ HTREEITEM CDocFileVoicedDlg::InsertFolder(const std::string& realName, HTREEITEM
 }
 
 HTREEITEM CDocFileVoicedDlg::FillFolderTree(HTREEITEM parent, const std::string& folder, const std::string& target,
-                                            bool forced) {
+                                            bool forced, bool* exact) {
+    if (exact) *exact = false;
     if (!forced && (target.size() < folder.size() || strncasecmp(target.c_str(), folder.c_str(), folder.size()) != 0)) {
         if (HasSubFolder(folder)) m_Tree.InsertItem(kPlaceholder, parent);
         return nullptr;
@@ -330,14 +364,30 @@ HTREEITEM CDocFileVoicedDlg::FillFolderTree(HTREEITEM parent, const std::string&
         if (IsVisibleFolder(*it)) names.push_back(it->path().filename().string());
     }
     std::sort(names.begin(), names.end());
+    // Two folders may differ only in case: the one spelt as the target wins,
+    // the first one matching without regard to case only when none is.
     HTREEITEM found = nullptr;
+    bool foundExact = false;
     for (const std::string& name : names) {
         HTREEITEM item = InsertFolder(name, parent);
         const std::string path = Join(folder, name);
-        HTREEITEM deeper = FillFolderTree(item, path, target, false);
-        if (path.size() == target.size() && strcasecmp(path.c_str(), target.c_str()) == 0) found = item;
-        else if (!found && deeper) found = deeper;
+        bool deeperExact = false;
+        HTREEITEM deeper = FillFolderTree(item, path, target, false, &deeperExact);
+        HTREEITEM here = nullptr;
+        bool hereExact = false;
+        if (path.size() == target.size() && strcasecmp(path.c_str(), target.c_str()) == 0) {
+            here = item;
+            hereExact = path == target;
+        } else if (deeper) {
+            here = deeper;
+            hereExact = deeperExact;
+        }
+        if (here && (!found || (hereExact && !foundExact))) {
+            found = here;
+            foundExact = hereExact;
+        }
     }
+    if (exact) *exact = foundExact;
     return found;
 }
 
@@ -436,10 +486,10 @@ void CDocFileVoicedDlg::FillDocListFs(const std::string& folder, const std::stri
         const bool isFolder = it->is_directory(e2);
         const bool plain = it->is_regular_file(e2) && real[0] != '.';
         const std::uint64_t size = plain ? it->file_size(e2) : 0;
-        bool add = IsTypeMatch(name, size, isFolder, m_nMode, type, prefix);
-        if (!add && !pattern.empty() && plain) {
-            add = prefix.empty() || strncasecmp(name.c_str(), prefix.c_str(), prefix.size()) == 0;
-        }
+        // A typed filter lists only what its whole pattern matches; of that,
+        // the files of the type and any other plain file.
+        if (!pattern.empty() && !MatchesFilter(name, pattern)) continue;
+        const bool add = IsTypeMatch(name, size, isFolder, m_nMode, type, prefix) || (!pattern.empty() && plain);
         if (!add) continue;
         auto item = std::make_unique<DocListItem>();
         item->name = name;
@@ -981,12 +1031,9 @@ void CDocFileVoicedDlg::StepDown(HWND focus) {
         return;
     }
     if (focus == m_List.m_hWnd) {
+        // As Down: the last file stays selected, without a beep.
         const int selection = m_List.GetNextItem(-1, LVNI_SELECTED);
-        if (selection < 0) return;
-        if (selection + 1 >= m_List.GetItemCount()) {
-            Beep();
-            return;
-        }
+        if (selection < 0 || selection + 1 >= m_List.GetItemCount()) return;
         m_List.SetItemState(selection + 1, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
         return;
     }

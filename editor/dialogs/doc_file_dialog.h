@@ -83,7 +83,8 @@ private:
     void ShowOnItsDrive(const std::string& fsFolder, const std::string& pattern = std::string());
     void FillDocListFs(const std::string& fsFolder, const std::string& pattern = std::string());
     HTREEITEM InsertFolder(const std::string& realName, HTREEITEM parent);
-    HTREEITEM FillFolderTree(HTREEITEM parent, const std::string& folder, const std::string& target, bool forced);
+    HTREEITEM FillFolderTree(HTREEITEM parent, const std::string& folder, const std::string& target, bool forced,
+                             bool* exact = nullptr);
     void ListingError(int error, const std::string& fsFolder);
     std::string ItemPath(HTREEITEM item) const;
     std::string ItemFsPath(HTREEITEM item) const;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <strings.h>
+#include <vector>
 
 #include "editor/app/tav_app.h"
 #include "platform/core/sjis.h"
@@ -234,6 +235,68 @@ bool IsTypeMatch(const std::string& name, std::uint64_t size, bool isFolder, int
         }
     }
     return false;
+}
+
+namespace {
+
+// The name and the pattern as characters: a two-byte Shift-JIS character is
+// one, so that "?" takes it whole and its second byte is never taken for a
+// letter or a wildcard.
+std::vector<std::string> Characters(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = plat::IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        out.push_back(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+bool SameCharacter(const std::string& a, const std::string& b) {
+    if (a.size() != 1 || b.size() != 1) return a == b;
+    return std::tolower(static_cast<unsigned char>(a[0])) == std::tolower(static_cast<unsigned char>(b[0]));
+}
+
+bool MatchesOne(const std::vector<std::string>& name, const std::vector<std::string>& pattern) {
+    // Greedy matching with one step back to the last "*".
+    std::size_t n = 0, p = 0, star = std::string::npos, resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == "*") {
+            star = p++;
+            resume = n;
+        } else if (p < pattern.size() && (pattern[p] == "?" || SameCharacter(pattern[p], name[n]))) {
+            ++p;
+            ++n;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == "*") ++p;
+    return p == pattern.size();
+}
+
+}  // namespace
+
+bool MatchesFilter(const std::string& name, const std::string& filter) {
+    const std::vector<std::string> chars = Characters(name);
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t semicolon = filter.find(';', from);
+        const std::string one = filter.substr(from, semicolon == std::string::npos ? std::string::npos : semicolon - from);
+        if (!one.empty()) {
+            if (MatchesOne(chars, Characters(one))) return true;
+            // "abc*.*" also takes "abcd": ".*" at the end may stand for no
+            // extension at all.
+            if (one.size() > 2 && one.compare(one.size() - 2, 2, ".*") == 0 && name.find('.') == std::string::npos &&
+                MatchesOne(chars, Characters(one.substr(0, one.size() - 2))))
+                return true;
+        }
+        if (semicolon == std::string::npos) return false;
+        from = semicolon + 1;
+    }
 }
 
 std::string SizeColumnText(std::uint64_t size) {

@@ -58,6 +58,12 @@ int FormatOfName(const std::string& name);
 bool IsTypeMatch(const std::string& name, std::uint64_t size, bool isFolder, int mode, int type,
                  const std::string& prefix);
 
+// Whether a name (Shift-JIS) matches a typed filter: "*" stands for any
+// characters, "?" for one, letters match without regard to case, a pattern
+// ending in ".*" also takes names without an extension, and a list of
+// patterns separated by ";" takes a name any of them matches.
+bool MatchesFilter(const std::string& name, const std::string& filter);
+
 // Order of two listed files by a column of the list (in mode 5 the columns
 // are name, size and date): names and remarks without regard to case, later
 // files first by date; descending reverses every order.

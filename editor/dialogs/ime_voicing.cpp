@@ -549,7 +549,7 @@ void CImeVoicing::ReadClause(const std::string& clause) {
             }
         } else {
             if (!runStart) s.Speak("\x01\x0A", 1);
-            s.DescribeChar(0, ch);
+            s.DescribeChar(1, ch);
         }
         previous = cls;
         i += CharLen(clause, i);
@@ -622,8 +622,14 @@ void CImeVoicing::SpeakImeNotify(int code) {
         const int open = m_Reader.OpenStatus() ? 1 : 0;
         if (open == m_bOpen) return;
         m_bOpen = open;
+        // The modes in force when it opens are the ones later changes are
+        // told against: both of them, so that the first change names only
+        // what changed.
         DWORD conversion = 0, sentence = 0;
-        if (open && m_Reader.ConversionStatus(&conversion, &sentence)) m_dwConversion = conversion;
+        if (open && m_Reader.ConversionStatus(&conversion, &sentence)) {
+            m_dwConversion = conversion;
+            m_dwSentence = sentence;
+        }
         const int own = theApp.m_nInputMode;
         const int shown = open ? ((m_dwConversion & ime_cmode::kRoman) ? 7 : 6) : own;
         if (m_ShowMethod) m_ShowMethod(shown);
@@ -644,7 +650,10 @@ void CImeVoicing::GuideLine() {
     else if (guide.compare(0, 7, " 区点  ") == 0) kind = 2;
     const std::size_t digitsEnd = kind == 2 ? 15 : 14;
     std::string digits;
-    for (std::size_t i = 10; i < digitsEnd && i < guide.size() && guide[i] != '_'; ++i) digits += guide[i];
+    // The digits end at the first place still to come ("_"), or at the blank
+    // after a kuten number of four digits, whose field is a place wider.
+    for (std::size_t i = 10; i < digitsEnd && i < guide.size() && guide[i] != '_' && guide[i] != ' '; ++i)
+        digits += guide[i];
     const std::string kindName = kind >= 0 ? kCodeKindNames[kind] : "";
     const bool kindChanged = kind != m_nCodeKind;
     std::string text;
@@ -667,7 +676,7 @@ void CImeVoicing::GuideLine() {
             const bool batch = !candidate.empty() && !text.empty();
             if (batch) s.SetBatch(1);
             Mixed(text);
-            if (!candidate.empty()) s.DescribeChar(0, candidate);
+            if (!candidate.empty()) s.DescribeChar(1, candidate);
             if (batch) s.SetBatch(0);
         }
         std::string shown = kindName + digits;
@@ -701,7 +710,7 @@ void CImeVoicing::GuideLine() {
         s.Stop();
         s.SetBatch(1);
         if (!candidate.empty() || kindChanged) Mixed(text);
-        if (!candidate.empty()) s.DescribeChar(0, candidate);
+        if (!candidate.empty()) s.DescribeChar(1, candidate);
         else if (!kindChanged) Mixed(spaced);
         s.SetBatch(0);
     }

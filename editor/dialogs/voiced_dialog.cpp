@@ -1,6 +1,7 @@
 #include "editor/dialogs/voiced_dialog.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "editor/app/tav_app.h"
 #include "editor/doc/key_tables.h"
@@ -100,13 +101,20 @@ BOOL CVoicedDialog::OnInitDialog() {
     // the dialog closes.
     if (!m_bCharModeSaved) m_iSaveCharMode = CurrentCharMode();
     SaveExtraModes();
-    if (m_bSwitchFullKey &&
+    if (m_bSwitchFullKey && !m_bKeepMethodAndKeypad &&
         ((theApp.m_nInputCommandMode == 1 && theApp.m_nInputMode < 6) || theApp.m_nInputMode == 7)) {
         theApp.SetInputMode(6);
         s.SetInputMethod(6, 1, 1);
     }
-    if (theApp.m_nTenKeyMode != 3) theApp.m_nTenKeyMode = 0;
+    if (!m_bKeepMethodAndKeypad && theApp.m_nTenKeyMode != 3) theApp.m_nTenKeyMode = 0;
     SetUpDialog();
+    if (m_bCancelAtStart) {
+        // What was switched so far is put back when the window goes.
+        m_iSaveInputChars = theApp.m_nInputCharMode;
+        m_bInited = true;
+        EndDialog(IDCANCEL);
+        return FALSE;
+    }
     // The fields are known once the dialog has set itself up.
     if (m_bFieldDialog) {
         for (const VoicedField& f : m_Fields) s.SwitchImeOff(::GetDlgItem(m_hWnd, f.id));
@@ -156,9 +164,11 @@ void CVoicedDialog::OnDestroy() {
     s.RemoveClient(m_hWnd, 0);
     s.SetClient(m_pPrevClient);
     if (m_bFieldDialog && m_bSaveInsert) theApp.m_bInsertMode = m_iSaveInsertMode;
-    theApp.SetInputMode(m_iSaveInputMethod);
-    s.SetInputMethod(m_iSaveInputMethod, 1, 1);
-    theApp.m_nTenKeyMode = m_iSaveKeypadMode;
+    if (!m_bKeepMethodAndKeypad) {
+        theApp.SetInputMode(m_iSaveInputMethod);
+        s.SetInputMethod(m_iSaveInputMethod, 1, 1);
+        theApp.m_nTenKeyMode = m_iSaveKeypadMode;
+    }
     theApp.m_nInputCharMode = m_iSaveInputChars;
     theApp.m_Tenji.m_Mode = (theApp.m_Tenji.m_Mode & ~tenji_mode::kCharKindMask) |
                             (static_cast<DWORD>(m_iSaveInputChars & 3) << 3);
@@ -625,7 +635,7 @@ LRESULT CVoicedDialog::OnPinDots(WPARAM wParam, LPARAM) {
         PostKeyTriple(::GetFocus(), VK_RETURN, 13);
     } else if (first == 0x20) {
         PostKeyTriple(::GetFocus(), VK_SPACE, ' ');
-    } else if (!(((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')) && AccessLetter(first))) {
+    } else if (!(first < 0x80 && std::isalnum(first) && AccessLetter(first))) {
         Beep();
     }
     UpdateBar();

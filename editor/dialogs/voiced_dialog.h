@@ -101,12 +101,18 @@ protected:
     void VoiceFocus();
     void UpdateBar();
     void SetAccessFocus(int id);
-    bool AccessLetter(int letter);
+    // A letter (or digit) typed as an access letter; false when no control has it.
+    virtual bool AccessLetter(int letter);
 
     // ---- the shape of the dialog
     bool m_bFieldDialog = false;
     bool m_bSaveInsert = true;       // field dialogs save and set overwrite
     bool m_bSwitchFullKey = true;    // romaji and full-key commands run in full key direct
+    // The input method and keypad mode stay as the editor has them, while the
+    // dialog is open and after it closes (a method chosen in it stays).
+    bool m_bKeepMethodAndKeypad = false;
+    // Set by the set-up when the dialog cannot open: it ends as cancelled.
+    bool m_bCancelAtStart = false;
     bool m_bClearQuoteAlways = false;
     std::vector<VoicedField> m_Fields;
     std::vector<VoicedControl> m_Controls;

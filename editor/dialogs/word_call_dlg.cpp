@@ -119,6 +119,7 @@ CWordCallDlg::CWordCallDlg(CWnd* parent) : CVoicedDialog(IDD_WORD_CALL, parent) 
     // The input method and keypad mode stay as the editor has them; braille
     // chords give kana letters in the list.
     m_bSwitchFullKey = false;
+    m_bKeepMethodAndKeypad = true;
     m_iFirstCharMode = 0;
 }
 
@@ -162,6 +163,9 @@ void CWordCallDlg::SetUpDialog() {
     }
     UpdateData(FALSE);
     m_iAnnounce = 1;
+    // Chords give kana letters: the kana mode without the English letter
+    // state (the one saved comes back with its own when the dialog closes).
+    SetCharModeWithLetters(char_mode::kKana);
 }
 
 CWnd* CWordCallDlg::FirstFocus() { return GetDlgItem(IDC_TEXTS); }
@@ -343,6 +347,26 @@ void CWordCallDlg::FocusPageButton(int page) {
 }
 
 void CWordCallDlg::ClickPage(int page) { SetPage(page); }
+
+// W the list; a digit its page button, whose page is loaded and said.
+bool CWordCallDlg::AccessLetter(int letter) {
+    if (letter < '1' || letter > '9') return CVoicedDialog::AccessLetter(letter);
+    const int page = letter - '1';
+    if (page >= Pages()) return false;
+    HWND from = ::GetFocus();
+    FocusPageButton(page);
+    HWND to = ::GetFocus();
+    if (to != m_pFocus) OnFocusChanged(from, to);
+    m_pFocus = to;
+    if (Voice()) {
+        char said[16];
+        std::snprintf(said, sizeof said, "%cﾍﾟｰｼﾞ", letter);
+        DialogServices().Stop();
+        DialogServices().Speak(said, 1);
+    }
+    SpeakFocus();
+    return true;
+}
 
 bool CWordCallDlg::ListKey(MSG* msg) {
     const UINT key = static_cast<UINT>(msg->wParam);

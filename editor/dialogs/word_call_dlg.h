@@ -53,6 +53,7 @@ protected:
     void OnOK() override;
     BOOL PreTranslateMessage(MSG* msg) override;
     void OnFocusChanged(HWND from, HWND to) override;
+    bool AccessLetter(int letter) override;
 
 private:
     int Pages() const { return m_iKind == 1 ? 2 : 6; }

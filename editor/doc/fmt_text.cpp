@@ -263,10 +263,26 @@ FormatReadResult ReadKanaText(std::string_view file, const FormatReadArgs& args)
 FormatWriteResult WriteText(const FormatWriteArgs& args) {
     FormatWriteResult out;
     std::string& s = out.bytes;
-    // BRL is TXN under another name.
-    const int id = args.formatId == kFormatBrl ? kFormatTxn : args.formatId;
-    for (const TenjiLine& line : args.lines) {
-        if ((line.flags & kKindMask) == kKindPageNumber) continue;  // page-number and fold lines
+    // BRL writes its characters as TXN does, but one text line per braille
+    // line: every line ends, and the last of a page with a form feed.
+    const bool perBrailleLine = args.formatId == kFormatBrl;
+    const int id = perBrailleLine ? kFormatTxn : args.formatId;
+    const int linesPerPage = BoundLines(args.format.linesPerPage);
+    int rowInPage = 0;
+    for (std::size_t n = 0; n < args.lines.size(); ++n) {
+        const TenjiLine& line = args.lines[n];
+        // The empty line after a document's last line end holds no braille.
+        if (perBrailleLine && n + 1 == args.lines.size() && n > 0 && LineLength(line) == 0 &&
+            LineEndMark(line) == 0 && LineIndent(line) == 0)
+            break;
+        const bool endsPage = IsPageEndLine(line.flags) || ++rowInPage >= linesPerPage;
+        if (endsPage) rowInPage = 0;
+        if ((line.flags & kKindMask) == kKindPageNumber) {  // page-number and fold lines
+            // A page whose last row is such a line still ends where it does.
+            if (perBrailleLine && endsPage && s.size() >= 2 && s.compare(s.size() - 2, 2, "\r\n") == 0)
+                s.replace(s.size() - 2, 2, 1, static_cast<char>(kFf));
+            continue;
+        }
         BYTE align = line.flags & kAlignMask;
         std::string text(static_cast<std::size_t>(LineIndent(line)), ' ');
         std::string_view body = LineBody(line);
@@ -299,6 +315,13 @@ FormatWriteResult WriteText(const FormatWriteArgs& args) {
                     s += ' ';
                 }
             }
+        }
+        if (perBrailleLine) {
+            if (endsPage)
+                s += static_cast<char>(kFf);
+            else
+                s += "\r\n";
+            continue;
         }
         switch (LineEndMark(line)) {
         case kLineEnd:

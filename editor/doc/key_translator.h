@@ -12,18 +12,21 @@
 
 // What a key or chord produced. The caller zeroes it before each call.
 // Byte 0 says the kind: kResultCommand (code in byte 1), kResultWordCall
-// (group in byte 1, entry in byte 2), anything else starts a NUL-terminated
-// text (0 when the key gave nothing).
+// (group in byte 1, entry in byte 2), kResultPinDots (the display's dots in
+// byte 1; the view takes it, the translator gives none), anything else
+// starts a NUL-terminated text (0 when the key gave nothing).
 struct TenjiKeyResult {
     static constexpr BYTE kResultCommand = 1;
     static constexpr BYTE kResultWordCall = 3;
+    static constexpr BYTE kResultPinDots = 4;
 
     BYTE data[32] = {};
 
     bool IsEmpty() const { return data[0] == 0; }
     bool IsCommand() const { return data[0] == kResultCommand; }
     bool IsWordCall() const { return data[0] == kResultWordCall; }
-    bool IsText() const { return !IsEmpty() && !IsCommand() && !IsWordCall(); }
+    bool IsPinDots() const { return data[0] == kResultPinDots; }
+    bool IsText() const { return !IsEmpty() && !IsCommand() && !IsWordCall() && !IsPinDots(); }
     BYTE Code() const { return data[1]; }
     const char* Text() const { return reinterpret_cast<const char*>(data); }
 };

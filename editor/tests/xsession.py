@@ -108,8 +108,15 @@ def start_editor(tav, env, work, args=()):
     while time.time() < deadline and editor.poll() is None:
         out = xdotool(env, "search", "--onlyvisible", "--pid", str(editor.pid), check=False)
         if out:
-            window = out.split()[0]
-            break
+            # SDL may put a window up and then make it again with the
+            # renderer's visual: take the window only once the list has held
+            # still, and the newest of them.
+            time.sleep(0.5)
+            again = xdotool(env, "search", "--onlyvisible", "--pid", str(editor.pid), check=False)
+            if again == out:
+                window = out.split()[-1]
+                break
+            continue
         time.sleep(0.2)
     if not window:
         out = editor.stdout.read().decode("utf-8", "replace") if editor.poll() is not None else ""

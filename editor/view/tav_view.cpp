@@ -124,6 +124,7 @@ BEGIN_MESSAGE_MAP(CTavView, CView)
     ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateCommand)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_SETUP, OnUpdateCommand)
     ON_UPDATE_COMMAND_UI(ID_APP_EXIT, OnUpdateCommand)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateCommand)
     ON_UPDATE_COMMAND_UI(kIdFileLoad, OnUpdateCommand)
     ON_UPDATE_COMMAND_UI(kIdEditReplace, OnUpdateCommand)
     ON_UPDATE_COMMAND_UI(kIdInsPage, OnUpdateCommand)
@@ -764,10 +765,9 @@ void CTavView::MoveCaretPos(int x, int y) {
     SetCaretPos(x, y);
     if (changed) {
         RedrawAll();
-        if (auto* child = dynamic_cast<CChildFrame*>(GetParentFrame())) {
-            child->m_wndRuler.MoveIndentMarker(indent - buf->m_nFirstCell);
-            child->RedrawRuler();
-        }
+        // Through the frame, so that the ruler keeps the column it paints at.
+        if (CMainFrame* frame = MainFrame()) frame->SetRulerIndent(indent - buf->m_nFirstCell);
+        if (auto* child = dynamic_cast<CChildFrame*>(GetParentFrame())) child->RedrawRuler();
     }
     if (!m_bKeyDown && !m_bAutoReadStep && !m_bPinReadStep && !theApp.m_bNestDialog) PostPinRefresh();
 }
@@ -790,8 +790,8 @@ void CTavView::CurSw(BOOL bCurSw) {
         HideCaret(m_hWnd);
     CTenjiBuffer* buf = Buffer();
     if (!buf) return;
-    if (auto* child = dynamic_cast<CChildFrame*>(GetParentFrame()))
-        child->m_wndRuler.MoveIndentMarker(LineIndent(buf->m_Line) - buf->m_nFirstCell);
+    if (CMainFrame* frame = MainFrame())
+        frame->SetRulerIndent(LineIndent(buf->m_Line) - buf->m_nFirstCell);
 }
 
 void CTavView::SaveViewPos() {

@@ -639,7 +639,11 @@ private:
     // Page bottom while a ruled line is drawn: fills the rest of the page
     // with empty lines after the document's last line; true when it did.
     bool FillPageForDrawing();
+    // A line before the cursor line that the word and paragraph moves count:
+    // one page-number line directly above does not.
     bool HasPrevLine();
+    // Any line before the cursor line, a page-number line too.
+    bool HasLineBefore();
     bool HasNextLine();
     void RedrawAll();
     void PutBack(LineNode* node);

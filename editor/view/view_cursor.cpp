@@ -51,6 +51,12 @@ bool CTavView::HasPrevLine() {
     return prev && prev->IsData();
 }
 
+bool CTavView::HasLineBefore() {
+    CTenjiBuffer* buf = Buffer();
+    LineNode* node = buf ? buf->m_Lines.GetCursor() : nullptr;
+    return node && node->IsData() && node->prev && node->prev->IsData();
+}
+
 void CTavView::PutBack(LineNode* node) {
     CTenjiBuffer* buf = Buffer();
     buf->m_Lines.SetCursor(node);
@@ -196,7 +202,7 @@ int CTavView::OnCurLeft() {
         MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
         return 1;
     }
-    if (!HasPrevLine()) {
+    if (!HasLineBefore()) {
         Trace("CTavView::OnCurLeft() Oh! TopLine");
         return 0;
     }
@@ -290,7 +296,8 @@ int CTavView::OnCurBefore() {
     CTenjiBuffer* buf = Buffer();
     if (!buf) return 0;
     m_bLineEndBell = 0;
-    if (!HasPrevLine()) {
+    // Up stops on a page-number line, the first page's too.
+    if (!HasLineBefore()) {
         Trace("CTavView::OnCurBefore() TopLine");
         return 0;
     }

@@ -609,6 +609,10 @@ void CTavView::DoTenjiInput(const TenjiKeyResult& result) {
         ::PostMessage(m_hWnd, WM_TENJI_KEY_CALL_WORD, result.data[1], result.data[2]);
         return;
     }
+    if (result.IsPinDots()) {
+        ::PostMessage(m_hWnd, WM_VIEW_PIN_DOTS, result.data[1], 0);
+        return;
+    }
     if (result.IsEmpty()) return;
     if (RangeMode()) {
         Refuse();

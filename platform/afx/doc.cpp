@@ -67,8 +67,15 @@ void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject) 
 }
 
 void CDocument::UpdateFrameCounts() {
+    std::vector<CFrameWnd*> frames;
     for (CView* v : m_viewList)
-        if (CFrameWnd* f = v->GetParentFrame()) f->OnUpdateFrameTitle(TRUE);
+        if (CFrameWnd* f = v->GetParentFrame();
+            f && std::find(frames.begin(), frames.end(), f) == frames.end())
+            frames.push_back(f);
+    // Windows are numbered only while the document has more than one.
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        frames[i]->m_nWindow = frames.size() > 1 ? static_cast<int>(i) + 1 : 0;
+    for (CFrameWnd* f : frames) f->OnUpdateFrameTitle(TRUE);
 }
 
 BOOL CDocument::OnNewDocument() {

@@ -547,6 +547,8 @@ private:
 BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
     ON_COMMAND_EX_RANGE(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_VERT, OnMDIWindowCmd)
     ON_UPDATE_COMMAND_UI_RANGE(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_VERT, OnUpdateMDIWindowCmd)
+    ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateMDIWindowCmd)
 END_MESSAGE_MAP()
 
 BOOL CMDIFrameWnd::OnCreateClient(CREATESTRUCT*, CCreateContext*) {
@@ -624,6 +626,15 @@ BOOL CMDIFrameWnd::OnMDIWindowCmd(UINT id) {
     default:
         return FALSE;
     }
+}
+
+void CMDIFrameWnd::OnWindowNew() {
+    CMDIChildWnd* active = MDIGetActive();
+    CDocument* doc = active ? active->GetActiveDocument() : nullptr;
+    CDocTemplate* tmpl = doc ? doc->GetDocTemplate() : nullptr;
+    if (!tmpl) return;
+    CFrameWnd* frame = tmpl->CreateNewFrame(doc, active);
+    if (frame) tmpl->InitialUpdateFrame(frame, doc);
 }
 
 void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* ui) { ui->Enable(MDIGetActive() != nullptr); }
@@ -813,7 +824,9 @@ void CMDIChildWnd::ActivateFrame(int cmdShow) {
 
 void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
     CDocument* doc = GetActiveDocument();
-    if (addToTitle && (GetStyle() & FWS_ADDTOTITLE) && doc) SetWindowText(doc->GetTitle());
+    if (addToTitle && (GetStyle() & FWS_ADDTOTITLE) && doc)
+        SetWindowText(m_nWindow > 0 ? doc->GetTitle() + ":" + std::to_string(m_nWindow)
+                                    : doc->GetTitle());
     if (CMDIFrameWnd* f = GetMDIFrame()) {
         f->OnUpdateFrameTitle(TRUE);
         f->RefreshWindowMenu();

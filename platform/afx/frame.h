@@ -41,6 +41,9 @@ public:
     HMENU m_hMenuDefault = nullptr;  // the frame's own menu (resource id of LoadFrame)
     HACCEL m_hAccelTable = nullptr;
     std::string m_strTitle;          // the program's title (string of the resource id)
+    // Which of its document's windows this is (1, 2, ...) while the document
+    // has more than one, else 0; the title then ends in ":n".
+    int m_nWindow = 0;
 
     // Creates the frame with the menu, accelerators and title registered
     // under the resource id (see menu.h).
@@ -135,6 +138,8 @@ public:
     std::vector<CMDIChildWnd*> MDIChildren() const;
     // Arrange icons, cascade, tile horizontally or vertically.
     BOOL OnMDIWindowCmd(UINT id);
+    // Another document window with its own view on the active document.
+    void OnWindowNew();
     void OnUpdateMDIWindowCmd(CCmdUI* ui);
     // The menu the bar shows: a child's menu while one is active, else the
     // frame's own; the window popup (the popup before the last) lists the

@@ -7,6 +7,7 @@
 
 #include "platform/afx/frame.h"
 #include "platform/afx/menu.h"
+#include "platform/afx/tooltip.h"
 #include "platform/afx/winapp.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
@@ -297,6 +298,7 @@ void CWnd::EndModalLoop(int result) {
 BOOL CWnd::ContinueModal() { return m_continueModal; }
 
 BOOL AfxPreTranslateMessage(MSG* msg) {
+    if (AfxRelayToolTip(msg)) return TRUE;
     if (CWinApp* app = AfxGetApp()) return app->PreTranslateMessage(msg);
     return CWnd::WalkPreTranslateTree(nullptr, msg);
 }

@@ -325,13 +325,14 @@ struct Frontend::Impl {
     bool keyTyped = false;      // a key went down since the last text: it typed itself
     SDL_Rect inputRect{};
 
-    // Text input is on exactly while the focused window has the input
-    // method open: everywhere else every key must come as a raw key (the
-    // six braille keys are chords of key-downs and key-ups).
+    // Text input is on exactly while the focused window has the desktop's
+    // input method open: everywhere else every key must come as a raw key
+    // (the six braille keys are chords of key-downs and key-ups, and the
+    // program's own input method takes its keys from the window system).
     void FollowFocus() {
         HWND focus = GetFocus();
         if (composing && composing != focus) EndComposition();
-        const bool want = focus && plat::GetImeOpenStatus(focus);
+        const bool want = focus && plat::GetImeOpenStatus(focus) && !plat::HasOwnInputMethod(focus);
         if (want != textInput) {
             textInput = want;
             if (window) {
@@ -441,21 +442,8 @@ struct Frontend::Impl {
         }
         if (composing != target) PostMessage(target, WM_IME_STARTCOMPOSITION, 0, 0);
         composing = nullptr;
-        plat::SetImeComposition(target, plat::ImeComposition{});
-        plat::SetImeResult(target, text);
-        PostMessage(target, WM_IME_COMPOSITION, 0, static_cast<LPARAM>(GCS_RESULTSTR));
-        PostMessage(target, WM_IME_ENDCOMPOSITION, 0, 0);
         // The committed characters are typed into the field one by one.
-        for (std::size_t i = 0; i < text.size();) {
-            const auto lead = static_cast<unsigned char>(text[i]);
-            if (plat::IsSjisLeadByte(lead) && i + 1 < text.size()) {
-                PostMessage(target, WM_IME_CHAR, (static_cast<WPARAM>(lead) << 8) | static_cast<unsigned char>(text[i + 1]), 1);
-                i += 2;
-            } else {
-                PostMessage(target, WM_IME_CHAR, lead, 1);
-                ++i;
-            }
-        }
+        plat::PostImeResult(target, text);
     }
 };
 

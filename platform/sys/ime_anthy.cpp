@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/sjis.h"
+#include "platform/sys/ime_kana.h"
 
 namespace plat {
 
@@ -24,9 +25,6 @@ struct AnthyContext {
     bool completed = false;
 };
 
-// Full-width forms of the half-width katakana U+FF61-U+FF9D.
-const char16_t kHalfToFull[] =
-    u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン";
 constexpr char16_t kHalfVoiced = 0xFF9E, kHalfSemiVoiced = 0xFF9F;
 
 // The kana that take the voiced mark (its form is the next code point) and
@@ -36,31 +34,13 @@ const char16_t kSemiVoicable[] = u"ハヒフヘホ";
 bool Voicable(char16_t c) { return std::u16string_view(kVoicable).find(c) != std::u16string_view::npos; }
 bool SemiVoicable(char16_t c) { return std::u16string_view(kSemiVoicable).find(c) != std::u16string_view::npos; }
 
-bool HasKana(const std::string& utf8) {
-    std::optional<std::u16string> text = Utf8ToUtf16(utf8);
-    if (!text) return false;
-    for (char16_t c : *text)
-        if (c >= 0x3041 && c <= 0x30FA) return true;
-    return false;
-}
-
-// A segment's candidate (or its reading) in UTF-8, however long; empty when
-// Anthy has none.
-std::string SegmentCandidate(anthy_context_t anthy, int segment, int candidate) {
-    const int length = anthy_get_segment(anthy, segment, candidate, nullptr, 0);
-    if (length < 0) return {};
-    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-    if (anthy_get_segment(anthy, segment, candidate, buffer.data(), length + 1) < 0) return {};
-    return std::string(buffer.data(), static_cast<std::size_t>(length));
-}
-
 // The first candidate of a segment in Shift-JIS. A segment of punctuation
 // only keeps what was written (Anthy may offer "." for "。"), and a candidate
 // that Shift-JIS cannot hold gives way to the segment's reading.
 std::string SegmentText(anthy_context_t anthy, int segment) {
-    const std::string reading = SegmentCandidate(anthy, segment, NTH_UNCONVERTED_CANDIDATE);
+    const std::string reading = AnthySegmentText(anthy, segment, NTH_UNCONVERTED_CANDIDATE);
     if (!HasKana(reading)) return Utf8ToCp932(reading).value_or("");
-    if (std::optional<std::string> text = Utf8ToCp932(SegmentCandidate(anthy, segment, 0))) {
+    if (std::optional<std::string> text = Utf8ToCp932(AnthySegmentText(anthy, segment, 0))) {
         if (!text->empty()) return *text;
     }
     return Utf8ToCp932(reading).value_or("");
@@ -70,6 +50,22 @@ bool IsDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= 0xFF10 && c 
 bool IsPieceEnd(char16_t c) { return c == u'。' || c == u'、' || c == u'！' || c == u'？' || c == u' ' || c == u'　'; }
 
 }  // namespace
+
+bool HasKana(const std::string& utf8) {
+    std::optional<std::u16string> text = Utf8ToUtf16(utf8);
+    if (!text) return false;
+    for (char16_t c : *text)
+        if (c >= 0x3041 && c <= 0x30FA) return true;
+    return false;
+}
+
+std::string AnthySegmentText(anthy_context* anthy, int segment, int candidate) {
+    const int length = anthy_get_segment(anthy, segment, candidate, nullptr, 0);
+    if (length < 0) return {};
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+    if (anthy_get_segment(anthy, segment, candidate, buffer.data(), length + 1) < 0) return {};
+    return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
 
 std::vector<AnthyPiece> SplitAnthyReading(const std::string& reading) {
     std::vector<AnthyPiece> pieces;
@@ -139,7 +135,7 @@ std::string KanaToAnthyReading(const std::string& sjis) {
         }
         if (c == kHalfVoiced) c = u'゛';
         else if (c == kHalfSemiVoiced) c = u'゜';
-        else if (c >= 0xFF61 && c <= 0xFF9D) c = kHalfToFull[c - 0xFF61];
+        else if (const char16_t full = ime::FullFormOfHalfKana(c)) c = full;
         out += c;
     }
     // Anthy reads hiragana: katakana (and the katakana just made) turn into it.

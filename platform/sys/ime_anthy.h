@@ -8,6 +8,8 @@
 
 #include "platform/sys/ime.h"
 
+struct anthy_context;  // Anthy's conversion context
+
 namespace plat {
 
 class AnthyIme : public ImeApi {
@@ -30,6 +32,12 @@ public:
 private:
     AnthyIme() = default;
 };
+
+// A candidate of a segment of an Anthy context (NTH_UNCONVERTED_CANDIDATE
+// for its reading) in UTF-8, however long; empty when Anthy has none.
+std::string AnthySegmentText(anthy_context* anthy, int segment, int candidate);
+// Whether a UTF-8 text holds kana.
+bool HasKana(const std::string& utf8);
 
 // Kana text in Shift-JIS as the hiragana (UTF-8) Anthy reads: half-width and
 // full-width katakana become hiragana, a half-width voiced or semi-voiced mark

@@ -72,7 +72,10 @@ bool Retrieve(std::unique_lock<std::mutex>& lk, ThreadState& t, MSG* out, HWND f
                 swallowed = true;  // look again: the hook may have posted
                 break;
             }
-            NoteImeKey(t, target, key.message, key.vk, key.keyData);
+            if (NoteImeKey(lk, t, target, key.message, key.vk, key.keyData)) {
+                swallowed = true;  // the input method's messages come first
+                break;
+            }
             *out = m;
             return true;
         }

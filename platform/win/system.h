@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/imm.h"
 #include "platform/win/trace.h"
 #include "platform/win/types.h"
 
@@ -117,6 +118,10 @@ struct InputContext {
     std::string attributes;
     int cursor = 0;
     std::string result;
+    DWORD conversion = 0;
+    DWORD sentence = 0;
+    std::string guide;
+    std::shared_ptr<plat::InputMethod> method;  // null: the desktop's input method
 };
 
 struct System {
@@ -209,7 +214,11 @@ void NoteKeyTaken(UINT message, BYTE vk, LPARAM keyData);
 
 // The input method's part in a key taken off the queue for `target`: the
 // Kanji key opens or closes it on a window with an input context and posts
-// the notification. Lock held.
-void NoteImeKey(ThreadState& t, HWND target, UINT message, BYTE vk, LPARAM keyData);
+// the notification; while an input method of the program is open there, it
+// sees the key first. True when that method took the key (the window never
+// gets it). Called with the lock held in `lk`, which it lets go while the
+// method works.
+bool NoteImeKey(std::unique_lock<std::mutex>& lk, ThreadState& t, HWND target, UINT message, BYTE vk,
+                LPARAM keyData);
 
 }  // namespace plat::win_internal

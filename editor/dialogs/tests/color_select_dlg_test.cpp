@@ -73,6 +73,24 @@ TEST_F(ColorSelectTest, ArrowsAndSpaceWrap) {
     EXPECT_EQ(Color(), RGB(128, 0, 0));
 }
 
+// There is no character-mode key: Shift+Ctrl+Space is a Space with
+// modifiers and moves on to the next colour, white wrapping to black; the
+// character mode stays.
+TEST_F(ColorSelectTest, ShiftCtrlSpaceMovesToTheNextColour) {
+    OpenColor(RGB(255, 255, 0));
+    ASSERT_EQ(FocusId(), 1019);  // 黄色
+    rec.Take();
+    desk().PressKey(VK_SPACE, {VK_SHIFT, VK_CONTROL});
+    EXPECT_EQ(FocusId(), 1020);
+    EXPECT_EQ(rec.Take(), (Lines{"stop", "say ｱｵ", "show ﾊｲｹｲｼｮｸ  ｱｵ|0|0"}));
+    for (int i = 0; i < 4; ++i) desk().PressKey(VK_SPACE, {VK_SHIFT, VK_CONTROL});
+    EXPECT_EQ(FocusId(), 1008);  // 白 wraps to 黒
+    EXPECT_EQ(CurrentCharMode(), char_mode::kKana);
+    desk().PressKey(VK_RETURN);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Color(), RGB(0, 0, 0));
+}
+
 // A braille letter has no control to reach: the error beep, nothing moves;
 // the input modes stay as the editor had them.
 TEST_F(ColorSelectTest, LettersRefusedAndModesUntouched) {

@@ -22,7 +22,7 @@
 namespace dialogs_test {
 
 // Every call as one line: "say <text>" (Speak), "mixed <text>" (SpeakMixed),
-// "line <cells>" (SpeakLine), "char <hex>", "detail <hex>", "describe <text>",
+// "line <cells>" (SpeakLine), "char <hex>", "detail <hex>", "describe <mode> <text>",
 // "beep <n>", "show <text>|<from>|<to>", "stop", "batch n", "client
 // <set|add|remove>", "ime off", "bar <what> <value>". The speaking calls also
 // go on to the application's speech manager, whose engine (a recording one,
@@ -70,7 +70,13 @@ public:
         Log("detail " + Hex(c));
         return false;
     }
-    void DescribeChar(int, const std::string& text) override { Log("describe " + text); }
+    // The description depends on the mode (1 names half-width characters,
+    // as the file dialog's input method reading wants): it is logged with
+    // the mode and goes on to the application, like the other speaking calls.
+    void DescribeChar(int mode, const std::string& text) override {
+        Log("describe " + std::to_string(mode) + " " + text);
+        CDialogServices::DescribeChar(mode, text);
+    }
     void Stop() override {
         Log("stop");
         CDialogServices::Stop();

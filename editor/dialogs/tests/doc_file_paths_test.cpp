@@ -4,6 +4,8 @@
 // keeps its folder and a typed path on another drive switches to it; paths
 // reach the speech engine with their kanji.
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 #include "editor/dialogs/doc_list.h"
 #include "editor/dialogs/tests/doc_file_fixture.h"
@@ -322,6 +324,156 @@ TEST(DocListWarnings, EachListingErrorHasItsWarning) {
     ASSERT_TRUE(other.has_value());
     EXPECT_EQ(other->box, std::strerror(EACCES));
     EXPECT_EQ(other->braille, other->box);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace dialogs_test;
+
+// Folders whose names differ only in case are different folders: the one
+// spelt as asked is shown, at any depth; a spelling that matches neither
+// exactly takes the first that matches without regard to case.
+TEST_F(DocFileTest, FoldersDifferingOnlyInCaseAreToldApart) {
+    for (const char* sub : {"Docs/sub", "docs/sub"}) fs::create_directories(folder_ / sub);
+    struct Case {
+        const char* asked;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Docs", "Docs"}, {"docs", "docs"}, {"Docs/sub", "Docs/sub"}, {"docs/sub", "docs/sub"}, {"DOCS", "Docs"},
+    };
+    for (const Case& c : cases) {
+        theApp.m_strDocumentPath = (folder_ / c.asked).string();
+        OpenFile(0);
+        EXPECT_EQ(Dlg().SelectedFolderFs(), (folder_ / c.shown).string()) << c.asked;
+        desk().PressKey(VK_ESCAPE);
+    }
+}
+
+// A typed filter lists what its whole pattern matches: the text after the
+// "*" counts, "?" takes one character, ".*" also takes names without an
+// extension, and ";" separates patterns.
+TEST_F(DocFileTest, FiltersMatchTheirWholePattern) {
+    for (const char* name : {"abc1.txt", "abc2.kq", "abd.txt", "x.kq", "x.kqs", "abcz", "readme"})
+        WriteFile(folder_ / name, 16, 0, "");
+    struct Case {
+        const char* filter;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {"abc*.txt", {"abc1.txt"}},
+        {"*.kq;*.kqs", {"abc2.kq", "x.kq", "x.kqs"}},
+        {"abc*.*", {"abc1.txt", "abc2.kq", "abcz"}},
+        {"?.KQ*", {"x.kq", "x.kqs"}},
+        {"*e", {"readme"}},
+    };
+    OpenFile(0);
+    for (const Case& c : cases) {
+        desk().OnUi([&] {
+            SetFocus(Item(IDC_NAME));
+            SetWindowText(Item(IDC_NAME), c.filter);
+        });
+        desk().PressKey(VK_RETURN);
+        EXPECT_EQ(ListColumn(0), c.listed) << c.filter;
+        EXPECT_EQ(FocusId(), IDC_LIST) << c.filter;
+        EXPECT_EQ(desk().Text(Item(IDC_NAME)), c.filter);
+    }
+    desk().PressKey(VK_ESCAPE);
+}
+
+TEST(DocListNames, FilterPatterns) {
+    const std::string hyo = "\x95\x5C";  // 表: its second byte is a backslash
+    struct Case {
+        std::string name, filter;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"abc1.txt", "abc*.txt", true},  {"abc2.kq", "abc*.txt", false}, {"ABC1.TXT", "abc*.txt", true},
+        {"a.kqs", "*.kq;*.kqs", true},   {"a.kq2", "*.kq;*.kqs", false}, {"abcz", "abc*.*", true},
+        {"abc.d.e", "abc*.*", true},     {"ab", "abc*.*", false},        {hyo + ".kq", "?.kq", true},
+        {hyo + ".kq", "??.kq", false},   {"aXbXc", "a*b*c", true},       {"aXbX", "a*b*c", false},
+        {"x", ";;x", true},              {"", "*", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MatchesFilter(c.name, c.filter), c.matches) << c.name << " " << c.filter;
+}
+
+// Without a base path and without a documents folder the dialog cannot
+// start: it says so in an error box and ends as cancelled.
+TEST_F(DocFileTest, NoBasePathAndNoDocumentsFolder) {
+    // HOME and XDG_CONFIG_HOME as the test sets them, put back at its end.
+    struct Env {
+        const char* name;
+        std::optional<std::string> saved;
+        explicit Env(const char* n) : name(n) {
+            if (const char* v = std::getenv(n)) saved = v;
+        }
+        ~Env() {
+            if (saved) setenv(name, saved->c_str(), 1);
+            else unsetenv(name);
+        }
+        void Set(const fs::path& value) const { setenv(name, value.c_str(), 1); }
+    };
+    const Env home("HOME"), config("XDG_CONFIG_HOME");
+    home.Set(folder_ / "no-such-home");
+    config.Set(folder_ / "no-such-config");
+    theApp.m_strDocumentPath.clear();
+    Open([] {
+        auto* d = new CDocFileVoicedDlg(nullptr);
+        d->m_nMode = 0;
+        return d;
+    });
+    auto box = desk().MessageBoxShown();
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->text, "文書基本パスを設定してください。");
+    EXPECT_EQ(box->caption, "エラー");
+    EXPECT_EQ(theApp.m_strMsgTenji, "ｴﾗｰ  ﾌﾞﾝｼｮ ｷﾎﾝﾊﾟｽｦ ｾｯﾃｲｼﾃ ｸﾀﾞｻｲ");
+    desk().AnswerMessageBox(IDOK);
+    desk().RunUntilIdle();
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(theApp.m_nInputCharMode, 2);  // the modes are the editor's again
+    EXPECT_EQ(CurrentCharMode(), char_mode::kKana);
+    EXPECT_FALSE(DialogLetters());
+
+    // A documents folder the desktop names is taken when there is one.
+    fs::create_directories(folder_ / "home" / "Papers");
+    fs::create_directories(folder_ / "config");
+    std::ofstream(folder_ / "config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
+    home.Set(folder_ / "home");
+    config.Set(folder_ / "config");
+    OpenFile(0);
+    EXPECT_EQ(Dlg().SelectedFolderFs(), (folder_ / "home" / "Papers").string());
+    desk().PressKey(VK_ESCAPE);
+}
+
+// The word file has no type list: T is refused there as in no other mode.
+// A Space from the display on the list's last file acts as Down: the file
+// stays selected, with no beep.
+TEST_F(DocFileTest, WordFileRefusesTheTypeLetterAndListEndIsQuiet) {
+    WriteFile(folder_ / "WORDS.DIC", kWordFileSize, 0, "");
+    OpenFile(5, (folder_ / "WORDS.DIC").string());
+    desk().PressKey(VK_TAB);  // out of the name field, where chords type
+    const int before = FocusId();
+    ASSERT_NE(before, IDC_NAME);
+    rec.Take();
+    desk().Chord({kDot2, kDot3, kDot4, kDot5});  // ⠞ t
+    EXPECT_EQ(FocusId(), before);
+    EXPECT_EQ(rec.Take("beep"), std::vector<std::string>{"beep 1"});
+    desk().Chord({kDot1, kDot2, kDot3});  // ⠇ l
+    ASSERT_EQ(FocusId(), IDC_LIST);
+    ASSERT_EQ(ListColumn(0), std::vector<std::string>{"WORDS.DIC"});
+    rec.Take();
+    Display(WM_PIN_DOTS, 0x40, 0);  // the display's space key
+    EXPECT_EQ(rec.Take("beep"), std::vector<std::string>{});
+    EXPECT_NE(Dlg().SelectedItem(), nullptr);
+    desk().PressKey(VK_ESCAPE);
+    // Elsewhere T reaches the type list.
+    OpenFile(0);
+    desk().PressKey(VK_TAB);
+    desk().Chord({kDot2, kDot3, kDot4, kDot5});
+    EXPECT_EQ(FocusId(), IDC_TYPE);
+    desk().PressKey(VK_ESCAPE);
 }
 
 }  // namespace

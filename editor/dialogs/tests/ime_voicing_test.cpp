@@ -159,7 +159,7 @@ TEST_F(ImeVoicingTest, ClauseIsReadByKind) {
                                                      "batch 0", "show カード\x01|1|5"}));
     // The first clause of two: attribute 1 (target), then 2 (converted).
     Compose("漢字です", 0, std::string(4, '\x01') + std::string(4, '\x02'), gcs::kCompStr | gcs::kCompAttr);
-    EXPECT_EQ(Heard(), (std::vector<std::string>{"batch 1", "describe 漢", "say \x01\x0A", "describe 字", "batch 0"}));
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"batch 1", "describe 1 漢", "say \x01\x0A", "describe 1 字", "batch 0"}));
 
     // In the guide voice mode typing is not echoed, but clauses are read.
     theApp.m_byVoice = 0x82;
@@ -167,7 +167,7 @@ TEST_F(ImeVoicingTest, ClauseIsReadByKind) {
     Compose("あ", 2);
     EXPECT_EQ(Heard(), std::vector<std::string>{});
     Compose("亜", 0, "\x01\x01", gcs::kCompStr | gcs::kCompAttr);
-    EXPECT_EQ(Heard(), (std::vector<std::string>{"batch 1", "describe 亜", "batch 0"}));
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"batch 1", "describe 1 亜", "batch 0"}));
 }
 
 // A committed result is spoken; a composition that ends while its text is
@@ -264,7 +264,7 @@ TEST_F(ImeVoicingTest, CodeEntryDigits) {
     const Step steps[] = {
         {"ｼﾌﾄJIS    8___", {"mixed ｺｰﾄﾞ ﾆｭｰﾘｮｸ  ｼﾌﾄ ｼﾞｽ    8"}, "ｼﾌﾄ ｼﾞｽ  8"},
         {"ｼﾌﾄJIS    88__", {"mixed   8"}, "ｼﾌﾄ ｼﾞｽ  88"},
-        {"ｼﾌﾄJIS    889F  亜", {"batch 1", "mixed   9F", "describe 亜", "batch 0"}, "ｼﾌﾄ ｼﾞｽ  889F  亜"},
+        {"ｼﾌﾄJIS    889F  亜", {"batch 1", "mixed   9F", "describe 1 亜", "batch 0"}, "ｼﾌﾄ ｼﾞｽ  889F  亜"},
         {"ｼﾌﾄJIS    ____", {"mixed ﾊﾟｽ"}, "ｼﾌﾄ ｼﾞｽ  "},
     };
     for (const Step& s : steps) {
@@ -386,7 +386,7 @@ TEST_F(DesktopImeTest, CompositionStepsAreHeard) {
         {"cursor back onto a kana", Editing(u8"かんじ", 1, 0), {"mixed ん"}},
         {"clause converted",
          Editing(u8"漢字", 0, 2),
-         {"batch 1", "describe 漢", "say \x01\x0A", "describe 字", "batch 0"}},
+         {"batch 1", "describe 1 漢", "say \x01\x0A", "describe 1 字", "batch 0"}},
         {"committed", Input(u8"漢字"), {"mixed 漢字"}},
     };
     for (const Step& s : steps) {

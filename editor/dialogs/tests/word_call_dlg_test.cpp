@@ -276,4 +276,77 @@ TEST_F(WordCallTest, ClickBelowTheLastSlot) {
     EXPECT_EQ(List().m_iSlot, 42);
 }
 
+// The page letters 1-6 outside the list, from the braille display as from
+// the braille keys: the page button gets the focus, its page is loaded and
+// said; the short sentences have pages 1 and 2 only. From the display, a
+// Space on the list's last slot beeps.
+TEST_F(WordCallTest, PageLettersFromTheDisplayAndTheKeys) {
+    OpenList(0, 0);
+    desk().PressKey(VK_TAB);
+    ASSERT_EQ(FocusId(), IDOK);
+    rec.Take();
+    Display(WM_PIN_DOTS, 0x12, 0);  // ⠒ 3
+    EXPECT_EQ(FocusId(), 1019);
+    EXPECT_EQ(List().m_iPage, 2);
+    EXPECT_EQ(rec.Take("say"), (Lines{"say 3ﾍﾟｰｼﾞ"}));
+    Display(WM_PIN_DOTS, 0x16, 0);  // ⠖ 6
+    EXPECT_EQ(FocusId(), 1023);
+    EXPECT_EQ(List().m_iPage, 5);
+    rec.Take();
+    desk().Chord({kDot2, kDot3});  // ⠆ 2 on the braille keys
+    EXPECT_EQ(FocusId(), 1018);
+    EXPECT_EQ(List().m_iPage, 1);
+    EXPECT_EQ(rec.Take("say"), (Lines{"say 2ﾍﾟｰｼﾞ"}));
+    // The page of the button that has the focus is said again.
+    Display(WM_PIN_DOTS, 0x06, 0);  // ⠆ 2
+    EXPECT_EQ(rec.Take("say"), (Lines{"say 2ﾍﾟｰｼﾞ"}));
+    desk().PressKey(VK_ESCAPE);
+
+    OpenList(1, 0);
+    desk().PressKey(VK_TAB);
+    rec.Take();
+    Display(WM_PIN_DOTS, 0x12, 0);  // 3: no such page
+    EXPECT_EQ(rec.Take("beep"), (Lines{"beep 1"}));
+    EXPECT_EQ(FocusId(), IDOK);
+    Display(WM_PIN_DOTS, 0x06, 0);  // 2
+    EXPECT_EQ(FocusId(), 1018);
+    EXPECT_EQ(List().m_iPage, 1);
+    desk().PressKey(VK_ESCAPE);
+
+    OpenList(0, 0);
+    for (int i = 0; i < 4; ++i) desk().PressKey(VK_NEXT);
+    for (int i = 0; i < 3; ++i) desk().PressKey(VK_DOWN);
+    ASSERT_EQ(List().m_iSlot, 43);
+    rec.Take();
+    Display(WM_PIN_DOTS, 0x40, 0);  // the display's space key
+    EXPECT_EQ(rec.Take("beep"), (Lines{"beep 1"}));
+    EXPECT_EQ(List().m_iSlot, 43);
+    desk().PressKey(VK_ESCAPE);
+}
+
+// The input method and the keypad mode stay as the editor has them: not
+// switched while the list is open, a method chosen in it kept afterwards.
+// The English letter state goes while the dialog gives kana, and comes back
+// with the character mode.
+TEST_F(WordCallTest, MethodAndKeypadStayTheEditors) {
+    constexpr DWORD kEnglishLetters = 1u << 23;
+    theApp.m_nTenKeyMode = 1;  // the keypad's menu mode
+    SetCharModeWithLetters(char_mode::kLower);
+    ASSERT_NE(theApp.m_Tenji.m_Mode & kEnglishLetters, 0u);
+    OpenList(0, 0);
+    EXPECT_EQ(theApp.m_nTenKeyMode, 1);
+    EXPECT_EQ(CurrentCharMode(), char_mode::kKana);
+    EXPECT_EQ(theApp.m_Tenji.m_Mode & kEnglishLetters, 0u);
+    desk().PressKey(VK_TAB, {VK_SHIFT, VK_CONTROL});
+    const int chosen = theApp.m_nInputMode;
+    EXPECT_NE(chosen, 0);
+    theApp.m_nTenKeyMode = 2;
+    desk().PressKey(VK_ESCAPE);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(theApp.m_nInputMode, chosen);
+    EXPECT_EQ(theApp.m_nTenKeyMode, 2);
+    EXPECT_EQ(CurrentCharMode(), char_mode::kLower);
+    EXPECT_NE(theApp.m_Tenji.m_Mode & kEnglishLetters, 0u);
+}
+
 }  // namespace

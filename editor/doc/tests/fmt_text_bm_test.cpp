@@ -117,6 +117,24 @@ TEST(NabccTextFormat, WritersOfEachFlavour) {
     for (const Case& c : cases) EXPECT_EQ(WriteText(WriteArgs(c.id, lines)).bytes, c.text) << c.id;
 }
 
+// BRL, the converter's NABCC output, is one text line per braille line: a
+// line the text runs on from ends all the same, and the last line of a page
+// (by its page break or by the page's line count) ends with a form feed
+// instead. TXN keeps its paragraphs whole.
+TEST(NabccTextFormat, BrlWritesEveryBrailleLineOnALineOfItsOwn) {
+    // Four lines a page: page 1 ends by its count, page 2 by its break.
+    std::vector<TenjiLine> lines = {L(Br(u8"⠼⠁\r"), kKindPageNumber), L(Br(u8"⠁⠃ ")), L(Br(u8"⠉\r")),
+                                    L(Br(u8"⠙"), 0, 2),
+                                    L(Br(u8"⠼⠃\r"), kKindPageNumber), L(Br(u8"⠑\f")),
+                                    L(Br(u8"⠼⠉\r"), kKindPageNumber), L(Br(u8"⠋"), 0, 3)};
+    const PageFormatBlock format = Geometry(32, 4, true);
+    EXPECT_EQ(WriteText(WriteArgs(kFormatBrl, lines, format)).bytes, "AB \r\nC\r\n  D\fE\f   F\r\n");
+    EXPECT_EQ(WriteText(WriteArgs(kFormatTxn, lines, format)).bytes, "AB C\r\n  DE\f   F");
+    // The empty line after the last line end is where typing would go on.
+    lines = {L(Br(u8"⠁\r")), L("")};
+    EXPECT_EQ(WriteText(WriteArgs(kFormatBrl, lines, format)).bytes, "A\r\n");
+}
+
 TEST(NabccTextFormat, RoundTripsThroughEachFlavour) {
     // The centred line stands as the centring command leaves it.
     std::vector<TenjiLine> lines = {L(Br(u8"⠁⠃ ⠉⠙\r")), L(std::string(14, ' ') + Br(u8"⠑⠋\r"), 2),

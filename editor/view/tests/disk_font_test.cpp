@@ -88,6 +88,42 @@ TEST_F(DiskFont, DiskCommandsTakeTheRemovableDrives) {
     EXPECT_EQ(g_calls.formatDrives, (std::vector<UINT>{1}));
 }
 
+// Where the platform has no disk tool (no library, or a library without its
+// entry) the commands end with a trace line only: no box, the shell flags
+// untouched; the format still asks for the drive first.
+TEST_F(DiskFont, MissingDiskToolsEndQuietly) {
+    plat::SetDrive('A', root_, true);
+    for (const bool module : {false, true}) {
+        SCOPED_TRACE(module ? "library without its entry" : "no library");
+        plat::UnregisterFakeModule(copyPath_);
+        plat::UnregisterFakeModule(formatPath_);
+        if (module) {
+            plat::RegisterFakeModule(copyPath_, {});
+            plat::RegisterFakeModule(formatPath_, {});
+        }
+        Command(32907);
+        EXPECT_FALSE(desk_->MessageBoxShown().has_value());
+        EXPECT_EQ(desk_->ActiveWindow(), Frame()->m_hWnd);
+
+        Command(32908);
+        HWND menu = desk_->ActiveWindow();
+        ASSERT_EQ(desk_->Text(menu), "ディスク初期化");
+        desk_->PressKey(VK_RETURN);
+        desk_->RunUntilIdle();
+        EXPECT_FALSE(desk_->MessageBoxShown().has_value());
+        EXPECT_EQ(desk_->ActiveWindow(), Frame()->m_hWnd);
+        int shell = -1, tool = -1;
+        Ui([&] {
+            shell = theApp.m_bShellDialog;
+            tool = theApp.m_bDiskTool;
+        });
+        EXPECT_EQ(shell, 0);
+        EXPECT_EQ(tool, 0);
+    }
+    EXPECT_TRUE(g_calls.copyLines.empty());
+    EXPECT_TRUE(g_calls.formatDrives.empty());
+}
+
 // Without a removable drive neither command opens anything.
 TEST_F(DiskFont, NoRemovableDriveDoesNothing) {
     plat::SetDrive('C', root_, false);

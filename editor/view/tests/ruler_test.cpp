@@ -160,5 +160,52 @@ TEST_F(RulerDesk, DraggingTheIndentMarkerSetsTheIndent) {
     });
 }
 
+// The marker stands at the cursor line's indent less the columns scrolled
+// off, and the ruler keeps that column: a repaint leaves the marker there, a
+// drag starts from it, and a column scrolled off hides the marker.
+TEST_F(RulerDesk, TheIndentMarkerFollowsTheCursorLine) {
+    Load({Para(u8"⠁⠃⠉"), Para(u8"⠙⠑", 4), Para(u8"⠋")}, 32, 22, false);
+    Ui([&] { view_->OnActivateView(TRUE, view_, nullptr); });
+    auto markerLeft = [&] {
+        int left = 0;
+        Ui([&] {
+            dynamic_cast<CChildFrame*>(Frame()->MDIGetActive())->RedrawRuler();
+            CRect m;
+            Ruler().GetDlgItem(kIdIndentMarker)->GetWindowRect(&m);
+            Ruler().ScreenToClient(&m);
+            left = m.left + m.Width() / 2;
+        });
+        return left;
+    };
+    auto columnX = [](int column) {
+        return column * (static_cast<int>(theApp.m_lFontSize) + 1) + 5;
+    };
+    MoveTo({1, 2, 1});
+    Ui([&] { EXPECT_EQ(Ruler().m_nIndentColumn, 4); });
+    EXPECT_EQ(markerLeft(), columnX(4));
+    Press(WM_LBUTTONDOWN, Marker());
+    Ui([&] { EXPECT_EQ(Ruler().m_nDragColumn, 4); });
+    Press(WM_RBUTTONDOWN, At(9));
+
+    // Scrolled six cells sideways the indent of 4 lies off the view.
+    bool shown = true;
+    Ui([&] {
+        Buf().m_nFirstCell = 6;
+        view_->CurSw(1);
+        shown = Ruler().GetDlgItem(kIdIndentMarker)->IsWindowVisible() != FALSE;
+        EXPECT_EQ(Ruler().m_nIndentColumn, -2);
+    });
+    EXPECT_FALSE(shown);
+    Ui([&] {
+        Buf().m_nFirstCell = 0;
+        view_->CurSw(1);
+        shown = Ruler().GetDlgItem(kIdIndentMarker)->IsWindowVisible() != FALSE;
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(markerLeft(), columnX(4));
+    MoveTo({1, 3, 0});
+    EXPECT_EQ(markerLeft(), columnX(0));
+}
+
 }  // namespace
 }  // namespace view_test

@@ -230,6 +230,23 @@ TEST_F(TenjiCommand, DisplayPanningMovesBetweenLines) {
     EXPECT_EQ(Where(), (Pos{1, 3, 0}));
 }
 
+// A result that carries the display's dots goes to the view as the display's
+// own keys do, the dots in wParam.
+TEST_F(TenjiCommand, DisplayDotsResultIsPostedAsTheDisplaysKeys) {
+    MoveTo({1, 1, 1});
+    desk_->Delivered();
+    Ui([&] {
+        TenjiKeyResult r;
+        r.data[0] = TenjiKeyResult::kResultPinDots;
+        r.data[1] = 0x41;
+        view_->DoTenjiInput(r);
+    });
+    const auto got = desk_->Delivered(WM_VIEW_PIN_DOTS, view_->m_hWnd);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].wParam, 0x41u);
+    EXPECT_EQ(got[0].lParam, 0);
+}
+
 // A word call needs an open dictionary and limits on group and entry; the
 // first group's entry is inserted at the cursor without a dialog.
 TEST_F(TenjiCommand, WordCallInsertsTheDictionaryWord) {

@@ -65,11 +65,15 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"DownOverPageNumberLine", {1, 3, 1}, Try(&CTavView::OnCurNext), {2, 2, 2}, 1, 0},
         MoveCase{"UpStopsOnPageNumberLine", {2, 2, 1}, Try(&CTavView::OnCurBefore), {2, 1, 0}, 1, 0},
         MoveCase{"UpFromLineOneToPreviousPage", {2, 1, 0}, Try(&CTavView::OnCurBefore), {1, 3, 0}, 1, 0},
-        MoveCase{"UpAtDocumentTop", {1, 2, 1}, Try(&CTavView::OnCurBefore), {1, 2, 1}, 0, 0},
+        // Up stops on a page-number line, the first page's too; above it
+        // there is no line.
+        MoveCase{"UpOntoFirstPageNumberLine", {1, 2, 1}, Try(&CTavView::OnCurBefore), {1, 1, 0}, 1, 0},
+        MoveCase{"UpAtDocumentTop", {1, 1, 0}, Try(&CTavView::OnCurBefore), {1, 1, 0}, 0, 0},
         MoveCase{"DownOnLastLine", {2, 3, 0}, Try(&CTavView::OnCurNext), {2, 3, 0}, 0, 0},
         MoveCase{"RightAtLineEndGoesToNextLine", {1, 2, 3}, Try(&CTavView::OnCurRight), {1, 3, 0}, 1, 0},
         MoveCase{"LeftAtLineStartGoesToPreviousEnd", {1, 3, 0}, Try(&CTavView::OnCurLeft), {1, 2, 3}, 1, 0},
-        MoveCase{"LeftAtDocumentStart", {1, 2, 0}, Try(&CTavView::OnCurLeft), {1, 2, 0}, 0, 0},
+        MoveCase{"LeftOntoFirstPageNumberLine", {1, 2, 0}, Try(&CTavView::OnCurLeft), {1, 1, 0}, 1, 0},
+        MoveCase{"LeftAtDocumentStart", {1, 1, 0}, Try(&CTavView::OnCurLeft), {1, 1, 0}, 0, 0},
         MoveCase{"NextPageSkipsItsNumberLine", {1, 2, 2}, Do(&CTavView::OnCurNextPage), {2, 2, 0}, 1, 0},
         MoveCase{"NextPageOnLastPage", {2, 2, 1}, Do(&CTavView::OnCurNextPage), {2, 2, 1}, 1, 1},
         MoveCase{"BeforePageOnFirstPage", {1, 3, 1}, Do(&CTavView::OnCurBeforePage), {1, 3, 1}, 1, 1},

@@ -163,7 +163,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Left stops on the page-number line above, as Up does.
         ArrowCase{"LeftOntoPageNumberLine", {2, 2, 0}, VK_LEFT, {}, {2, 1, 0}, "ｶｴ", false},
         ArrowCase{"LeftBackOverPage", {2, 1, 0}, VK_LEFT, {}, {1, 3, 2}, "ﾍﾟｰｼﾞ", false},
-        ArrowCase{"LeftAtVeryStart", {1, 2, 0}, VK_LEFT, {}, {1, 2, 0}, "", true},
+        ArrowCase{"LeftOntoFirstPageNumberLine", {1, 2, 0}, VK_LEFT, {}, {1, 1, 0}, "ｶｴ", false},
+        ArrowCase{"LeftAtVeryStart", {1, 1, 0}, VK_LEFT, {}, {1, 1, 0}, "", true},
+        // Up stops on the page-number line above, the first page's too.
+        ArrowCase{"UpOntoFirstPageNumberLine", {1, 2, 1}, VK_UP, {}, {1, 1, 0}, "", false},
+        ArrowCase{"UpAtVeryStart", {1, 1, 0}, VK_UP, {}, {1, 1, 0}, "", true},
         ArrowCase{"DownToNextPage", {1, 3, 0}, VK_DOWN, {}, {2, 2, 0}, "ﾍﾟｰｼﾞ", false},
         ArrowCase{"DownOnLastLine", {2, 3, 0}, VK_DOWN, {}, {2, 3, 0}, "", true},
         ArrowCase{"HomeSaysLeftEnd", {1, 2, 2}, VK_HOME, {}, {1, 2, 0}, "ﾋﾀﾞﾘﾊｼ", false},
