@@ -73,16 +73,20 @@ void CPrintErrorDlg::OnFocusChanged(HWND from, HWND to) {
 
 void CPrintErrorDlg::OnSelchangeList() { VoiceFocus(); }
 
-void CPrintErrorDlg::SpeakGuide() {
+std::string CPrintErrorDlg::FocusText(bool spoken) const {
     HWND focus = ::GetFocus();
-    const int id = focus ? ::GetDlgCtrlID(focus) : 0;
-    std::string text;
-    if (id == IDOK)
-        text = kErrorOkSpeech;
-    else if (id == IDCANCEL)
-        text = kErrorCancelSpeech;
-    else if (id == IDC_PRINT_ERROR_LIST)
-        text = ErrorListSpeech(m_nSide, Errors(), Selected(), m_nSpeechMode);
+    switch (focus ? ::GetDlgCtrlID(focus) : 0) {
+    case IDOK: return kErrorOkSpeech;
+    case IDCANCEL: return kErrorCancelSpeech;
+    case IDC_PRINT_ERROR_LIST:
+        return spoken ? ErrorListSpeech(m_nSide, Errors(), Selected(), m_nSpeechMode)
+                      : ErrorListDisplay(m_nSide, Errors(), Selected());
+    default: return {};
+    }
+}
+
+void CPrintErrorDlg::SpeakGuide() {
+    const std::string text = FocusText(true);
     m_nSpeechMode = 0;
     if (!text.empty() && theApp.IsDialogDoVoice(0)) {
         DialogServices().Stop();
@@ -91,15 +95,7 @@ void CPrintErrorDlg::SpeakGuide() {
 }
 
 void CPrintErrorDlg::SpeakFocus() {
-    HWND focus = ::GetFocus();
-    const int id = focus ? ::GetDlgCtrlID(focus) : 0;
-    std::string text;
-    if (id == IDOK)
-        text = kErrorOkSpeech;
-    else if (id == IDCANCEL)
-        text = kErrorCancelSpeech;
-    else if (id == IDC_PRINT_ERROR_LIST)
-        text = ErrorListDisplay(m_nSide, Errors(), Selected());
+    const std::string text = FocusText(false);
     if (!text.empty()) DialogServices().ShowText(text, 0, 0, 0);
 }
 

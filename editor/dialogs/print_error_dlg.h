@@ -36,6 +36,8 @@ private:
     int Selected() const;
     bool ListFocused() const;
     const std::vector<PrintErrorRecord>& Errors() const;
+    // What the focused control says (spoken) or shows.
+    std::string FocusText(bool spoken) const;
 
     int m_nCount = 0;
     // 1 the whole report (opening), 2 the focus just came to the list, 0 the

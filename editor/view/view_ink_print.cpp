@@ -9,21 +9,23 @@
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
-#include "editor/dialogs/number_input_dlg.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
 #include "editor/print/ink_pages.h"
 #include "editor/print/ink_render.h"
+#include "editor/view/print_menus.h"
 #include "editor/view/print_preview_wnd.h"
 #include "editor/view/spoken_menu.h"
 #include "editor/view/tav_view.h"
-#include "editor/view/view_dialog_runner.h"
 #include "platform/afx/dc.h"
 
 namespace tav_range {
 int Box(const char* text, const char* caption, UINT type, const char* spoken, const char* braille);
 }
 using tav_range::Box;
+
+using print_menus::AskNumber;
+using print_menus::Menu;
 
 namespace {
 
@@ -50,32 +52,6 @@ const SpokenMenuRow kOptionRows[] = {{"&1:実行", "1  ｼﾞｯｺｰ"},       
                                      {"&3:開始頁", "3  ｶｲｼ ﾍﾟｰｼﾞ"},     {"&4:終了頁", "4  ｼｭｰﾘｮｰ ﾍﾟｰｼﾞ"},
                                      {"&5:余白設定", "5  ﾖﾊｸ ｾｯﾃｲ"},    {"&6:印刷方法", "6  ｲﾝｻﾂ ﾎｰﾎｰ"},
                                      {"&7:印刷面", "7  ｲﾝｻﾂﾒﾝ"},        {"&C:キャンセル", "c  ｷｬﾝｾﾙ"}};
-
-int Menu(const char* caption, const char* spoken, const SpokenMenuRow* rows, int count, int gridRows, int gridCols,
-         int focus, const std::string& prompt = {}) {
-    SpokenMenu menu;
-    menu.caption = caption;
-    menu.spoken = spoken;
-    menu.rows = rows;
-    menu.count = count;
-    menu.gridRows = gridRows;
-    menu.gridCols = gridCols;
-    menu.focus = focus;
-    menu.prompt = prompt.c_str();
-    const int chosen = RunSpokenMenu(menu);
-    return chosen >= 0 && chosen < count ? chosen : -1;
-}
-
-bool AskNumber(int mode, int min, int max, int* value) {
-    CNumberInputDlg dlg(nullptr);
-    dlg.m_iMode = mode;
-    dlg.m_iMin = min;
-    dlg.m_iMax = max;
-    dlg.m_iValue = *value;
-    if (RunViewDialog(dlg) != IDOK) return false;
-    *value = dlg.m_iValue;
-    return true;
-}
 
 }  // namespace
 

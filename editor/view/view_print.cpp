@@ -16,6 +16,7 @@
 #include "editor/dialogs/tenji_print_dlg.h"
 #include "editor/dialogs/tenji_printer_set_dlg.h"
 #include "editor/doc/tenji_buffer.h"
+#include "editor/view/print_menus.h"
 #include "editor/view/spoken_menu.h"
 #include "editor/view/tav_view.h"
 #include "editor/view/view_dialog_runner.h"
@@ -25,6 +26,9 @@ namespace tav_range {
 int Box(const char* text, const char* caption, UINT type, const char* spoken, const char* braille);
 }
 using tav_range::Box;
+
+using print_menus::AskNumber;
+using print_menus::Menu;
 
 namespace {
 
@@ -38,33 +42,6 @@ std::string Format(const char* format, unsigned a) {
 
 // A label without its access mark: "&1:片面" gives "片面".
 std::string Bare(const char* label) { return std::strlen(label) > 3 ? std::string(label + 3) : std::string(); }
-
-int Menu(const char* caption, const char* spoken, const SpokenMenuRow* rows, int count, int gridRows, int gridCols,
-         int focus, const std::string& prompt = {}) {
-    SpokenMenu menu;
-    menu.caption = caption;
-    menu.spoken = spoken;
-    menu.rows = rows;
-    menu.count = count;
-    menu.gridRows = gridRows;
-    menu.gridCols = gridCols;
-    menu.focus = focus;
-    menu.prompt = prompt.c_str();
-    const int chosen = RunSpokenMenu(menu);
-    return chosen >= 0 && chosen < count ? chosen : -1;
-}
-
-// A number from the number dialog; false when it was not accepted.
-bool AskNumber(int mode, int min, int max, unsigned* value) {
-    CNumberInputDlg dlg(nullptr);
-    dlg.m_iMode = mode;
-    dlg.m_iMin = min;
-    dlg.m_iMax = max;
-    dlg.m_iValue = static_cast<int>(*value);
-    if (RunViewDialog(dlg) != IDOK) return false;
-    *value = static_cast<unsigned>(dlg.m_iValue);
-    return true;
-}
 
 const SpokenMenuRow kRangeRows[] = {
     {"&1:全文", "1  ｾﾞﾝﾌﾞﾝ"}, {"&2:範囲指定", "2  ﾊﾝｲ ｼﾃｲ"}, {"&C:キャンセル", "c  ｷｬﾝｾﾙ"}};
@@ -428,3 +405,40 @@ void CTavView::OnEnvTprinter() {
     if (RunViewDialog(select) != IDOK) return;
     theApp.m_szTPrinterName = select.m_strName.substr(0, 255);
 }
+
+namespace print_menus {
+
+int Menu(const char* caption, const char* spoken, const SpokenMenuRow* rows, int count, int gridRows, int gridCols,
+         int focus, const std::string& prompt) {
+    SpokenMenu menu;
+    menu.caption = caption;
+    menu.spoken = spoken;
+    menu.rows = rows;
+    menu.count = count;
+    menu.gridRows = gridRows;
+    menu.gridCols = gridCols;
+    menu.focus = focus;
+    menu.prompt = prompt.c_str();
+    const int chosen = RunSpokenMenu(menu);
+    return chosen >= 0 && chosen < count ? chosen : -1;
+}
+
+bool AskNumber(int mode, int min, int max, int* value) {
+    CNumberInputDlg dlg(nullptr);
+    dlg.m_iMode = mode;
+    dlg.m_iMin = min;
+    dlg.m_iMax = max;
+    dlg.m_iValue = *value;
+    if (RunViewDialog(dlg) != IDOK) return false;
+    *value = dlg.m_iValue;
+    return true;
+}
+
+bool AskNumber(int mode, int min, int max, unsigned* value) {
+    int v = static_cast<int>(*value);
+    if (!AskNumber(mode, min, max, &v)) return false;
+    *value = static_cast<unsigned>(v);
+    return true;
+}
+
+}  // namespace print_menus
