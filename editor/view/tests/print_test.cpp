@@ -4,7 +4,9 @@
 // values it stores; a page range closed in the document; ink printing's
 // jobs for copies and both sides; the preview worked by keys, and its Print
 // starting braille printing; display chords going to the preview.
+#include <cairo.h>
 #include <dirent.h>
+#include <fontconfig/fontconfig.h>
 
 #include <fstream>
 
@@ -21,6 +23,18 @@
 namespace {
 
 using namespace view_test;
+
+// cairo and fontconfig keep their font caches for the life of the process
+// (the ink jobs draw with them); they are given back at the end so that the
+// leak checker sees only what the tests own.
+class CairoCaches : public ::testing::Environment {
+public:
+    void TearDown() override {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kCairoCaches = ::testing::AddGlobalTestEnvironment(new CairoCaches);
 using Lines = std::vector<std::string>;
 
 struct MenuSeen {
