@@ -99,10 +99,10 @@ void ReadCorpus(RavkelKanjiToKanaFn read) {
     for (const std::u16string& l : Corpus()) {
         work = l;
         RavkelParams params;
-        params.pszText = work.c_str();
-        params.nMode = kRavkelReadingOnly;
+        params.text = work.c_str();
+        params.mode = kRavkelReadingOnly;
         read(&params);
-        benchmark::DoNotOptimize(params.pszReading);
+        benchmark::DoNotOptimize(params.reading);
     }
 }
 
@@ -177,10 +177,10 @@ void ReadKanjiKanaText(benchmark::State& state) {
         for (const std::u16string& l : lines) {
             work = l;
             RavkelParams params;
-            params.pszText = work.c_str();
-            params.nMode = kRavkelReadingOnly;
+            params.text = work.c_str();
+            params.mode = kRavkelReadingOnly;
             read(&params);
-            benchmark::DoNotOptimize(params.pszReading);
+            benchmark::DoNotOptimize(params.reading);
         }
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * characters));

@@ -127,6 +127,9 @@ if(TAV_SANITIZE)
 else()
   set(TAV_TEST_CODE_FLAGS -O0 -g0)
 endif()
+# A test fixture in an unnamed namespace is a type of that file alone, also
+# when its file is compiled as part of a batch (see tav_tests).
+list(APPEND TAV_TEST_CODE_FLAGS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 
 # One precompiled GoogleTest and GoogleMock header serves every test program:
 # parsing them is most of what a small test source costs. It is made by a
@@ -210,6 +213,11 @@ function(tav_tests target)
   # Each test runs as a process of its own: a program placed at a fixed
   # address starts without relocating itself, a sixth of a short test's time.
   target_link_options(${target} PRIVATE -no-pie)
+  # Test sources share most of their headers: compiled a few to a unit, each
+  # header is read once for the batch instead of once a file. Names a test
+  # file keeps to itself (in an unnamed namespace) must therefore differ
+  # between the files of one test program.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${TAV_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 6)
   set(home ${CMAKE_BINARY_DIR}/testhome/${target})
   file(MAKE_DIRECTORY ${home}/data ${home}/tmp)
   gtest_discover_tests(${target}

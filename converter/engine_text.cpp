@@ -390,18 +390,18 @@ int ConvertKanjiTextSource(EngineHost& host, int destIndex, const std::string& s
         if (end == LineEnd::FormFeed && !eightDotBm) text += u'\f';
         if (reading) {
             RavkelParams params{};
-            params.pszText = text.c_str();
-            params.pCells = cells.data();
-            params.pPositions = positions.data();
-            params.nLineCells = settings.nLineCells;
-            params.nMode = kRavkelReadingOnly;
+            params.text = text.c_str();
+            params.cells = cells.data();
+            params.cellSources = positions.data();
+            params.lineWidth = settings.nLineCells;
+            params.mode = kRavkelReadingOnly;
             if (ravkel->KanjiToKana(&params) != 0) {
                 error = "かな変換エラーが発生しました";
                 failed = true;
                 break;
             }
-            if (ravkel->LastReadingResult() == 0 && params.pszReading) {
-                text = params.pszReading;
+            if (ravkel->LastReadingResult() == 0 && params.reading) {
+                text = params.reading;
             } else {
                 // The line goes on as it is: its kana and letters still come
                 // out, and the notice names it for the user to see to.

@@ -13,12 +13,12 @@ const std::string kOld = "the old destination";
 // ⠁⠃⠉⠋⠊ あいうえお and a blank: a word of five cells.
 const std::string kWord = Cells(u8"⠁⠃⠉⠋⠊⠀");
 // ⠁ あ, ⠁⠃ あい, ⠉⠋ うえ, ⠊ お.
-const std::string kA = Cells(u8"⠁");
-const std::string kAi = Cells(u8"⠁⠃");
+const std::string kSafeA = Cells(u8"⠁");
+const std::string kSafeAi = Cells(u8"⠁⠃");
 const std::string kUe = Cells(u8"⠉⠋");
-const std::string kO = Cells(u8"⠊");
+const std::string kSafeO = Cells(u8"⠊");
 
-std::string Strip(const std::string& s) {
+std::string StripSafe(const std::string& s) {
     std::string out;
     for (char c : s)
         if (c != 0x0D && c != 0x0C) out += c;
@@ -38,7 +38,7 @@ TEST_F(EngineDesk, AStoppedRunLeavesTheOldDestinationAndNoWorkFile) {
     }
     WriteBytes(kanji, Utf16File(lines.c_str()));
     WriteBytes(kana, kanaLines);
-    const std::vector<std::string> docLines(20, kA + "\r");
+    const std::vector<std::string> docLines(20, kSafeA + "\r");
     ASSERT_TRUE(MakeDocument(doc, docLines, -1));
     struct Case {
         const char* name;
@@ -118,10 +118,10 @@ TEST_F(EngineDesk, ALineTheReadingLibraryCannotReadIsKeptAndReported) {
     ASSERT_EQ(Run(0, source, 1, Path("unread.kq"), Layout()), 1) << Utf8OfSjis(error_);
     const std::vector<std::string> text = TextLines(LoadDocument(Path("unread.kq")));
     ASSERT_EQ(text.size(), 3u);
-    EXPECT_EQ(Hex(text[0]), Hex(kAi + "\r"));
+    EXPECT_EQ(Hex(text[0]), Hex(kSafeAi + "\r"));
     // う and え; the mark itself has no braille.
-    EXPECT_EQ(Hex(Strip(text[1])), Hex(kUe));
-    EXPECT_EQ(Hex(text[2]), Hex(kO + "\r"));
+    EXPECT_EQ(Hex(StripSafe(text[1])), Hex(kUe));
+    EXPECT_EQ(Hex(text[2]), Hex(kSafeO + "\r"));
     ASSERT_EQ(host_.notices.size(), 1u);
     EXPECT_EQ(host_.notices[0], source +
                                     "の次の1行は読みに変換できなかったため、元の文字のまま変換しまし"
@@ -190,7 +190,7 @@ TEST_F(EngineDesk, ALongKanjiTextLineIsPartedNotCut) {
         SCOPED_TRACE(i);
         EXPECT_EQ(Hex(text[i]), Hex(kWord + kWord));
     }
-    EXPECT_EQ(Hex(Strip(text.back())), Hex(kWord + kWord));
+    EXPECT_EQ(Hex(StripSafe(text.back())), Hex(kWord + kWord));
 }
 
 // A kana text line over 4095 bytes is parted after its last break string,
@@ -225,7 +225,7 @@ TEST_F(EngineDesk, OnlyKanaBrailleGoesThroughTheKanjiConversion) {
         GTEST_SKIP() << "this process keeps the real library loaded (run the test alone)";
     InstallFake(LOM_FAKE_DURVIN, "Durvin.so");
     const std::string source = Path("ai.kq");
-    ASSERT_TRUE(MakeDocument(source, {kAi + "\r"}, -1));
+    ASSERT_TRUE(MakeDocument(source, {kSafeAi + "\r"}, -1));
     struct Case {
         int kind;
         const char8_t* want;

@@ -14,13 +14,13 @@ using lom::RunConversion;
 // 学校へ行く。 read がっこうへ いく。: the long う as ー, the particle へ as え, a
 // blank after it: ⠐⠡ が, ⠂ っ, ⠪ こ, ⠒ ー, ⠋ え, ⠃ い, ⠩ く, ⠲ 。, and the two
 // blank cells that follow a full stop.
-const std::string kSchool = Cells(u8"⠐⠡⠂⠪⠒⠋⠀⠃⠩⠲⠀⠀");
+const std::string kTextSchool = Cells(u8"⠐⠡⠂⠪⠒⠋⠀⠃⠩⠲⠀⠀");
 // The same cells in NABCC.
 const std::string kSchoolNabcc = "\"*1[3F B%4  ";
 // ⠁ あ
-const std::string kA = Cells(u8"⠁");
+const std::string kTextA = Cells(u8"⠁");
 
-std::string Strip(std::string s) {
+std::string StripText(std::string s) {
     std::string out;
     for (char c : s)
         if (c != 0x0D && c != 0x0C) out += c;
@@ -29,7 +29,7 @@ std::string Strip(std::string s) {
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string all;
-    for (const std::string& l : lines) all += Strip(l);
+    for (const std::string& l : lines) all += StripText(l);
     return all;
 }
 
@@ -51,7 +51,7 @@ TEST_F(EngineDesk, KanjiTextBecomesEveryBrailleDocumentFormat) {
         ASSERT_EQ(Run(0, source, c.index, Path(c.name), Layout()), 1) << error_;
         const auto lines = LoadDocument(Path(c.name), c.readAs);
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(Hex(Joined(TextLines(lines))), Hex(kSchool));
+        EXPECT_EQ(Hex(Joined(TextLines(lines))), Hex(kTextSchool));
     }
     EXPECT_TRUE(WorkFilesLeft().empty());
 }
@@ -69,11 +69,11 @@ TEST_F(EngineDesk, KanjiTextBecomesTheNativeDocumentWithItsLayout) {
     // Page 1: its page-number line, the paragraph, the page break; page 2
     // starts with its page-number line.
     EXPECT_EQ(doc[0].flags & 0xE0, 0x40) << "a page-number line opens the document";
-    EXPECT_EQ(Hex(doc[1].text), Hex(kSchool + "\r"));
+    EXPECT_EQ(Hex(doc[1].text), Hex(kTextSchool + "\r"));
     std::vector<std::string> text = TextLines(doc);
     ASSERT_EQ(text.size(), 3u);
     EXPECT_EQ(Hex(text[1]), Hex("\f"));
-    EXPECT_EQ(Hex(text[2]), Hex(kSchool + "\r"));
+    EXPECT_EQ(Hex(text[2]), Hex(kTextSchool + "\r"));
     EXPECT_EQ(doc[3].flags & 0xE0, 0x40) << "page 2 has its page-number line";
 }
 
@@ -136,9 +136,9 @@ TEST_F(EngineDesk, KanaTextBecomesBraille) {
     ASSERT_EQ(Run(7, source, 1, Path("kana.kq"), Layout()), 1) << error_;
     const std::vector<std::string> text = TextLines(LoadDocument(Path("kana.kq")));
     ASSERT_EQ(text.size(), 3u);
-    EXPECT_EQ(Hex(text[0]), Hex(kSchool + "\r"));
+    EXPECT_EQ(Hex(text[0]), Hex(kTextSchool + "\r"));
     EXPECT_EQ(Hex(text[1]), Hex("\f")) << "a form feed gives a page break of its own";
-    EXPECT_EQ(Hex(text[2]), Hex(kA + "\r"));
+    EXPECT_EQ(Hex(text[2]), Hex(kTextA + "\r"));
 
     ASSERT_EQ(Run(7, source, 8, Path("kana.brl"), Layout()), 1) << error_;
     EXPECT_EQ(ReadBytes(Path("kana.brl")), kSchoolNabcc + "\r\n\fA\r\n");

@@ -23,7 +23,7 @@ namespace {
 using namespace lom;
 
 // ⠁ あ, ⠃ い.
-const std::string kA = Cells(u8"⠁");
+const std::string kLayoutA = Cells(u8"⠁");
 const std::string kB = Cells(u8"⠃");
 
 class LayoutOps : public ::testing::Test {
@@ -88,7 +88,7 @@ class LayoutOps : public ::testing::Test {
 };
 
 TEST_F(LayoutOps, PageNumbersAskedForMakeEachPagesFirstLineOne) {
-    Build({kA + "\r", kB + "\r", kA + "\r", kB + "\r"}, 32, 2, 0);
+    Build({kLayoutA + "\r", kB + "\r", kLayoutA + "\r", kB + "\r"}, 32, 2, 0);
     ConversionConditions r;
     r.Cells() = 32;
     r.Lines() = 2;
@@ -98,17 +98,17 @@ TEST_F(LayoutOps, PageNumbersAskedForMakeEachPagesFirstLineOne) {
     ASSERT_EQ(lines.size(), 4u);
     // The text that was there stays in those lines.
     EXPECT_EQ(lines[0].flags & 0xE0, 0x40);
-    EXPECT_EQ(lines[0].text, kA + "\r");
+    EXPECT_EQ(lines[0].text, kLayoutA + "\r");
     EXPECT_EQ(lines[1].flags & 0xE0, 0);
     EXPECT_EQ(lines[2].flags & 0xE0, 0x40);
-    EXPECT_EQ(lines[2].text, kA + "\r");
+    EXPECT_EQ(lines[2].text, kLayoutA + "\r");
     EXPECT_TRUE(doc_->PageLinesOn());
 }
 
 TEST_F(LayoutOps, PageLengthAloneRepagesAndWidthRewraps) {
     // ⠁ twelve times as words of three cells: ⠁⠁⠁⠀ ...
     std::string words;
-    for (int i = 0; i < 4; ++i) words += kA + kA + kA + " ";
+    for (int i = 0; i < 4; ++i) words += kLayoutA + kLayoutA + kLayoutA + " ";
     words.back() = '\r';
     Build({words, kB + "\r"}, 32, 22, 0);
     ConversionConditions r;
@@ -125,12 +125,12 @@ TEST_F(LayoutOps, PageLengthAloneRepagesAndWidthRewraps) {
     EXPECT_EQ(doc_->CellsPerLine(), 8);
     lines = Lines();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].text, kA + kA + kA + " " + kA + kA + kA + " ");
-    EXPECT_EQ(lines[1].text, kA + kA + kA + " " + kA + kA + kA + "\r");
+    EXPECT_EQ(lines[0].text, kLayoutA + kLayoutA + kLayoutA + " " + kLayoutA + kLayoutA + kLayoutA + " ");
+    EXPECT_EQ(lines[1].text, kLayoutA + kLayoutA + kLayoutA + " " + kLayoutA + kLayoutA + kLayoutA + "\r");
 }
 
 TEST_F(LayoutOps, FoldRowsOfEveryFaceGoOnEveryPage) {
-    std::vector<std::string> text(32, kA + "\r");
+    std::vector<std::string> text(32, kLayoutA + "\r");
     Build(text, 32, 18, 0);
     ConversionConditions r;
     r.Cells() = 32;
@@ -154,7 +154,7 @@ TEST_F(LayoutOps, FoldRowsOfEveryFaceGoOnEveryPage) {
 }
 
 TEST_F(LayoutOps, RenumberingStartsAtTheFirstPageNumber) {
-    Build({kA + "\f", kB + "\f", kA + "\r"}, 32, 22, 1);
+    Build({kLayoutA + "\f", kB + "\f", kLayoutA + "\r"}, 32, 22, 1);
     ConversionConditions r;
     r.PageNumbers() = 1;
     r.FirstPageNumber() = 1;
@@ -169,7 +169,7 @@ TEST_F(LayoutOps, RenumberingStartsAtTheFirstPageNumber) {
 }
 
 TEST_F(LayoutOps, BraillePagesAreFoundByTheirNumbers) {
-    Build({kA + "\f", kB + "\f", kA + kB + "\r"}, 32, 22, 1);
+    Build({kLayoutA + "\f", kB + "\f", kLayoutA + kB + "\r"}, 32, 22, 1);
     ConversionConditions numbered;
     numbered.PageNumbers() = 1;
     numbered.FirstPageNumber() = 11;
@@ -190,7 +190,7 @@ TEST_F(LayoutOps, BraillePagesAreFoundByTheirNumbers) {
     EXPECT_EQ(SelectPageRange(&range, doc_.get(), &r, "src", error), 0);
     EXPECT_EQ(error, "srcの先頭頁が見つかりません。");
 
-    Build({kA + "\r"}, 32, 22, 0);
+    Build({kLayoutA + "\r"}, 32, 22, 0);
     r.firstPage = 1;
     EXPECT_EQ(SelectPageRange(&range, doc_.get(), &r, "src", error), 0);
     EXPECT_EQ(error, "srcはページ付けされていない文書です");
@@ -219,7 +219,7 @@ TEST_F(LayoutOps, BrailleLiteSizeInBlocks) {
 // braille line ends its paragraph), BRF as NABCC pages (BSE); no id above
 // them is written at all.
 TEST_F(LayoutOps, BrlAndBrfAreWrittenAsTheirTwins) {
-    Build({kA + "\r", kB + "\f", kA + kB + "\r"}, 32, 22, 1);
+    Build({kLayoutA + "\r", kB + "\f", kLayoutA + kB + "\r"}, 32, 22, 1);
     const std::filesystem::path dir = std::filesystem::path(plat::TempFolder()) / "twins";
     std::filesystem::create_directories(dir);
     auto bytes = [&](const char* name, int id) {

@@ -335,14 +335,17 @@ class Words:
     def add(self, headword, reading, context, letter, cost):
         if not headword or not reading or len(headword) + len(reading) + 5 > MAX_RECORD:
             return
-        key = (headword, letter, context)
+        # A word joined to the one before it and a word of its own spelt the
+        # same (そう of 降りそう and the adverb そう) are both kept.
+        lead = reading[3] if isinstance(reading, Deferred) else ''
+        key = (headword, letter, context, lead)
         old = self.best.get(key)
         if old is None or (cost, tuple(reading)) < (old[0], tuple(old[1])):
             self.best[key] = (cost, reading)
 
     def records(self, kanjidic=None):
         out = []
-        for (headword, letter, context), (cost, reading) in self.best.items():
+        for (headword, letter, context, _), (cost, reading) in self.best.items():
             if isinstance(reading, Deferred):
                 surface, kana, pron, lead = reading
                 if not all(('\u30a1' <= c <= '\u30fa') or c == 'ー' for c in kana):
@@ -367,8 +370,31 @@ CLASSICAL_AUXILIARIES = {'ある', 'なり', 'たり', 'けり', 'つ', 'き', '
 # that the particle is not taken as the start of a word (でく).
 NEGATIVE_JOINED = [('ないで', 'ナイデ'), ('なくて', 'ナクテ')]
 
-# Polite forms with the past た, which would otherwise begin a word (たか).
-PAST_JOINED = [('ました', 'マシタ'), ('でした', 'デシタ'), ('ませんでした', 'マセンデシタ')]
+# Polite forms with the past た, which would otherwise begin a word (たか),
+# and the polite negative, which a verb form spelt the same (ません of ます)
+# would set apart (なり ません).
+PAST_JOINED = [('ました', 'マシタ'), ('でした', 'デシタ'), ('ませんでした', 'マセンデシタ'), ('ません', 'マセン'),
+               # かも joins the word before it as the particles do, so that
+               # もし (if) does not begin a word inside かもしれない
+               ('かも', 'カモ')]
+
+# Prefixes that braille writes apart from the word after them (前 社長,
+# 各 学校); the others (お, ご, 御, 不, 再, 新 ...) join it.
+PREFIXES_APART = set('各全両前元故旧現副準総諸亜')
+
+# Rare words spelt in kana that would hide a particle or an ending and the
+# common words after it in ordinary text: もい (of もぐ) in てもいい, てい in
+# している, どうし and たらい in どうしたらいい, かも (of かむ, and the bird) and
+# かもし (of かもす) in かもしれない, すか in いますか, いで (of いづ) in
+# いいですか, しま (the island) in しました, たで (of たでる) in かったです, ばい
+# in 行けばいい.
+HIDDEN_BY_PARTICLES = {'もい', 'てい', 'どうし', 'たらい', 'かも', 'かもし', 'すか', 'いで', 'しま',
+                       'たで', 'ばい'}
+
+# Terms of address whose kanji the okurigana rules read by the kana after
+# it and the character before it (お母さん ｵｶｰｻﾝ, 祖母さん ｿﾊﾞｰｻﾝ); the
+# dictionary's own words (母さん ｶｱｻﾝ) would take their place.
+TERMS_OF_ADDRESS = set('兄姉父母')
 
 # Subtracted from the cost of an auxiliary so that it orders first.
 AUX_FIRST = 100000
@@ -407,8 +433,10 @@ def collect(ipadic, kanjidic):
                 return
             kanji.add(surface, reading_of(surface, reading, pron), context, letter, cost)
         elif is_hiragana(first):
-            if len(surface) < 2 or surface in particles or letter in '#!':
+            if len(surface) < 2 or surface in particles or letter in '#!' or surface in HIDDEN_BY_PARTICLES:
                 return
+            if surface[0] == 'お' and surface[1] in TERMS_OF_ADDRESS:
+                return  # お and the term of address, read by their own rules
             hira.add(surface, Deferred(surface, reading, pron, '~' if separate else ''),
                      context, letter, cost)
         elif is_katakana(first):
@@ -522,7 +550,8 @@ def collect(ipadic, kanjidic):
                 r = reading_of(surface, reading, pron) if is_kanji(surface[0]) else \
                     half_width(braille_long_vowels(reading, pron))
                 if r and len(surface) == 1:
-                    prefixes.add(surface, r, 'a', 'P' if sub1 == '名詞接続' else '-', cost)
+                    apart = sub1 == '名詞接続' and surface in PREFIXES_APART
+                    prefixes.add(surface, r, 'a', 'P' if apart else '-', cost)
             # particles, symbols and the rest are read by the library's own tables
     for surface, reading in PAST_JOINED:
         hira.add(surface, Deferred(surface, reading, reading), 'a', '-', -AUX_FIRST)
@@ -796,6 +825,7 @@ def drop_ambiguous_okurigana(records):
         if h[0] in OKURIGANA_KEYS and len(h) > 1 and all(is_hiragana(c) for c in h[1:]):
             readings.setdefault(h, set()).add(r.replace(' ', ''))
     ambiguous = {h for h, rs in readings.items() if len(rs) > 1}
+    ambiguous |= {h for h in readings if h[0] in TERMS_OF_ADDRESS}
     return [r for r in records if r[0] not in ambiguous]
 
 

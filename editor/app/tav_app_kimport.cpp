@@ -275,13 +275,13 @@ int CTavApp::LoadKanjiTextFile(const char* path, CTenjiBuffer* buffer) {
         } else {
             std::vector<std::uint8_t> cells(kRavkelOutputSize), positions(kRavkelOutputSize);
             RavkelParams params{};
-            params.pszText = text.c_str();
-            params.pCells = cells.data();
-            params.pPositions = positions.data();
-            params.nLineCells = settings.nLineCells;
-            params.nMode = kRavkelReadingOnly;
-            if (ravkel->KanjiToKana(&params) != 0 || !params.pszReading) { error = true; break; }
-            kana = params.pszReading;
+            params.text = text.c_str();
+            params.cells = cells.data();
+            params.cellSources = positions.data();
+            params.lineWidth = settings.nLineCells;
+            params.mode = kRavkelReadingOnly;
+            if (ravkel->KanjiToKana(&params) != 0 || !params.reading) { error = true; break; }
+            kana = params.reading;
             second = plat::Utf16ToCp932(kana).value_or("");
             if (++beeps >= kBeepEvery) {
                 PlayBeep(1, 1);

@@ -49,10 +49,10 @@ int CWinRavkelDll::KanjiToKana(RavkelParams* params) {
         m_nLastError = kRavkelDllNotLoaded;
         return 1;
     }
-    if (params && (!params->pCells || !params->pPositions)) {
+    if (params && (!params->cells || !params->cellSources)) {
         m_Scratch.assign(2 * kRavkelOutputSize, 0);
-        if (!params->pCells) params->pCells = m_Scratch.data();
-        if (!params->pPositions) params->pPositions = m_Scratch.data() + kRavkelOutputSize;
+        if (!params->cells) params->cells = m_Scratch.data();
+        if (!params->cellSources) params->cellSources = m_Scratch.data() + kRavkelOutputSize;
     }
     // The binding's own answer is only whether a library is loaded; a caller
     // that must know whether the text was read asks LastReadingResult.

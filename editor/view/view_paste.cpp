@@ -302,16 +302,16 @@ void CTavView::OnClipPaste() {
         if (kanji && settings.nBrailleKind == 0) {
             RavkelParams params{};
             std::vector<std::uint8_t> cells(kRavkelOutputSize), positions(kRavkelOutputSize);
-            params.pszText = line.c_str();
-            params.pCells = cells.data();
-            params.pPositions = positions.data();
-            params.nLineCells = settings.nLineCells;
-            params.nMode = kRavkelReadingOnly;
-            if (ravkel.KanjiToKana(&params) != 0 || !params.pszReading) {
+            params.text = line.c_str();
+            params.cells = cells.data();
+            params.cellSources = positions.data();
+            params.lineWidth = settings.nLineCells;
+            params.mode = kRavkelReadingOnly;
+            if (ravkel.KanjiToKana(&params) != 0 || !params.reading) {
                 error = true;
                 break;
             }
-            kana = params.pszReading;
+            kana = params.reading;
         } else {
             kana = line;
         }

@@ -162,13 +162,16 @@ int CBrailleLayout::FindBreak(int position) {
     int col = 0;
     if (d == 2 || (d == 0 && (b == 1 || b == 3))) {
         col = backOver(len);
+        if (col < 6) return 0;
     } else if ((d == 5 || d == 6) && (b == 1 || b == 3 || b == d)) {
+        // A run of letters or digits moves as a whole, but the line keeps
+        // at least its first five cells: the break may fall at column 5.
         col = len;
         while (col > 5 && classAt(src[col - 1]) == d) --col;
+        if (col == 0) return 0;
     } else {
         return 0;
     }
-    if (col < 6) return 0;
     if (classAt(src[col - 1]) == 2) {
         col = backOver(col);
         if (col < 6) return 0;

@@ -103,9 +103,10 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
     int cls = CharClass(c);
     m_TokenClass = cls;
     std::u16string word;
-    // Only the step right after the name may read its title.
+    // Only the step right after the name may read its title; a blank
+    // between them (田中　様) keeps it for the step after the blank.
     bool titleFollows = (m_WordMarks2 & 4) != 0;
-    m_WordMarks2 &= ~4;
+    if (c != u' ' && c != 0x3000) m_WordMarks2 &= ~4;
     if (c <= 0x20) {
         Emit(std::u16string(1, c), p);
         BreakUpdate(cls);
@@ -133,7 +134,13 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
         // Inside a number, a counter that reads the whole number its own way
         // (1人 ﾋﾄﾘ) does not apply to the number's last digit (11人).
         bool inNumber = PrevClass() == kClassWideDigit || PrevClass() == kClassAsciiDigit;
-        if (std::size_t n = LookupNumeralWord(p, word, inNumber)) {
+        // The first of a month reads as its date word only right after 月
+        // (1月1日 ﾂｲﾀﾁ); the numeral words give 1日 its counter reading.
+        const char16_t* at = m_Text.c_str() + p;
+        bool firstOfMonth = Before(p) == u'月' && (at[0] == u'1' || at[0] == u'１') && at[1] == u'日';
+        std::size_t n = firstOfMonth ? LookupDateCounter(p, word) : 0;
+        if (n) m_TokenClass = kClassKanji;  // as a numeral word ending in 日
+        if (n || (n = LookupNumeralWord(p, word, inNumber))) {
             int prev = PrevClass();
             if (!Has(kNoBlank) && m_State != 0 && (cls == 8 || cls == 3) && prev != 8 && prev != 9 &&
                 prev != 5 && prev != 3)
@@ -145,6 +152,8 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
             if (m_TokenClass != 3) Set(kAfterWord); else Clear(kAfterWord);
             Clear(kNoBlank | kAfterParticle | kBoundary | kAfterAscii);
             Set(kAfterToken);
+            m_WordMarks = 0;
+            m_SuffixMarks = 0;
             return true;
         }
     }
@@ -223,7 +232,11 @@ bool CReadingEngine::ReadRule(std::size_t& p) {
             p += n;
             p += ReadInflectionAfterWord(p);
             int wc = m_TokenClass;  // as the inflection left it
-            SetPrevClass(wc >= 24 ? wc : kClassKatakana);
+            // Only the classes that later rules look at are kept; any other
+            // word counts as katakana.
+            static constexpr int kKept[] = {10, 25, 27, 29, 30, 33, 40, 41, 42, 45, 46, 73, 76};
+            bool kept = std::find(std::begin(kKept), std::end(kKept), wc) != std::end(kKept);
+            SetPrevClass(kept ? wc : kClassKatakana);
             WordUpdate();
             return true;
         }
@@ -360,6 +373,8 @@ bool CReadingEngine::ReadHiragana(std::size_t& p) {
         p += key;
         SetPrevClass(kClassHiragana);
         WordUpdate();
+        m_WordMarks = 0;
+        m_SuffixMarks = 0;
         return true;
     }
     // ない after an adjective's く is a word of its own (高く ない).
@@ -432,6 +447,8 @@ bool CReadingEngine::ReadHiragana(std::size_t& p) {
             SetPrevClass(24);
             Set(kAfterWord | kAfterParticle | kAfterToken | kBoundary);
             Clear(kNoBlank | kAfterAscii);
+            m_WordMarks = 0;
+            m_SuffixMarks = 0;
             return true;
         }
     }
@@ -688,6 +705,11 @@ bool CReadingEngine::ReadKanji(std::size_t& p, char16_t c) {
     }
     EmitStored(word, p);
     ++p;
+    // A kanji that is no verb's stem (何, 主, 僅) before a particle (何を,
+    // 何も, 主に) is a word of its own: the particle is read as one.
+    if (okurigana && !adjective && !IsVerbStemKanji(m_Text.c_str() + p - 1) &&
+        LookupParticle(m_Text.c_str() + p, nullptr))
+        okurigana = false;
     if (okurigana) {
         // The kanji is the stem of an inflected word: an adjective's ending
         // is read by the adjective rule, a verb's first kana here.
@@ -766,6 +788,13 @@ void CReadingEngine::ReadOther(std::size_t& p, char16_t c) {
     } else if (c == 0x3000) {
         SetPrevClass(cls);
         Set(kAfterWord | kNoBlank | kBoundary);
+    } else if (r == u"[" || r == u"]") {
+        // Full-width square brackets around Japanese read as the corner
+        // brackets; the class checks the previous token before it changes.
+        int prev = PrevClass();
+        if (r == u"[" && next > 0x7F) m_Reading->back() = u'｢';
+        else if (r == u"]" && (prev == 6 || prev > 9)) m_Reading->back() = u'｣';
+        SetPrevClass(cls);
     } else {
         SetPrevClass(cls);
     }

@@ -724,9 +724,14 @@ std::size_t CReadingEngine::LookupPrefix(std::size_t p, std::u16string& out) {
             }
             continue;
         }
-        if (IsPlaceLetter(r.cls) && next != PlaceCharacter(r.cls)) continue;
+        if (IsPlaceLetter(r.cls)) {
+            if (next != PlaceCharacter(r.cls)) continue;
+            // The place the prefix makes tells how its 町 or 村 reads, and
+            // the prefix stands apart from it.
+            m_WordMarks |= static_cast<std::uint8_t>(1u << MarkBit(r.cls));
+        }
         if (IsHiragana(next)) return 0;
-        if (r.cls == u'P') m_SuffixMarks2 = 4;
+        if (r.cls == u'P') m_SuffixMarks2 |= 4;
         return r.headword.size();
     }
     return 0;

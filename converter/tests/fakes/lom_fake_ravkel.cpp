@@ -15,12 +15,12 @@ EXPORT int RavkelInit(int mode) { return mode == 1 ? 0 : 9; }
 // Reads kana as they stand; kanji are not read at all (a test writes its
 // source in kana and ASCII). A line with "〓" fails.
 EXPORT int RavkelKanjiToKana(RavkelParams* params) {
-    std::u16string text = params->pszText ? params->pszText : u"";
+    std::u16string text = params->text ? params->text : u"";
     if (text.find(u'〓') != std::u16string::npos) {
-        params->pszReading = nullptr;
+        params->reading = nullptr;
         return 5;
     }
     g_reading = text;
-    params->pszReading = g_reading.c_str();
+    params->reading = g_reading.c_str();
     return 0;
 }

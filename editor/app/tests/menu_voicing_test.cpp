@@ -20,7 +20,7 @@ constexpr WORD kScanEsc = 0x01;
 constexpr WORD kScanDown = 0x50;
 
 // The readings of menu paths as the reading list gives them.
-std::string Readings(const std::string& path) {
+std::string VoicedReadings(const std::string& path) {
     static const std::map<std::string, std::string> kReadings = {
         {"ﾌｧｲﾙ(&F)", "ﾌｧｲﾙ  f"},
         {"編集(&E)", "ﾍﾝｼｭｰ  e"},
@@ -59,7 +59,7 @@ class MenuVoicing : public FrameDesk {
 protected:
     void StartWithReadings(int method, int commandKeys) {
         ASSERT_NO_FATAL_FAILURE(StartEditor());
-        SetMenuReadings(Readings);
+        SetMenuReadings(VoicedReadings);
         Ui([&] {
             theApp.m_nInputCommandMode = commandKeys;
             Frame()->SetInputMethod(method, 1, 0);

@@ -103,7 +103,7 @@ TEST_F(AnthyImeVoicingTest, TypingConvertingAndCommittingAreHeard) {
         {"converted: the clause read kanji by kanji",
          VK_SPACE,
          {},
-         {"batch 1", "describe 日", kPause, "describe 本", "batch 0"}},
+         {"batch 1", "describe 1 日", kPause, "describe 1 本", "batch 0"}},
         {"committed", VK_RETURN, {}, {"mixed 日本"}},
     };
     Run(steps, std::size(steps));
@@ -180,9 +180,9 @@ TEST_F(AnthyImeVoicingTest, CodeEntryIsHeard) {
         {"8", '8', {}, {"mixed   8"}},
         {"8", '8', {}, {"mixed   8"}},
         {"9", '9', {}, {"mixed   9"}},
-        {"f names 亜", 'F', {}, {"batch 1", "mixed   F", "describe 亜", "batch 0"}},
+        {"f names 亜", 'F', {}, {"batch 1", "mixed   F", "describe 1 亜", "batch 0"}},
         {"one taken back", VK_BACK, {}, {"mixed   F"}},
-        {"entered", 'F', {}, {"batch 1", "mixed   F", "describe 亜", "batch 0"}},
+        {"entered", 'F', {}, {"batch 1", "mixed   F", "describe 1 亜", "batch 0"}},
         {"committed: leaving code entry says nothing", VK_RETURN, {}, {"mixed 亜"}},
         {"code entry again", VK_F5, {}, {"mixed ｺｰﾄﾞ ﾆｭｰﾘｮｸ  ｼﾌﾄ ｼﾞｽ  "}},
         {"JIS", VK_F5, {}, {"mixed ｼﾞｽ  "}},
@@ -190,7 +190,7 @@ TEST_F(AnthyImeVoicingTest, CodeEntryIsHeard) {
         {"1", '1', {}, {"mixed   1"}},
         {"6", '6', {}, {"mixed   6"}},
         {"0", '0', {}, {"mixed   0"}},
-        {"1 names 亜", '1', {}, {"batch 1", "mixed   1", "describe 亜", "batch 0"}},
+        {"1 names 亜", '1', {}, {"batch 1", "mixed   1", "describe 1 亜", "batch 0"}},
         {"all digits erased", VK_ESCAPE, {}, {"mixed ﾊﾟｽ"}},
         {"the entry left", VK_ESCAPE, {}, {}},
     };
@@ -211,7 +211,7 @@ TEST_F(AnthyImeVoicingTest, SymbolEntryIsHeard) {
         {"8", '8', {}, {"batch 1", "mixed 8", "batch 0"}},
         {"1", '1', {}, {"batch 1", "mixed 8 1", "batch 0"}},
         {"a", 'A', {}, {"batch 1", "mixed 8 1 A", "batch 0"}},
-        {"6 names ※", '6', {}, {"batch 1", "mixed 8 1 A 6  ", "describe ※", "batch 0"}},
+        {"6 names ※", '6', {}, {"batch 1", "mixed 8 1 A 6  ", "describe 1 ※", "batch 0"}},
         {"committed after the entry ends", VK_RETURN, {}, {"say ｾﾞﾝｶｸ ﾋﾗｶﾞﾅ", "mixed ※"}},
     };
     Run(steps, std::size(steps));

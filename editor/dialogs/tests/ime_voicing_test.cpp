@@ -24,7 +24,7 @@ using frontendtest::Input;
 
 using namespace dialogs_test;
 
-constexpr int IDC_NAME = 1047;
+constexpr int IDC_NAME_FIELD = 1047;
 
 // What the input method answers; the test changes it between messages.
 struct ImeState {
@@ -67,7 +67,7 @@ protected:
             return d;
         });
         ASSERT_TRUE(Open());
-        ASSERT_EQ(FocusId(), IDC_NAME);
+        ASSERT_EQ(FocusId(), IDC_NAME_FIELD);
         rec.Take();
     }
     void TearDown() override {
@@ -78,13 +78,13 @@ protected:
         desk().OnUi([&] { PostMessage(to, message, w, l); });
         desk().RunUntilIdle();
     }
-    void StartComposition() { Post(Item(IDC_NAME), WM_IME_STARTCOMPOSITION, 0, 0); }
+    void StartComposition() { Post(Item(IDC_NAME_FIELD), WM_IME_STARTCOMPOSITION, 0, 0); }
     void Compose(const std::string& text, int cursor, const std::string& attrs = std::string(),
                  DWORD flags = gcs::kCompStr | gcs::kCompAttr | gcs::kCursorPos) {
         ime.composition = text;
         ime.cursor = cursor;
         ime.attributes = attrs.empty() ? std::string(text.size(), '\0') : attrs;
-        Post(Item(IDC_NAME), WM_IME_COMPOSITION, 0, static_cast<LPARAM>(flags));
+        Post(Item(IDC_NAME_FIELD), WM_IME_COMPOSITION, 0, static_cast<LPARAM>(flags));
     }
     void Notify(int code) { Post(hwnd, WM_IME_NOTIFY, static_cast<WPARAM>(code), 0); }
     // What was heard (spoken, described, pitch and batch changes, beeps).
@@ -177,15 +177,15 @@ TEST_F(ImeVoicingTest, ResultAndEndOfComposition) {
     Compose("かんじ", 6);
     ime.result = "漢字";
     rec.Take();
-    Post(Item(IDC_NAME), WM_IME_COMPOSITION, 0, gcs::kResultStr);
+    Post(Item(IDC_NAME_FIELD), WM_IME_COMPOSITION, 0, gcs::kResultStr);
     EXPECT_EQ(Heard(), std::vector<std::string>{"mixed 漢字"});
-    Post(Item(IDC_NAME), WM_IME_ENDCOMPOSITION, 0, 0);
+    Post(Item(IDC_NAME_FIELD), WM_IME_ENDCOMPOSITION, 0, 0);
     EXPECT_EQ(rec.Take(), std::vector<std::string>{"show ﾋﾗｸ  n  ｢ |10|10"});
 
     StartComposition();
     Compose("よみ", 4);
     rec.Take();
-    Post(Item(IDC_NAME), WM_IME_ENDCOMPOSITION, 0, 0);
+    Post(Item(IDC_NAME_FIELD), WM_IME_ENDCOMPOSITION, 0, 0);
     EXPECT_EQ(rec.Take(), (std::vector<std::string>{"stop", "say ﾊﾟｽ", "show ﾋﾗｸ  n  ｢ |10|10"}));
 }
 
@@ -197,7 +197,7 @@ TEST_F(ImeVoicingTest, OpenStatusIsSpokenAndShownOnTheBar) {
     ASSERT_NE(bar, nullptr);
     ime.open = true;
     ime.conversion = 0x19;  // romaji input, full-width hiragana
-    Post(Item(IDC_NAME), WM_NULL, 0, 0);
+    Post(Item(IDC_NAME_FIELD), WM_NULL, 0, 0);
     EXPECT_EQ(Heard(), std::vector<std::string>{"say ﾆｯﾎﾟﾝｺﾞ  ｵﾝ  ﾌﾙｷｰ ﾛｰﾏｼﾞ"});
     EXPECT_EQ(desk().Selection(GetDlgItem(bar, kIdComboInputMethod)), 7);
     desk().PressKey(VK_TAB, {VK_SHIFT, VK_CONTROL});
@@ -205,7 +205,7 @@ TEST_F(ImeVoicingTest, OpenStatusIsSpokenAndShownOnTheBar) {
     rec.Take();
 
     ime.open = false;
-    Post(Item(IDC_NAME), WM_NULL, 0, 0);
+    Post(Item(IDC_NAME_FIELD), WM_NULL, 0, 0);
     EXPECT_EQ(Heard(), std::vector<std::string>{"say ﾆｯﾎﾟﾝｺﾞ  ｵﾌ  ﾊﾟｰｷﾝｽ ﾘｮｰﾃ"});
     EXPECT_EQ(desk().Selection(GetDlgItem(bar, kIdComboInputMethod)), 0);
 
@@ -298,7 +298,7 @@ protected:
             return d;
         });
         ASSERT_TRUE(Open());
-        ASSERT_EQ(FocusId(), IDC_NAME);
+        ASSERT_EQ(FocusId(), IDC_NAME_FIELD);
         desk().OnUi([this] {
             plat::frontend::Options o;
             o.headless = true;
@@ -354,12 +354,12 @@ TEST_F(DesktopImeTest, KanjiKeyOpensTheFieldsInputMethod) {
 
     // Another control of the dialog never takes the input method.
     desk().Press(0x0F);  // Tab
-    EXPECT_NE(FocusId(), IDC_NAME);
+    EXPECT_NE(FocusId(), IDC_NAME_FIELD);
     EXPECT_FALSE(TextInput());
     desk().Press(kKanjiKey);
     EXPECT_FALSE(TextInput());
     desk().PressKey(VK_TAB, {VK_SHIFT});
-    ASSERT_EQ(FocusId(), IDC_NAME);
+    ASSERT_EQ(FocusId(), IDC_NAME_FIELD);
     EXPECT_TRUE(TextInput());
 
     rec.Take();
@@ -395,7 +395,7 @@ TEST_F(DesktopImeTest, CompositionStepsAreHeard) {
         EXPECT_EQ(Heard(), s.heard);
     }
     // The committed name is in the field, typed once.
-    EXPECT_EQ(desk().Text(Item(IDC_NAME)), "漢字");
+    EXPECT_EQ(desk().Text(Item(IDC_NAME_FIELD)), "漢字");
 }
 
 // A composition emptied by deleting its one character speaks that
@@ -415,7 +415,7 @@ TEST_F(DesktopImeTest, EmptiedCompositionIsHeard) {
         Feed(Editing(u8"", 0, 0));
         EXPECT_EQ(Heard(), c.heard) << reinterpret_cast<const char*>(c.text);
     }
-    EXPECT_EQ(desk().Text(Item(IDC_NAME)), "");
+    EXPECT_EQ(desk().Text(Item(IDC_NAME_FIELD)), "");
 }
 
 // A composition longer than the voicing reads is cut at a whole character:
@@ -441,7 +441,7 @@ TEST_F(DesktopImeTest, ClosedFieldTakesNoComposition) {
     Feed(Editing(u8"か", 1, 0));
     Feed(Input(u8"漢"));
     EXPECT_EQ(Heard(), std::vector<std::string>{});
-    EXPECT_EQ(desk().Text(Item(IDC_NAME)), "");
+    EXPECT_EQ(desk().Text(Item(IDC_NAME_FIELD)), "");
 }
 
 TEST(ImeCharacters, ClassesOfOneCharacter) {

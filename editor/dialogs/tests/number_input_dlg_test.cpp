@@ -10,7 +10,7 @@ namespace {
 
 using namespace dialogs_test;
 
-constexpr int IDC_NUMBER = 1005;
+constexpr int IDC_NUMBER_FIELD = 1005;
 
 class NumberInputTest : public DialogDesk {
 protected:
@@ -25,7 +25,7 @@ protected:
         });
         ASSERT_TRUE(Open());
     }
-    std::string Field() { return desk().Text(Item(IDC_NUMBER)); }
+    std::string Field() { return desk().Text(Item(IDC_NUMBER_FIELD)); }
 };
 
 // A page jump typed with the braille keys: the guide is spoken first, each
@@ -35,7 +35,7 @@ TEST_F(NumberInputTest, PageJumpTypedWithBrailleKeys) {
     OpenNumber(0, 1, 12, 5);
     EXPECT_EQ(desk().Text(hwnd), "カーソル移動 - 任意頁");
     EXPECT_EQ(desk().Text(Item(1006)), "頁単位:1～12");
-    EXPECT_EQ(FocusId(), IDC_NUMBER);
+    EXPECT_EQ(FocusId(), IDC_NUMBER_FIELD);
     EXPECT_EQ(rec.Take(), (std::vector<std::string>{"stop", "say ﾍﾟｰｼﾞｽｰ  p  ﾍﾟｰｼﾞ ﾀﾝｲ  1ｶﾗ 12  ｹﾞﾝｻﾞｲﾁ ",
                                                      "show ﾍﾟｰｼﾞｽｰ  ｢ |11|11"}));
     EXPECT_EQ(rec.client, hwnd);
@@ -61,8 +61,8 @@ TEST_F(NumberInputTest, PageJumpTypedWithBrailleKeys) {
     desk().AnswerMessageBox(IDOK);
     EXPECT_EQ(theApp.m_bMsgBox, 0);
     ASSERT_TRUE(Open());
-    EXPECT_EQ(FocusId(), IDC_NUMBER);
-    EXPECT_EQ(Selection(IDC_NUMBER), std::make_pair(0, 2));
+    EXPECT_EQ(FocusId(), IDC_NUMBER_FIELD);
+    EXPECT_EQ(Selection(IDC_NUMBER_FIELD), std::make_pair(0, 2));
     EXPECT_EQ(rec.Take(), (std::vector<std::string>{"stop", "say ｹﾞﾝｻﾞｲﾁ 13", "show ﾍﾟｰｼﾞｽｰ  ｢13 |11|13"}));
 
     // The selection goes when a digit is typed over it.
@@ -169,10 +169,10 @@ TEST_F(NumberInputTest, DisplayKeys) {
     OpenNumber(5, 1, 1, 42);  // copies: the value starts at cell 8
     rec.Take();
     Display(WM_PIN_KEY, 0xA5, 8 + 1);
-    EXPECT_EQ(Selection(IDC_NUMBER), std::make_pair(1, 1));
+    EXPECT_EQ(Selection(IDC_NUMBER_FIELD), std::make_pair(1, 1));
     EXPECT_EQ(rec.Take(), (std::vector<std::string>{"char 32", "show ﾌﾞｽｰ  ｢42 |9|9"}));
     Display(WM_PIN_KEY, 0xA5, 8 + 2);  // the blank after the value
-    EXPECT_EQ(Selection(IDC_NUMBER), std::make_pair(2, 2));
+    EXPECT_EQ(Selection(IDC_NUMBER_FIELD), std::make_pair(2, 2));
     EXPECT_EQ(rec.Take("say"), (std::vector<std::string>{"say ｴﾝﾄﾞ"}));
     for (int cell : {7, 8 + 3}) {  // on the label, past the blank
         Display(WM_PIN_KEY, 0xA7, cell);
@@ -193,7 +193,7 @@ TEST_F(NumberInputTest, DisplayKeys) {
     desk().Chord({kDot1, kDot2, kDot3, kDot4});
     EXPECT_EQ(rec.Take(), (std::vector<std::string>{"beep 1"}));
     desk().Chord({kDot1, kDot3, kDot6});
-    EXPECT_EQ(FocusId(), IDC_NUMBER);
+    EXPECT_EQ(FocusId(), IDC_NUMBER_FIELD);
     EXPECT_EQ(rec.Take(), (std::vector<std::string>{"stop", "say ﾌﾞｽｰ  u  ｹﾞﾝｻﾞｲﾁ 421", "show ﾌﾞｽｰ  ｢421 |8|11"}));
 }
 

@@ -193,13 +193,13 @@ TEST_F(BindingTest, RavkelLoadsInitsAndReads) {
     Place(FAKE_RAVKEL, program, "Ravkel.so");
     CWinRavkelDll dll;
     ASSERT_EQ(dll.LoadAndInit(), 0);
-    params.pszText = u"漢字";
-    params.nMode = kRavkelReadingOnly;
+    params.text = u"漢字";
+    params.mode = kRavkelReadingOnly;
     EXPECT_EQ(dll.KanjiToKana(&params), 0) << "the library's own result is not used";
-    ASSERT_NE(params.pszReading, nullptr);
-    EXPECT_TRUE(std::u16string(params.pszReading) == u"ｶﾝｼﾞ");
-    ASSERT_NE(params.pCells, nullptr) << "the binding's scratch area stands in";
-    EXPECT_EQ(params.pCells[0], 0x81);
+    ASSERT_NE(params.reading, nullptr);
+    EXPECT_TRUE(std::u16string(params.reading) == u"ｶﾝｼﾞ");
+    ASSERT_NE(params.cells, nullptr) << "the binding's scratch area stands in";
+    EXPECT_EQ(params.cells[0], 0x81);
 }
 
 TEST(LibraryFile, RelativePathsAreNeverLoaded) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-TenjiLine MakeLine(BYTE flags, const char* text) {
+TenjiLine FlaggedLine(BYTE flags, const char* text) {
     TenjiLine line{};
     line.flags = flags;
     std::memcpy(line.text, text, std::strlen(text));
@@ -72,7 +72,7 @@ TEST(LineRecord, ScanAndLength) {
         {"\x0D", 1, 1, 0},
     };
     for (const auto& c : cases) {
-        TenjiLine line = MakeLine(0, c.text);
+        TenjiLine line = FlaggedLine(0, c.text);
         WORD scan = ScanLineEnd(line);
         EXPECT_EQ(scan & 0xFF, c.scanLow) << c.text;
         EXPECT_EQ(scan >> 8, c.scanHigh) << c.text;
@@ -110,7 +110,7 @@ TEST(LineRecord, SyncPageEndKeepsInvariants) {
         {0x48, "\x92\x92", 0x48},   // a fold line stays a fold line
     };
     for (const auto& c : cases) {
-        TenjiLine line = MakeLine(c.flags, c.text);
+        TenjiLine line = FlaggedLine(c.flags, c.text);
         SyncPageEnd(line);
         EXPECT_EQ(line.flags, c.expected) << int(c.flags);
     }

@@ -7,25 +7,25 @@ namespace {
 
 using namespace golden;
 
-constexpr unsigned kPort = 9;
+constexpr unsigned kSerialPort = 9;
 
 class SerialPrintTest : public PrintRunTest {
 protected:
     void SetUp() override {
         PrintRunTest::SetUp();
         ASSERT_TRUE(far.IsOpen());
-        plat::SetComDevice(kPort, far.Path());
+        plat::SetComDevice(kSerialPort, far.Path());
         LoadGolden();
     }
     void TearDown() override {
-        plat::SetComDevice(kPort, "");
+        plat::SetComDevice(kSerialPort, "");
         PrintRunTest::TearDown();
     }
 
     static BraillePrinterSettings Serial(int model, bool xonXoff = false) {
         BraillePrinterSettings s;
         s.model = model;
-        s.port = kPort;
+        s.port = kSerialPort;
         s.useXFlow = xonXoff;
         s.kanaPrint = false;
         return s;
@@ -186,7 +186,7 @@ TEST_F(SerialPrintTest, StopWhilePausedEndsTheJob) {
 }
 
 TEST_F(SerialPrintTest, PortSharedWithTheDisplayIsLentAndGivenBack) {
-    host.displayPort = static_cast<int>(kPort);
+    host.displayPort = static_cast<int>(kSerialPort);
     const std::string got = Print(Serial(1), 0);
     EXPECT_EQ(Hex(got), Hex(H("1B 44 31 30") + kPage1 + kPage2));
     ASSERT_GE(host.boxes.size(), 2u);
@@ -198,7 +198,7 @@ TEST_F(SerialPrintTest, PortSharedWithTheDisplayIsLentAndGivenBack) {
 }
 
 TEST_F(SerialPrintTest, PortThatCannotOpenIsReported) {
-    plat::SetComDevice(kPort, "/nonexistent/tty");
+    plat::SetComDevice(kSerialPort, "/nonexistent/tty");
     for (int model : {1, 27}) {
         ResetHost();
         Start(Serial(model), 0);

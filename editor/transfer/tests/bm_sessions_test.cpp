@@ -13,13 +13,13 @@ using bm::ReceiveSession;
 using bm::SendSession;
 using Event = ReceiveSession::Event;
 
-std::string B(std::initializer_list<int> bytes) {
+std::string BytesOf(std::initializer_list<int> bytes) {
     std::string s;
     for (int b : bytes) s.push_back(static_cast<char>(b));
     return s;
 }
-const std::string kYes = B({0x01});
-const std::string kNo = B({0x00});
+const std::string kYes = BytesOf({0x01});
+const std::string kNo = BytesOf({0x00});
 
 std::string Header(char fill) { return std::string(bm::kHeaderSize, fill); }
 
@@ -35,7 +35,7 @@ std::string Image(const std::vector<std::pair<int, std::string>>& records) {
 }
 
 TEST(SendSession, SendsHeaderLinesAndEndOneAnswerAtATime) {
-    const std::string image = Image({{0, B({0x10, 0x20})}, {1, ""}, {2, B({0x11, '#'})}});
+    const std::string image = Image({{0, BytesOf({0x10, 0x20})}, {1, ""}, {2, BytesOf({0x11, '#'})}});
     SendSession s(image);
     EXPECT_EQ(s.Start(), bm::Frame('@'));
     EXPECT_EQ(s.state(), SendSession::kWaitDocument);
@@ -45,12 +45,12 @@ TEST(SendSession, SendsHeaderLinesAndEndOneAnswerAtATime) {
     EXPECT_EQ(s.state(), SendSession::kLines);
     EXPECT_EQ(s.Remaining(), image.size() - 128);
 
-    const std::string lines[] = {bm::Frame('C', 0, B({0x10, 0x20})), bm::Frame('C', 1, ""),
-                                 bm::Frame('C', 2, B({0x11, '#', 0x80}))};
+    const std::string lines[] = {bm::Frame('C', 0, BytesOf({0x10, 0x20})), bm::Frame('C', 1, ""),
+                                 bm::Frame('C', 2, BytesOf({0x11, '#', 0x80}))};
     for (const std::string& line : lines) {
         out.clear();
         // Noise and a stray frame between answers change nothing.
-        s.Receive(B({0x55, 0xFF}) + bm::Frame('B') + kYes, &out);
+        s.Receive(BytesOf({0x55, 0xFF}) + bm::Frame('B') + kYes, &out);
         EXPECT_EQ(out, line);
         EXPECT_TRUE(s.LastReplyWasLine());
     }
@@ -86,7 +86,7 @@ TEST(SendSession, WhatEndsASend) {
          {kYes, bm::Frame('E')},
          SendSession::Outcome::kDeviceAbort},
         {"a cut work file",
-         Header('\0') + B({0, 0x10}),
+         Header('\0') + BytesOf({0, 0x10}),
          {kYes, kYes},
          SendSession::Outcome::kBadRecord},
         {"a line too long for a frame",
@@ -118,7 +118,7 @@ struct Received {
 };
 
 std::string Info(unsigned index, char fill) {
-    std::string data = B({static_cast<int>(index & 0xFF), static_cast<int>(index >> 8)});
+    std::string data = BytesOf({static_cast<int>(index & 0xFF), static_cast<int>(index >> 8)});
     data += std::string(bm::kInfoHeaderBytes, fill);
     return bm::Frame('I', 0, data);
 }
@@ -126,9 +126,9 @@ std::string Info(unsigned index, char fill) {
 TEST(ReceiveSession, CountHeadersAndADocument) {
     Received r;
     EXPECT_EQ(r.session.Open(), bm::Frame('!'));
-    r.Feed(B({0x02}));
+    r.Feed(BytesOf({0x02}));
     EXPECT_TRUE(r.events.empty());
-    r.Feed(B({0x01}));
+    r.Feed(BytesOf({0x01}));
     ASSERT_EQ(r.events, std::vector<Event>{Event::kCount});
     EXPECT_EQ(r.session.Count(), 0x0102u);
 
@@ -136,17 +136,17 @@ TEST(ReceiveSession, CountHeadersAndADocument) {
     EXPECT_EQ(r.session.AskHeader(1), bm::IndexFrame('H', 1));
     r.Feed(kYes + Info(1, '\x33'));
     ASSERT_EQ(r.events, std::vector<Event>{Event::kHeader});
-    EXPECT_EQ(r.session.LastHeader(), std::string(126, '\x33') + B({0, 0}));
+    EXPECT_EQ(r.session.LastHeader(), std::string(126, '\x33') + BytesOf({0, 0}));
 
     r.events.clear();
     EXPECT_EQ(r.session.AskDocument(1), bm::IndexFrame('J', 1));
     // The device's whole document in one piece: each step is answered.
     r.Feed(kYes + bm::Frame('@') + bm::Frame('A', 0, Header('\x07')) +
-           bm::Frame('C', 0, B({0x10, 0x12})) + bm::Frame('C', 1, "") + B({0x44}) +
-           bm::Frame('C', 0x80, B({0x77})) + bm::Frame('B'));
+           bm::Frame('C', 0, BytesOf({0x10, 0x12})) + bm::Frame('C', 1, "") + BytesOf({0x44}) +
+           bm::Frame('C', 0x80, BytesOf({0x77})) + bm::Frame('B'));
     ASSERT_EQ(r.events, std::vector<Event>{Event::kDocumentDone});
-    EXPECT_EQ(r.reply, B({1, 1, 1, 1, 1}));
-    EXPECT_EQ(r.file, Header('\x07') + B({0, 0x10, 0x12, 0}) + B({1, 0}) + B({0x80, 0x77, 0}));
+    EXPECT_EQ(r.reply, BytesOf({1, 1, 1, 1, 1}));
+    EXPECT_EQ(r.file, Header('\x07') + BytesOf({0, 0x10, 0x12, 0}) + BytesOf({1, 0}) + BytesOf({0x80, 0x77, 0}));
     EXPECT_EQ(r.session.Close(), bm::Frame(')'));
 }
 
@@ -172,8 +172,8 @@ TEST(ReceiveSession, WhatEndsAReceive) {
         {"device aborts the document", true, kYes + bm::Frame('@') + bm::Frame('D'), false,
          Event::kDeviceAbort},
         {"a broken frame in the document", true,
-         kYes + bm::Frame('@') + B({0xFF, 0xFF, 'C', 0, 0xFF, 0xFF}), false, Event::kCorrupt},
-        {"a broken header frame", false, kYes + B({0xFF, 0xFF, 'I', 0, 3, 0}), false,
+         kYes + bm::Frame('@') + BytesOf({0xFF, 0xFF, 'C', 0, 0xFF, 0xFF}), false, Event::kCorrupt},
+        {"a broken header frame", false, kYes + BytesOf({0xFF, 0xFF, 'I', 0, 3, 0}), false,
          Event::kCorrupt},
         {"the document cannot be kept", true, kYes + bm::Frame('A', 0, Header('\0')), true,
          Event::kSinkFailed},

@@ -13,14 +13,14 @@
 
 namespace {
 
-constexpr unsigned kPort = 23;
+constexpr unsigned kReadPort = 23;
 
 class ComReadThreadTest : public ::testing::Test {
   protected:
     void SetUp() override {
         plat::ResetWindowSystem();
         ASSERT_TRUE(far.IsOpen());
-        plat::SetComDevice(kPort, far.Path());
+        plat::SetComDevice(kReadPort, far.Path());
         owner = CreateWindowEx(0, "Owner", "", 0, 0, 0, 10, 10, nullptr, 0,
                                [this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
                                    if (m != WM_COMM_BYTE) return DefWindowProc(h, m, w, l);
@@ -30,13 +30,13 @@ class ComReadThreadTest : public ::testing::Test {
                                });
         std::string text, spoken;
         // No flow control: every byte value is data.
-        line = OpenTransferPort(kPort, 38400, 8, 0, &text, &spoken);
+        line = OpenTransferPort(kReadPort, 38400, 8, 0, &text, &spoken);
         ASSERT_NE(line, nullptr) << text;
     }
     void TearDown() override {
         reader.Stop();
         line.reset();
-        plat::SetComDevice(kPort, "");
+        plat::SetComDevice(kReadPort, "");
         plat::ResetWindowSystem();
     }
     // Takes messages until `n` bytes came (bounded in real time).
@@ -94,9 +94,9 @@ TEST_F(ComReadThreadTest, TheThreadEndsWithItsWindowOrALineThatHangsUp) {
     reader.Stop();
 
     auto gone = std::make_unique<plat::PtyDevice>();
-    plat::SetComDevice(kPort + 1, gone->Path());
+    plat::SetComDevice(kReadPort + 1, gone->Path());
     std::string text, spoken;
-    auto other = OpenTransferPort(kPort + 1, 9600, 8, 0, &text, &spoken);
+    auto other = OpenTransferPort(kReadPort + 1, 9600, 8, 0, &text, &spoken);
     ASSERT_NE(other, nullptr);
     HWND window = CreateWindowEx(0, "Owner", "", 0, 0, 0, 10, 10, nullptr, 0, nullptr);
     CComReadThread second;
@@ -105,7 +105,7 @@ TEST_F(ComReadThreadTest, TheThreadEndsWithItsWindowOrALineThatHangsUp) {
     for (int i = 0; i < 2000 && second.Running(); ++i) ::usleep(1000);
     EXPECT_FALSE(second.Running());
     second.Stop();
-    plat::SetComDevice(kPort + 1, "");
+    plat::SetComDevice(kReadPort + 1, "");
 }
 
 TEST(OpenTransferPort, FailuresSayWhy) {
@@ -114,18 +114,18 @@ TEST(OpenTransferPort, FailuresSayWhy) {
     EXPECT_EQ(text, "ポートの初期化に失敗しました");
     EXPECT_EQ(spoken, "ﾎﾟｰﾄﾉ ｼｮｷｶﾆ ｼｯﾊﾟｲｼﾏｼﾀ");
     plat::PtyDevice far;
-    plat::SetComDevice(kPort, far.Path());
-    EXPECT_EQ(OpenTransferPort(kPort, 12345, 8, 0, &text, &spoken), nullptr);
+    plat::SetComDevice(kReadPort, far.Path());
+    EXPECT_EQ(OpenTransferPort(kReadPort, 12345, 8, 0, &text, &spoken), nullptr);
     EXPECT_EQ(text, "シリアルポートのパラメータ設定に失敗しました");
     EXPECT_EQ(spoken, "ｼﾘｱﾙ ﾎﾟｰﾄﾉ ﾊﾟﾗﾒｰﾀ ｾｯﾃｲﾆ ｼｯﾊﾟｲ ｼﾏｼﾀ");
-    plat::SetComDevice(kPort, "");
+    plat::SetComDevice(kReadPort, "");
 }
 
 // The log holds the documents sent: nothing without the debug switch, and
 // with it a file in the user's data folder that only the user can read.
 void SendThreeBytes() {
     CSerialPort port;
-    ASSERT_EQ(port.InitPort(nullptr, kPort, 9600, 'N', 8, 1, 0, 0), 1);
+    ASSERT_EQ(port.InitPort(nullptr, kReadPort, 9600, 'N', 8, 1, 0, 0), 1);
     port.m_nDirect = 1;
     ASSERT_EQ(port.StartMonitoring(), 1);
     port.WriteString("\x10\x0D\x0A", 3);
@@ -134,7 +134,7 @@ void SendThreeBytes() {
 
 TEST(TransferLog, OnlyUnderTheDebugSwitchAndForTheUserAlone) {
     plat::PtyDevice far;
-    plat::SetComDevice(kPort, far.Path());
+    plat::SetComDevice(kReadPort, far.Path());
     const std::string path = TransferLogPath();
     EXPECT_EQ(path.rfind(plat::DataFolder(), 0), 0u);
     ::unlink(path.c_str());
@@ -153,7 +153,7 @@ TEST(TransferLog, OnlyUnderTheDebugSwitchAndForTheUserAlone) {
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(plat::ReadFile(path), "old\nInitPort\n" + far.Path() + "  23\nwrite  10 0D 0A\n");
-    plat::SetComDevice(kPort, "");
+    plat::SetComDevice(kReadPort, "");
 }
 
 }  // namespace

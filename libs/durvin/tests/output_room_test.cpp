@@ -18,7 +18,7 @@
 namespace durvin {
 namespace {
 
-std::string Repeat(const std::string& s, int n) {
+std::string RepeatText(const std::string& s, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += s;
     return out;
@@ -56,8 +56,8 @@ TEST_F(OutputRoomTest, Grade2WordsignsFitTheRoomOfTheirCells) {
         {"two-cell wordsigns", Cells({5, 12345, 0, 5, 16}), true, "ｑｕｅｓｔｉｏｎ　ｃｈａｒａｃｔｅｒ"},
         {"words written together", Cells({2346, 12346, 12356, 23456, 123456}), true, "ｔｈｅ　ａｎｄ　ｏｆ　ｗｉｔｈ　ｆｏｒ"},
         // Runs that end in a blank, as the text then does.
-        {"a long run of wordsigns", Repeat(k + ' ' + p + ' ', 150), false, Repeat("knowledge people ", 150)},
-        {"a long run in full width", Repeat(k + ' ', 300), true, Repeat("ｋｎｏｗｌｅｄｇｅ　", 300)},
+        {"a long run of wordsigns", RepeatText(k + ' ' + p + ' ', 150), false, RepeatText("knowledge people ", 150)},
+        {"a long run in full width", RepeatText(k + ' ', 300), true, RepeatText("ｋｎｏｗｌｅｄｇｅ　", 300)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,18 +78,18 @@ TEST_F(OutputRoomTest, KanaAndTheirKanjiFitTheirRooms) {
     ime.convert = [](const std::string& kana) { return KanaToFullWidth(kana, false); };
     BrailleSettings settings;
     settings.nDisplayChars = 5;
-    const std::string cells = Repeat(Cells({1, 12, 14, 16, 126}), 40);
+    const std::string cells = RepeatText(Cells({1, 12, 14, 16, 126}), 40);
     std::vector<char> kana(DurvinKanaRoom(cells.size()));
     ASSERT_EQ(app.TavToKana(reinterpret_cast<const unsigned char*>(cells.c_str()), kana.data(), &settings), 0);
-    EXPECT_EQ(std::string(kana.data()), Repeat("あいうかき", 40));
+    EXPECT_EQ(std::string(kana.data()), RepeatText("あいうかき", 40));
 
     settings.nDisplayChars = 3;
     ASSERT_EQ(app.TavToKana(reinterpret_cast<const unsigned char*>(cells.c_str()), kana.data(), &settings), 0);
     const std::string halfWidth = kana.data();
-    ASSERT_EQ(halfWidth, Repeat("ｱｲｳｶｷ", 40));
+    ASSERT_EQ(halfWidth, RepeatText("ｱｲｳｶｷ", 40));
     std::vector<char> kanji(DurvinKanjiRoom(halfWidth.size()));
     EXPECT_EQ(app.KanaToKanji(halfWidth.c_str(), kanji.data(), &settings), 0);
-    EXPECT_EQ(std::string(kanji.data()), Repeat("あいうかき", 40));
+    EXPECT_EQ(std::string(kanji.data()), RepeatText("あいうかき", 40));
     EXPECT_EQ(std::string(kanji.data()).size() + 1, kanji.size()) << "the room is used to its last byte";
 }
 

@@ -253,3 +253,34 @@ TEST(BrailleLayout, EightDotCellsTakeTheHostsDotOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run of letters or digits at a line's end moves to the next line, but
+// the line keeps at least five cells: the break falls at column 5 with five
+// cells before the run, and inside the run with four.
+TEST(BrailleLayout, ARunOfLettersMovesWhenFiveCellsStayBehind) {
+    struct Case {
+        std::u16string text;
+        int kana;
+        std::string line0, line1;
+    };
+    const Case cases[] = {
+        {u"あいうえおabcd", 5, std::string(5, '\x09'), "\x01\x01\x01\x05\x05"},
+        {u"あいうえabcd", 4, std::string(4, '\x09') + "\x01", "\x01\x01\x05\x05"},
+        {u"あいうえお123４", 5, std::string(5, '\x09'), "\x01\x01\x01\x05\x05"},
+    };
+    for (const Case& c : cases) {
+        Buffers b;
+        CBrailleLayout layout(b.cells.data(), b.sources.data(), 8, false, c.text);
+        int pos = 1;
+        for (; pos <= c.kana; ++pos) layout.Place("\x09", pos);
+        for (int i = 0; i < 3; ++i, ++pos) layout.Place("\x01", pos);
+        layout.Place("\x05\x05", pos);
+        EXPECT_EQ(layout.Finish(), 2);
+        EXPECT_EQ(b.Line(0, 8), c.line0) << c.kana;
+        EXPECT_EQ(b.Line(1, 8), c.line1) << c.kana;
+    }
+}
+
+}  // namespace

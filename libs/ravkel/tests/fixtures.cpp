@@ -7,7 +7,7 @@
 #include <fstream>
 #include <map>
 
-#include "libs/ravkel/ravkel_session.h"
+#include "libs/ravkel/ravkel_app.h"
 #include "libs/ravkel/reading_dictionaries.h"
 #include "platform/core/files.h"
 
@@ -108,22 +108,22 @@ std::string WriteFixture(const std::string& name, const Fixture& f) {
     return folder;
 }
 
-std::vector<std::u16string> BrailleLines(ravkel::CRavkelSession& session, const std::u16string& text,
+std::vector<std::u16string> BrailleLines(ravkel::CRavkelApp& app, const std::u16string& text,
                                          const BrailleCall& call) {
     std::u16string copy = text;
     std::vector<std::uint8_t> cells(kRavkelOutputSize), sources(kRavkelOutputSize);
     RavkelParams params;
-    params.pszText = copy.c_str();
-    params.pCells = cells.data();
-    params.pPositions = sources.data();
-    params.nLineCells = call.width;
-    params.nMode = call.mode;
-    params.nReserved32[0] = call.englishMode;
-    params.nReserved32[2] = call.detail;
-    params.nReserved32[4] = call.indent ? 1 : 0;
-    if (session.KanjiToKana(&params) != 0) return {u"(failed)"};
+    params.text = copy.c_str();
+    params.cells = cells.data();
+    params.cellSources = sources.data();
+    params.lineWidth = call.width;
+    params.mode = call.mode;
+    params.englishMode = call.englishMode;
+    params.detailReading = call.detail;
+    params.indentContinuation = call.indent ? 1 : 0;
+    if (app.KanjiToKana(&params) != 0) return {u"(failed)"};
     std::vector<std::u16string> lines;
-    for (int line = 0; line < params.nReserved32[5]; ++line) {
+    for (int line = 0; line < params.linesUsed; ++line) {
         std::u16string out;
         for (int i = 0; i < call.width; ++i)
             out += static_cast<char16_t>(0x2800 + cells[2 * (static_cast<std::size_t>(line) * call.width + i)]);

@@ -5,7 +5,7 @@
 #include <vector>
 
 namespace ravkel {
-class CRavkelSession;
+class CRavkelApp;
 }
 
 namespace ravkel_test {
@@ -42,7 +42,7 @@ struct BrailleCall {
 };
 // The lines of a braille conversion as glyphs (a blank cell as ⠀), trailing
 // blank cells left off; {"(failed)"} when the call fails.
-std::vector<std::u16string> BrailleLines(ravkel::CRavkelSession& session, const std::u16string& text,
+std::vector<std::u16string> BrailleLines(ravkel::CRavkelApp& app, const std::u16string& text,
                                          const BrailleCall& call);
 
 }  // namespace ravkel_test

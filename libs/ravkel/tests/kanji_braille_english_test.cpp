@@ -1,12 +1,12 @@
 // Kanji braille of English words with grade 2 contraction, capitals in the
 // detailed reading, and the blank cells of an ideographic space that opens
-// an indented text: conversion calls of the session on small tables.
+// an indented text: conversion calls of the library object on small tables.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "libs/ravkel/ravkel_session.h"
+#include "libs/ravkel/ravkel_app.h"
 #include "libs/ravkel/tests/fixtures.h"
 #include "platform/core/files.h"
 
@@ -37,19 +37,19 @@ class KanjiBrailleEnglishTest : public ::testing::Test {
     void SetUp() override {
         std::string folder = ravkel_test::WriteFixture("kanji_english", ravkel_test::Fixture{});
         ravkel_test::WriteBytes(plat::JoinPath(folder, "btf.dat"), BrailleTable());
-        ASSERT_EQ(session.Init(folder, "/usr/lib/tav/"), 0);  // 山 is ⠫⠹ in the six-dot file
+        ASSERT_EQ(app.Init(folder, "/usr/lib/tav/"), 0);  // 山 is ⠫⠹ in the six-dot file
     }
 
     std::vector<std::u16string> Convert(const std::u16string& text, int mode, int englishMode,
                                         int width = 40, bool indent = false, int detail = 0) {
-        return ravkel_test::BrailleLines(session, text, {mode, englishMode, detail, width, indent});
+        return ravkel_test::BrailleLines(app, text, {mode, englishMode, detail, width, indent});
     }
     std::u16string Line(const std::u16string& text, int mode, int englishMode) {
         std::vector<std::u16string> lines = Convert(text, mode, englishMode);
         return lines.empty() ? u"" : lines[0];
     }
 
-    ravkel::CRavkelSession session;
+    ravkel::CRavkelApp app;
 };
 
 // The text's English words are contracted as the generator meets them:

@@ -265,3 +265,92 @@ TEST(ReadingRules, CandidatesAndMarksDecideTheReading) {
 }
 
 }  // namespace
+
+namespace {
+
+// Full-width square brackets read as the corner brackets: the opening one
+// before any character beyond ASCII, the closing one after a word or a
+// kana but not after a full-width letter.
+TEST(ReadingRules, SquareBracketsAroundJapaneseReadAsCornerBrackets) {
+    Fixture f;
+    f.kanji = {{u"漢字", u"ｶﾝ ｼﾞ", u'a', u'-'}};
+    ExpectReadings("rules_brackets", f,
+                   {
+                       {u"［漢字］", u"｢ｶﾝｼﾞ｣"},
+                       {u"［ｶﾅ］", u"｢ｶﾅ｣"},
+                       {u"［ａ］", u"｢a]"},
+                   });
+}
+
+// A title after a name is read as the name's title also when a blank
+// stands between them; the blank is the only one.
+TEST(ReadingRules, TitleAfterANameAndABlank) {
+    Fixture f;
+    f.kanji = {{u"田中", u"ﾀ ﾅｶ", u'a', u'#'}};
+    f.tan1 = {{u"様", u"ﾖｳ"}};
+    f.tan2 = {{u"様", u"ﾖｳ"}};
+    ExpectReadings("rules_title_blank", f,
+                   {
+                       {u"田中様", u"ﾀﾅｶ ｻﾏ"},
+                       {u"田中　様", u"ﾀﾅｶ ｻﾏ"},
+                       {u"田中 様", u"ﾀﾅｶ ｻﾏ"},
+                   });
+}
+
+// The marks a word leaves (here: a title candidate seen) are cleared by an
+// adjective's or adjectival noun's ending, a numeral word and a particle,
+// so that a word that only follows a title (山 ｻﾝ) is not chosen after them.
+TEST(ReadingRules, EndingsNumeralsAndParticlesClearTheMarks) {
+    Fixture f;
+    f.kanji = {
+        {u"社長", u"ｼｬ ﾁｮｰ", u'a', u'"'},
+        {u"高", u"ﾀｶ", u'a', u'A'},
+        {u"高", u"ｺｳ", u'a', u'"'},
+        {u"静", u"ｼｽﾞ", u'a', u'V'},
+        {u"静", u"ｾｲ", u'a', u'"'},
+        {u"山", u"ﾔﾏ", u'a', u'-'},
+        {u"山", u"ｻﾝ", u'x', u'-'},
+    };
+    f.numerals = {{u"1つ", u"1 ﾂ", u'a', u'-'}};
+    ExpectReadings("rules_marks_cleared", f,
+                   {
+                       {u"社長山", u"ｼｬﾁｮｰ ｻﾝ"},  // right after the title the mark holds
+                       {u"社長の山", u"ｼｬﾁｮｰﾉ ﾔﾏ"},
+                       {u"高い山", u"ﾀｶｲ ﾔﾏ"},
+                       {u"静な山", u"ｼｽﾞﾅ ﾔﾏ"},
+                       {u"社長1つ山", u"ｼｬﾁｮｰ 1ﾂ ﾔﾏ"},
+                   });
+}
+
+// A katakana word keeps its class for the rules after it only when the
+// class is one they look at; any other (here the class of '=') counts as
+// katakana, after which a suffix joins it.
+TEST(ReadingRules, KatakanaWordClassesKeptForLaterRules) {
+    Fixture f;
+    f.katakana = {{u"カナ", u"ｶ ﾅ", u'a', u'='}, {u"ヤマ", u"ﾔ ﾏ", u'a', u'%'}};
+    f.suffixes = {{u"市", u"ｼ", u'a', u'-'}};
+    f.tan1 = {{u"市", u"ｲﾁ"}};
+    ExpectReadings("rules_katakana_class", f,
+                   {
+                       {u"カナ市", u"ｶﾅｼ"},
+                       {u"ヤマ市", u"ﾔﾏｼ"},
+                   });
+}
+
+// A prefix of a place class before its place character marks the place:
+// the prefix stands apart from the suffix's rule and 町 reads as that place
+// class says.
+TEST(ReadingRules, PlacePrefixMarksItsPlace) {
+    Fixture f;
+    f.prefixes = {{u"本", u"ﾓﾄ", u'a', u'*'}, {u"新", u"ｼﾝ", u'a', u')'}};
+    f.suffixes = {{u"町", u"ｿﾞｳ", u'a', u'-'}};
+    f.tan1 = {{u"町", u"ﾁｮｳ"}};
+    f.tan2 = {{u"町", u"ﾁｮｳ"}};
+    ExpectReadings("rules_place_prefix", f,
+                   {
+                       {u"本町", u"ﾓﾄﾏﾁ"},
+                       {u"新町", u"ｼﾝﾁｮｰ"},
+                   });
+}
+
+}  // namespace

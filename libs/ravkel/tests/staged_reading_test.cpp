@@ -52,11 +52,11 @@ protected:
     static std::u16string Read(const std::u16string& text, int englishMode = 0) {
         std::u16string copy = text;
         RavkelParams params;
-        params.pszText = copy.c_str();
-        params.nMode = kRavkelReadingOnly;
-        params.nReserved32[0] = englishMode;
-        if (s_read(&params) != 0 || !params.pszReading) return u"(failed)";
-        return params.pszReading;
+        params.text = copy.c_str();
+        params.mode = kRavkelReadingOnly;
+        params.englishMode = englishMode;
+        if (s_read(&params) != 0 || !params.reading) return u"(failed)";
+        return params.reading;
     }
 
     struct Case {
@@ -168,6 +168,64 @@ TEST_F(StagedReading, OnceMisreadTexts) {
     Check(cases, std::size(cases));
 }
 
+// The first of a month is ﾂｲﾀﾁ only right after 月; elsewhere 1日 is a day
+// counted (1ﾆﾁ), in ASCII and full-width digits alike.
+TEST_F(StagedReading, FirstOfTheMonthOnlyAfterItsMonth) {
+    const Case cases[] = {
+        {u"1日に3回飲みます。", u"1ﾆﾁﾆ 3ｶｲﾉﾐﾏｽ｡"},
+        {u"１日に２回", u"1ﾆﾁﾆ 2ｶｲ"},
+        {u"1月1日は休みです。", u"1ｶﾞﾂ ﾂｲﾀﾁﾜ ﾔｽﾐﾃﾞｽ｡"},
+        {u"3月１日", u"3ｶﾞﾂ ﾂｲﾀﾁ"},
+    };
+    Check(cases, std::size(cases));
+}
+
+// Prefixes: お, ご and most kanji prefixes join the word after them; the few
+// that braille writes apart (前, 各 ...) stand apart. Terms of address are
+// read by the kana after them (お母さん ｵｶｰｻﾝ), not as the dictionary spells
+// their words.
+TEST_F(StagedReading, PrefixesAndTermsOfAddress) {
+    const Case cases[] = {
+        {u"お手紙をありがとうございました。", u"ｵﾃｶﾞﾐｦ ｱﾘｶﾞﾄｰ ｺﾞｻﾞｲﾏｼﾀ｡"},
+        {u"ご意見をください。", u"ｺﾞｲｹﾝｦ ｸﾀﾞｻｲ｡"},
+        {u"新発売の本です。", u"ｼﾝﾊﾂﾊﾞｲﾉ ﾎﾝﾃﾞｽ｡"},
+        {u"前社長に会った。", u"ｾﾞﾝ ｼｬﾁｮｰﾆ ｱｯﾀ｡"},
+        {u"各学校で行う。", u"ｶｸ ｶﾞｯｺｰﾃﾞ ｵｺﾅｳ｡"},
+        {u"お兄さんはどこですか。", u"ｵﾆｰｻﾝﾜ ﾄﾞｺﾃﾞｽｶ｡"},
+        {u"お姉さんと話しました。", u"ｵﾈｰｻﾝﾄ ﾊﾅｼﾏｼﾀ｡"},
+        {u"お母さんが作った料理です。", u"ｵｶｰｻﾝｶﾞ ﾂｸｯﾀ ﾘｮｰﾘﾃﾞｽ｡"},
+        {u"母さん", u"ｶｰｻﾝ"},
+        {u"兄ちゃんと遊ぶ。", u"ﾆｰﾁｬﾝﾄ ｱｿﾌﾞ｡"},
+        {u"父と母に会いました。", u"ﾁﾁﾄ ﾊﾊﾆ ｱｲﾏｼﾀ｡"},
+    };
+    Check(cases, std::size(cases));
+}
+
+// Common phrases once misread where a rare word spelt in kana (もい, たらい,
+// いで, すか, かもし, しま, たで, ばい) or a verb form spelt like an ending (ません) hid the
+// particle or the ending and the words after it, or where a particle after a kanji
+// read by its okurigana rule was taken as the kanji's inflection.
+TEST_F(StagedReading, CommonPhrasesAfterParticlesAndEndings) {
+    const Case cases[] = {
+        {u"してもいいですか。", u"ｼﾃﾓ ｲｲﾃﾞｽｶ｡"},
+        {u"窓を開けてもいいですか。", u"ﾏﾄﾞｦ ｱｹﾃﾓ ｲｲﾃﾞｽｶ｡"},
+        {u"少し休んでもいいですか。", u"ｽｺｼ ﾔｽﾝﾃﾞﾓ ｲｲﾃﾞｽｶ｡"},
+        {u"したらいいですか。", u"ｼﾀﾗ ｲｲﾃﾞｽｶ｡"},
+        {u"ここにいますか。", u"ｺｺﾆ ｲﾏｽｶ｡"},
+        {u"まだ分かりません。", u"ﾏﾀﾞ ﾜｶﾘﾏｾﾝ｡"},
+        {u"雨が降りそうです。", u"ｱﾒｶﾞ ﾌﾘｿｰﾃﾞｽ｡"},
+        {u"そうかもしれません。", u"ｿｰｶﾓ ｼﾚﾏｾﾝ｡"},
+        {u"何かしましたか。", u"ﾅﾆｶ ｼﾏｼﾀｶ｡"},
+        {u"おいしかったです。", u"ｵｲｼｶｯﾀﾃﾞｽ｡"},
+        {u"どうやって行けばいいですか。", u"ﾄﾞｰ ﾔｯﾃ ｲｹﾊﾞ ｲｲﾃﾞｽｶ｡"},
+        // a kanji that is no verb's stem takes the particle after it as one
+        {u"何をしていますか。", u"ﾅﾆｦ ｼﾃ ｲﾏｽｶ｡"},
+        {u"何もしない。", u"ﾅﾆﾓ ｼﾅｲ｡"},
+        {u"主に使う。", u"ｵﾓﾆ ﾂｶｳ｡"},
+    };
+    Check(cases, std::size(cases));
+}
+
 TEST_F(StagedReading, PlaceNames) {
     const Case cases[] = {
         {u"大阪から京都まで電車で行く。", u"ｵｵｻｶｶﾗ ｷｮｰﾄﾏﾃﾞ ﾃﾞﾝｼｬﾃﾞ ｲｸ｡"},
@@ -259,11 +317,11 @@ std::u16string Braille(RavkelKanjiToKanaFn read, const std::u16string& text, int
     std::u16string copy = text;
     std::vector<std::uint8_t> cells(kRavkelOutputSize), sources(kRavkelOutputSize);
     RavkelParams params;
-    params.pszText = copy.c_str();
-    params.pCells = cells.data();
-    params.pPositions = sources.data();
-    params.nLineCells = 200;
-    params.nReserved32[0] = englishMode;
+    params.text = copy.c_str();
+    params.cells = cells.data();
+    params.cellSources = sources.data();
+    params.lineWidth = 200;
+    params.englishMode = englishMode;
     if (read(&params) != 0) return u"(failed)";
     std::u16string out;
     for (std::size_t i = 0; i < 200; ++i) out += static_cast<char16_t>(0x2800 + cells[2 * i]);
@@ -313,28 +371,28 @@ TEST_F(StagedReading, CaretLineAndMarkedRange) {
     std::u16string text = u"ヌヌヌヌヌヌヌヌヌヌ";  // ten one-cell characters
     std::vector<std::uint8_t> cells(kRavkelOutputSize), sources(kRavkelOutputSize);
     RavkelParams params;
-    params.pszText = text.c_str();
-    params.pCells = cells.data();
-    params.pPositions = sources.data();
-    params.nLineCells = 4;
-    params.nReserved12[0] = 2;                           // the caret on the second
-    params.nReserved12[1] = params.nReserved12[2] = 3;   // the third marked
+    params.text = text.c_str();
+    params.cells = cells.data();
+    params.cellSources = sources.data();
+    params.lineWidth = 4;
+    params.caretSource = 2;                           // the caret on the second
+    params.rangeStart = params.rangeEnd = 3;   // the third marked
     ASSERT_EQ(s_read(&params), 0);
-    EXPECT_EQ(params.nReserved32[5], 1);  // lines used
-    EXPECT_EQ(params.nReserved32[6], 0);  // the caret's line
-    EXPECT_EQ(params.nReserved32[7], 5);  // line 1 would start at the fifth
-    EXPECT_EQ(params.nReserved32[8], 4);  // the last cell of line 0
+    EXPECT_EQ(params.linesUsed, 1);  // lines used
+    EXPECT_EQ(params.caretLine, 0);  // the caret's line
+    EXPECT_EQ(params.nextLineSource, 5);  // line 1 would start at the fifth
+    EXPECT_EQ(params.caretLineLastSource, 4);  // the last cell of line 0
     EXPECT_EQ(cells[2 * 1 + 1], 0x01);    // caret bit of the second cell
     EXPECT_EQ(cells[2 * 2 + 1], 0x02);    // range bit of the third
     EXPECT_EQ(cells[2 * 0 + 1], 0x00);
     EXPECT_EQ(cells[2 * 4], 0);           // nothing past the caret's line
 
     // Without a caret every line is made and the caret fields stay 0.
-    params.nReserved12[0] = 0;
+    params.caretSource = 0;
     ASSERT_EQ(s_read(&params), 0);
-    EXPECT_EQ(params.nReserved32[5], 3);
-    EXPECT_EQ(params.nReserved32[7], 0);
-    EXPECT_EQ(params.nReserved32[8], 0);
+    EXPECT_EQ(params.linesUsed, 3);
+    EXPECT_EQ(params.nextLineSource, 0);
+    EXPECT_EQ(params.caretLineLastSource, 0);
 }
 
 // Eight-dot kanji braille through the staged module and its kanji file:
@@ -345,11 +403,11 @@ TEST_F(StagedReading, EightDotKanjiBraille) {
     std::u16string text = u"漢字とかな";
     std::vector<std::uint8_t> cells(kRavkelOutputSize), sources(kRavkelOutputSize);
     RavkelParams params;
-    params.pszText = text.c_str();
-    params.pCells = cells.data();
-    params.pPositions = sources.data();
-    params.nLineCells = 40;
-    params.nMode = 2;
+    params.text = text.c_str();
+    params.cells = cells.data();
+    params.cellSources = sources.data();
+    params.lineWidth = 40;
+    params.mode = 2;
     ASSERT_EQ(s_read(&params), 0);
     for (int position : {1, 2}) {
         std::vector<std::uint8_t> kanji;
@@ -371,11 +429,11 @@ TEST_F(StagedReading, DetailReadingInBraille) {
     std::u16string text = u"あア";
     std::vector<std::uint8_t> cells(kRavkelOutputSize), sources(kRavkelOutputSize);
     RavkelParams params;
-    params.pszText = text.c_str();
-    params.pCells = cells.data();
-    params.pPositions = sources.data();
-    params.nLineCells = 40;
-    params.nReserved32[2] = 1;
+    params.text = text.c_str();
+    params.cells = cells.data();
+    params.cellSources = sources.data();
+    params.lineWidth = 40;
+    params.detailReading = 1;
     ASSERT_EQ(s_read(&params), 0);
     std::u16string got;
     for (std::size_t i = 0; i < 40; ++i) got += static_cast<char16_t>(0x2800 + cells[2 * i]);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "libs/ravkel/braille_layout.h"
-#include "libs/ravkel/ravkel_session.h"
+#include "libs/ravkel/ravkel_app.h"
 #include "libs/ravkel/tests/fixtures.h"
 #include "libs/ravkel/velkor_link.h"
 #include "platform/core/files.h"
@@ -111,9 +111,9 @@ TEST_F(VelkorLinkTest, RefusesAMissingLibraryOrEntryPointOrAFailedStart) {
     // the library is mapped when its start fails; the caller unloads it
     ravkel_test::Fixture f;
     std::string folder = ravkel_test::WriteFixture("velkor_refused", f);
-    ravkel::CRavkelSession session;
-    EXPECT_EQ(session.Init(folder, kHost), 26);
-    EXPECT_FALSE(session.Ready());
+    ravkel::CRavkelApp app;
+    EXPECT_EQ(app.Init(folder, kHost), 26);
+    EXPECT_FALSE(app.Ready());
 }
 
 // The host folder: the display control library's when it is loaded, else
@@ -133,9 +133,9 @@ TEST_F(VelkorLinkTest, HostFolderRule) {
 
 // A conversion call in a kanji braille mode: cells laid out as glyphs
 // (a blank cell as ⠀), of one line.
-std::u16string KanjiBraille(ravkel::CRavkelSession& session, const std::u16string& text, int mode,
+std::u16string KanjiBraille(ravkel::CRavkelApp& app, const std::u16string& text, int mode,
                             int detail = 0) {
-    std::vector<std::u16string> lines = ravkel_test::BrailleLines(session, text, {mode, 0, detail});
+    std::vector<std::u16string> lines = ravkel_test::BrailleLines(app, text, {mode, 0, detail});
     return lines.empty() ? std::u16string() : lines[0];
 }
 
@@ -165,10 +165,10 @@ protected:
         put("btf.dat", BrailleTable());
         // narrow literals are Shift-JIS, as the table is
         put("KANJIYOM.TXT", "山  ｻﾝ  ﾔﾏ\n川  ｾﾝ\n");
-        ASSERT_EQ(session.Init(folder, "/usr/lib/tav/"), 0);
+        ASSERT_EQ(app.Init(folder, "/usr/lib/tav/"), 0);
     }
     std::string folder;
-    ravkel::CRavkelSession session;
+    ravkel::CRavkelApp app;
 };
 
 TEST_F(KanjiBrailleTest, SixDotKanjiFromTheFile) {
@@ -182,13 +182,13 @@ TEST_F(KanjiBrailleTest, SixDotKanjiFromTheFile) {
         {u"山カ", u"⠫⠹⠠⠤⠡"},       // in Japanese context: only the indicator
         {u"カ山", u"⠈⠴⠠⠤⠡⠆⠫⠹"},   // a kanji ends the katakana run with 23
     };
-    for (const Case& c : cases) EXPECT_EQ(KanjiBraille(session, c.text, 1), c.braille) << (&c - cases);
+    for (const Case& c : cases) EXPECT_EQ(KanjiBraille(app, c.text, 1), c.braille) << (&c - cases);
 }
 
 TEST_F(KanjiBrailleTest, EightDotKanjiTakeTheFinalOrder) {
     // 山's cells 1246+7 and 1456+8 become, dot by dot, 2357+1 and 2578+4;
     // ｶ (dots 1 6) becomes dots 2 8.
-    std::u16string got = KanjiBraille(session, u"山か", 2);
+    std::u16string got = KanjiBraille(app, u"山か", 2);
     ASSERT_EQ(got.size(), 3u);
     auto moved = [](unsigned p) {
         static constexpr int kTo[8] = {1, 2, 6, 4, 5, 7, 0, 3};
@@ -201,19 +201,19 @@ TEST_F(KanjiBrailleTest, EightDotKanjiTakeTheFinalOrder) {
     EXPECT_EQ(got[1], moved(0xB9));
     EXPECT_EQ(got[2], moved(0x21));
     // the katakana indicator of eight dots is 235
-    std::u16string kata = KanjiBraille(session, u"山カ", 2);
+    std::u16string kata = KanjiBraille(app, u"山カ", 2);
     ASSERT_EQ(kata.size(), 4u);
     EXPECT_EQ(kata[2], moved(0x16));
 }
 
 TEST_F(KanjiBrailleTest, DetailReadingOfKanjiFromTheReadingTable) {
     // A kanji's detail is its explanation, ﾉ and its reading.
-    EXPECT_EQ(session.KanjiDetail(u'山'), u"ﾔﾏﾉ ｻﾝ");
-    EXPECT_EQ(session.KanjiDetail(u'川'), u"ｾﾝ");  // no explanation: the reading alone
-    EXPECT_EQ(session.KanjiDetail(u'海'), u"");
+    EXPECT_EQ(app.KanjiDetail(u'山'), u"ﾔﾏﾉ ｻﾝ");
+    EXPECT_EQ(app.KanjiDetail(u'川'), u"ｾﾝ");  // no explanation: the reading alone
+    EXPECT_EQ(app.KanjiDetail(u'海'), u"");
     std::u16string reading, map;
     ravkel::MakeDetailReading(u"あ山川", reading, map,
-                              [&](char16_t c) { return session.KanjiDetail(c); });
+                              [&](char16_t c) { return app.KanjiDetail(c); });
     EXPECT_EQ(reading, u"ﾋﾗｶﾞﾅ ｱ  ﾔﾏﾉ ｻﾝ  ｾﾝ");
 }
 
@@ -224,12 +224,12 @@ TEST_F(VelkorLinkTest, AHostThatBringsTheLibraryGetsItsKanjiBraille) {
     std::string folder = ravkel_test::WriteFixture("velkor_host", ravkel_test::Fixture{});
     std::filesystem::remove(plat::JoinPath(folder, "6tenu.dat"));
     std::filesystem::remove(plat::JoinPath(folder, "8tenu.dat"));
-    ravkel::CRavkelSession session;
-    ASSERT_EQ(session.Init(folder, kHost), 0);
+    ravkel::CRavkelApp app;
+    ASSERT_EQ(app.Init(folder, kHost), 0);
     const std::u16string cells = u"⠫⠹";  // the library's cells
-    EXPECT_EQ(KanjiBraille(session, u"山", 1), cells);
-    EXPECT_EQ(session.KanjiDetail(u'山'), u"ﾔﾏﾉ ｻﾝ\uFFFF(");
-    session.Close();
+    EXPECT_EQ(KanjiBraille(app, u"山", 1), cells);
+    EXPECT_EQ(app.KanjiDetail(u'山'), u"ﾔﾏﾉ ｻﾝ\uFFFF(");
+    app.Close();
     EXPECT_EQ(FakeVelkor::calls.back(), "end");
 }
 
@@ -244,14 +244,14 @@ TEST_F(VelkorLinkTest, TheDisplayLibrarysFolderChoosesTheHost) {
     ASSERT_NE(display, nullptr);
     std::string folder = ravkel_test::WriteFixture("velkor_dorrat", ravkel_test::Fixture{});
     std::filesystem::remove(plat::JoinPath(folder, "6tenu.dat"));  // only the library can serve
-    ravkel::CRavkelSession session;
-    EXPECT_EQ(session.Init(folder, "/usr/lib/tav/"), 0);
+    ravkel::CRavkelApp app;
+    EXPECT_EQ(app.Init(folder, "/usr/lib/tav/"), 0);
     EXPECT_EQ(FakeVelkor::calls.front(), "init");
-    session.Close();
+    app.Close();
     plat::FreeModule(display);
     plat::UnregisterFakeModule(dorrat);
     // Without it the program's folder decides: the kanji files are needed.
-    EXPECT_EQ(session.Init(folder, "/usr/lib/tav/"), 15);
+    EXPECT_EQ(app.Init(folder, "/usr/lib/tav/"), 15);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace {
 
 using wintest::WinTest;
 
-constexpr WORD kKanji = 0x29, kCtrl = 0x1D;
+constexpr WORD kKanji = 0x29, kCtrlScan = 0x1D;
 
 class ImmTest : public WinTest {
 protected:
@@ -57,9 +57,9 @@ TEST_F(ImmTest, KanjiKeyOpensAndClosesWhereAContextIs) {
     EXPECT_FALSE(plat::GetImeOpenStatus(field));
 
     // With Ctrl held it is some other command's key.
-    plat::TypeKey(kCtrl, false, false);
+    plat::TypeKey(kCtrlScan, false, false);
     Press(kKanji);
-    plat::TypeKey(kCtrl, false, true);
+    plat::TypeKey(kCtrlScan, false, true);
     EXPECT_TRUE(Notes(Take()).empty());
     EXPECT_FALSE(plat::GetImeOpenStatus(field));
 

@@ -18,7 +18,7 @@
 namespace pin_test {
 namespace {
 
-std::vector<std::uint8_t> Line(std::initializer_list<std::uint8_t> head, std::size_t cells) {
+std::vector<std::uint8_t> ServiceLine(std::initializer_list<std::uint8_t> head, std::size_t cells) {
     std::vector<std::uint8_t> out(head);
     out.resize(cells, 0);
     return out;
@@ -82,7 +82,7 @@ TEST_F(BrlapiServiceTest, AnExceptionDropsTheConnectionWhichComesBack) {
     link.ShowText("\xB1", 0, 0, 0);  // ｱ: ⠁
     ASSERT_TRUE(PollUntil([&] { return bridge->Connected(); }));
     EXPECT_EQ(service.Connections(), 2);
-    ASSERT_TRUE(service.WaitFor([&] { return service.Lines().back() == Line({0x01}, 40); }));
+    ASSERT_TRUE(service.WaitFor([&] { return service.Lines().back() == ServiceLine({0x01}, 40); }));
 }
 
 // Sizes no display has: BrlAPI builds every written line of the size on the
@@ -152,9 +152,9 @@ TEST_F(BrlapiServiceTest, AServiceThatGoesNeitherEndsTheProgramNorTheDisplay) {
     EXPECT_EQ(service.Connections(), 2);
     // The last line comes back at the new width, and so do new lines.
     ASSERT_TRUE(
-        service.WaitFor([&] { return service.Lines().back() == Line({0x0B}, 20); }));  // ｴ: ⠋
+        service.WaitFor([&] { return service.Lines().back() == ServiceLine({0x0B}, 20); }));  // ｴ: ⠋
     link.ShowText("\xB6\xB2", 0, 0, 0);
-    ASSERT_TRUE(service.WaitFor([&] { return service.Lines().back() == Line({0x21, 0x03}, 20); }));
+    ASSERT_TRUE(service.WaitFor([&] { return service.Lines().back() == ServiceLine({0x21, 0x03}, 20); }));
     sigaction(SIGPIPE, &old, nullptr);
 }
 

@@ -26,7 +26,7 @@ public:
     int pumps = 0;
 };
 
-constexpr char kHead[] = "AppName=ドルフェ for Windows\\1.00.000\nAppNewVer=5.00\n";
+constexpr char kProcedureHead[] = "AppName=ドルフェ for Windows\\1.00.000\nAppNewVer=5.00\n";
 
 class ProcedureTest : public UpdateTest {
 protected:
@@ -57,7 +57,7 @@ TEST_F(ProcedureTest, EveryKindIsInstalledAndASecondRunSkipsWhatIsNotOlder) {
     S().Write("suite/same.dat", "same", 0644, kOld);
     S().Write("suite/tools.bin", "old tools", 0755, kOld);
     S().Version("suite", "tools.bin", "4, 2, 0, 0");
-    S().Package(std::string(kHead) +
+    S().Package(std::string(kProcedureHead) +
                     "UpdateFile=tav\nUpdateFile=same.dat\nUpdateFile=fresh.so\nUpdateDoc=readme.txt\n"
                     "UpdateDic=user.dic\nUpdateFile=tools._xe\nUpdateFile=data.lzh\n",
                 {{"tav", "new tav"},
@@ -128,7 +128,7 @@ TEST_F(ProcedureTest, AnyFailureTakesEveryEntryBack) {
         files["tav"] = "new tav";
         files["keep.dat"] = "new keep";
         files["readme.txt"] = "read me";
-        S().Package(std::string(kHead) + "UpdateFile=tav\nUpdateFile=keep.dat\nUpdateDoc=readme.txt\n" + c.lastLine,
+        S().Package(std::string(kProcedureHead) + "UpdateFile=tav\nUpdateFile=keep.dat\nUpdateDoc=readme.txt\n" + c.lastLine,
                     files);
         if (c.tamper) S().Write("pkg/late.dat", "changed after signing");
         if (c.code == 1) S().Sign({"update.ini", "tav", "keep.dat", "readme.txt", "gone.dat"});
@@ -141,7 +141,7 @@ TEST_F(ProcedureTest, AnyFailureTakesEveryEntryBack) {
 
 TEST_F(ProcedureTest, DictionaryFilesOnlyWhenAgreed) {
     S().Write("var/QOR/user.dic", "old dictionary");
-    S().Package(std::string(kHead) + "UpdateDic=user.dic\nUpdateFile=fresh.so\n",
+    S().Package(std::string(kProcedureHead) + "UpdateDic=user.dic\nUpdateFile=fresh.so\n",
                 {{"user.dic", "new dictionary"}, {"fresh.so", "fresh"}});
     EXPECT_EQ(Run(false), 0);
     EXPECT_EQ(plat::ReadFile(S().Path("var/QOR/user.dic")), "old dictionary");
@@ -154,7 +154,7 @@ TEST_F(ProcedureTest, DictionaryFilesOnlyWhenAgreed) {
 TEST_F(ProcedureTest, TheDriverIsReplacedWithoutBackupAndNotTakenBack) {
     S().UninstallEntry();
     S().Write("suite/Tammok.exe", "old driver", 0755, kOld);
-    S().Package(std::string(kHead) + "UpdateTammok=Tammok.exe\nUpdateFile=gone.dat\n", {{"Tammok.exe", "new driver"}});
+    S().Package(std::string(kProcedureHead) + "UpdateTammok=Tammok.exe\nUpdateFile=gone.dat\n", {{"Tammok.exe", "new driver"}});
     S().Sign({"update.ini", "Tammok.exe", "gone.dat"});
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(plat::ReadFile(S().Path("suite/Tammok.exe")), "new driver");

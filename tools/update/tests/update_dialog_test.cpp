@@ -17,7 +17,7 @@ namespace {
 
 using plat::testkit::Desk;
 
-constexpr char kHead[] = "AppName=ドルフェ for Windows\\1.00.000\nAppNewVer=5.00\n";
+constexpr char kDialogHead[] = "AppName=ドルフェ for Windows\\1.00.000\nAppNewVer=5.00\n";
 constexpr char kCaption[] = "ドルフェ for Windowsの更新";
 constexpr char kReady[] =
     "ドルフェ for Windowsをバージョン5.00に更新します。\n"
@@ -66,7 +66,7 @@ protected:
     }
     void GoodPackage(const std::string& lines = "UpdateFile=tav\n",
                      std::map<std::string, std::string> files = {{"tav", "new tav"}}) {
-        S().Package(std::string(kHead) + lines, files);
+        S().Package(std::string(kDialogHead) + lines, files);
     }
 
     std::unique_ptr<Desk> desk_;

@@ -13,7 +13,7 @@
 namespace update::testing {
 namespace {
 
-constexpr char kHead[] = "AppName=ドルフェ for Windows\\1.00.000\nAppNewVer=5.00\n";
+constexpr char kProgramHead[] = "AppName=ドルフェ for Windows\\1.00.000\nAppNewVer=5.00\n";
 
 class UpdateProgramTest : public UpdateTest {
 protected:
@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(UpdateProgramTest, AnUpdateOfTheStagedSuiteIsApplied) {
-    S().Package(std::string(kHead) + "UpdateFile=tav\nUpdateFile=version.ini\nUpdateFile=tf.dat\n", Staged());
+    S().Package(std::string(kProgramHead) + "UpdateFile=tav\nUpdateFile=version.ini\nUpdateFile=tf.dat\n", Staged());
     EXPECT_EQ(Run(), 0) << Output();
     const auto tree = S().Tree();
     for (const char* file : {"tav", "version.ini", "tf.dat"})
@@ -72,14 +72,14 @@ TEST_F(UpdateProgramTest, AFailingUpdateLeavesTheSuiteUntouched) {
         {"no signed list", [&] { fs::remove(S().Path("pkg/update.sha256.sig")); }, 1,
          "更新情報設定ファイルが存在しないか壊れています。"},
         {"a packed file too short", [&] {
-             S().Package(std::string(kHead) + "UpdateFile=tav\nUpdateFile=x._xe\n",
+             S().Package(std::string(kProgramHead) + "UpdateFile=tav\nUpdateFile=x._xe\n",
                          {{"tav", "new"}, {"x._xe", std::string(100, 'x')}});
          },
          2, "エラーコード:102"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        S().Package(std::string(kHead) + "UpdateFile=tav\nUpdateFile=version.ini\nUpdateFile=tf.dat\n", Staged());
+        S().Package(std::string(kProgramHead) + "UpdateFile=tav\nUpdateFile=version.ini\nUpdateFile=tf.dat\n", Staged());
         c.spoil();
         const auto before = S().Tree();
         EXPECT_EQ(Run(), c.status) << Output();
@@ -101,7 +101,7 @@ TEST_F(UpdateProgramTest, TheConvertersUpdaterRunsOnlyAsSignedAndIsWaitedFor) {
     for (bool signed_ : {false, true}) {
         SCOPED_TRACE(signed_ ? "signed" : "not on the list");
         fs::remove(marker);
-        S().Package(std::string(kHead) + "UpdateFile=version.ini\n", {{"version.ini", Staged()["version.ini"]}});
+        S().Package(std::string(kProgramHead) + "UpdateFile=version.ini\n", {{"version.ini", Staged()["version.ini"]}});
         S().Write("pkg/lom30/update", script, 0755);
         if (signed_) S().Sign({"update.ini", "version.ini", "lom30/update"});
         S().Version("suite", "tav", "4, 5, 0, 0");

@@ -5,6 +5,6 @@
 
 EXPORT int RavkelInit(int) { return 0; }
 EXPORT int RavkelKanjiToKana(RavkelParams* params) {
-    params->pszReading = params->pszText;
+    params->reading = params->text;
     return 0;
 }

@@ -6,7 +6,7 @@
 EXPORT int RavkelInit(int mode) { return mode == 1 ? 0 : 9; }
 EXPORT int RavkelKanjiToKana(RavkelParams* params) {
     static const char16_t kReading[] = u"ｶﾝｼﾞ";
-    params->pszReading = kReading;
-    params->pCells[0] = 0x81;
+    params->reading = kReading;
+    params->cells[0] = 0x81;
     return 77;
 }

@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "libs/ravkel/ravkel_session.h"
+#include "libs/ravkel/ravkel_app.h"
 #include "libs/ravkel/tests/fixtures.h"
 #include "platform/core/files.h"
 
 namespace {
 
-using ravkel::CRavkelSession;
+using ravkel::CRavkelApp;
 using ravkel_test::Fixture;
 
 Fixture Dictionaries() {
@@ -27,28 +27,29 @@ struct Call {
     std::uint8_t positions[4] = {9, 9, 9, 9};
     RavkelParams params;
     explicit Call(std::u16string t) : text(std::move(t)) {
-        params.pszText = text.c_str();
-        params.pCells = cells;
-        params.pPositions = positions;
-        params.nMode = kRavkelReadingOnly;
-        for (int i = 5; i < 9; ++i) params.nReserved32[i] = 77;
+        params.text = text.c_str();
+        params.cells = cells;
+        params.cellSources = positions;
+        params.mode = kRavkelReadingOnly;
+        params.linesUsed = params.caretLine = 77;
+        params.nextLineSource = params.caretLineLastSource = 77;
     }
 };
 
-TEST(RavkelSession, RefusesCallsUntilReady) {
-    CRavkelSession session;
+TEST(RavkelApp, RefusesCallsUntilReady) {
+    CRavkelApp app;
     Call call(u"一");
-    EXPECT_EQ(session.KanjiToKana(&call.params), 1);
-    EXPECT_EQ(call.params.pszReading, nullptr);
+    EXPECT_EQ(app.KanjiToKana(&call.params), 1);
+    EXPECT_EQ(call.params.reading, nullptr);
     EXPECT_EQ(call.cells[0], 9);
     // a failed initialisation leaves it not ready
     std::string folder = ravkel_test::WriteFixture("session_fail", Dictionaries());
     std::filesystem::remove(plat::JoinPath(folder, "tan2u.dic"));
-    EXPECT_EQ(session.Init(folder, "/opt/host"), 11);
-    EXPECT_EQ(session.KanjiToKana(&call.params), 1);
+    EXPECT_EQ(app.Init(folder, "/opt/host"), 11);
+    EXPECT_EQ(app.KanjiToKana(&call.params), 1);
 }
 
-TEST(RavkelSession, InitFailuresGiveTheirCodes) {
+TEST(RavkelApp, InitFailuresGiveTheirCodes) {
     struct Case { const char* file; std::string bytes; bool remove; int code; };
     const Case cases[] = {
         {"6tenu.dat", "", true, 15},   {"6tenu.dat", "", false, 16},   {"6tenu.dat", "ab", false, 17},
@@ -61,22 +62,22 @@ TEST(RavkelSession, InitFailuresGiveTheirCodes) {
         std::string path = plat::JoinPath(folder, c.file);
         if (c.remove) std::filesystem::remove(path);
         else ravkel_test::WriteBytes(path, c.bytes);
-        CRavkelSession session;
-        EXPECT_EQ(session.Init(folder, "/opt/host"), c.code) << c.file;
-        EXPECT_FALSE(session.Ready());
+        CRavkelApp app;
+        EXPECT_EQ(app.Init(folder, "/opt/host"), c.code) << c.file;
+        EXPECT_FALSE(app.Ready());
     }
 }
 
-TEST(RavkelSession, HostOfTheKanjiBrailleProductCannotBeServed) {
-    CRavkelSession session;
+TEST(RavkelApp, HostOfTheKanjiBrailleProductCannotBeServed) {
+    CRavkelApp app;
     std::string folder = ravkel_test::WriteFixture("session_host", Dictionaries());
-    EXPECT_EQ(session.Init(folder, "/opt/Quillmere/bin"), 26);
-    EXPECT_EQ(session.Init(folder, "/opt/host"), 0);  // no userdic.txt: still ready
+    EXPECT_EQ(app.Init(folder, "/opt/Quillmere/bin"), 26);
+    EXPECT_EQ(app.Init(folder, "/opt/host"), 0);  // no userdic.txt: still ready
 }
 
-TEST(RavkelSession, ReadingModeReturnsTheReadingOnly) {
-    CRavkelSession session;
-    ASSERT_EQ(session.Init(ravkel_test::WriteFixture("session_read", Dictionaries()), "/opt/host"), 0);
+TEST(RavkelApp, ReadingModeReturnsTheReadingOnly) {
+    CRavkelApp app;
+    ASSERT_EQ(app.Init(ravkel_test::WriteFixture("session_read", Dictionaries()), "/opt/host"), 0);
     struct Case { std::u16string text; std::u16string reading; };
     const Case cases[] = {
         {u"", u""},
@@ -85,60 +86,63 @@ TEST(RavkelSession, ReadingModeReturnsTheReadingOnly) {
     };
     for (const Case& c : cases) {
         Call call(c.text);
-        ASSERT_EQ(session.KanjiToKana(&call.params), 0);
-        ASSERT_NE(call.params.pszReading, nullptr);
-        EXPECT_EQ(std::u16string(call.params.pszReading), c.reading);
+        ASSERT_EQ(app.KanjiToKana(&call.params), 0);
+        ASSERT_NE(call.params.reading, nullptr);
+        EXPECT_EQ(std::u16string(call.params.reading), c.reading);
         EXPECT_EQ(call.cells[0], 0);
         EXPECT_EQ(call.cells[1], 0);
         EXPECT_EQ(call.positions[0], 0);
         EXPECT_EQ(call.cells[2], 9);
         EXPECT_EQ(call.text, c.text);  // the caller's text is not rewritten
-        for (int i = 5; i < 9; ++i) EXPECT_EQ(call.params.nReserved32[i], 77);
+        const RavkelParams& out = call.params;
+        for (std::int32_t field :
+             {out.linesUsed, out.caretLine, out.nextLineSource, out.caretLineLastSource})
+            EXPECT_EQ(field, 77);
     }
 }
 
-TEST(RavkelSession, BrailleModesLayOutKanaBraille) {
-    CRavkelSession session;
-    ASSERT_EQ(session.Init(ravkel_test::WriteFixture("session_braille", Dictionaries()), "/opt/host"), 0);
+TEST(RavkelApp, BrailleModesLayOutKanaBraille) {
+    CRavkelApp app;
+    ASSERT_EQ(app.Init(ravkel_test::WriteFixture("session_braille", Dictionaries()), "/opt/host"), 0);
     std::vector<std::uint8_t> cells(kRavkelOutputSize, 9), positions(kRavkelOutputSize, 9);
     std::u16string text = u"一一";
     RavkelParams params;
-    params.pszText = text.c_str();
-    params.pCells = cells.data();
-    params.pPositions = positions.data();
-    params.nLineCells = 32;
-    params.nReserved32[6] = 77;
-    ASSERT_EQ(session.KanjiToKana(&params), 0);
-    EXPECT_EQ(params.nReserved32[5], 1);  // one line
-    EXPECT_EQ(params.nReserved32[6], 0);  // no caret
-    EXPECT_EQ(params.pszReading, nullptr);
+    params.text = text.c_str();
+    params.cells = cells.data();
+    params.cellSources = positions.data();
+    params.lineWidth = 32;
+    params.caretLine = 77;
+    ASSERT_EQ(app.KanjiToKana(&params), 0);
+    EXPECT_EQ(params.linesUsed, 1);  // one line
+    EXPECT_EQ(params.caretLine, 0);  // no caret
+    EXPECT_EQ(params.reading, nullptr);
     EXPECT_NE(cells[0], 0);
     EXPECT_EQ(positions[0], 1);  // the first cell came from the first character
-    params.nLineCells = 1;
+    params.lineWidth = 1;
     std::u16string longText(5000, u'一');
-    params.pszText = longText.c_str();
-    EXPECT_EQ(session.KanjiToKana(&params), 2);  // more than the buffer holds
+    params.text = longText.c_str();
+    EXPECT_EQ(app.KanjiToKana(&params), 2);  // more than the buffer holds
 }
 
-TEST(RavkelSession, LineWiderThanTheBufferGivesOutputTooLong) {
-    CRavkelSession session;
-    ASSERT_EQ(session.Init(ravkel_test::WriteFixture("session_wide", Dictionaries()), "/opt/host"), 0);
+TEST(RavkelApp, LineWiderThanTheBufferGivesOutputTooLong) {
+    CRavkelApp app;
+    ASSERT_EQ(app.Init(ravkel_test::WriteFixture("session_wide", Dictionaries()), "/opt/host"), 0);
     std::vector<std::uint8_t> cells(kRavkelOutputSize, 9), positions(kRavkelOutputSize, 9);
     RavkelParams params;
-    params.pCells = cells.data();
-    params.pPositions = positions.data();
-    params.nLineCells = 20000;
+    params.cells = cells.data();
+    params.cellSources = positions.data();
+    params.lineWidth = 20000;
     // a short text still fits on the first line
     std::u16string shortText = u"A ";
-    params.pszText = shortText.c_str();
-    EXPECT_EQ(session.KanjiToKana(&params), 0);
-    EXPECT_EQ(params.nReserved32[5], 1);
+    params.text = shortText.c_str();
+    EXPECT_EQ(app.KanjiToKana(&params), 0);
+    EXPECT_EQ(params.linesUsed, 1);
     // "A " is four cells or more: 5000 of them cannot fit 9600 cells, and the
     // one line of 20000 cells never ends inside them
     std::u16string text;
     for (int i = 0; i < 5000; ++i) text += u"A ";
-    params.pszText = text.c_str();
-    EXPECT_EQ(session.KanjiToKana(&params), 2);
+    params.text = text.c_str();
+    EXPECT_EQ(app.KanjiToKana(&params), 2);
 }
 
 TEST(RavkelModule, ExportsRefuseUntilInitialised) {

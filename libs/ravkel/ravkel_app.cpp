@@ -1,6 +1,7 @@
-// The library's process-wide conversion state: its data files, the ready
-// flag and the reading buffer handed back to callers.
-#include "libs/ravkel/ravkel_session.h"
+// The library's application object: its data files, the reading engine,
+// the kanji braille link, the ready flag and the reading buffer handed back
+// to callers.
+#include "libs/ravkel/ravkel_app.h"
 
 #include <cstring>
 
@@ -11,7 +12,7 @@
 
 namespace ravkel {
 
-int CRavkelSession::Init(const std::string& libraryFolder, const std::string& programFolder) {
+int CRavkelApp::Init(const std::string& libraryFolder, const std::string& programFolder) {
     Close();
     m_Details.SetFolder(libraryFolder);
     // The display control library's folder when it is loaded, else the program's.
@@ -39,7 +40,7 @@ int CRavkelSession::Init(const std::string& libraryFolder, const std::string& pr
     return 0;
 }
 
-void CRavkelSession::Close() {
+void CRavkelApp::Close() {
     m_Ready = false;
     m_Engine.CloseDictionaries();
     m_SixDot.Close();
@@ -47,7 +48,7 @@ void CRavkelSession::Close() {
     m_Velkor.Unload();
 }
 
-std::string CRavkelSession::KanjiCells(char16_t character, bool eightDot) {
+std::string CRavkelApp::KanjiCells(char16_t character, bool eightDot) {
     std::string cells;
     if (m_Velkor.Loaded()) {
         if (eightDot) m_Velkor.GetEightDot(character, cells);
@@ -66,7 +67,7 @@ std::string CRavkelSession::KanjiCells(char16_t character, bool eightDot) {
     return cells;
 }
 
-std::u16string CRavkelSession::KanjiDetail(char16_t character) {
+std::u16string CRavkelApp::KanjiDetail(char16_t character) {
     if (m_Velkor.Loaded()) {
         std::u16string text;
         m_Velkor.GetDetail(character, text);
@@ -75,20 +76,19 @@ std::u16string CRavkelSession::KanjiDetail(char16_t character) {
     return m_Details.Detail(character);
 }
 
-int CRavkelSession::KanjiToKana(RavkelParams* params) {
+int CRavkelApp::KanjiToKana(RavkelParams* params) {
     if (!m_Ready) return 1;
-    if (params->pCells) params->pCells[0] = params->pCells[1] = 0;
-    if (params->pPositions) params->pPositions[0] = params->pPositions[1] = 0;
+    if (params->cells) params->cells[0] = params->cells[1] = 0;
+    if (params->cellSources) params->cellSources[0] = params->cellSources[1] = 0;
     // The caller's text is read through a copy: normalising it in place
     // would write into a buffer the caller may hold read-only.
     std::u16string text;
-    if (params->pszText) text = params->pszText;
-    std::int32_t* opts = params->nReserved32;
-    const int englishMode = opts[0];
-    bool kanjiMode = params->nMode == 1 || params->nMode == 2;
-    bool detail = (opts[2] & 3) != 0 && !kanjiMode;
+    if (params->text) text = params->text;
+    const int englishMode = params->englishMode;
+    bool kanjiMode = params->mode == 1 || params->mode == 2;
+    bool detail = (params->detailReading & 3) != 0 && !kanjiMode;
     BrailleOptions options;
-    options.tabBlanks = opts[1];
+    options.tabBlanks = params->tabBlanks;
     options.englishMode = englishMode >= 1 && englishMode <= 4 ? englishMode : 0;
     std::u16string origins;
     if (kanjiMode) {
@@ -100,8 +100,8 @@ int CRavkelSession::KanjiToKana(RavkelParams* params) {
             origins.resize(kReadingUnits - 1);
         }
         options.kanjiMode = true;
-        options.eightDot = params->nMode == 2;
-        options.detail = (opts[2] & 3) != 0;
+        options.eightDot = params->mode == 2;
+        options.detail = (params->detailReading & 3) != 0;
         options.origins = &origins;
         options.kanjiCells = [this, eightDot = options.eightDot](char16_t c) { return KanjiCells(c, eightDot); };
     } else if (detail) {
@@ -127,28 +127,30 @@ int CRavkelSession::KanjiToKana(RavkelParams* params) {
             m_Map.swap(contractedMap);
             options.englishReading = IsEnglishReading(m_Reading.c_str());
         }
-        if (params->nMode == kRavkelReadingOnly) {
-            params->pszReading = m_Reading.c_str();
+        if (params->mode == kRavkelReadingOnly) {
+            params->reading = m_Reading.c_str();
             return 0;
         }
     }
     // Braille of the reading, the detailed reading or the text itself.
-    bool wrap = opts[3] != 0 && !kanjiMode && englishMode != 4;
-    options.indent = (opts[4] & 1) != 0;
-    options.caret = params->nReserved12[0] & 0xFFFF;
-    options.rangeStart = params->nReserved12[1] & 0xFFFF;
-    options.rangeEnd = params->nReserved12[2] & 0xFFFF;
-    CBrailleLayout layout(m_Cells, m_Sources, params->nLineCells, wrap, text, (opts[4] & 1) != 0);
+    bool wrap = params->wrapAtBlanks != 0 && !kanjiMode && englishMode != 4;
+    options.indent = (params->indentContinuation & 1) != 0;
+    options.caret = params->caretSource & 0xFFFF;
+    options.rangeStart = params->rangeStart & 0xFFFF;
+    options.rangeEnd = params->rangeEnd & 0xFFFF;
+    CBrailleLayout layout(m_Cells, m_Sources, params->lineWidth, wrap, text,
+                          (params->indentContinuation & 1) != 0);
     GenerateKanaBraille(m_Reading, m_Map, m_BrailleTable, options, layout);
     if (layout.Full()) return 2;
-    opts[5] = layout.Finish(params->nMode == 2);
+    params->linesUsed = layout.Finish(params->mode == 2);
     // With a caret: its line, where the next line starts (0xFFFF when the
     // text ended on it) and the last cell's source of the completed line.
-    opts[6] = options.caret ? layout.Line() : 0;
-    opts[7] = options.caret ? (layout.CaretLineDone() ? layout.NextLineSource() : 0xFFFF) : 0;
-    opts[8] = options.caret ? layout.LastLineSource() : 0;
-    if (params->pCells) std::memcpy(params->pCells, m_Cells, sizeof m_Cells);
-    if (params->pPositions) std::memcpy(params->pPositions, m_Sources, sizeof m_Sources);
+    params->caretLine = options.caret ? layout.Line() : 0;
+    params->nextLineSource =
+        options.caret ? (layout.CaretLineDone() ? layout.NextLineSource() : 0xFFFF) : 0;
+    params->caretLineLastSource = options.caret ? layout.LastLineSource() : 0;
+    if (params->cells) std::memcpy(params->cells, m_Cells, sizeof m_Cells);
+    if (params->cellSources) std::memcpy(params->cellSources, m_Sources, sizeof m_Sources);
     return 0;
 }
 

@@ -1,5 +1,6 @@
-// The library's process-wide conversion state: its data files, the ready
-// flag and the reading buffer handed back to callers.
+// The library's application object: its data files, the reading engine,
+// the kanji braille link, the ready flag and the reading buffer handed back
+// to callers.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +16,12 @@ namespace ravkel {
 constexpr std::size_t kReadingUnits = 9600;  // reading buffer, terminator included
 constexpr std::size_t kBrailleTableSize = 3015;
 
-class CRavkelSession {
+class CRavkelApp {
 public:
-    CRavkelSession() = default;
-    ~CRavkelSession() { Close(); }
-    CRavkelSession(const CRavkelSession&) = delete;
-    CRavkelSession& operator=(const CRavkelSession&) = delete;
+    CRavkelApp() = default;
+    ~CRavkelApp() { Close(); }
+    CRavkelApp(const CRavkelApp&) = delete;
+    CRavkelApp& operator=(const CRavkelApp&) = delete;
 
     // Opens the data of the library's folder. The folder of the loaded
     // display control library, or else programFolder (the host program's),
