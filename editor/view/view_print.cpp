@@ -269,8 +269,9 @@ int CTavView::OnDoTPrintMenu() {
             return 1;
         case kCopies: AskNumber(5, 1, 0x7FFFFFFF, &copies); break;
         case kStart:
-            // Bounded by the end page the view keeps, not the one of this menu.
-            AskNumber(1, 1, m_nTenjiLastPage, &start);
+            // Bounded by the end page chosen in this menu: a start page past it
+            // would print nothing and end as if the job had gone well.
+            AskNumber(1, 1, static_cast<int>(end), &start);
             break;
         case kEnd: AskNumber(2, static_cast<int>(start), static_cast<int>(m_nPrintTotal), &end); break;
         case kMargin: AskNumber(4, 0, 2, &margin); break;

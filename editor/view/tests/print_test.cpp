@@ -202,7 +202,7 @@ TEST_F(PrintDesk, OptionMenuItemsAndBounds) {
     EXPECT_EQ(seen_[0].prompt, "部数:1  開始頁:1  終了頁:12  余白:0  印刷面:片面");
     ASSERT_EQ(bounds_.size(), 2u);
     EXPECT_EQ(bounds_[0], (Bounds{2, 1, 12}));  // end page: from the start page to the total
-    EXPECT_EQ(bounds_[1], (Bounds{1, 1, 12}));  // start page: up to the stored end page
+    EXPECT_EQ(bounds_[1], (Bounds{1, 1, 5}));  // start page: up to the end page just chosen
     EXPECT_EQ(seen_[1].prompt, "部数:1  開始頁:1  終了頁:5  余白:0  印刷面:片面");
     EXPECT_EQ(seen_[1].focus, 4);  // after the end page the margin item
     EXPECT_EQ(seen_[2].prompt, "部数:1  開始頁:3  終了頁:5  余白:0  印刷面:片面");
