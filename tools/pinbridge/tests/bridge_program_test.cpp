@@ -89,6 +89,8 @@ TEST_F(BridgeProgram, TheUpdaterPausesResumesAndEndsTheBridgeOfAnotherProcess) {
     EXPECT_TRUE(service_.WaitFor([&] { return service_.Connections() == 2 && service_.TtysEntered() == 2; }))
         << "connections " << service_.Connections() << ", displays taken " << service_.TtysEntered();
 
+    // The converter of another process asks for the display's port.
+    EXPECT_NE(plat::LinkSendMessage(kPinDriverLink, WM_PIN_QUERY, 1, 0).value_or(0), 0);
     // What the driver does not take from other programs is refused.
     EXPECT_FALSE(plat::LinkSendMessage(kPinDriverLink, WM_PIN_OWNER, 0, 0));
     EXPECT_FALSE(plat::LinkSendMessage(kPinDriverLink, WM_PIN_CONTROL, kPinControlPause, 7));
