@@ -37,10 +37,18 @@ SecondStartRun RunStagedLom(std::vector<std::string> args) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     // The second start is heard through no speech service: a busy or stuck
     // one of the session would only hold it up.
+    // The speech library keeps the text of its failed connection to the end,
+    // which a leak-checking build would report as the program's exit status.
     std::vector<std::string> environment;
+    std::string sanitizer = "ASAN_OPTIONS=detect_leaks=0";
     for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "SPEECHD_ADDRESS=", 16) != 0) environment.emplace_back(*e);
+        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0) {
+            sanitizer = std::string(*e) + ":detect_leaks=0";
+        } else if (std::strncmp(*e, "SPEECHD_ADDRESS=", 16) != 0) {
+            environment.emplace_back(*e);
+        }
     }
+    environment.push_back(sanitizer);
     environment.push_back("SPEECHD_ADDRESS=unix_socket:" + plat::TempFolder() + "/no-speechd.sock");
     std::vector<char*> envp;
     for (std::string& e : environment) envp.push_back(e.data());
