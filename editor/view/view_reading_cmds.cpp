@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/view/tav_view.h"
 #include "platform/afx/cmdtarget.h"
 
@@ -30,38 +31,38 @@ bool EngineHasPitch() {
 }
 
 void ConfirmSpeed() {
-    const int speed = (theApp.GetVoiceInfo() & 0x0F) + 1;
+    const int speed = (theApp.GetVoiceInfo() & voice_byte::kSpeedMask) + 1;
     SayAndShow(Format("ｽﾋﾟｰﾄﾞ %d", speed), Format("ｵﾝｾｲ ｿｸﾄﾞ %d", speed));
 }
 
 void ConfirmVolume() {
-    const int volume = (theApp.m_byVoiceSub & 0x0F) + 1;
+    const int volume = (theApp.m_byVoiceSub & voice_byte::kVolumeMask) + 1;
     SayAndShow(Format("ﾎﾞﾘｭｰﾑ %d", volume), Format("ｵﾝｾｲ ﾎﾞﾘｭｰﾑ %d", volume));
 }
 
 void ConfirmTone() {
-    const int tone = (theApp.m_byVoiceSub >> 4) - 2;
+    const int tone = (theApp.m_byVoiceSub >> voice_byte::kPitchShift) - 2;
     SayAndShow(Format("ﾀｶｻ %d", tone), Format("ｵﾝｾｲ ﾀｶｻ %d", tone));
 }
 
 void StepVolume(int step) {
-    const int volume = theApp.m_byVoiceSub & 0x0F;
+    const int volume = theApp.m_byVoiceSub & voice_byte::kVolumeMask;
     const int next = volume + step;
     if (next >= 0 && next <= 9)
-        theApp.SetVoiceSubInfo(static_cast<BYTE>((theApp.m_byVoiceSub & 0xF0) | next));
+        theApp.SetVoiceSubInfo(static_cast<BYTE>((theApp.m_byVoiceSub & voice_byte::kPitchMask) | next));
     ConfirmVolume();
 }
 
 // False (with the error beep) when the engine has no pitch.
 bool StepTone(int step, const char* noSapi) {
     if (!EngineHasPitch()) {
-        theApp.PlayBeep(1, 1);
+        theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         Trace(noSapi);
         return false;
     }
-    const int tone = theApp.m_byVoiceSub >> 4;
+    const int tone = theApp.m_byVoiceSub >> voice_byte::kPitchShift;
     if ((step > 0 && tone < 11) || (step < 0 && tone >= 4))
-        theApp.SetVoiceSubInfo(static_cast<BYTE>(((tone + step) << 4) | (theApp.m_byVoiceSub & 0x0F)));
+        theApp.SetVoiceSubInfo(static_cast<BYTE>(((tone + step) << voice_byte::kPitchShift) | (theApp.m_byVoiceSub & voice_byte::kVolumeMask)));
     ConfirmTone();
     return true;
 }
@@ -83,19 +84,19 @@ void CTavView::OnVoiceModeChange() {
 }
 
 void CTavView::OnVoiceSpeedChange() {
-    const int speed = theApp.GetVoiceInfo() & 0x0F;
+    const int speed = theApp.GetVoiceInfo() & voice_byte::kSpeedMask;
     theApp.SetVoiceSpeed(speed >= 4 ? 0 : speed + 1);
     ConfirmSpeed();
 }
 
 void CTavView::OnVoiceSpeedUp() {
-    const int speed = theApp.GetVoiceInfo() & 0x0F;
+    const int speed = theApp.GetVoiceInfo() & voice_byte::kSpeedMask;
     if (speed < 4) theApp.SetVoiceSpeed(speed + 1);
     ConfirmSpeed();
 }
 
 void CTavView::OnVoiceSpeedDown() {
-    const int speed = theApp.GetVoiceInfo() & 0x0F;
+    const int speed = theApp.GetVoiceInfo() & voice_byte::kSpeedMask;
     if (speed > 0) theApp.SetVoiceSpeed(speed - 1);
     ConfirmSpeed();
 }
@@ -112,7 +113,7 @@ void CTavView::OnVoiceToneDown() {
 }
 
 void CTavView::OnVoiceAutoReadChange() {
-    const BYTE voice = static_cast<BYTE>(theApp.GetVoiceInfo() ^ 0x10);
+    const BYTE voice = static_cast<BYTE>(theApp.GetVoiceInfo() ^ voice_byte::kDetailRead);
     theApp.SetVoiceInfo(voice);
     const char* word = (voice & 0x10) ? "ｼｮｰｻｲ" : "ﾅﾒﾗｶ";
     SayAndShow(word, std::string("ﾚﾝｿﾞｸﾖﾐ  ") + word);

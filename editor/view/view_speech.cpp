@@ -8,6 +8,8 @@
 
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
+#include "editor/doc/editor_modes.h"
+#include "editor/doc/key_tables.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
 #include "editor/view/tav_view.h"
@@ -37,31 +39,31 @@ void CTavView::VoiceCommand(BYTE voice) {
 
 void CTavView::OnVoiceOn() {
     Trace("CTavView::OnVoiceOn() Start");
-    VoiceCommand(static_cast<BYTE>((theApp.GetVoiceInfo() & 0x3F) | 0x40));
+    VoiceCommand(static_cast<BYTE>((theApp.GetVoiceInfo() & ~voice_byte::kModeMask) | voice_byte::kModeOn));
     Trace("CTavView::OnVoiceOn() End");
 }
 
 void CTavView::OnVoiceGuide() {
     Trace("CTavView::OnVoiceGuide() Start");
-    VoiceCommand(static_cast<BYTE>((theApp.GetVoiceInfo() & 0x3F) | 0x80));
+    VoiceCommand(static_cast<BYTE>((theApp.GetVoiceInfo() & ~voice_byte::kModeMask) | voice_byte::kModeGuide));
     Trace("CTavView::OnVoiceGuide() End");
 }
 
 void CTavView::OnVoiceOff() {
     Trace("CTavView::OnVoiceOff() Start");
-    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() & 0x3F));
+    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() & ~voice_byte::kModeMask));
     Trace("CTavView::OnVoiceOff() End");
 }
 
 void CTavView::OnVoiceNomalRead() {
     Trace("CTavView::OnVoiceNomalRead() Start");
-    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() & ~0x20));
+    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() & ~voice_byte::kCellRead));
     Trace("CTavView::OnVoiceNomalRead() End");
 }
 
 void CTavView::OnVoiceSingleRead() {
     Trace("CTavView::OnVoiceSingleRead() Start");
-    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() | 0x20));
+    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() | voice_byte::kCellRead));
     Trace("CTavView::OnVoiceSingleRead() End");
 }
 
@@ -81,13 +83,13 @@ void CTavView::OnVoiceLineReadOff() {
 
 void CTavView::OnVoiceAutoReadNameraka() {
     Trace("CTavView::OnVoiceAutoReadNameraka() Start");
-    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() & ~0x10));
+    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() & ~voice_byte::kDetailRead));
     Trace("CTavView::OnVoiceAutoReadNameraka() End");
 }
 
 void CTavView::OnVoiceAutoReadSyousai() {
     Trace("CTavView::OnVoiceAutoReadSyousai() Start");
-    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() | 0x10));
+    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() | voice_byte::kDetailRead));
     Trace("CTavView::OnVoiceAutoReadSyousai() End");
 }
 
@@ -137,12 +139,12 @@ void CTavView::OnPinAutoReadWait(UINT id) {
 }
 
 void CTavView::OnUpdateVoiceMode(CCmdUI* ui) {
-    static constexpr BYTE kModes[] = {0x40, 0x80, 0x00};
-    ui->SetCheck((theApp.GetVoiceInfo() & 0xC0) == kModes[ui->m_nID - kIdVoiceOn]);
+    static constexpr BYTE kModes[] = {voice_byte::kModeOn, voice_byte::kModeGuide, voice_byte::kModeOff};
+    ui->SetCheck((theApp.GetVoiceInfo() & voice_byte::kModeMask) == kModes[ui->m_nID - kIdVoiceOn]);
 }
 
 void CTavView::OnUpdateVoiceRead(CCmdUI* ui) {
-    const bool single = (theApp.GetVoiceInfo() & 0x20) != 0;
+    const bool single = (theApp.GetVoiceInfo() & voice_byte::kCellRead) != 0;
     ui->SetCheck(ui->m_nID == kIdVoiceSingleRead ? single : !single);
 }
 
@@ -152,7 +154,7 @@ void CTavView::OnUpdateVoiceLineRead(CCmdUI* ui) {
 }
 
 void CTavView::OnUpdateVoiceAutoRead(CCmdUI* ui) {
-    const bool detailed = (theApp.GetVoiceInfo() & 0x10) != 0;
+    const bool detailed = (theApp.GetVoiceInfo() & voice_byte::kDetailRead) != 0;
     ui->SetCheck(ui->m_nID == kIdVoiceAutoReadSyousai ? detailed : !detailed);
 }
 
@@ -174,8 +176,8 @@ void CTavView::OnUpdatePinAutoReadWait(CCmdUI* ui) {
 
 BOOL CTavView::IsNomalV() {
     Trace("CTavView::IsNomalV()");
-    const int family = static_cast<int>((theApp.m_Tenji.m_Mode >> 6) & 3);
-    return family < 2 && theApp.m_nInputCharMode == 0 && (theApp.GetVoiceInfo() & 0x20) == 0;
+    const int family = tenji_mode::FamilyOf(theApp.m_Tenji.m_Mode);
+    return family < kFamilyFullKeyboard && theApp.m_nInputCharMode == 0 && (theApp.GetVoiceInfo() & voice_byte::kCellRead) == 0;
 }
 
 void CTavView::SpeakCell(int column, int flags) {
@@ -184,14 +186,14 @@ void CTavView::SpeakCell(int column, int flags) {
     CSpeechManager& speech = theApp.m_Speech;
     const int batch = speech.IsBatch();
     const int cells = buf->CellsPerLine();
-    if (m_bLineEndBell && column == cells - 5) OutsideBatch(batch, [] { theApp.PlayBeep(3, 1); });
+    if (m_bLineEndBell && column == cells - 5) OutsideBatch(batch, [] { theApp.PlayBeep(beep::kLineEnd, beep::kWaitEnd); });
     m_bLineEndBell = 1;
     const BYTE c = buf->m_Line.text[column];
     if (c != 0) {
         if ((flags & 1) && IsNomalV()) {
             int empty = 0;
             speech.SpeakCharDetail(c, &empty);
-            if (empty == 1) OutsideBatch(batch, [] { theApp.PlayBeep(4, 0); });
+            if (empty == 1) OutsideBatch(batch, [] { theApp.PlayBeep(beep::kNoReading, beep::kAtOnce); });
         } else if (c == kPageEnd) {
             speech.Speak("ｶｲﾍﾟｰｼﾞ", 1);
             return;
@@ -201,12 +203,12 @@ void CTavView::SpeakCell(int column, int flags) {
         } else {
             speech.SpeakChar(c);
         }
-        if (c == kBlankCell) OutsideBatch(batch, [] { theApp.PlayBeep(0, 0); });
+        if (c == kBlankCell) OutsideBatch(batch, [] { theApp.PlayBeep(beep::kNotice, beep::kAtOnce); });
         return;
     }
     const bool drawing = buf->IsDrawingRuledLine();
     const int lastCell = cells - LineIndent(buf->m_Line) - 1;
-    if (drawing) OutsideBatch(batch, [] { theApp.PlayBeep(0, 0); });
+    if (drawing) OutsideBatch(batch, [] { theApp.PlayBeep(beep::kNotice, beep::kAtOnce); });
     LineNode* cursor = buf->m_Lines.GetCursor();
     const bool lastLine = cursor && cursor->next && !cursor->next->IsData();
     if (lastLine) {
@@ -229,7 +231,7 @@ void CTavView::SpeakLineFrom(int column) {
     for (int i = column; i < static_cast<int>(kLineTextSize) && buf->m_Line.text[i]; ++i) copy[n++] = buf->m_Line.text[i];
     if (n == 0) return;
     CSpeechManager& speech = theApp.m_Speech;
-    if ((theApp.GetVoiceInfo() & 0x10) == 0) {
+    if ((theApp.GetVoiceInfo() & voice_byte::kDetailRead) == 0) {
         speech.SpeakLine(copy, 1);
         return;
     }

@@ -8,6 +8,8 @@
 
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
+#include "editor/doc/key_tables.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
 #include "editor/app/input_modes.h"
@@ -258,7 +260,7 @@ bool CTavView::ChordAction(int code, bool range, bool prefixed) {
         return true;
     }
     case 14: {
-        const BYTE voice = static_cast<BYTE>(theApp.GetVoiceInfo() ^ 0x20);
+        const BYTE voice = static_cast<BYTE>(theApp.GetVoiceInfo() ^ voice_byte::kCellRead);
         theApp.SetVoiceInfo(voice);
         sayShow(std::string((voice & 0x20) ? "ﾋﾄﾏｽ" : "ﾉｰﾏﾙ") + "ﾖﾐ");
         return true;
@@ -319,7 +321,7 @@ bool CTavView::ChordAction(int code, bool range, bool prefixed) {
         OnDoCLineMenu();
         return true;
     case 35: {
-        if (((theApp.m_Tenji.m_Mode >> 6) & 3) == 2) return false;
+        if (tenji_mode::FamilyOf(theApp.m_Tenji.m_Mode) == kFamilyFullKeyboard) return false;
         OnChangeDispChar();
         const int chars = std::clamp(buf->m_nInputChars, 0, 2);
         theApp.m_Pin.ShowText(std::string("ﾆｭｰﾘｮｸ ﾓｼﾞ  ") + kInputCharsNames[chars], 0, 0, 0);
@@ -435,7 +437,7 @@ LRESULT CTavView::OnTenkeyModeChange(WPARAM, LPARAM) {
                                           "ﾃﾝｷｰ  ｶﾀﾃ ﾆｭｰﾘｮｸ ﾓｰﾄﾞ"};
     int mode = theApp.m_nTenKeyMode + 1;
     if (mode < 0 || mode > 3) mode = 0;
-    const bool fullKey = ((theApp.m_Tenji.m_Mode >> 6) & 3) == 2;
+    const bool fullKey = tenji_mode::FamilyOf(theApp.m_Tenji.m_Mode) == kFamilyFullKeyboard;
     if (fullKey && mode == 3) mode = 0;
     if (!fullKey && mode == 0) mode = 1;
     theApp.m_nTenKeyMode = mode;
