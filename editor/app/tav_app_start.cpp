@@ -11,6 +11,7 @@
 #include "editor/doc/editor_modes.h"
 #include "editor/doc/key_tables.h"
 #include "editor/speech/screen_reader_engines.h"
+#include "editor/speech/speech_engine.h"
 #include "platform/core/files.h"
 #include "platform/sys/drives.h"
 #include "platform/sys/registry.h"
@@ -111,14 +112,14 @@ void CTavApp::RunFirstRunSteps() {
     if (m_nVoiceID != kEngineSapi5 && m_Speech.EngineOpens(kEngineSapi4, kPreferredSapi4Voice, &m_BrStrLink)) {
         m_strMSSAPIName = kPreferredSapi4Voice;
         m_nVoiceID = kEngineSapi4;
-        m_byVoice = static_cast<BYTE>((m_byVoice & ~voice_byte::kSpeedMask) | 3);  // speed 4
+        m_byVoice = static_cast<BYTE>((m_byVoice & ~kLevelSpeedMask) | 3);  // speed 4
     }
     if (m_nVoiceID != 0) {
         m_nInputCharMode = 0;
     } else {
         m_nInputCommandMode = 1;
         m_bTenjiKeyCallWord = 1;
-        m_byVoice = static_cast<BYTE>((m_byVoice & ~(voice_byte::kModeMask | voice_byte::kDetailRead)) | voice_byte::kDetailRead);
+        m_byVoice = static_cast<BYTE>((m_byVoice & ~(kLevelVoiceMask | kLevelDetailed)) | kLevelDetailed);
         m_byPin = static_cast<BYTE>(m_byPin & ~0x40);
     }
     // A braille service that answers stands where the maker's braille
@@ -183,8 +184,8 @@ BOOL CTavApp::StartPinLink(HWND mainWnd) {
 }
 
 void CTavApp::ApplyVoiceAndDisplay() {
-    if ((m_byVoiceSub & voice_byte::kPitchMask) == 0)
-        m_byVoiceSub = static_cast<BYTE>(m_byVoiceSub | ((m_Speech.GetDefaultLevel() << voice_byte::kPitchShift) & voice_byte::kPitchMask));
+    if ((m_byVoiceSub & kSubPitchMask) == 0)
+        m_byVoiceSub = static_cast<BYTE>(m_byVoiceSub | ((m_Speech.GetDefaultLevel() << kSubPitchShift) & kSubPitchMask));
     m_Speech.SetPitch(m_byVoiceSub);
     SetPinInfo(m_byPin);
 }

@@ -10,7 +10,6 @@
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
 #include "editor/dialogs/command_menu_dlg.h"
-#include "editor/doc/editor_modes.h"
 #include "editor/doc/key_tables.h"
 #include "editor/speech/pin_messages.h"
 #include "platform/afx/msgbox.h"

@@ -10,6 +10,7 @@
 #include "editor/dialogs/dialog_services.h"
 #include "editor/doc/editor_modes.h"
 #include "editor/doc/key_tables.h"
+#include "editor/speech/speech_engine.h"
 #include "platform/controls/controls.h"
 #include "platform/win/win.h"
 
@@ -80,7 +81,7 @@ void SpeakAt(const std::string& text, int pos, int braille, bool endWord = true)
 }
 
 bool BrailleReadingByCell() {
-    return InputFamily() == kFamilyFullKeyboard || theApp.m_nInputCharMode != 0 || (theApp.m_byVoice & voice_byte::kCellRead) != 0;
+    return InputFamily() == kFamilyFullKeyboard || theApp.m_nInputCharMode != 0 || (theApp.m_byVoice & kLevelOneCell) != 0;
 }
 
 // Speaks what a key or chord typed: several characters as a text, one as a

@@ -4,6 +4,7 @@
 
 #include "editor/app/tav_app.h"
 #include "editor/doc/editor_modes.h"
+#include "editor/speech/speech_engine.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
 #include "platform/win/input.h"
@@ -59,13 +60,13 @@ void CVoiceLevelDlg::SetUpDialog() {
     if (m_nMode == 2) {
         SetDlgItemText(IDC_LEVEL_LABEL, "ボリューム(&V):");
         ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("10"));
-        m_nLevel = theApp.m_byVoiceSub & voice_byte::kVolumeMask;
+        m_nLevel = theApp.m_byVoiceSub & kSubVolumeMask;
     } else if (m_nMode == 1) {
         SetDlgItemText(IDC_LEVEL_LABEL, "高さ(&T):");
-        m_nLevel = (theApp.m_byVoiceSub >> voice_byte::kPitchShift) - 2;
+        m_nLevel = (theApp.m_byVoiceSub >> kSubPitchShift) - 2;
     } else {
         SetDlgItemText(IDC_LEVEL_LABEL, "スピード(&S):");
-        m_nLevel = theApp.m_byVoice & voice_byte::kSpeedMask;
+        m_nLevel = theApp.m_byVoice & kLevelSpeedMask;
     }
     // A stored value outside the list leaves the list without a choice.
     const LRESULT count = ::SendMessage(combo, CB_GETCOUNT, 0, 0);
@@ -116,11 +117,11 @@ void CVoiceLevelDlg::OnSelchangeLevel() {
     const int e = m_nLevel;
     if (e < 0) return;
     if (m_nMode == 2) {
-        theApp.SetVoiceSubInfo(static_cast<BYTE>((theApp.m_byVoiceSub & voice_byte::kPitchMask) | e));
+        theApp.SetVoiceSubInfo(static_cast<BYTE>((theApp.m_byVoiceSub & kSubPitchMask) | e));
     } else if (m_nMode == 1) {
-        theApp.SetVoiceSubInfo(static_cast<BYTE>(((e + 2) << voice_byte::kPitchShift) | (theApp.m_byVoiceSub & voice_byte::kVolumeMask)));
+        theApp.SetVoiceSubInfo(static_cast<BYTE>(((e + 2) << kSubPitchShift) | (theApp.m_byVoiceSub & kSubVolumeMask)));
     } else {
-        theApp.SetVoiceInfo(static_cast<BYTE>((theApp.m_byVoice & ~voice_byte::kSpeedMask) | e));
+        theApp.SetVoiceInfo(static_cast<BYTE>((theApp.m_byVoice & ~kLevelSpeedMask) | e));
     }
     SpeakFocus();
 }

@@ -1,10 +1,9 @@
 // Named values of the editor's small settings: the eight input methods and
-// the questions asked of them, the input families, the beeps, and the bits of
-// the voice setting byte. The numbers are those stored in the settings and
-// passed between the application, the view and the dialogs.
+// the questions asked of them, the input families and the beeps. The numbers
+// are those stored in the settings and passed between the application, the
+// view and the dialogs. The bits of the voice setting byte are the speech
+// engine's level bits (editor/speech/speech_engine.h).
 #pragma once
-
-#include "platform/core/types.h"
 
 // ---- Input methods (the setting InputMode, 0-7) ------------------------------
 // Three families of three hands each; the full keyboard has no hands but
@@ -48,21 +47,3 @@ constexpr int kNoReading = 4;  // a detailed character reading gave nothing
 constexpr int kAtOnce = 0;
 constexpr int kWaitEnd = 1;
 }  // namespace beep
-
-// ---- The voice setting byte (m_byVoice) -------------------------------------
-namespace voice_byte {
-constexpr BYTE kSpeedMask = 0x0F;     // speed index 0-4
-constexpr BYTE kDetailRead = 0x10;    // continuous reading in detail
-constexpr BYTE kCellRead = 0x20;      // braille read cell by cell
-constexpr BYTE kModeMask = 0xC0;      // voice mode
-constexpr BYTE kModeOff = 0x00;
-constexpr BYTE kModeOn = 0x40;
-constexpr BYTE kModeGuide = 0x80;
-constexpr int kModeShift = 6;
-constexpr int kDetailShift = 4;
-constexpr int kCellShift = 5;
-// The second byte (m_byVoiceSub): volume and pitch level + 2.
-constexpr BYTE kVolumeMask = 0x0F;
-constexpr BYTE kPitchMask = 0xF0;
-constexpr int kPitchShift = 4;
-}  // namespace voice_byte

@@ -2,7 +2,6 @@
 #include <cstring>
 #include <string>
 
-#include "editor/doc/editor_modes.h"
 #include "editor/doc/key_tables.h"
 #include "editor/doc/tenji_line.h"
 #include "editor/speech/speech_manager.h"

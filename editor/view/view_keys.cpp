@@ -17,6 +17,7 @@
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
 #include "editor/speech/pin_messages.h"
+#include "editor/speech/speech_engine.h"
 #include "editor/view/tav_view.h"
 #include "platform/win/input.h"
 
@@ -523,7 +524,7 @@ void CTavView::TypeRomaji(KeyWork& k) {
     const int length = static_cast<int>(std::strlen(kana));
     if (length == 0) return;
     if (length + buf->m_nCell == buf->CellsPerLine() - 5) theApp.PlayBeep(beep::kLineEnd, beep::kWaitEnd);
-    if ((theApp.GetVoiceInfo() & voice_byte::kModeMask) == voice_byte::kModeOn) {
+    if ((theApp.GetVoiceInfo() & kLevelVoiceMask) == kLevelVoiceOn) {
         if (length == 1)
             theApp.m_Speech.SpeakChar(static_cast<BYTE>(kana[0]));
         else
@@ -623,7 +624,7 @@ void CTavView::DoTenjiInput(const TenjiKeyResult& result) {
     const char* text = result.Text();
     // Half-width kana are echoed here once for the whole text; anything else
     // (letters, double-byte characters) echoes itself as it is typed.
-    bool echo = (theApp.GetVoiceInfo() & voice_byte::kModeMask) == voice_byte::kModeOn;
+    bool echo = (theApp.GetVoiceInfo() & kLevelVoiceMask) == kLevelVoiceOn;
     for (const char* p = text; echo && *p; ++p) {
         const BYTE b = static_cast<BYTE>(*p);
         if (b < 0xA1 || b > 0xDF) echo = false;

@@ -6,6 +6,7 @@
 
 #include "editor/app/tav_app.h"
 #include "editor/doc/editor_modes.h"
+#include "editor/speech/speech_engine.h"
 #include "editor/view/tav_view.h"
 #include "platform/afx/cmdtarget.h"
 
@@ -31,25 +32,25 @@ bool EngineHasPitch() {
 }
 
 void ConfirmSpeed() {
-    const int speed = (theApp.GetVoiceInfo() & voice_byte::kSpeedMask) + 1;
+    const int speed = (theApp.GetVoiceInfo() & kLevelSpeedMask) + 1;
     SayAndShow(Format("ｽﾋﾟｰﾄﾞ %d", speed), Format("ｵﾝｾｲ ｿｸﾄﾞ %d", speed));
 }
 
 void ConfirmVolume() {
-    const int volume = (theApp.m_byVoiceSub & voice_byte::kVolumeMask) + 1;
+    const int volume = (theApp.m_byVoiceSub & kSubVolumeMask) + 1;
     SayAndShow(Format("ﾎﾞﾘｭｰﾑ %d", volume), Format("ｵﾝｾｲ ﾎﾞﾘｭｰﾑ %d", volume));
 }
 
 void ConfirmTone() {
-    const int tone = (theApp.m_byVoiceSub >> voice_byte::kPitchShift) - 2;
+    const int tone = (theApp.m_byVoiceSub >> kSubPitchShift) - 2;
     SayAndShow(Format("ﾀｶｻ %d", tone), Format("ｵﾝｾｲ ﾀｶｻ %d", tone));
 }
 
 void StepVolume(int step) {
-    const int volume = theApp.m_byVoiceSub & voice_byte::kVolumeMask;
+    const int volume = theApp.m_byVoiceSub & kSubVolumeMask;
     const int next = volume + step;
     if (next >= 0 && next <= 9)
-        theApp.SetVoiceSubInfo(static_cast<BYTE>((theApp.m_byVoiceSub & voice_byte::kPitchMask) | next));
+        theApp.SetVoiceSubInfo(static_cast<BYTE>((theApp.m_byVoiceSub & kSubPitchMask) | next));
     ConfirmVolume();
 }
 
@@ -60,9 +61,9 @@ bool StepTone(int step, const char* noSapi) {
         Trace(noSapi);
         return false;
     }
-    const int tone = theApp.m_byVoiceSub >> voice_byte::kPitchShift;
+    const int tone = theApp.m_byVoiceSub >> kSubPitchShift;
     if ((step > 0 && tone < 11) || (step < 0 && tone >= 4))
-        theApp.SetVoiceSubInfo(static_cast<BYTE>(((tone + step) << voice_byte::kPitchShift) | (theApp.m_byVoiceSub & voice_byte::kVolumeMask)));
+        theApp.SetVoiceSubInfo(static_cast<BYTE>(((tone + step) << kSubPitchShift) | (theApp.m_byVoiceSub & kSubVolumeMask)));
     ConfirmTone();
     return true;
 }
@@ -84,19 +85,19 @@ void CTavView::OnVoiceModeChange() {
 }
 
 void CTavView::OnVoiceSpeedChange() {
-    const int speed = theApp.GetVoiceInfo() & voice_byte::kSpeedMask;
+    const int speed = theApp.GetVoiceInfo() & kLevelSpeedMask;
     theApp.SetVoiceSpeed(speed >= 4 ? 0 : speed + 1);
     ConfirmSpeed();
 }
 
 void CTavView::OnVoiceSpeedUp() {
-    const int speed = theApp.GetVoiceInfo() & voice_byte::kSpeedMask;
+    const int speed = theApp.GetVoiceInfo() & kLevelSpeedMask;
     if (speed < 4) theApp.SetVoiceSpeed(speed + 1);
     ConfirmSpeed();
 }
 
 void CTavView::OnVoiceSpeedDown() {
-    const int speed = theApp.GetVoiceInfo() & voice_byte::kSpeedMask;
+    const int speed = theApp.GetVoiceInfo() & kLevelSpeedMask;
     if (speed > 0) theApp.SetVoiceSpeed(speed - 1);
     ConfirmSpeed();
 }
@@ -113,7 +114,7 @@ void CTavView::OnVoiceToneDown() {
 }
 
 void CTavView::OnVoiceAutoReadChange() {
-    const BYTE voice = static_cast<BYTE>(theApp.GetVoiceInfo() ^ voice_byte::kDetailRead);
+    const BYTE voice = static_cast<BYTE>(theApp.GetVoiceInfo() ^ kLevelDetailed);
     theApp.SetVoiceInfo(voice);
     const char* word = (voice & 0x10) ? "ｼｮｰｻｲ" : "ﾅﾒﾗｶ";
     SayAndShow(word, std::string("ﾚﾝｿﾞｸﾖﾐ  ") + word);

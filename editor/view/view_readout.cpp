@@ -14,6 +14,7 @@
 #include "editor/doc/editor_modes.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
+#include "editor/speech/speech_engine.h"
 #include "editor/view/tav_view.h"
 #include "platform/win/clock.h"
 
@@ -157,7 +158,7 @@ void CTavView::OnUpdateReadCommands(CCmdUI* ui) {
         ui->Enable(RangeState().active == 0);
         return;
     }
-    bool on = theApp.m_Speech.GetType() != 0 && (theApp.GetVoiceInfo() & voice_byte::kModeMask) != 0;
+    bool on = theApp.m_Speech.GetType() != 0 && (theApp.GetVoiceInfo() & kLevelVoiceMask) != 0;
     if (ui->m_nID == kIdReadChar) on = on && theApp.m_nYomiCount > 0;
     ui->Enable(on);
 }
@@ -185,8 +186,8 @@ void CTavView::OnReadAutoRead() {
         if (!CurBeforeSep(1) && buf->m_Line.text[buf->m_nCell] != 0) OnCurHome();
     }
     PostPinRefresh();
-    m_nSavedVoiceMode = static_cast<BYTE>(theApp.GetVoiceInfo() & voice_byte::kModeMask);
-    if (m_nSavedVoiceMode == 0) theApp.SetVoiceInfo(static_cast<BYTE>((theApp.GetVoiceInfo() & ~voice_byte::kModeMask) | voice_byte::kModeOn));
+    m_nSavedVoiceMode = static_cast<BYTE>(theApp.GetVoiceInfo() & kLevelVoiceMask);
+    if (m_nSavedVoiceMode == 0) theApp.SetVoiceInfo(static_cast<BYTE>((theApp.GetVoiceInfo() & ~kLevelVoiceMask) | kLevelVoiceOn));
     m_nAutoReadTimer = ::SetTimer(m_hWnd, kViewTimerAutoRead, kAutoReadMs);
     Trace("CTavView::OnReadAutoRead() End");
 }
@@ -204,7 +205,7 @@ void CTavView::OnReadPinAutoRead() {
 
 void CTavView::StopAutoRead() {
     if (!m_nAutoReadTimer) return;
-    if (m_nSavedVoiceMode == 0) theApp.SetVoiceInfo(static_cast<BYTE>(theApp.GetVoiceInfo() & ~voice_byte::kModeMask));
+    if (m_nSavedVoiceMode == 0) theApp.SetVoiceInfo(static_cast<BYTE>(theApp.GetVoiceInfo() & ~kLevelVoiceMask));
     // Raised around the kill so that a tick already dispatched does nothing.
     m_bAutoReadStep = 1;
     ::KillTimer(m_hWnd, m_nAutoReadTimer);
@@ -258,7 +259,7 @@ void CTavView::AutoReadTick() {
     LineNode* node = buf->m_Lines.GetCursor();
     std::size_t lastPart = 0;
     bool appended = false;
-    const bool detailed = (theApp.GetVoiceInfo() & voice_byte::kDetailRead) != 0;
+    const bool detailed = (theApp.GetVoiceInfo() & kLevelDetailed) != 0;
     for (int more = 0; more < kAutoReadMoreLines && !IsLastLine(node); ++more) {
         if (static_cast<std::size_t>(CTenjiBuffer::NextReadWord(text, detailed)) < length) break;
         node = node->next;

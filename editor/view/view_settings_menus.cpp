@@ -13,6 +13,7 @@
 #include "editor/doc/key_tables.h"
 #include "editor/doc/key_translator.h"
 #include "editor/doc/tenji_buffer.h"
+#include "editor/speech/speech_engine.h"
 #include "editor/view/tav_view.h"
 #include "platform/afx/winapp.h"
 
@@ -252,30 +253,30 @@ void CTavView::OnDoVoiceSpeedMenu() {
             {"&3:スピード３", "3  ｽﾋﾟｰﾄﾞ 3"},
             {"&4:スピード４", "4  ｽﾋﾟｰﾄﾞ 4"},
             {"&5:スピード５", "5  ｽﾋﾟｰﾄﾞ 5"}},
-           3, theApp.GetVoiceInfo() & voice_byte::kSpeedMask, [](int chosen) { theApp.SetVoiceSpeed(chosen); });
+           3, theApp.GetVoiceInfo() & kLevelSpeedMask, [](int chosen) { theApp.SetVoiceSpeed(chosen); });
 }
 
 void CTavView::OnDoVoiceYomiMenu() {
     Choice("OnDoVoiceYomiMenu", "点字読み設定", "ﾃﾝｼﾞﾖﾐ ｾｯﾃｲ",
-           {{"&1:ノーマル読み", "1  ﾉｰﾏﾙﾖﾐ"}, {"&2:１マス読み", "2  ﾋﾄﾏｽﾖﾐ"}}, 2, (theApp.GetVoiceInfo() >> voice_byte::kCellShift) & 1,
-           [](int chosen) { theApp.SetVoiceInfo(static_cast<BYTE>((theApp.GetVoiceInfo() & ~voice_byte::kCellRead) | (chosen << voice_byte::kCellShift))); });
+           {{"&1:ノーマル読み", "1  ﾉｰﾏﾙﾖﾐ"}, {"&2:１マス読み", "2  ﾋﾄﾏｽﾖﾐ"}}, 2, (theApp.GetVoiceInfo() >> kLevelOneCellShift) & 1,
+           [](int chosen) { theApp.SetVoiceInfo(static_cast<BYTE>((theApp.GetVoiceInfo() & ~kLevelOneCell) | (chosen << kLevelOneCellShift))); });
 }
 
 void CTavView::OnDoVoiceSubMenu() {
     // Items on, guide, off stand for the voice values 1, 2, 0.
     static const int kValue[3] = {1, 2, 0};
-    const int attr = (theApp.GetVoiceInfo() >> voice_byte::kModeShift) & 3;
+    const int attr = (theApp.GetVoiceInfo() >> kLevelVoiceShift) & 3;
     const int current = attr == 1 ? 0 : attr == 2 ? 1 : 2;
     Choice("OnDoVoiceSubMenu", "補助設定", "ﾎｼﾞｮ ｾｯﾃｲ", {{"&1:オン", "1  ｵﾝ"}, {"&2:ガイド", "2  ｶﾞｲﾄﾞ"}, {"&3:オフ", "3  ｵﾌ"}},
            3, current, [](int chosen) {
-               theApp.SetVoiceInfo(static_cast<BYTE>((theApp.GetVoiceInfo() & ~voice_byte::kModeMask) | (kValue[chosen] << voice_byte::kModeShift)));
+               theApp.SetVoiceInfo(static_cast<BYTE>((theApp.GetVoiceInfo() & ~kLevelVoiceMask) | (kValue[chosen] << kLevelVoiceShift)));
            });
 }
 
 void CTavView::OnDoVoiceAutoReadMenu() {
     Choice("OnDoVoiceAutoReadMenu", "連続読み設定", "ﾚﾝｿﾞｸﾖﾐ ｾｯﾃｲ",
-           {{"&1:滑らか読み", "1  ﾅﾒﾗｶﾖﾐ"}, {"&2:詳細読み", "2  ｼｮｰｻｲﾖﾐ"}}, 2, (theApp.GetVoiceInfo() >> voice_byte::kDetailShift) & 1,
-           [](int chosen) { theApp.SetVoiceInfo(static_cast<BYTE>((theApp.GetVoiceInfo() & ~voice_byte::kDetailRead) | (chosen << voice_byte::kDetailShift))); });
+           {{"&1:滑らか読み", "1  ﾅﾒﾗｶﾖﾐ"}, {"&2:詳細読み", "2  ｼｮｰｻｲﾖﾐ"}}, 2, (theApp.GetVoiceInfo() >> kLevelDetailedShift) & 1,
+           [](int chosen) { theApp.SetVoiceInfo(static_cast<BYTE>((theApp.GetVoiceInfo() & ~kLevelDetailed) | (chosen << kLevelDetailedShift))); });
 }
 
 void CTavView::OnDoVoiceLineReadMenu() {

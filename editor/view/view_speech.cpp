@@ -12,6 +12,7 @@
 #include "editor/doc/key_tables.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
+#include "editor/speech/speech_engine.h"
 #include "editor/view/tav_view.h"
 #include "platform/win/clock.h"
 
@@ -39,31 +40,31 @@ void CTavView::VoiceCommand(BYTE voice) {
 
 void CTavView::OnVoiceOn() {
     Trace("CTavView::OnVoiceOn() Start");
-    VoiceCommand(static_cast<BYTE>((theApp.GetVoiceInfo() & ~voice_byte::kModeMask) | voice_byte::kModeOn));
+    VoiceCommand(static_cast<BYTE>((theApp.GetVoiceInfo() & ~kLevelVoiceMask) | kLevelVoiceOn));
     Trace("CTavView::OnVoiceOn() End");
 }
 
 void CTavView::OnVoiceGuide() {
     Trace("CTavView::OnVoiceGuide() Start");
-    VoiceCommand(static_cast<BYTE>((theApp.GetVoiceInfo() & ~voice_byte::kModeMask) | voice_byte::kModeGuide));
+    VoiceCommand(static_cast<BYTE>((theApp.GetVoiceInfo() & ~kLevelVoiceMask) | kLevelGuide));
     Trace("CTavView::OnVoiceGuide() End");
 }
 
 void CTavView::OnVoiceOff() {
     Trace("CTavView::OnVoiceOff() Start");
-    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() & ~voice_byte::kModeMask));
+    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() & ~kLevelVoiceMask));
     Trace("CTavView::OnVoiceOff() End");
 }
 
 void CTavView::OnVoiceNomalRead() {
     Trace("CTavView::OnVoiceNomalRead() Start");
-    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() & ~voice_byte::kCellRead));
+    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() & ~kLevelOneCell));
     Trace("CTavView::OnVoiceNomalRead() End");
 }
 
 void CTavView::OnVoiceSingleRead() {
     Trace("CTavView::OnVoiceSingleRead() Start");
-    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() | voice_byte::kCellRead));
+    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() | kLevelOneCell));
     Trace("CTavView::OnVoiceSingleRead() End");
 }
 
@@ -83,13 +84,13 @@ void CTavView::OnVoiceLineReadOff() {
 
 void CTavView::OnVoiceAutoReadNameraka() {
     Trace("CTavView::OnVoiceAutoReadNameraka() Start");
-    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() & ~voice_byte::kDetailRead));
+    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() & ~kLevelDetailed));
     Trace("CTavView::OnVoiceAutoReadNameraka() End");
 }
 
 void CTavView::OnVoiceAutoReadSyousai() {
     Trace("CTavView::OnVoiceAutoReadSyousai() Start");
-    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() | voice_byte::kDetailRead));
+    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() | kLevelDetailed));
     Trace("CTavView::OnVoiceAutoReadSyousai() End");
 }
 
@@ -139,12 +140,12 @@ void CTavView::OnPinAutoReadWait(UINT id) {
 }
 
 void CTavView::OnUpdateVoiceMode(CCmdUI* ui) {
-    static constexpr BYTE kModes[] = {voice_byte::kModeOn, voice_byte::kModeGuide, voice_byte::kModeOff};
-    ui->SetCheck((theApp.GetVoiceInfo() & voice_byte::kModeMask) == kModes[ui->m_nID - kIdVoiceOn]);
+    static constexpr BYTE kModes[] = {kLevelVoiceOn, kLevelGuide, kLevelVoiceOff};
+    ui->SetCheck((theApp.GetVoiceInfo() & kLevelVoiceMask) == kModes[ui->m_nID - kIdVoiceOn]);
 }
 
 void CTavView::OnUpdateVoiceRead(CCmdUI* ui) {
-    const bool single = (theApp.GetVoiceInfo() & voice_byte::kCellRead) != 0;
+    const bool single = (theApp.GetVoiceInfo() & kLevelOneCell) != 0;
     ui->SetCheck(ui->m_nID == kIdVoiceSingleRead ? single : !single);
 }
 
@@ -154,7 +155,7 @@ void CTavView::OnUpdateVoiceLineRead(CCmdUI* ui) {
 }
 
 void CTavView::OnUpdateVoiceAutoRead(CCmdUI* ui) {
-    const bool detailed = (theApp.GetVoiceInfo() & voice_byte::kDetailRead) != 0;
+    const bool detailed = (theApp.GetVoiceInfo() & kLevelDetailed) != 0;
     ui->SetCheck(ui->m_nID == kIdVoiceAutoReadSyousai ? detailed : !detailed);
 }
 
@@ -177,7 +178,7 @@ void CTavView::OnUpdatePinAutoReadWait(CCmdUI* ui) {
 BOOL CTavView::IsNomalV() {
     Trace("CTavView::IsNomalV()");
     const int family = tenji_mode::FamilyOf(theApp.m_Tenji.m_Mode);
-    return family < kFamilyFullKeyboard && theApp.m_nInputCharMode == 0 && (theApp.GetVoiceInfo() & voice_byte::kCellRead) == 0;
+    return family < kFamilyFullKeyboard && theApp.m_nInputCharMode == 0 && (theApp.GetVoiceInfo() & kLevelOneCell) == 0;
 }
 
 void CTavView::SpeakCell(int column, int flags) {
@@ -231,7 +232,7 @@ void CTavView::SpeakLineFrom(int column) {
     for (int i = column; i < static_cast<int>(kLineTextSize) && buf->m_Line.text[i]; ++i) copy[n++] = buf->m_Line.text[i];
     if (n == 0) return;
     CSpeechManager& speech = theApp.m_Speech;
-    if ((theApp.GetVoiceInfo() & voice_byte::kDetailRead) == 0) {
+    if ((theApp.GetVoiceInfo() & kLevelDetailed) == 0) {
         speech.SpeakLine(copy, 1);
         return;
     }

@@ -15,6 +15,7 @@
 #include "editor/app/input_modes.h"
 #include "editor/dialogs/word_call_dlg.h"
 #include "editor/doc/key_translator.h"
+#include "editor/speech/speech_engine.h"
 #include "editor/view/tav_view.h"
 #include "platform/win/constants.h"
 
@@ -260,7 +261,7 @@ bool CTavView::ChordAction(int code, bool range, bool prefixed) {
         return true;
     }
     case 14: {
-        const BYTE voice = static_cast<BYTE>(theApp.GetVoiceInfo() ^ voice_byte::kCellRead);
+        const BYTE voice = static_cast<BYTE>(theApp.GetVoiceInfo() ^ kLevelOneCell);
         theApp.SetVoiceInfo(voice);
         sayShow(std::string((voice & 0x20) ? "ﾋﾄﾏｽ" : "ﾉｰﾏﾙ") + "ﾖﾐ");
         return true;

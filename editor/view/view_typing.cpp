@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor/doc/editor_modes.h"
+#include "editor/speech/speech_engine.h"
 #include "editor/view/edit_support.h"
 
 using namespace tav_edit;
@@ -290,7 +291,7 @@ int CTavView::OnNomalInput(int code) {
     CTenjiBuffer& b = doc->m_Buffer;
     const BYTE ch = static_cast<BYTE>(code & 0xFF);
     const bool quiet = (code & 0xF00) != 0;
-    const bool speak = (theApp.GetVoiceInfo() & voice_byte::kModeMask) == voice_byte::kModeOn && !quiet;
+    const bool speak = (theApp.GetVoiceInfo() & kLevelVoiceMask) == kLevelVoiceOn && !quiet;
     EditGuard guard(*this, false);
     if (!guard) return 0;
     b.m_nInputChars = theApp.m_nInputCharMode;
