@@ -10,6 +10,7 @@
 #include "editor/dialogs/dialog_services.h"
 #include "editor/doc/editor_modes.h"
 #include "editor/speech/pin_messages.h"
+#include "editor/speech/speech_engine.h"
 #include "platform/core/sjis.h"
 #include "platform/win/win.h"
 
@@ -424,7 +425,7 @@ void CImeVoicing::SpeakImeComposition(DWORD flags) {
     const bool changed = resultSpoken || start != m_nClauseStart || end != m_nClauseEnd ||
                          text != m_strLastComposition;
     const BYTE voice = theApp.GetVoiceInfo();
-    const bool guideMode = (voice & 0x80) && !(voice & 0x40);
+    const bool guideMode = (voice & kLevelGuide) && !(voice & kLevelVoiceOn);
     if ((changed || flags != gcs::kCursorPos) && Voice() && (clause || !guideMode)) {
         DialogServices().Stop();
         if (clause) ReadClause(spoken);

@@ -73,10 +73,10 @@ bool StepTone(int step, const char* noSapi) {
 void CTavView::OnVoiceModeChange() {
     static const char* const kNames[3] = {"ｵﾌ", "ｵﾝ", "ｶﾞｲﾄﾞ"};
     const BYTE voice = theApp.GetVoiceInfo();
-    int mode = ((voice >> 6) & 3) + 1;
+    int mode = ((voice >> kLevelVoiceShift) & 3) + 1;
     if (mode > 2) mode = 0;
     const std::string text = std::string("ｵﾝｾｲ  ") + kNames[mode];
-    const BYTE next = static_cast<BYTE>((voice & 0x3F) | (mode << 6));
+    const BYTE next = static_cast<BYTE>((voice & ~kLevelVoiceMask) | (mode << kLevelVoiceShift));
     // Going off, the words are said while the voice is still on.
     if (mode == 0) theApp.m_Speech.Speak(text.c_str(), 1);
     theApp.SetVoiceInfo(next);
@@ -116,7 +116,7 @@ void CTavView::OnVoiceToneDown() {
 void CTavView::OnVoiceAutoReadChange() {
     const BYTE voice = static_cast<BYTE>(theApp.GetVoiceInfo() ^ kLevelDetailed);
     theApp.SetVoiceInfo(voice);
-    const char* word = (voice & 0x10) ? "ｼｮｰｻｲ" : "ﾅﾒﾗｶ";
+    const char* word = (voice & kLevelDetailed) ? "ｼｮｰｻｲ" : "ﾅﾒﾗｶ";
     SayAndShow(word, std::string("ﾚﾝｿﾞｸﾖﾐ  ") + word);
 }
 

@@ -415,7 +415,7 @@ void CTavView::OnDoInputMenu() {
     theApp.m_Speech.Stop();
     const std::vector<CommandMenuItem> space =
         MakeItems({{"&1:コマンド機能", "1  ｺﾏﾝﾄﾞ ｷﾉｰ"}, {"&2:単語呼出機能", "2  ﾀﾝｺﾞ ﾖﾋﾞﾀﾞｼ ｷﾉｰ"}});
-    Setup(dlg, "スペース＋点字キー", "ｽﾍﾟｰｽ ﾌﾟﾗｽ ﾃﾝｼﾞｷｰ", space, 1, 2, (mode & (1u << 10)) ? 1 : 0);
+    Setup(dlg, "スペース＋点字キー", "ｽﾍﾟｰｽ ﾌﾟﾗｽ ﾃﾝｼﾞｷｰ", space, 1, 2, (mode & tenji_mode::kSpaceCallsWord) ? 1 : 0);
     const int spaceUse = RunOnce(dlg);
     if (spaceUse < 0) {
         Trace(method + " Command");

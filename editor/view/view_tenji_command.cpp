@@ -263,7 +263,7 @@ bool CTavView::ChordAction(int code, bool range, bool prefixed) {
     case 14: {
         const BYTE voice = static_cast<BYTE>(theApp.GetVoiceInfo() ^ kLevelOneCell);
         theApp.SetVoiceInfo(voice);
-        sayShow(std::string((voice & 0x20) ? "ﾋﾄﾏｽ" : "ﾉｰﾏﾙ") + "ﾖﾐ");
+        sayShow(std::string((voice & kLevelOneCell) ? "ﾋﾄﾏｽ" : "ﾉｰﾏﾙ") + "ﾖﾐ");
         return true;
     }
     case 17:
