@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/speech/pin_messages.h"
 
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
@@ -92,7 +93,7 @@ LRESULT CAboutDlg::OnPinKey(WPARAM key, LPARAM count) {
     if (theApp.m_bSilentAbout) return 0;
     for (WPARAM routing : kPinRoutingKeys)
         if (key == routing) {
-            theApp.PlayBeep(1, 1);
+            theApp.PlayBeep(beep::kError, beep::kWaitEnd);
             return 0;
         }
     HWND focus = ::GetFocus();

@@ -8,6 +8,7 @@
 #include "editor/app/resources.h"
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/view/tav_view.h"
 #include "platform/afx/doc.h"
 #include "platform/afx/menu.h"
@@ -265,7 +266,7 @@ void CRulerBar::OnLButtonDown(UINT flags, CPoint point) {
             const bool set = !(m_pTabStops[(c - 1) / 8] & (1 << ((c - 1) % 8)));
             view->OnRulerSetTab(set ? 1 : 0, c);
         } else {
-            theApp.PlayBeep(1, 1);
+            theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         }
     }
     CDialogBar::OnLButtonDown(flags, point);

@@ -4,6 +4,8 @@
 #include "editor/app/input_modes.h"
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
+#include "editor/doc/key_tables.h"
 #include "platform/controls/controls.h"
 #include "platform/win/input.h"
 
@@ -93,7 +95,7 @@ BOOL CInputModeDlg::OnInitDialog() {
     fill(kIdComboCharMode, kCharModes, 4);
     fill(kIdComboInputMethod, kMethods, 8);
     m_nInputMethod = theApp.m_nInputMode;
-    if (m_nInputMethod < 6) {
+    if (IsSixKeyMethod(m_nInputMethod)) {
         m_nInputChars = theApp.m_nInputCharMode;
         m_nCharMode = CharModeEntry(theApp.m_Tenji.KanaState());
     } else {
@@ -130,8 +132,8 @@ void CInputModeDlg::OnSelchangeCharMode() {
 }
 
 void CInputModeDlg::FollowFamilyChange(int oldFamily, int newFamily) {
-    const bool toFullKey = oldFamily != 2 && newFamily == 2;
-    const bool toBraille = oldFamily == 2 && newFamily != 2;
+    const bool toFullKey = oldFamily != kFamilyFullKeyboard && newFamily == kFamilyFullKeyboard;
+    const bool toBraille = oldFamily == kFamilyFullKeyboard && newFamily != kFamilyFullKeyboard;
     CWnd* chars = GetDlgItem(kIdComboInputChars);
     CWnd* mode = GetDlgItem(kIdComboCharMode);
     if (toFullKey) {
@@ -156,14 +158,14 @@ void CInputModeDlg::OnSelchangeInputMethod() {
         frame->SetInputMethod(m_nInputMethod, 1, 1);
     else
         theApp.SetInputMode(m_nInputMethod);
-    FollowFamilyChange(old / 3, m_nInputMethod / 3);
+    FollowFamilyChange(FamilyOfMethod(old), FamilyOfMethod(m_nInputMethod));
 }
 
 void CInputModeDlg::SetInputMethod(int method) {
     UpdateData(TRUE);
-    const int oldFamily = m_nInputMethod / 3;
+    const int oldFamily = FamilyOfMethod(m_nInputMethod);
     m_nInputMethod = method;
-    FollowFamilyChange(oldFamily, method / 3);
+    FollowFamilyChange(oldFamily, FamilyOfMethod(method));
     UpdateData(FALSE);
 }
 
@@ -184,7 +186,7 @@ BOOL CInputModeDlg::PreTranslateMessage(MSG* msg) {
             if (HWND combo = ::GetDlgItem(m_hWnd, static_cast<int>(id)))
                 dropped = dropped || ::SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
         if (!dropped) {
-            theApp.PlayBeep(1, 1);
+            theApp.PlayBeep(beep::kError, beep::kWaitEnd);
             return 1;
         }
     }

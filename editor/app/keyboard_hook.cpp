@@ -7,6 +7,8 @@
 
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
+#include "editor/doc/key_tables.h"
 #include "platform/win/input.h"
 #include "platform/win/win.h"
 
@@ -16,11 +18,10 @@ DWORD g_dwHookKeyData = 0;
 namespace {
 
 constexpr DWORD kKeyReleased = 0x80000000u;
-constexpr DWORD kModeNabcc = 0x20;
 
 bool Held(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
 
-bool IsFullKeyboard() { return theApp.m_nInputMode == 6 || theApp.m_nInputMode == 7; }
+bool IsFullKeyboard() { return IsFullKeyMethod(theApp.m_nInputMode); }
 
 void PostKey(HWND target, UINT vk, bool up) { ::PostMessage(target, up ? WM_KEYUP : WM_KEYDOWN, vk, 1); }
 
@@ -66,7 +67,7 @@ LRESULT ChordStep(int code, WPARAM key, LPARAM keyData, HWND focus) {
         std::string noText;
         theApp.OnDialogTenjiKeyCommand(result.Code(), noText, nullptr, 0);
     } else if (kind == 3 || kind == 4) {
-        theApp.PlayBeep(1, 1);
+        theApp.PlayBeep(beep::kError, beep::kWaitEnd);
     } else if (kind == ' ') {
         PostKeyPress(focus, VK_DOWN);
     } else if (kind != 0) {
@@ -103,7 +104,7 @@ LRESULT KeyboardHookProc(int code, WPARAM key, LPARAM keyData) {
         return 1;
     }
     if (!menuOpen) return PassOn(code, key, keyData);
-    theApp.m_Tenji.m_Mode |= kModeNabcc;
+    theApp.m_Tenji.m_Mode |= tenji_mode::kNabcc;
     if (!focus) return PassOn(code, key, keyData);
     g_dwHookKeyData = data;
     const bool up = (data & kKeyReleased) != 0;

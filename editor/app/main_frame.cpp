@@ -11,6 +11,7 @@
 #include "editor/app/resources.h"
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/view/tav_view.h"
 #include "editor/speech/pin_messages.h"
 #include "editor/speech/voice_control.h"
@@ -150,7 +151,7 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
     m_nCharModeShown = 0;
     if (m_pCharModeCombo) m_pCharModeCombo->SendMessage(CB_SETCURSEL, 0);
     if (m_pInputMethodCombo) m_pInputMethodCombo->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(theApp.m_nInputMode));
-    const bool fullKey = theApp.m_nInputMode == 6 || theApp.m_nInputMode == 7;
+    const bool fullKey = IsFullKeyMethod(theApp.m_nInputMode);
     if (m_pInputCharsCombo) {
         if (fullKey) {
             m_pInputCharsCombo->EnableWindow(FALSE);
@@ -388,7 +389,7 @@ void CMainFrame::ResetStatusBar() {
     Trace("CMainFrame::ResetStatusBar() End");
 }
 
-void CMainFrame::OnErrorBeep() { theApp.PlayBeep(1, 1); }
+void CMainFrame::OnErrorBeep() { theApp.PlayBeep(beep::kError, beep::kWaitEnd); }
 
 void CMainFrame::RestoreModifiedMarks() {
     CMDIChildWnd* first = MDIGetActive();

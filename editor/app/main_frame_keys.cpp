@@ -10,6 +10,7 @@
 #include "editor/app/frame_view.h"
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/doc/range_state.h"
 #include "editor/speech/pin_messages.h"
 #include "editor/view/tav_view.h"
@@ -159,7 +160,7 @@ LRESULT CMainFrame::OnPinKey(WPARAM wParam, LPARAM lParam) {
     };
     if (ForeignOwnsDisplay()) {
         if (routing) {
-            theApp.PlayBeep(1, 1);
+            theApp.PlayBeep(beep::kError, beep::kWaitEnd);
             return 0;
         }
         if (HWND focus = ::GetFocus()) send(focus, true);
@@ -365,7 +366,7 @@ void CMainFrame::OnFunctionKey(int index) {
 void CMainFrame::RunFunctionAction(int actCode, int value, bool refusedInRange) {
     const Act act = static_cast<Act>(actCode);
     if (refusedInRange && InRangeMode()) {
-        theApp.PlayBeep(1, 1);
+        theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         return;
     }
     CView* view = ActiveTavView();
@@ -376,7 +377,7 @@ void CMainFrame::RunFunctionAction(int actCode, int value, bool refusedInRange) 
     case Act::Chord:
         if (view) view->PostMessage(WM_TENJI_KEY_COMMAND, static_cast<WPARAM>(value), 0);
         break;
-    case Act::Beep: theApp.PlayBeep(1, 1); break;
+    case Act::Beep: theApp.PlayBeep(beep::kError, beep::kWaitEnd); break;
     case Act::FormatLineMenu:
         if (menus) menus->OnDoFormatLineMenu();
         break;
@@ -391,12 +392,12 @@ void CMainFrame::RunFunctionAction(int actCode, int value, bool refusedInRange) 
         CTavView* tav = TavView(view);
         if (!tav) break;
         theApp.m_Speech.Speak(act == Act::WordAdd ? "ｳｴｲﾄﾞｰ" : "ｼﾀｲﾄﾞｰ", 1);
-        if ((act == Act::WordAdd ? tav->OnWordAdd() : tav->OnWordSep()) == 0) theApp.PlayBeep(1, 1);
+        if ((act == Act::WordAdd ? tav->OnWordAdd() : tav->OnWordSep()) == 0) theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         break;
     }
     case Act::SearchForward:
         if (theApp.m_strFind.empty())
-            theApp.PlayBeep(1, 1);
+            theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         else
             PostMessage(WM_COMMAND, kCmdSearchForward, 0);
         break;

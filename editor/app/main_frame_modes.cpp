@@ -8,12 +8,12 @@
 #include "editor/app/input_modes.h"
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
+#include "editor/doc/key_tables.h"
 #include "platform/controls/controls.h"
 
 namespace {
 
-constexpr DWORD kModeCharsMask = 0x18;
-constexpr DWORD kModeConcave = 0x100;
 constexpr BYTE kFlagEnglish = 0x4;
 
 void Select(CWnd* combo, int index) {
@@ -45,16 +45,16 @@ int CMainFrame::SetInputMethod(int method, int updateBar, int speak) {
     RefreshComboPointers();
     const int current = theApp.m_nInputMode;
     if (method == -1) return theApp.m_strMenuPath.empty() ? current : m_nSavedInputMethod;
-    if (method > 7) return -1;
+    if (method >= kInputMethodCount) return -1;
     if (method < -2) return -1;
     const bool real = method >= 0;
-    const int family = (real ? method : current) / 3;
+    const int family = FamilyOfMethod(real ? method : current);
     if (real) Select(m_pInputMethodCombo, method);
     if (real && method != current) {
-        const int oldFamily = current / 3;
+        const int oldFamily = FamilyOfMethod(current);
         theApp.SwitchInputMethod(method, speak);
-        const bool toFullKey = oldFamily != 2 && family == 2;
-        const bool toBraille = oldFamily == 2 && family != 2;
+        const bool toFullKey = oldFamily != kFamilyFullKeyboard && family == kFamilyFullKeyboard;
+        const bool toBraille = oldFamily == kFamilyFullKeyboard && family != kFamilyFullKeyboard;
         if ((toFullKey || toBraille) && updateBar) {
             CBrailleKeyTranslator& tenji = theApp.m_Tenji;
             tenji.SetKanaState(0);
@@ -62,7 +62,7 @@ int CMainFrame::SetInputMethod(int method, int updateBar, int speak) {
             m_nCharModeShown = 0;
             Select(m_pCharModeCombo, 0);
             theApp.m_nInputCharMode = 2;
-            tenji.m_Mode = (tenji.m_Mode & ~kModeCharsMask) | (2u << 3);
+            tenji.m_Mode = (tenji.m_Mode & ~tenji_mode::kCharKindMask) | tenji_mode::kKindKana;
             Select(m_pInputCharsCombo, 2);
             Enable(m_pInputCharsCombo, toBraille);
             Enable(m_pCharModeCombo, toBraille);
@@ -70,15 +70,15 @@ int CMainFrame::SetInputMethod(int method, int updateBar, int speak) {
     }
     if (method == -2 && updateBar) {
         CBrailleKeyTranslator& tenji = theApp.m_Tenji;
-        if (family == 2) {
-            tenji.m_Mode = (tenji.m_Mode & ~kModeCharsMask) | (2u << 3);
+        if (family == kFamilyFullKeyboard) {
+            tenji.m_Mode = (tenji.m_Mode & ~tenji_mode::kCharKindMask) | tenji_mode::kKindKana;
             Select(m_pInputCharsCombo, 2);
             Enable(m_pInputCharsCombo, false);
             Enable(m_pCharModeCombo, false);
         } else {
             Enable(m_pInputCharsCombo, true);
             Enable(m_pCharModeCombo, true);
-            tenji.m_Mode = (tenji.m_Mode & ~kModeCharsMask) | (static_cast<DWORD>(theApp.m_nInputCharMode & 3) << 3);
+            tenji.m_Mode = tenji_mode::WithCharKind(tenji.m_Mode, theApp.m_nInputCharMode & 3);
             Select(m_pInputCharsCombo, theApp.m_nInputCharMode);
         }
     }
@@ -93,7 +93,7 @@ int CMainFrame::SetInputChars(int index, int speak) {
     if (index != theApp.m_nInputCharMode) {
         if (speak) theApp.m_Speech.Speak(InputCharsName(index), 1);
         theApp.m_nInputCharMode = index;
-        theApp.m_Tenji.m_Mode = (theApp.m_Tenji.m_Mode & ~kModeCharsMask) | (static_cast<DWORD>(index) << 3);
+        theApp.m_Tenji.m_Mode = tenji_mode::WithCharKind(theApp.m_Tenji.m_Mode, index);
     }
     return index;
 }
@@ -106,7 +106,7 @@ int CMainFrame::SetDisplaySide(int index) {
     if (index != theApp.m_nDisplayMode) {
         theApp.m_Speech.Speak(index == 0 ? "ﾄﾂﾒﾝ" : "ｵｰﾒﾝ", 1);
         theApp.m_nDisplayMode = index;
-        theApp.m_Tenji.m_Mode = (theApp.m_Tenji.m_Mode & ~kModeConcave) | (index ? kModeConcave : 0);
+        theApp.m_Tenji.m_Mode = (theApp.m_Tenji.m_Mode & ~tenji_mode::kConcave) | (index ? tenji_mode::kConcave : 0);
         theApp.m_Speech.WaitDone(0);
     }
     return index;

@@ -13,6 +13,8 @@
 #include "editor/app/input_modes.h"
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
+#include "editor/doc/key_tables.h"
 #include "platform/afx/menu.h"
 #include "platform/controls/controls.h"
 #include "platform/win/input.h"
@@ -160,7 +162,7 @@ void CMainFrame::OnTimer(UINT_PTR id) {
     if (entry != m_nCharModeShown) SetCharModeCombo(entry);
     const int method = MethodOfMode(mode);
     if (method != theApp.m_nInputMode) SetInputMethod(method, 1, 1);
-    const int chars = static_cast<int>((theApp.m_Tenji.m_Mode >> 3) & 3);
+    const int chars = tenji_mode::CharKindOf(theApp.m_Tenji.m_Mode);
     if (chars != theApp.m_nInputCharMode) SetInputChars(chars, 1);
     AnnounceKeyState();
     if (IsViewPreview()) VoicePreviewFocus();
@@ -350,7 +352,7 @@ void CMainFrame::VoiceShellDialogFocus() {
             }
             if (text == " ") {
                 text.clear();
-                theApp.PlayBeep(0, 0);
+                theApp.PlayBeep(beep::kNotice, beep::kAtOnce);
             }
         }
         m_nSelStart = static_cast<int>(start);
@@ -492,7 +494,7 @@ void CMainFrame::OnMenuSelect(UINT item, UINT flags, HMENU menu) {
         SetInputMethod(m_nSavedInputMethod, 0, 0);
         theApp.m_nTenKeyMode = m_nSavedTenkeyMode;
         SetCharModeState(theApp.m_Tenji, m_nSavedCharMode);
-        theApp.m_Tenji.m_Mode &= ~0x20u;
+        theApp.m_Tenji.m_Mode &= ~tenji_mode::kNabcc;
         theApp.m_Speech.Stop();
         reading = "ﾒﾆｭｰ ｸﾛｰｽﾞ";
         if (CMDIChildWnd* child = MDIGetActive()) {
@@ -506,8 +508,8 @@ void CMainFrame::OnMenuSelect(UINT item, UINT flags, HMENU menu) {
             m_nSavedTenkeyMode = theApp.m_nTenKeyMode;
             m_nSavedCharMode = theApp.m_Tenji.KanaState();
             const int method = theApp.m_nInputMode;
-            if ((theApp.m_nInputCommandMode == 1 && method < 6) || method == 7) {
-                SetInputMethod(6, 0, 0);
+            if ((theApp.m_nInputCommandMode == 1 && IsSixKeyMethod(method)) || IsRomajiMethod(method)) {
+                SetInputMethod(kMethodFullDirect, 0, 0);
                 theApp.m_Speech.Stop();
             }
             if (theApp.m_nTenKeyMode != 3) theApp.m_nTenKeyMode = 0;
@@ -629,7 +631,7 @@ void CChildFrame::OnMenuSelect(UINT item, UINT flags, HMENU menu) {
             frame->SetInputMethod(frame->m_nSavedInputMethod, 0, 1);
             theApp.m_nTenKeyMode = frame->m_nSavedTenkeyMode;
             SetCharModeState(theApp.m_Tenji, frame->m_nSavedCharMode);
-            theApp.m_Tenji.m_Mode &= ~0x20u;
+            theApp.m_Tenji.m_Mode &= ~tenji_mode::kNabcc;
             theApp.m_Speech.Stop();
         } else {
             theApp.m_strMenuPath.clear();
@@ -641,8 +643,8 @@ void CChildFrame::OnMenuSelect(UINT item, UINT flags, HMENU menu) {
             frame->m_nSavedTenkeyMode = theApp.m_nTenKeyMode;
             frame->m_nSavedCharMode = theApp.m_Tenji.KanaState();
             const int method = theApp.m_nInputMode;
-            if ((theApp.m_nInputCommandMode == 1 && method < 6) || method == 7) {
-                frame->SetInputMethod(6, 0, 1);
+            if ((theApp.m_nInputCommandMode == 1 && IsSixKeyMethod(method)) || IsRomajiMethod(method)) {
+                frame->SetInputMethod(kMethodFullDirect, 0, 1);
                 theApp.m_Speech.Stop();
             }
             if (theApp.m_nTenKeyMode != 3) theApp.m_nTenKeyMode = 0;

@@ -3,6 +3,7 @@
 
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/speech/pin_messages.h"
 #include "platform/afx/msgbox.h"
 #include "platform/controls/dialog.h"
@@ -111,7 +112,7 @@ BOOL CMessageWindowDlg::PreTranslateMessage(MSG* msg) {
     return CWnd::PreTranslateMessage(msg);
 }
 
-void CMessageWindowDlg::OnClose() { theApp.PlayBeep(1, 1); }
+void CMessageWindowDlg::OnClose() { theApp.PlayBeep(beep::kError, beep::kWaitEnd); }
 
 void CMessageWindowDlg::OnAbort() {
     CWnd* to = GetOwner() ? GetOwner() : GetParent();

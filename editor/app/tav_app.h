@@ -371,7 +371,7 @@ public:
     int m_bTenKey = 0;
     plat::HMODULE m_hPcTalker = nullptr;
     int (*m_pfnPcTalkerStatus)() = nullptr;
-    BYTE m_byVoice = 0x42;
+    BYTE m_byVoice = kLevelVoiceOn | 2;  // voice on, speed 3
     BYTE m_byVoiceSub = 0x09;
     BYTE m_byPin = 0x51;
     TimeCaps m_TimeCaps{};

@@ -15,6 +15,7 @@
 
 #include "editor/app/kanji_import.h"
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/doc/tenji_buffer.h"
 #include "editor/doc/win_fensil_dll.h"
 #include "editor/doc/win_ravkel_dll.h"
@@ -262,7 +263,7 @@ int CTavApp::LoadKanjiTextFile(const char* path, CTenjiBuffer* buffer) {
         BrailleSettings settings = prepared;
         settings.nLineCells = buffer->CellsPerLine();
         const int method = ui.InputMethod();
-        settings.nDisplayChars = (method == 6 || method == 7) ? 2 : ui.InputChars();
+        settings.nDisplayChars = IsFullKeyMethod(method) ? 2 : ui.InputChars();
         settings.nTabBlanks = 1;
         settings.nReserved80 = 1;
 
@@ -284,7 +285,7 @@ int CTavApp::LoadKanjiTextFile(const char* path, CTenjiBuffer* buffer) {
             kana = params.reading;
             second = plat::Utf16ToCp932(kana).value_or("");
             if (++beeps >= kBeepEvery) {
-                PlayBeep(1, 1);
+                PlayBeep(beep::kError, beep::kWaitEnd);
                 beeps = 0;
             }
         }

@@ -6,15 +6,11 @@
 #include "editor/app/input_modes.h"
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
+#include "editor/doc/key_tables.h"
 
 namespace {
 
-// Mode word bits of the chord translator that these operations change.
-constexpr DWORD kModeOneHand = 0x2;
-constexpr DWORD kModeLeftHand = 0x4;
-constexpr DWORD kModeRomaji = 0x200;
-constexpr DWORD kModeEnglish = 1u << 23;
-constexpr DWORD kModeConvOption = 1u << 24;
 constexpr BYTE kFlagCapitals = 0x1;
 constexpr BYTE kFlagEnglish = 0x4;
 
@@ -26,7 +22,7 @@ const char* InputMethodName(int method) {
     static const char* const kNames[8] = {"ﾊﾟｰｷﾝｽ ﾘｮｰﾃ",     "ﾊﾟｰｷﾝｽ ﾐｷﾞﾃ",     "ﾊﾟｰｷﾝｽ ﾋﾀﾞﾘﾃ",
                                           "ﾗｲﾄﾌﾞﾚｲﾗｰ ﾘｮｰﾃ", "ﾗｲﾄﾌﾞﾚｲﾗｰ ﾐｷﾞﾃ", "ﾗｲﾄﾌﾞﾚｲﾗｰ ﾋﾀﾞﾘﾃ",
                                           "ﾌﾙｷｰ ﾁｮｸｾﾂ",      "ﾌﾙｷｰ ﾛｰﾏｼﾞ"};
-    return method >= 0 && method < 8 ? kNames[method] : "";
+    return method >= 0 && method < kInputMethodCount ? kNames[method] : "";
 }
 
 const char* InputCharsName(int index) {
@@ -44,11 +40,11 @@ int CharModeEntry(int state) {
 }
 
 int MethodOfMode(DWORD mode) {
-    const int family = static_cast<int>((mode >> 6) & 3);
-    if (family == 2) return 6 + ((mode & kModeRomaji) ? 1 : 0);
-    int method = family * 3;
-    if ((mode & kModeOneHand) && !(mode & kModeLeftHand)) method += 1;
-    if ((mode & kModeOneHand) && (mode & kModeLeftHand)) method += 2;
+    const int family = tenji_mode::FamilyOf(mode);
+    if (family == kFamilyFullKeyboard) return kMethodFullDirect + ((mode & tenji_mode::kRomaji) ? 1 : 0);
+    int method = family * kHandsPerFamily;
+    if ((mode & tenji_mode::kOneHand) && !(mode & tenji_mode::kLeftHand)) method += 1;
+    if ((mode & tenji_mode::kOneHand) && (mode & tenji_mode::kLeftHand)) method += 2;
     return method;
 }
 
@@ -57,15 +53,15 @@ void SetCharModeState(CBrailleKeyTranslator& tenji, int state) {
     BYTE flags = tenji.ConversionFlags();
     switch (state) {
     case 0:
-        tenji.m_Mode &= ~(kModeEnglish | kModeConvOption);
+        tenji.m_Mode &= ~(tenji_mode::kLatinOption | tenji_mode::kLatinByCommand);
         flags = static_cast<BYTE>(flags & ~kFlagEnglish);
         break;
     case 4:
-        tenji.m_Mode = (tenji.m_Mode | kModeEnglish) & ~kModeConvOption;
+        tenji.m_Mode = (tenji.m_Mode | tenji_mode::kLatinOption) & ~tenji_mode::kLatinByCommand;
         flags = static_cast<BYTE>((flags | kFlagEnglish) & ~kFlagCapitals);
         break;
     case 5:
-        tenji.m_Mode = (tenji.m_Mode | kModeEnglish) & ~kModeConvOption;
+        tenji.m_Mode = (tenji.m_Mode | tenji_mode::kLatinOption) & ~tenji_mode::kLatinByCommand;
         flags = static_cast<BYTE>(flags | kFlagEnglish | kFlagCapitals);
         break;
     default:
@@ -76,14 +72,14 @@ void SetCharModeState(CBrailleKeyTranslator& tenji, int state) {
 
 void CTavApp::OnChangeInputMode(int updateBar) {
     const DWORD mode = m_Tenji.m_Mode;
-    const int family = static_cast<int>((mode >> 6) & 3);
+    const int family = tenji_mode::FamilyOf(mode);
     int hand = 0;
-    if (mode & kModeOneHand) hand = (mode & kModeLeftHand) ? 2 : 1;
+    if (mode & tenji_mode::kOneHand) hand = (mode & tenji_mode::kLeftHand) ? 2 : 1;
     int next;
-    if (family == 0)
-        next = 3 + hand;
-    else if (family == 1)
-        next = 6 + ((mode & kModeRomaji) ? 1 : 0);
+    if (family == kFamilyPerkins)
+        next = kMethodLightBoth + hand;
+    else if (family == kFamilyLightBrailler)
+        next = kMethodFullDirect + ((mode & tenji_mode::kRomaji) ? 1 : 0);
     else
         next = hand;
     SelectInputMethod(next, updateBar, 1);
@@ -92,29 +88,29 @@ void CTavApp::OnChangeInputMode(int updateBar) {
 
 bool CTavApp::SwitchInputMethod(int method, int speak) {
     const int current = m_nInputMode;
-    if (method < 0 || method > 7 || method == current) return false;
-    const int family = method / 3, oldFamily = current / 3;
+    if (method < 0 || method >= kInputMethodCount || method == current) return false;
+    const int family = FamilyOfMethod(method), oldFamily = FamilyOfMethod(current);
     std::string text;
     if (family != oldFamily) {
         static const char* const kFamilies[3] = {"ﾊﾟｰｷﾝｽ  ", "ﾗｲﾄﾌﾞﾚｲﾗｰ  ", "ﾌﾙｷｰ  "};
         text += kFamilies[family];
     }
     static const char* const kHands[3] = {"ﾘｮｰﾃ", "ﾐｷﾞﾃ", "ﾋﾀﾞﾘﾃ"};
-    if (family == 2)
-        text += method == 6 ? "ﾁｮｸｾﾂ" : "ﾛｰﾏｼﾞ";
+    if (family == kFamilyFullKeyboard)
+        text += IsFullDirectMethod(method) ? "ﾁｮｸｾﾂ" : "ﾛｰﾏｼﾞ";
     else
-        text += kHands[method % 3];
+        text += kHands[HandOfMethod(method)];
     if (speak) m_Speech.Speak(text.c_str(), 1);
     SetInputMode(method);
     // One-handed input on the keypad belongs to the braille methods.
-    if (oldFamily != 2 && family == 2 && m_nTenKeyMode == 3) m_nTenKeyMode = 0;
-    if (oldFamily == 2 && family != 2 && m_nTenKeyMode == 0) m_nTenKeyMode = 3;
+    if (oldFamily != kFamilyFullKeyboard && family == kFamilyFullKeyboard && m_nTenKeyMode == 3) m_nTenKeyMode = 0;
+    if (oldFamily == kFamilyFullKeyboard && family != kFamilyFullKeyboard && m_nTenKeyMode == 0) m_nTenKeyMode = 3;
     return true;
 }
 
 int CTavApp::SelectInputMethod(int method, int updateBar, int speak) {
     if (CMainFrame* frame = MainFrame()) return frame->SetInputMethod(method, updateBar, speak);
-    if (method < 0 || method > 7) return method == -1 || method == -2 ? m_nInputMode : -1;
+    if (method < 0 || method >= kInputMethodCount) return method == -1 || method == -2 ? m_nInputMode : -1;
     SwitchInputMethod(method, speak);
     return method;
 }
@@ -126,7 +122,7 @@ int CTavApp::SelectInputChars(int index, int speak) {
     if (index != m_nInputCharMode) {
         if (speak) m_Speech.Speak(InputCharsName(index), 1);
         m_nInputCharMode = index;
-        m_Tenji.m_Mode = (m_Tenji.m_Mode & ~0x18u) | (static_cast<DWORD>(index) << 3);
+        m_Tenji.m_Mode = tenji_mode::WithCharKind(m_Tenji.m_Mode, index);
     }
     return index;
 }

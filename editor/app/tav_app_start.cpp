@@ -8,7 +8,10 @@
 #include <memory>
 
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
+#include "editor/doc/key_tables.h"
 #include "editor/speech/screen_reader_engines.h"
+#include "editor/speech/speech_engine.h"
 #include "platform/core/files.h"
 #include "platform/sys/drives.h"
 #include "platform/sys/registry.h"
@@ -109,14 +112,14 @@ void CTavApp::RunFirstRunSteps() {
     if (m_nVoiceID != kEngineSapi5 && m_Speech.EngineOpens(kEngineSapi4, kPreferredSapi4Voice, &m_BrStrLink)) {
         m_strMSSAPIName = kPreferredSapi4Voice;
         m_nVoiceID = kEngineSapi4;
-        m_byVoice = static_cast<BYTE>((m_byVoice & ~0x0C) | 0x03);
+        m_byVoice = static_cast<BYTE>((m_byVoice & ~kLevelSpeedMask) | 3);  // speed 4
     }
     if (m_nVoiceID != 0) {
         m_nInputCharMode = 0;
     } else {
         m_nInputCommandMode = 1;
         m_bTenjiKeyCallWord = 1;
-        m_byVoice = static_cast<BYTE>((m_byVoice & ~0xD0) | 0x10);
+        m_byVoice = static_cast<BYTE>((m_byVoice & ~(kLevelVoiceMask | kLevelDetailed)) | kLevelDetailed);
         m_byPin = static_cast<BYTE>(m_byPin & ~0x40);
     }
     // A braille service that answers stands where the maker's braille
@@ -181,8 +184,8 @@ BOOL CTavApp::StartPinLink(HWND mainWnd) {
 }
 
 void CTavApp::ApplyVoiceAndDisplay() {
-    if ((m_byVoiceSub & 0xF0) == 0)
-        m_byVoiceSub = static_cast<BYTE>(m_byVoiceSub | ((m_Speech.GetDefaultLevel() & 0x0F) << 4));
+    if ((m_byVoiceSub & kSubPitchMask) == 0)
+        m_byVoiceSub = static_cast<BYTE>(m_byVoiceSub | ((m_Speech.GetDefaultLevel() << kSubPitchShift) & kSubPitchMask));
     m_Speech.SetPitch(m_byVoiceSub);
     SetPinInfo(m_byPin);
 }
@@ -190,23 +193,23 @@ void CTavApp::ApplyVoiceAndDisplay() {
 void CTavApp::ApplyTranslatorModes() {
     m_Speech.SetTranslator(&m_TenjiLink);
     DWORD mode = m_Tenji.m_Mode;
-    mode = (mode & ~0x18u) | (static_cast<DWORD>(m_nInputCharMode & 3) << 3);
-    mode = (mode & ~0x100u) | (m_nDisplayMode ? 0x100u : 0);
-    mode = (mode & ~0x1u) | (m_bInputShingleHand ? 0x1u : 0);
-    mode = (mode & ~0x400u) | (m_bTenjiKeyCallWord ? 0x400u : 0);
+    mode = tenji_mode::WithCharKind(mode, m_nInputCharMode & 3);
+    mode = tenji_mode::WithBits(mode, tenji_mode::kConcave, m_nDisplayMode != 0);
+    mode = tenji_mode::WithBits(mode, tenji_mode::kNoHandSwitch, m_bInputShingleHand != 0);
+    mode = tenji_mode::WithBits(mode, tenji_mode::kSpaceCallsWord, m_bTenjiKeyCallWord != 0);
     m_Tenji.m_Mode = mode;
 }
 
 void CTavApp::SetInputMode(int method) {
-    const int family = method / 3;
-    const int hand = method % 3;
+    const int family = FamilyOfMethod(method);
+    const int hand = HandOfMethod(method);
     m_nInputMode = method;
-    DWORD mode = (m_Tenji.m_Mode & ~0xC0u) | (static_cast<DWORD>(family & 3) << 6);
-    if (family == 2) {
-        mode = (mode & ~0x200u) | (hand != 0 ? 0x200u : 0);
+    DWORD mode = tenji_mode::WithFamily(m_Tenji.m_Mode, family & 3);
+    if (family == kFamilyFullKeyboard) {
+        mode = tenji_mode::WithBits(mode, tenji_mode::kRomaji, hand != 0);
     } else {
-        mode = (mode & ~0x2u) | (hand != 0 ? 0x2u : 0);
-        mode = (mode & ~0x4u) | (hand == 2 ? 0x4u : 0);
+        mode = tenji_mode::WithBits(mode, tenji_mode::kOneHand, hand != 0);
+        mode = tenji_mode::WithBits(mode, tenji_mode::kLeftHand, hand == 2);
     }
     m_Tenji.m_Mode = mode;
     m_Tenji.RebuildKeyTable();

@@ -10,6 +10,7 @@
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
 #include "editor/dialogs/command_menu_dlg.h"
+#include "editor/doc/key_tables.h"
 #include "editor/speech/pin_messages.h"
 #include "platform/afx/msgbox.h"
 #include "platform/sys/drives.h"
@@ -59,7 +60,7 @@ BOOL CTavDoc::AttachBuffer() {
 void CTavDoc::CopySettings(bool withInputModes) {
     TenjiSettings s;
     s.inputChars = theApp.m_nInputCharMode;
-    s.inputFamily = static_cast<int>((theApp.m_Tenji.m_Mode >> 6) & 3);
+    s.inputFamily = tenji_mode::FamilyOf(theApp.m_Tenji.m_Mode);
     s.insertMode = theApp.m_bInsertMode;
     s.wordWrap = theApp.m_bWordLap;
     s.maxLine = theApp.m_nMaxLine;

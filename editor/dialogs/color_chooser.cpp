@@ -6,6 +6,7 @@
 
 #include "editor/app/tav_app.h"
 #include "editor/dialogs/dialog_services.h"
+#include "editor/doc/editor_modes.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
 #include "platform/win/win.h"
@@ -114,7 +115,7 @@ struct Chooser {
                 if (!Read(dlg, &c, &bad)) {
                     // A part that is no number of 0-255 keeps the dialog open
                     // on that field.
-                    DialogServices().PlayBeep(1, 1);
+                    DialogServices().PlayBeep(beep::kError, beep::kWaitEnd);
                     HWND field = GetDlgItem(dlg, bad);
                     SetFocus(field);
                     SendMessage(field, EM_SETSEL, 0, -1);

@@ -6,6 +6,7 @@
 #include "editor/app/tav_app.h"
 #include "editor/dialogs/dialog_layouts.h"
 #include "editor/dialogs/doc_list.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/doc/key_tables.h"
 #include "editor/speech/pin_messages.h"
 #include "platform/controls/controls.h"
@@ -15,7 +16,7 @@ namespace {
 
 bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 bool Voice() { return theApp.IsDialogDoVoice(0) != 0; }
-void Beep() { DialogServices().PlayBeep(1, 1); }
+void Beep() { DialogServices().PlayBeep(beep::kError, beep::kWaitEnd); }
 bool IsKeypad(UINT key) { return (key >= 0x60 && key <= 0x6F) || key == 0x92; }
 
 }  // namespace
@@ -176,7 +177,7 @@ BOOL CCommandMenuDlg::PreTranslateMessage(MSG* msg) {
     const UINT key = static_cast<UINT>(msg->wParam);
     const bool shift = Held(VK_SHIFT), ctrl = Held(VK_CONTROL), alt = Held(VK_MENU);
     const bool plain = !shift && !ctrl && !alt;
-    const bool braille = theApp.m_nInputMode < 6;
+    const bool braille = IsSixKeyMethod(theApp.m_nInputMode);
     HWND focus = ::GetFocus();
     // 2: the hot characters.
     if (message == WM_CHAR && (key == '-' || key == '=')) {

@@ -7,6 +7,7 @@
 #include "editor/app/device_settings.h"
 #include "editor/app/tav_app.h"
 #include "editor/dialogs/voice_level_dlg.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/speech/pin_messages.h"
 #include "editor/speech/pin_models.h"
 #include "editor/speech/speech_engine.h"
@@ -428,13 +429,13 @@ BOOL CDeviceSettingDlg::PreTranslateMessage(MSG* msg) {
     // keys (and of the display) has no other use there.
     const bool conversionSpace = shift && ctrl && !alt;
     if (key == VK_SPACE && !conversionSpace && IsCombo(focus) &&
-        (shift || alt || ctrl || theApp.m_nInputMode >= 6 || msg->lParam == 1)) {
+        (shift || alt || ctrl || IsFullKeyMethod(theApp.m_nInputMode) || msg->lParam == 1)) {
         if (message == WM_CHAR) return TRUE;
         const int sel = ComboSel(focusId);
         if (sel < 0) return TRUE;
         const bool last = sel >= ComboCount(focusId) - 1;
         if (message == WM_KEYDOWN) {
-            if (last) DialogServices().PlayBeep(1, 1);
+            if (last) DialogServices().PlayBeep(beep::kError, beep::kWaitEnd);
             else keybd_event(VK_DOWN, 0, 0, 0);
         } else if (!last) {
             keybd_event(VK_DOWN, 0, KEYEVENTF_KEYUP, 0);

@@ -8,7 +8,9 @@
 
 #include "editor/app/tav_app.h"
 #include "editor/dialogs/dialog_services.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/doc/key_tables.h"
+#include "editor/speech/speech_engine.h"
 #include "platform/controls/controls.h"
 #include "platform/win/win.h"
 
@@ -25,7 +27,7 @@ constexpr BYTE kQuoteClose = 0xF4;
 
 bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 bool Voice() { return theApp.IsDialogDoVoice(0) != 0; }
-void Beep() { DialogServices().PlayBeep(1, 1); }
+void Beep() { DialogServices().PlayBeep(beep::kError, beep::kWaitEnd); }
 void Say(const std::string& text) {
     if (Voice()) DialogServices().Speak(text, 1);
 }
@@ -70,7 +72,7 @@ void SpeakAt(const std::string& text, int pos, int braille, bool endWord = true)
     }
     const BYTE c = At(text, pos);
     if (c == ' ') {
-        DialogServices().PlayBeep(0, 0);
+        DialogServices().PlayBeep(beep::kNotice, beep::kAtOnce);
     } else if (!braille && CTavApp::IsLeadByte(c) && pos + 1 < Len(text)) {
         DialogServices().DescribeChar(0, text.substr(pos, 2));
     } else {
@@ -79,7 +81,7 @@ void SpeakAt(const std::string& text, int pos, int braille, bool endWord = true)
 }
 
 bool BrailleReadingByCell() {
-    return InputFamily() == kFamilyFullKeyboard || theApp.m_nInputCharMode != 0 || (theApp.m_byVoice & 0x20) != 0;
+    return InputFamily() == kFamilyFullKeyboard || theApp.m_nInputCharMode != 0 || (theApp.m_byVoice & kLevelOneCell) != 0;
 }
 
 // Speaks what a key or chord typed: several characters as a text, one as a
@@ -90,11 +92,11 @@ void SpeakTyped(const std::string& typed) {
     if (typed.size() > 1) {
         DialogServices().Speak(typed, 1);
     } else if (c == ' ') {
-        DialogServices().PlayBeep(0, 0);
+        DialogServices().PlayBeep(beep::kNotice, beep::kAtOnce);
     } else if (BrailleReadingByCell()) {
         DialogServices().SpeakChar(c);
     } else if (DialogServices().SpeakCharDetail(c)) {
-        DialogServices().PlayBeep(4, 0);
+        DialogServices().PlayBeep(beep::kNoReading, beep::kAtOnce);
     }
 }
 
@@ -169,9 +171,9 @@ int ConversionKey(int braille) {
             Beep();
             return kUsed;
         }
-        const int method = (theApp.m_Tenji.m_Mode & tenji_mode::kRomaji) ? 6 : 7;
+        const int method = (theApp.m_Tenji.m_Mode & tenji_mode::kRomaji) ? kMethodFullDirect : kMethodFullRomaji;
         DialogServices().SetInputMethod(method, 1, 1);
-        DialogServices().ShowText(std::string("ﾌﾙｷｰ  ") + (method == 7 ? "ﾛｰﾏｼﾞ" : "ﾁｮｸｾﾂ"), 0, 0, 0);
+        DialogServices().ShowText(std::string("ﾌﾙｷｰ  ") + (IsRomajiMethod(method) ? "ﾛｰﾏｼﾞ" : "ﾁｮｸｾﾂ"), 0, 0, 0);
     } else if (braille || theApp.m_nDlgImeState == 1 || theApp.m_nDlgTextKind == 1) {
         DialogServices().ChangeTenjiInpChar();
     } else {
@@ -399,7 +401,7 @@ int CTavApp::OnDialogNomalInput(UINT c, std::string& text, int& caret, int brail
             return kUsed;
         }
         bytes = {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
-    } else if (braille && (InputFamily() == kFamilyFullKeyboard || (m_Tenji.m_Mode & 0x10))) {
+    } else if (braille && (InputFamily() == kFamilyFullKeyboard || (m_Tenji.m_Mode & tenji_mode::kKindKana))) {
         bytes = IndicatorBytes(static_cast<BYTE>(c), work, pos);
     } else {
         bytes = std::string(1, static_cast<char>(c));
@@ -421,7 +423,7 @@ int CTavApp::OnDialogNomalInput(UINT c, std::string& text, int& caret, int brail
     // point, not the caret's share of it.
     caret += static_cast<int>(bytes.size());
     if (voice && Voice()) {
-        if (c == ' ') DialogServices().PlayBeep(0, 0);
+        if (c == ' ') DialogServices().PlayBeep(beep::kNotice, beep::kAtOnce);
         else if (c > 0xFF) DialogServices().Speak(std::string{static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)}, 1);
         else DialogServices().SpeakChar(static_cast<BYTE>(c));
     }
@@ -570,7 +572,7 @@ int CTavApp::OnDialogKeyDown(UINT key, LPARAM keyData, std::string& text, int& c
         if (caret >= Len(text) || At(text, caret) == ' ' || !braille || BrailleReadingByCell()) {
             SpeakAt(text, caret, braille);
         } else if (Voice() && DialogServices().SpeakCharDetail(At(text, caret))) {
-            DialogServices().PlayBeep(4, 0);
+            DialogServices().PlayBeep(beep::kNoReading, beep::kAtOnce);
         }
         return kChanged;
     case VK_INSERT:
@@ -595,7 +597,7 @@ int CTavApp::OnDialogKeyDown(UINT key, LPARAM keyData, std::string& text, int& c
     if (!plain) return 0;
     const int scan = static_cast<int>((keyData >> 16) & 0xFF);
     const int method = m_nInputMode;
-    if (method == 7) {
+    if (IsRomajiMethod(method)) {
         const int letter = (key >= 'A' && key <= 'Z') ? static_cast<int>(key) + 0x20 : ch;
         if (!letter || !CBrailleKeyTranslator::IsRomajiKey(letter)) return 0;
         if (m_bTenKey && m_nTenKeyMode != 0) return 0;
@@ -616,7 +618,7 @@ int CTavApp::OnDialogKeyDown(UINT key, LPARAM keyData, std::string& text, int& c
         for (char k : typed) result = std::max(result, OnDialogNomalInput(static_cast<BYTE>(k), text, caret, braille, 0));
         return result;
     }
-    if (method < 6) {
+    if (IsSixKeyMethod(method)) {
         if (m_bTenKey && ch && (m_nTenKeyMode == 0 || (m_nTenKeyMode != 3 && IsKeypadOperator(key)))) {
             return OnDialogNomalInput(static_cast<UINT>(ch), text, caret, braille, Voice() ? 1 : 0);
         }
@@ -671,12 +673,12 @@ int CTavApp::OnDialogKeyUp(UINT key, LPARAM keyData, std::string& text, int& car
     }
     if (key == VK_TAB || IsDialogMoveKey(key)) return 0;
     if (m_nDlgImeState == 2) return 0;
-    if (m_nInputMode == 7 && ((key >= 'A' && key <= 'Z') || key == 0xBC || key == 0xBD || key == 0xBE)) return 0;
+    if (IsRomajiMethod(m_nInputMode) && ((key >= 'A' && key <= 'Z') || key == 0xBC || key == 0xBD || key == 0xBE)) return 0;
     if (m_bTenKey) {
         m_bTenKey = 0;
         if (m_nTenKeyMode != 3) return kUsed;
     }
-    if (!plain || m_nInputMode >= 6) return IsKeypadOperator(key) ? kUsed : 0;
+    if (!plain || IsFullKeyMethod(m_nInputMode)) return IsKeypadOperator(key) ? kUsed : 0;
     const int scan = static_cast<int>((keyData >> 16) & 0xFF);
     if (!m_Tenji.IsBrailleKey(scan)) return 0;
     TenjiKeyResult r;
@@ -689,9 +691,9 @@ int CTavApp::OnDialogChar(UINT c, std::string& text, int& caret, int braille, in
     const bool shift = Held(VK_SHIFT);
     bool goOn = false;
     if (c == ' ' && !shift) goOn = true;
-    else if (m_nInputMode == 6 && c >= '!' && c != 0x7F) goOn = true;
+    else if (IsFullDirectMethod(m_nInputMode) && c >= '!' && c != 0x7F) goOn = true;
     else if (c > 0xFF) goOn = true;
-    else if (m_nInputMode == 7 && c >= '!' && c < 0x7F && !CBrailleKeyTranslator::IsRomajiKey(static_cast<int>(c)))
+    else if (IsRomajiMethod(m_nInputMode) && c >= '!' && c < 0x7F && !CBrailleKeyTranslator::IsRomajiKey(static_cast<int>(c)))
         goOn = true;
     if (!goOn) return kUsed;
     return OnDialogNomalInput(c, text, caret, braille, !noVoice && Voice() ? 1 : 0);

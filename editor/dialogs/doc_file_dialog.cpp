@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/speech/pin_messages.h"
 #include "editor/dialogs/dialog_layouts.h"
 #include "platform/afx/winapp.h"
@@ -52,7 +53,7 @@ const ModeText kModes[6] = {
 };
 
 bool Voice() { return theApp.IsDialogDoVoice(0) != 0; }
-void Beep() { DialogServices().PlayBeep(1, 1); }
+void Beep() { DialogServices().PlayBeep(beep::kError, beep::kWaitEnd); }
 
 std::string Fs(const std::string& path) {
     const auto utf8 = plat::Cp932ToUtf8(path);
@@ -976,7 +977,7 @@ BOOL CDocFileVoicedDlg::PreTranslateMessage(MSG* msg) {
     // lists and the tree.
     const bool stepSpace = msg->wParam == VK_SPACE && !(GetKeyState(VK_SHIFT) & 0x8000) &&
                            !(GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_MENU) & 0x8000) &&
-                           (msg->lParam == 1 || theApp.m_nInputMode >= 6);
+                           (msg->lParam == 1 || IsFullKeyMethod(theApp.m_nInputMode));
     if (stepSpace && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP || msg->message == WM_CHAR) &&
         (focus == m_Types.m_hWnd || focus == m_Drives.m_hWnd || focus == m_List.m_hWnd || focus == m_Tree.m_hWnd)) {
         if (msg->message == WM_KEYDOWN) StepDown(focus);

@@ -1,6 +1,7 @@
 #include "editor/dialogs/find_string_dlg.h"
 
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/speech/pin_messages.h"
 #include "platform/afx/dc.h"
 #include "platform/controls/controls.h"
@@ -32,7 +33,7 @@ const DialogTemplate kFindLayout = {
 };
 
 bool Voice() { return theApp.IsDialogDoVoice(0) != 0; }
-void Beep() { DialogServices().PlayBeep(1, 1); }
+void Beep() { DialogServices().PlayBeep(beep::kError, beep::kWaitEnd); }
 
 void PostKeyTriple(HWND focus, UINT vk, UINT ch) {
     ::PostMessage(focus, WM_KEYDOWN, vk, 1);
@@ -292,7 +293,7 @@ LRESULT CFindStringDlg::OnPinKey(WPARAM wParam, LPARAM lParam) {
     if (m_iCaret >= static_cast<int>(m_strFind.size())) {
         if (Voice()) DialogServices().Speak("ｴﾝﾄﾞ", 1);
     } else if (m_strFind[m_iCaret] == ' ') {
-        DialogServices().PlayBeep(0, 0);
+        DialogServices().PlayBeep(beep::kNotice, beep::kAtOnce);
     } else if (Voice()) {
         DialogServices().SpeakChar(static_cast<BYTE>(m_strFind[m_iCaret]));
     }

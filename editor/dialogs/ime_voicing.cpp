@@ -8,7 +8,9 @@
 #include "editor/app/ime.h"
 #include "editor/app/tav_app.h"
 #include "editor/dialogs/dialog_services.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/speech/pin_messages.h"
+#include "editor/speech/speech_engine.h"
 #include "platform/core/sjis.h"
 #include "platform/win/win.h"
 
@@ -423,7 +425,7 @@ void CImeVoicing::SpeakImeComposition(DWORD flags) {
     const bool changed = resultSpoken || start != m_nClauseStart || end != m_nClauseEnd ||
                          text != m_strLastComposition;
     const BYTE voice = theApp.GetVoiceInfo();
-    const bool guideMode = (voice & 0x80) && !(voice & 0x40);
+    const bool guideMode = (voice & kLevelGuide) && !(voice & kLevelVoiceOn);
     if ((changed || flags != gcs::kCursorPos) && Voice() && (clause || !guideMode)) {
         DialogServices().Stop();
         if (clause) ReadClause(spoken);
@@ -452,7 +454,7 @@ void CImeVoicing::EchoTyping(std::string text, const std::string& composition, i
     int newPitch = pitch;
     switch (cls) {
     case -1: break;
-    case 1: s.PlayBeep(0, 0); break;
+    case 1: s.PlayBeep(beep::kNotice, beep::kAtOnce); break;
     case 2: newPitch = pitch >= 10 ? 12 : pitch + 4; break;
     case 0: case 3: case 4: case 14: newPitch = pitch >= 12 ? 12 : pitch + 2; break;
     case 8: case 9: newPitch = pitch >= 5 ? pitch - 4 : 0; break;
@@ -631,7 +633,7 @@ void CImeVoicing::SpeakImeNotify(int code) {
             m_dwSentence = sentence;
         }
         const int own = theApp.m_nInputMode;
-        const int shown = open ? ((m_dwConversion & ime_cmode::kRoman) ? 7 : 6) : own;
+        const int shown = open ? ((m_dwConversion & ime_cmode::kRoman) ? kMethodFullRomaji : kMethodFullDirect) : own;
         if (m_ShowMethod) m_ShowMethod(shown);
         std::string text = std::string("ﾆｯﾎﾟﾝｺﾞ  ") + (open ? "ｵﾝ" : "ｵﾌ");
         if (own >= 0 && own < 6 && shown >= 0 && shown < 8) text += std::string("  ") + kMethodNames[shown];

@@ -4,6 +4,7 @@
 
 #include "editor/app/tav_app.h"
 #include "editor/dialogs/six_dot_test_dlg.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/speech/pin_messages.h"
 #include "platform/afx/dialog.h"
 #include "platform/afx/winapp.h"
@@ -69,7 +70,7 @@ const DialogTemplate kKeyPosition = KeyPositionLayout();
 
 bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 bool Voice() { return theApp.IsDialogDoVoice(0) != 0; }
-void Beep() { DialogServices().PlayBeep(1, 1); }
+void Beep() { DialogServices().PlayBeep(beep::kError, beep::kWaitEnd); }
 
 }  // namespace
 
@@ -131,8 +132,8 @@ BOOL CKeyPositionDlg::OnInitDialog() {
     // Full keys typed directly for the dialog's whole life: the PC keys are
     // what is being assigned.
     m_iSaveInputMethod = theApp.m_nInputMode;
-    theApp.SetInputMode(6);
-    s.SetInputMethod(6, 1, 1);
+    theApp.SetInputMode(kMethodFullDirect);
+    s.SetInputMethod(kMethodFullDirect, 1, 1);
     m_iSaveInputChars = theApp.m_nInputCharMode;
     theApp.m_nInputCharMode = 2;
     s.SetInputChars(2, 0);

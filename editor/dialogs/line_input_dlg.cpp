@@ -6,6 +6,7 @@
 
 #include "editor/app/tav_app.h"
 #include "editor/dialogs/dialog_layouts.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/doc/key_tables.h"
 #include "platform/controls/controls.h"
 #include "platform/core/sjis.h"
@@ -157,7 +158,7 @@ BOOL CLineInputDlg::PreTranslateMessage(MSG* msg) {
         // input for remarks; a folder name is typed direct only.
         if (msg->wParam == VK_SPACE && shift && ctrl && !alt && msg->message != WM_CHAR &&
             InputFamily() == kFamilyFullKeyboard && m_iMode == 1) {
-            if (msg->message == WM_KEYDOWN) DialogServices().PlayBeep(1, 1);
+            if (msg->message == WM_KEYDOWN) DialogServices().PlayBeep(beep::kError, beep::kWaitEnd);
             return TRUE;
         }
         // Backspace and Delete take a selection away in one key.

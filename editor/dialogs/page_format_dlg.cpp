@@ -6,6 +6,7 @@
 
 #include "editor/app/tav_app.h"
 #include "editor/dialogs/indent_dlg.h"
+#include "editor/doc/editor_modes.h"
 #include "platform/afx/winapp.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
@@ -269,7 +270,7 @@ BOOL CPageFormatDlg::PreTranslateMessage(MSG* msg) {
     if (keyMessage && msg->message != WM_CHAR && !FocusedField()) {
         const bool shift = Held(VK_SHIFT), ctrl = Held(VK_CONTROL), alt = Held(VK_MENU);
         if (key == VK_SPACE && shift && ctrl && !alt) return TRUE;
-        if (key == VK_SPACE && (shift || alt || ctrl || theApp.m_nInputMode >= 6 || msg->lParam == 1)) {
+        if (key == VK_SPACE && (shift || alt || ctrl || IsFullKeyMethod(theApp.m_nInputMode) || msg->lParam == 1)) {
             const bool duplex = id >= IDC_DUPLEX && id <= IDC_DUPLEX + 2;
             const bool fold = id == IDC_FOLD_NONE || (id >= IDC_FOLD_ALL && id <= IDC_FOLD_EVEN);
             if (duplex || fold) {

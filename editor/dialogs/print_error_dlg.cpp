@@ -1,6 +1,7 @@
 #include "editor/dialogs/print_error_dlg.h"
 
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
 #include "platform/win/win.h"
@@ -106,20 +107,20 @@ BOOL CPrintErrorDlg::PreTranslateMessage(MSG* msg) {
         const bool modeCycle = shift && ctrl && !alt;
         // Space from the display, with a modifier or under a full-key method
         // steps to the next error; the last one refuses.
-        if (!modeCycle && (shift || ctrl || alt || theApp.m_nInputMode > 5 || msg->lParam == 1)) {
+        if (!modeCycle && (shift || ctrl || alt || IsFullKeyMethod(theApp.m_nInputMode) || msg->lParam == 1)) {
             if (msg->message == WM_KEYDOWN) {
                 const int row = Selected();
                 if (row + 1 < m_nCount) {
                     ::SendMessage(::GetDlgItem(m_hWnd, IDC_PRINT_ERROR_LIST), LB_SETCURSEL, static_cast<WPARAM>(row + 1), 0);
                     VoiceFocus();
                 } else {
-                    DialogServices().PlayBeep(1, 1);
+                    DialogServices().PlayBeep(beep::kError, beep::kWaitEnd);
                 }
             }
             return TRUE;
         }
     }
-    if (msg->message == WM_CHAR && msg->wParam == ' ' && ListFocused() && (theApp.m_nInputMode > 5 || msg->lParam == 1))
+    if (msg->message == WM_CHAR && msg->wParam == ' ' && ListFocused() && (IsFullKeyMethod(theApp.m_nInputMode) || msg->lParam == 1))
         return TRUE;
     return CVoicedDialog::PreTranslateMessage(msg);
 }

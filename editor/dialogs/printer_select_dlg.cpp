@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
 #include "platform/afx/msgbox.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
@@ -192,7 +193,7 @@ BOOL CPrinterSelectDlg::PreTranslateMessage(MSG* msg) {
     HWND combo = ::GetDlgItem(m_hWnd, IDC_PRINTER_NAME);
     const bool shiftCtrl = (::GetKeyState(VK_SHIFT) & 0x8000) && (::GetKeyState(VK_CONTROL) & 0x8000);
     if (combo && ::GetFocus() == combo && msg->wParam == VK_SPACE && !shiftCtrl &&
-        (theApp.m_nInputMode >= 6 || msg->lParam == 1)) {
+        (IsFullKeyMethod(theApp.m_nInputMode) || msg->lParam == 1)) {
         // Space steps to the next printer; the last one refuses.
         if (key) {
             const int row = Selected();
@@ -200,7 +201,7 @@ BOOL CPrinterSelectDlg::PreTranslateMessage(MSG* msg) {
             if (row >= 0 && row + 1 < count) {
                 if (msg->message == WM_KEYDOWN) ::SendMessage(combo, WM_KEYDOWN, VK_DOWN, 0);
             } else if (row >= 0 && msg->message == WM_KEYDOWN) {
-                DialogServices().PlayBeep(1, 1);
+                DialogServices().PlayBeep(beep::kError, beep::kWaitEnd);
             }
             return TRUE;
         }

@@ -1,6 +1,7 @@
 #include "editor/dialogs/replace_dlg.h"
 
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/speech/pin_messages.h"
 #include "platform/afx/dc.h"
 #include "platform/afx/winapp.h"
@@ -38,7 +39,7 @@ const DialogTemplate kReplaceLayout = {
 };
 
 bool Voice() { return theApp.IsDialogDoVoice(0) != 0; }
-void Beep() { DialogServices().PlayBeep(1, 1); }
+void Beep() { DialogServices().PlayBeep(beep::kError, beep::kWaitEnd); }
 
 void PostKeyTriple(HWND focus, UINT vk, UINT ch) {
     ::PostMessage(focus, WM_KEYDOWN, vk, 1);
@@ -359,7 +360,7 @@ LRESULT CReplaceDlg::OnPinKey(WPARAM wParam, LPARAM lParam) {
     if (*f.caret >= static_cast<int>(text.size())) {
         if (Voice()) DialogServices().Speak("ｴﾝﾄﾞ", 1);
     } else if (text[*f.caret] == ' ') {
-        DialogServices().PlayBeep(0, 0);
+        DialogServices().PlayBeep(beep::kNotice, beep::kAtOnce);
     } else if (Voice()) {
         DialogServices().SpeakChar(static_cast<BYTE>(text[*f.caret]));
     }

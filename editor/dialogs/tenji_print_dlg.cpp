@@ -2,6 +2,7 @@
 
 #include "editor/app/tav_app.h"
 #include "editor/dialogs/print_error_dlg.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/transfer/serial_port.h"
 #include "platform/afx/winapp.h"
 #include "platform/controls/controls.h"
@@ -135,7 +136,7 @@ void CTenjiPrintDlg::Speak(const std::string& text) { theApp.m_Speech.Speak(text
 
 void CTenjiPrintDlg::ShowOnDisplay(const std::string& text) { theApp.m_Pin.ShowText(text, 0, 0, 0); }
 
-void CTenjiPrintDlg::Beep() { theApp.PlayBeep(0, 0); }
+void CTenjiPrintDlg::Beep() { theApp.PlayBeep(beep::kNotice, beep::kAtOnce); }
 
 bool CTenjiPrintDlg::DialogVoices() { return theApp.IsDialogDoVoice(0) != 0; }
 

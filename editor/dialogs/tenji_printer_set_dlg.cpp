@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/print/fup_drv_dll.h"
 #include "editor/print/printer_port.h"
 #include "editor/print/usb_printer_dll.h"
@@ -280,14 +281,14 @@ BOOL CTenjiPrinterSetDlg::PreTranslateMessage(MSG* msg) {
     if (onList && msg->wParam == VK_SPACE) {
         const bool shift = Held(VK_SHIFT), ctrl = Held(VK_CONTROL), alt = Held(VK_MENU);
         const bool modeCycle = shift && ctrl && !alt;
-        if (!modeCycle && (shift || ctrl || alt || theApp.m_nInputMode > 5 || msg->lParam == 1)) {
+        if (!modeCycle && (shift || ctrl || alt || IsFullKeyMethod(theApp.m_nInputMode) || msg->lParam == 1)) {
             if (key) {
                 const int row = Row(id);
                 const int count = static_cast<int>(::SendMessage(focus, CB_GETCOUNT, 0, 0));
                 if (row + 1 < count) {
                     if (msg->message == WM_KEYDOWN) ::SendMessage(focus, WM_KEYDOWN, VK_DOWN, 0);
                 } else if (msg->message == WM_KEYDOWN) {
-                    DialogServices().PlayBeep(1, 1);
+                    DialogServices().PlayBeep(beep::kError, beep::kWaitEnd);
                 }
                 return TRUE;
             }

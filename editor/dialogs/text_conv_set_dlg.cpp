@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
 #include "libs/fensil/braille_settings.h"
 #include "platform/afx/dialog.h"
 #include "platform/afx/winapp.h"
@@ -213,7 +214,7 @@ BOOL CTextConvSetDlg::PreTranslateMessage(MSG* msg) {
     const UINT key = static_cast<UINT>(msg->wParam);
     const bool shift = Held(VK_SHIFT), ctrl = Held(VK_CONTROL), alt = Held(VK_MENU);
     if ((msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) && key == VK_SPACE && !(shift && ctrl) &&
-        (shift || ctrl || alt || theApp.m_nInputMode >= 6 || msg->lParam == 1)) {
+        (shift || ctrl || alt || IsFullKeyMethod(theApp.m_nInputMode) || msg->lParam == 1)) {
         if (const ConvSetGroup* g = GroupOf(::GetFocus())) {
             if (msg->message == WM_KEYDOWN) {
                 // The next value of the group, the last wrapping to the first.

@@ -1,6 +1,7 @@
 #include "editor/dialogs/transfer_dlgs.h"
 
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/doc/text_converter.h"
 #include "editor/speech/pin_messages.h"
 #include "editor/transfer/serial_port.h"
@@ -79,7 +80,7 @@ const DialogTemplate kBmSend = {
 
 bool Voice() { return theApp.IsDialogDoVoice(0) != 0; }
 bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
-void Beep() { DialogServices().PlayBeep(1, 1); }
+void Beep() { DialogServices().PlayBeep(beep::kError, beep::kWaitEnd); }
 
 HWND MainWindow() {
     CWnd* main = AfxGetMainWnd();
@@ -105,7 +106,7 @@ bool DialogBox(HWND dialog, const TransferBox& box, const std::string& spoken, U
 bool StepSpace(const MSG* msg) {
     if (msg->wParam != VK_SPACE) return false;
     if (Held(VK_SHIFT) && Held(VK_CONTROL)) return false;
-    return Held(VK_SHIFT) || Held(VK_MENU) || Held(VK_CONTROL) || theApp.m_nInputMode >= 6 || msg->lParam == 1;
+    return Held(VK_SHIFT) || Held(VK_MENU) || Held(VK_CONTROL) || IsFullKeyMethod(theApp.m_nInputMode) || msg->lParam == 1;
 }
 
 }  // namespace
@@ -487,7 +488,7 @@ void CTransferDlgBase::SetCaption(const std::string& text) {
     if (m_hWnd) SetWindowText(text.c_str());
 }
 
-void CTransferDlgBase::Beep() { DialogServices().PlayBeep(1, 1); }
+void CTransferDlgBase::Beep() { DialogServices().PlayBeep(beep::kError, beep::kWaitEnd); }
 
 bool CTransferDlgBase::ScreenReaderRuns() { return theApp.FindExcuteScreenReader() != 0; }
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
+#include "editor/speech/speech_engine.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
 #include "platform/win/input.h"
@@ -58,13 +60,13 @@ void CVoiceLevelDlg::SetUpDialog() {
     if (m_nMode == 2) {
         SetDlgItemText(IDC_LEVEL_LABEL, "ボリューム(&V):");
         ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("10"));
-        m_nLevel = theApp.m_byVoiceSub & 0x0F;
+        m_nLevel = theApp.m_byVoiceSub & kSubVolumeMask;
     } else if (m_nMode == 1) {
         SetDlgItemText(IDC_LEVEL_LABEL, "高さ(&T):");
-        m_nLevel = (theApp.m_byVoiceSub >> 4) - 2;
+        m_nLevel = (theApp.m_byVoiceSub >> kSubPitchShift) - 2;
     } else {
         SetDlgItemText(IDC_LEVEL_LABEL, "スピード(&S):");
-        m_nLevel = theApp.m_byVoice & 0x0F;
+        m_nLevel = theApp.m_byVoice & kLevelSpeedMask;
     }
     // A stored value outside the list leaves the list without a choice.
     const LRESULT count = ::SendMessage(combo, CB_GETCOUNT, 0, 0);
@@ -115,11 +117,11 @@ void CVoiceLevelDlg::OnSelchangeLevel() {
     const int e = m_nLevel;
     if (e < 0) return;
     if (m_nMode == 2) {
-        theApp.SetVoiceSubInfo(static_cast<BYTE>((theApp.m_byVoiceSub & 0xF0) | e));
+        theApp.SetVoiceSubInfo(static_cast<BYTE>((theApp.m_byVoiceSub & kSubPitchMask) | e));
     } else if (m_nMode == 1) {
-        theApp.SetVoiceSubInfo(static_cast<BYTE>(((e + 2) << 4) | (theApp.m_byVoiceSub & 0x0F)));
+        theApp.SetVoiceSubInfo(static_cast<BYTE>(((e + 2) << kSubPitchShift) | (theApp.m_byVoiceSub & kSubVolumeMask)));
     } else {
-        theApp.SetVoiceInfo(static_cast<BYTE>((theApp.m_byVoice & 0xF0) | e));
+        theApp.SetVoiceInfo(static_cast<BYTE>((theApp.m_byVoice & ~kLevelSpeedMask) | e));
     }
     SpeakFocus();
 }
@@ -138,13 +140,13 @@ BOOL CVoiceLevelDlg::PreTranslateMessage(MSG* msg) {
     // A space on the list steps to the next level, as on every voiced list.
     if ((message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR) && msg->wParam == VK_SPACE &&
         focus == level && !(shift && ctrl && !alt) &&
-        (shift || alt || ctrl || theApp.m_nInputMode >= 6 || msg->lParam == 1)) {
+        (shift || alt || ctrl || IsFullKeyMethod(theApp.m_nInputMode) || msg->lParam == 1)) {
         if (message == WM_CHAR) return TRUE;
         const int sel = static_cast<int>(::SendMessage(level, CB_GETCURSEL, 0, 0));
         if (sel < 0) return TRUE;
         const bool last = sel >= static_cast<int>(::SendMessage(level, CB_GETCOUNT, 0, 0)) - 1;
         if (message == WM_KEYDOWN) {
-            if (last) DialogServices().PlayBeep(1, 1);
+            if (last) DialogServices().PlayBeep(beep::kError, beep::kWaitEnd);
             else keybd_event(VK_DOWN, 0, 0, 0);
         } else if (!last) {
             keybd_event(VK_DOWN, 0, KEYEVENTF_KEYUP, 0);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/doc/key_tables.h"
 #include "editor/speech/pin_messages.h"
 #include "platform/afx/winapp.h"
@@ -18,7 +19,7 @@ constexpr UINT kRoutingKeyB = 0xA7;
 
 bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 bool Voice() { return theApp.IsDialogDoVoice(0) != 0; }
-void Beep() { DialogServices().PlayBeep(1, 1); }
+void Beep() { DialogServices().PlayBeep(beep::kError, beep::kWaitEnd); }
 
 bool IsRadio(HWND control) {
     const DWORD kind = static_cast<DWORD>(GetWindowLong(control, GWL_STYLE)) & BS_TYPEMASK;
@@ -47,7 +48,7 @@ void PostKeyTriple(HWND focus, UINT vk, UINT ch) {
 void SpeakCaretChar(const std::string& text, int index) {
     if (!Voice()) return;
     if (index >= static_cast<int>(text.size())) DialogServices().Speak("ｴﾝﾄﾞ", 1);
-    else if (text[index] == ' ') DialogServices().PlayBeep(0, 0);
+    else if (text[index] == ' ') DialogServices().PlayBeep(beep::kNotice, beep::kAtOnce);
     else DialogServices().SpeakChar(static_cast<BYTE>(text[index]));
 }
 
@@ -102,9 +103,9 @@ BOOL CVoicedDialog::OnInitDialog() {
     if (!m_bCharModeSaved) m_iSaveCharMode = CurrentCharMode();
     SaveExtraModes();
     if (m_bSwitchFullKey && !m_bKeepMethodAndKeypad &&
-        ((theApp.m_nInputCommandMode == 1 && theApp.m_nInputMode < 6) || theApp.m_nInputMode == 7)) {
-        theApp.SetInputMode(6);
-        s.SetInputMethod(6, 1, 1);
+        ((theApp.m_nInputCommandMode == 1 && IsSixKeyMethod(theApp.m_nInputMode)) || IsRomajiMethod(theApp.m_nInputMode))) {
+        theApp.SetInputMode(kMethodFullDirect);
+        s.SetInputMethod(kMethodFullDirect, 1, 1);
     }
     if (!m_bKeepMethodAndKeypad && theApp.m_nTenKeyMode != 3) theApp.m_nTenKeyMode = 0;
     SetUpDialog();
@@ -356,9 +357,9 @@ BOOL CVoicedDialog::PreTranslateMessage(MSG* msg) {
         }
     }
     if (keyMessage && ModeKeys(msg)) return TRUE;
-    if (theApp.m_nInputMode < 6 && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) && BrailleKey(msg))
+    if (IsSixKeyMethod(theApp.m_nInputMode) && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) && BrailleKey(msg))
         return TRUE;
-    if (msg->message == WM_CHAR && theApp.m_nInputMode < 6 && msg->wParam != 13 && msg->wParam != 27 &&
+    if (msg->message == WM_CHAR && IsSixKeyMethod(theApp.m_nInputMode) && msg->wParam != 13 && msg->wParam != 27 &&
         !(msg->wParam == ' ' && msg->lParam == 1))
         return TRUE;
 
@@ -393,7 +394,7 @@ bool CVoicedDialog::ModeKeys(MSG* msg) {
         }
         return true;
     }
-    if (isKey && key == VK_SPACE && (shift || alt || ctrl || theApp.m_nInputMode >= 6 || msg->lParam == 1)) {
+    if (isKey && key == VK_SPACE && (shift || alt || ctrl || IsFullKeyMethod(theApp.m_nInputMode) || msg->lParam == 1)) {
         HWND focus = ::GetFocus();
         if (focus && ::IsChild(m_hWnd, focus) && IsRadio(focus)) {
             if (msg->message == WM_KEYDOWN) {
@@ -485,7 +486,7 @@ bool CVoicedDialog::FieldKey(MSG* msg, const VoicedField& field) {
     } else if (key == VK_UP || key == VK_DOWN) {
         result = 1;
     } else {
-        if (theApp.m_nInputMode < 6 && end > start && key != VK_LEFT && key != VK_RIGHT) {
+        if (IsSixKeyMethod(theApp.m_nInputMode) && end > start && key != VK_LEFT && key != VK_RIGHT) {
             copy.erase(start, end - start);
             caret = start;
         } else if (key == VK_LEFT) {

@@ -4,6 +4,7 @@
 
 #include "editor/app/tav_app.h"
 #include "editor/dialogs/braille_paint.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/speech/pin_messages.h"
 #include "platform/afx/dc.h"
 #include "platform/afx/dialog.h"
@@ -36,7 +37,7 @@ const DialogTemplate kWordAdd = {
 };
 
 bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
-void Beep() { DialogServices().PlayBeep(1, 1); }
+void Beep() { DialogServices().PlayBeep(beep::kError, beep::kWaitEnd); }
 
 void PostKeyTriple(HWND focus, UINT vk, UINT ch) {
     ::PostMessage(focus, WM_KEYDOWN, vk, 1);
@@ -255,7 +256,7 @@ LRESULT CWordAddDlg::OnWordPinKey(WPARAM wParam, LPARAM lParam) {
         m_iCaret = cell - kLabelCells;
         RepaintField();
         if (m_iCaret >= static_cast<int>(m_strWord.size())) DialogServices().Speak("ｴﾝﾄﾞ", 1);
-        else if (m_strWord[m_iCaret] == ' ') DialogServices().PlayBeep(0, 0);
+        else if (m_strWord[m_iCaret] == ' ') DialogServices().PlayBeep(beep::kNotice, beep::kAtOnce);
         else DialogServices().SpeakChar(static_cast<BYTE>(m_strWord[m_iCaret]));
         SpeakFocus();
         return 0;

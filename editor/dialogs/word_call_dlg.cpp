@@ -5,6 +5,7 @@
 
 #include "editor/app/tav_app.h"
 #include "editor/dialogs/braille_paint.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/speech/pin_messages.h"
 #include "platform/afx/afxctl.h"
 #include "platform/afx/dc.h"
@@ -61,7 +62,7 @@ const DialogTemplate kWordCall = {
 
 bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 bool Voice() { return theApp.IsDialogDoVoice(0) != 0; }
-void Beep() { DialogServices().PlayBeep(1, 1); }
+void Beep() { DialogServices().PlayBeep(beep::kError, beep::kWaitEnd); }
 
 void PostKeyTriple(HWND focus, UINT vk, UINT ch) {
     ::PostMessage(focus, WM_KEYDOWN, vk, 1);
@@ -374,7 +375,7 @@ bool CWordCallDlg::ListKey(MSG* msg) {
     if (msg->message == WM_CHAR) {
         if (key == 13) return true;
         if (key == 27) return false;
-        if (theApp.m_nInputMode == 6) {
+        if (IsFullDirectMethod(theApp.m_nInputMode)) {
             if (key >= kFirstKana && key <= kLastKana) ChooseKana(static_cast<int>(key));
             else if (!(key == ' ' && msg->lParam == 1)) Beep();
             return true;
@@ -425,7 +426,7 @@ bool CWordCallDlg::ListKey(MSG* msg) {
         if (down) ShiftText(key == VK_LEFT ? -1 : 1);
         return true;
     case VK_SPACE:
-        if (shift || ctrl || alt || theApp.m_nInputMode >= 6 || msg->lParam == 1) {
+        if (shift || ctrl || alt || IsFullKeyMethod(theApp.m_nInputMode) || msg->lParam == 1) {
             if (down) {
                 if (m_iSlot == kSlots - 1) Beep();
                 else if (m_iRow + 1 < m_iRows) MoveSelection(m_iTop, m_iRow + 1);
@@ -438,7 +439,7 @@ bool CWordCallDlg::ListKey(MSG* msg) {
         break;
     }
     const int scan = static_cast<int>((msg->lParam >> 16) & 0xFF);
-    if (theApp.m_nInputMode == 7 && CBrailleKeyTranslator::IsRomajiKey(static_cast<int>(key))) {
+    if (IsRomajiMethod(theApp.m_nInputMode) && CBrailleKeyTranslator::IsRomajiKey(static_cast<int>(key))) {
         if (down) {
             char kana[32] = {};
             int ch = static_cast<int>(key);
@@ -452,7 +453,7 @@ bool CWordCallDlg::ListKey(MSG* msg) {
         }
         return true;
     }
-    if (theApp.m_nInputMode < 6 && !ctrl && !alt && !(key == VK_SPACE && msg->lParam == 1) &&
+    if (IsSixKeyMethod(theApp.m_nInputMode) && !ctrl && !alt && !(key == VK_SPACE && msg->lParam == 1) &&
         theApp.m_Tenji.IsBrailleKey(scan)) {
         TenjiKeyResult r;
         theApp.m_Tenji.TranslateKeyMsg(static_cast<unsigned>(scan) + (down ? 0u : 0x80u), &r);
@@ -479,7 +480,7 @@ bool CWordCallDlg::OtherKey(MSG* msg) {
     if (key != VK_SPACE || (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP)) return false;
     const bool shift = Held(VK_SHIFT), ctrl = Held(VK_CONTROL), alt = Held(VK_MENU);
     if (shift && ctrl && !alt) return false;  // the character-mode key
-    if (!(shift || ctrl || alt || theApp.m_nInputMode >= 6 || msg->lParam == 1)) return false;
+    if (!(shift || ctrl || alt || IsFullKeyMethod(theApp.m_nInputMode) || msg->lParam == 1)) return false;
     HWND focus = ::GetFocus();
     if (!focus || !::IsChild(m_hWnd, focus)) return false;
     if (msg->message == WM_KEYDOWN) {

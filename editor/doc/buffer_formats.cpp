@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "editor/doc/buffer_lines.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/doc/fmt_codec.h"
 #include "editor/doc/tenji_buffer.h"
 
@@ -65,7 +66,7 @@ int CTenjiBuffer::ReadBmFile(const std::string& path, int modeAndId) {
 int CTenjiBuffer::ReadKanaText(const std::string& path, int modeAndId) {
     const int family = m_nInputFamily, chars = m_nInputChars, insert = m_nInsertMode;
     const int quote = m_nQuoteOpen;
-    m_nInputFamily = 2;
+    m_nInputFamily = kFamilyFullKeyboard;
     m_nInputChars = 2;
     m_nInsertMode = 1;
     m_nQuoteOpen = 0;
@@ -88,7 +89,7 @@ int CTenjiBuffer::ReadForeign(const std::string& path, int modeAndId) {
     args.mode = mode;
     args.defaultLines = m_nDefLines;
     args.defaultCells = m_nDefCells;
-    args.brailleDigits = m_nInputChars == 0 && m_nInputFamily != 2;
+    args.brailleDigits = m_nInputChars == 0 && m_nInputFamily != kFamilyFullKeyboard;
     // A load starts from a page format made from the settings, which the
     // file's header may then change; the page-number lines built while
     // reading already take its width.

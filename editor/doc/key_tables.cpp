@@ -19,10 +19,9 @@ DWORD SetBit(DWORD mode, DWORD bit, int value) {
 }  // namespace
 
 DWORD ApplyInputMethod(DWORD mode, int method) {
-    if (method < 0 || method > 7) return mode;
+    if (method < 0 || method >= kInputMethodCount) return mode;
     const InputMethodBits& m = kInputMethods[method];
-    mode = (mode & ~tenji_mode::kFamilyMask) |
-           (static_cast<DWORD>(m.family) << tenji_mode::kFamilyShift);
+    mode = tenji_mode::WithFamily(mode, m.family);
     mode = SetBit(mode, tenji_mode::kOneHand, m.oneHand);
     mode = SetBit(mode, tenji_mode::kLeftHand, m.leftHand);
     return SetBit(mode, tenji_mode::kRomaji, m.romaji);

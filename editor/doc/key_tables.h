@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "editor/doc/editor_modes.h"
 #include "platform/core/types.h"
 
 // ---- The mode word (m_Mode) -------------------------------------------------
@@ -24,12 +25,29 @@ constexpr DWORD kSpaceCallsWord = 0x400; // space chords call words
 constexpr int kStateShift = 11;
 constexpr DWORD kStateMask = 0x7F800;    // kana conversion state, 0-18
 constexpr DWORD kReading = 1u << 20;     // indicator cells write nothing
-constexpr DWORD kLatinHeld = (1u << 23) | (1u << 24);  // closing quote keeps Latin
+constexpr DWORD kLatinOption = 1u << 23;     // kana conversion option: Latin letters
+constexpr DWORD kLatinByCommand = 1u << 24;  // Latin letters set by a command
+constexpr DWORD kLatinHeld = kLatinOption | kLatinByCommand;  // closing quote keeps Latin
 constexpr DWORD kNumberSignBlank = 1u << 25;  // number sign inside digits reads as a blank
+constexpr int kCharKindShift = 3;
+
+// The input family (KeyFamily) of a mode word.
+constexpr int FamilyOf(DWORD mode) { return static_cast<int>((mode & kFamilyMask) >> kFamilyShift); }
+// The character kind of chord output (0 braille, 1 kana braille, 2 kana).
+constexpr int CharKindOf(DWORD mode) { return static_cast<int>((mode & kCharKindMask) >> kCharKindShift); }
+// `mode` with its character kind replaced by kind 0-3.
+constexpr DWORD WithCharKind(DWORD mode, int kind) {
+    return (mode & ~kCharKindMask) | ((static_cast<DWORD>(kind) << kCharKindShift) & kCharKindMask);
+}
+// `mode` with its input family replaced by family 0-3.
+constexpr DWORD WithFamily(DWORD mode, int family) {
+    return (mode & ~kFamilyMask) | ((static_cast<DWORD>(family) << kFamilyShift) & kFamilyMask);
+}
+// `mode` with `bits` set when `on`, else cleared.
+constexpr DWORD WithBits(DWORD mode, DWORD bits, bool on) { return on ? (mode | bits) : (mode & ~bits); }
 }  // namespace tenji_mode
 
-// Input families (mode bits 6-7).
-enum KeyFamily { kFamilyPerkins = 0, kFamilyLightBrailler = 1, kFamilyFullKeyboard = 2 };
+// Input families (mode bits 6-7) are KeyFamily of editor_modes.h.
 
 // The eight input methods of the settings and what each sets in the mode word.
 struct InputMethodBits {

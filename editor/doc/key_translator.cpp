@@ -198,7 +198,7 @@ bool CBrailleKeyTranslator::LoadKeyMap(std::int32_t map[kLayouts * kKeyFunctions
 
 void CBrailleKeyTranslator::RebuildKeyTable() {
     m_Mode &= ~tenji_mode::kStateMask;
-    const int family = static_cast<int>((m_Mode & tenji_mode::kFamilyMask) >> tenji_mode::kFamilyShift);
+    const int family = tenji_mode::FamilyOf(m_Mode);
     if (family == kFamilyPerkins || family == kFamilyLightBrailler) {
         const std::int32_t* layout = s_KeyMap[family];
         for (int i = 0; i < 6; ++i) m_DotKeys[i] = m_KeyTable[layout[kFnDot1 + i]];
@@ -238,7 +238,7 @@ void CBrailleKeyTranslator::TranslateKeyMsg(unsigned code, TenjiKeyResult* out) 
     using namespace chord_flag;
     BYTE& S = s_ChordFlags;
     BYTE& D = s_ChordDots;
-    const int family = static_cast<int>((m_Mode & tenji_mode::kFamilyMask) >> tenji_mode::kFamilyShift);
+    const int family = tenji_mode::FamilyOf(m_Mode);
     const bool oneHand = (m_Mode & tenji_mode::kOneHand) != 0;
     const bool leftHand = (m_Mode & tenji_mode::kLeftHand) != 0;
     const bool secondHalf = (S & kSecondHalf) != 0;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editor/doc/buffer_lines.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/doc/tenji_buffer.h"
 
 namespace {
@@ -103,7 +104,7 @@ void CTenjiBuffer::MakePageLine(int type) {
         return;
     }
     BYTE digit;
-    if (m_nInputChars == 0 && (m_nInputFamily == 0 || m_nInputFamily == 1))
+    if (m_nInputChars == 0 && IsSixKeyFamily(m_nInputFamily))
         digit = kBrailleDigits[1];
     else if (type == 2)
         digit = kBrailleDigits[1];
@@ -127,7 +128,7 @@ TenjiLine CTenjiBuffer::PageLineFor(int page) {
     m_Line = saved;
     // The digits MakePageLine chose for page 1, for this page: braille digits
     // when typing braille on a six-key family, plain digits otherwise.
-    bool braille = m_nInputChars == 0 && (m_nInputFamily == 0 || m_nInputFamily == 1);
+    bool braille = m_nInputChars == 0 && IsSixKeyFamily(m_nInputFamily);
     int value = std::clamp(page, 1, kLoweredBase) + (braille ? kBrailleFlag : 0);
     std::string digits = DigitsOf(value, 0);
     int sign = std::max(CellsPerLine() - 5, 0);

@@ -10,9 +10,8 @@ namespace {
 
 // Bits of the mode word a cell-to-kana run for the display sets; the rest of
 // the word belongs to whoever is typing and stays as it is.
-constexpr DWORD kLatinOption = 1u << 23;
-constexpr DWORD kLatinByCommand = 1u << 24;
-constexpr DWORD kRunBits = tenji_mode::kCharKindMask | tenji_mode::kStateMask | kLatinOption | kLatinByCommand;
+constexpr DWORD kRunBits =
+    tenji_mode::kCharKindMask | tenji_mode::kStateMask | tenji_mode::kLatinOption | tenji_mode::kLatinByCommand;
 
 }  // namespace
 
@@ -62,7 +61,7 @@ void CTextConverter::BeginCellToKana(bool englishLetters) {
     BYTE flags = m_SavedFlags & static_cast<BYTE>(~kana_flag::kQuote);
     if (englishLetters) {
         run |= static_cast<DWORD>(kana_state::kLatin) << tenji_mode::kStateShift;
-        run |= kLatinOption;
+        run |= tenji_mode::kLatinOption;
         flags |= kana_flag::kQuote;
     }
     mode = (mode & ~kRunBits) | run;

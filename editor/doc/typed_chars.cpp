@@ -141,7 +141,7 @@ bool CTypedCharRules::AfterPoint() const {
 
 TypedBytes CTypedCharRules::ConvertInputChar(BYTE c) {
     TypedBytes out;
-    const bool sixKey = m_Family == kFamilyPerkins || m_Family == kFamilyLightBrailler;
+    const bool sixKey = IsSixKeyFamily(m_Family);
     if (sixKey && (m_Chars == kCharsBraille || m_Chars == kCharsKanaBraille)) {
         out.Add(c, kTypedChar);
         return out;

@@ -4,13 +4,12 @@
 // character, and the few rewrites of the bytes just before the cursor.
 #pragma once
 
+#include "editor/doc/editor_modes.h"
 #include "editor/doc/tenji_line.h"
 #include "platform/core/types.h"
 
-// Input families and input characters, as the document buffer keeps them.
-constexpr int kFamilyPerkins = 0;
-constexpr int kFamilyLightBrailler = 1;
-constexpr int kFamilyFullKeyboard = 2;
+// Input characters, as the document buffer keeps them (the input families
+// are in editor_modes.h).
 constexpr int kCharsBraille = 0;
 constexpr int kCharsKanaBraille = 1;
 constexpr int kCharsKana = 2;

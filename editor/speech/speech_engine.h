@@ -22,13 +22,23 @@ enum SpeechEngineType {
     kEngineSapi5 = 14,
 };
 
-// Bits of the level byte.
+// Bits of the level byte (the application's voice setting byte): voice mode
+// off, on or guide, braille read cell by cell, continuous reading in detail,
+// and the speed index 0-4.
+constexpr BYTE kLevelVoiceOff = 0x00;
 constexpr BYTE kLevelVoiceOn = 0x40;
 constexpr BYTE kLevelGuide = 0x80;
 constexpr BYTE kLevelVoiceMask = kLevelVoiceOn | kLevelGuide;
+constexpr int kLevelVoiceShift = 6;
 constexpr BYTE kLevelOneCell = 0x20;
+constexpr int kLevelOneCellShift = 5;
 constexpr BYTE kLevelDetailed = 0x10;
+constexpr int kLevelDetailedShift = 4;
 constexpr BYTE kLevelSpeedMask = 0x0F;
+// The second voice byte: volume 0-9 and pitch level + 2.
+constexpr BYTE kSubVolumeMask = 0x0F;
+constexpr BYTE kSubPitchMask = 0xF0;
+constexpr int kSubPitchShift = 4;
 
 // The two bytes 0x01 n in a text ask for a pause of n tens of milliseconds.
 constexpr char kPauseMarker = 0x01;

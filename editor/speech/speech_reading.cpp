@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/doc/key_tables.h"
 #include "editor/doc/tenji_line.h"
 #include "editor/speech/speech_manager.h"
 #include "editor/speech/speech_piece.h"
@@ -11,13 +12,6 @@
 namespace sw = speech_words;
 
 namespace {
-
-// Bits of the translator's mode word the reading changes.
-constexpr std::uint32_t kModeKindMask = 0x18;        // character kind, bits 3-4
-constexpr std::uint32_t kKindKanaBraille = 0x08;
-constexpr std::uint32_t kKindKana = 0x10;
-constexpr std::uint32_t kNoIndicators = 1u << 20;  // indicator cells write nothing
-constexpr std::uint32_t kNumberSignBlank = 1u << 25;
 
 // The kana text of one braille line. A line holds at most 45 cells, but a
 // caller may hand a longer text; conversion stops when this is full.
@@ -57,10 +51,10 @@ void CSpeechManager::SpeakCharDetail(BYTE c, int* outEmpty) {
     }
     char kana[ISpeechTranslator::kCellToKanaSize];
     std::uint32_t mode = m_Translator->GetMode();
-    m_Translator->SetMode((mode & ~kModeKindMask) | kKindKana | kNoIndicators);
+    m_Translator->SetMode((mode & ~tenji_mode::kCharKindMask) | tenji_mode::kKindKana | tenji_mode::kReading);
     Convert(*m_Translator, c, kana);
     std::uint32_t after = m_Translator->GetMode();
-    m_Translator->SetMode((after & ~(kModeKindMask | kNoIndicators)) | (mode & (kModeKindMask | kNoIndicators)));
+    m_Translator->SetMode((after & ~(tenji_mode::kCharKindMask | tenji_mode::kReading)) | (mode & (tenji_mode::kCharKindMask | tenji_mode::kReading)));
     if (!IsActive()) return;
     if (kana[0] == '\0') {
         if (outEmpty) *outEmpty = 1;
@@ -94,8 +88,8 @@ void CSpeechManager::SpeakLine(const BYTE* cells, int mustHear) {
     const bool detailed = (m_Engine->m_Level & kLevelDetailed) != 0;
 
     std::uint32_t saved = m_Translator->GetMode();
-    std::uint32_t mode = (saved & ~kModeKindMask) | (detailed ? kKindKanaBraille : kKindKana) | kNumberSignBlank;
-    if (!detailed) mode |= kNoIndicators;
+    std::uint32_t mode = (saved & ~tenji_mode::kCharKindMask) | (detailed ? tenji_mode::kKindKanaBraille : tenji_mode::kKindKana) | tenji_mode::kNumberSignBlank;
+    if (!detailed) mode |= tenji_mode::kReading;
     m_Translator->SetMode(mode);
 
     SpeechPiece<kLineKanaSize> kana;
@@ -176,7 +170,7 @@ void CSpeechManager::SpeakLine(const BYTE* cells, int mustHear) {
     Speak(piece.c_str(), 1);
 
     std::uint32_t now = m_Translator->GetMode();
-    now = (now & ~(kModeKindMask | kNoIndicators | kNumberSignBlank)) | (saved & kModeKindMask);
+    now = (now & ~(tenji_mode::kCharKindMask | tenji_mode::kReading | tenji_mode::kNumberSignBlank)) | (saved & tenji_mode::kCharKindMask);
     m_Translator->SetMode(now);
 }
 

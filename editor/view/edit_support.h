@@ -7,6 +7,7 @@
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
 #include "editor/doc/buffer_lines.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/doc/layout_lines.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
@@ -81,7 +82,7 @@ class EditGuard {
 public:
     EditGuard(CTavView& view, bool hideCaret) : m_View(view), m_Hide(hideCaret) {
         if (m_View.m_bEditBusy) {
-            theApp.PlayBeep(1, 1);
+            theApp.PlayBeep(beep::kError, beep::kWaitEnd);
             return;
         }
         if (m_Hide) m_View.CurSw(0);
@@ -111,7 +112,7 @@ inline void Changed(CTavDoc* doc) {
 }
 
 inline void RefuseNoRoom(const char* log) {
-    theApp.PlayBeep(1, 1);
+    theApp.PlayBeep(beep::kError, beep::kWaitEnd);
     theApp.m_Speech.Speak(kNoRoomText, 1);
     if (log) theApp.WriteLog(log);
 }

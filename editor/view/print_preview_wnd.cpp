@@ -1,3 +1,4 @@
+#include "editor/doc/editor_modes.h"
 #include "editor/view/print_preview_wnd.h"
 
 #include <algorithm>
@@ -91,11 +92,11 @@ void CPrintPreviewWnd::Press(int id) {
     switch (id) {
     case IDC_PREVIEW_NEXT:
         if (m_nPage < m_nTotal) ShowPage(m_nPage + 1);
-        else theApp.PlayBeep(1, 0);
+        else theApp.PlayBeep(beep::kError, beep::kAtOnce);
         break;
     case IDC_PREVIEW_PREV:
         if (m_nPage > 1) ShowPage(m_nPage - 1);
-        else theApp.PlayBeep(1, 0);
+        else theApp.PlayBeep(beep::kError, beep::kAtOnce);
         break;
     case IDC_PREVIEW_PRINT:
         // The main frame notes the preview's Print; the view then starts
@@ -157,7 +158,7 @@ BOOL CPrintPreviewWnd::PreTranslateMessage(MSG* msg) {
                 ::SetFocus(h);
                 Press(b.id);
             } else {
-                theApp.PlayBeep(1, 0);
+                theApp.PlayBeep(beep::kError, beep::kAtOnce);
             }
             return TRUE;
         }

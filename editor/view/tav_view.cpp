@@ -1,6 +1,7 @@
 // The view's life cycle, painting and caret, its look commands, and the
 // shared rules the commands lean on: the edit guard and the cursor
 // announcement.
+#include "editor/doc/editor_modes.h"
 #include "editor/view/tav_view.h"
 
 #include <algorithm>
@@ -539,7 +540,7 @@ void CTavView::OnSetFocus(CWnd* old) {
     buf->m_nInsertMode = theApp.m_bInsertMode;
     buf->m_nWordWrap = theApp.m_bWordLap;
     buf->m_nInputChars = theApp.m_nInputCharMode;
-    buf->m_nInputFamily = theApp.m_nInputMode / 3;
+    buf->m_nInputFamily = FamilyOfMethod(theApp.m_nInputMode);
     Trace("CTavView::OnSetFocus(...) End");
 }
 
@@ -879,7 +880,7 @@ bool CTavView::TakeEditGuard() {
     return true;
 }
 
-void CTavView::Refuse() { theApp.PlayBeep(1, 1); }
+void CTavView::Refuse() { theApp.PlayBeep(beep::kError, beep::kWaitEnd); }
 
 void CTavView::AnnounceCursor() {
     CTenjiBuffer* buf = Buffer();

@@ -11,6 +11,7 @@
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
 #include "editor/dialogs/text_conv_set_dlg.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/doc/tenji_buffer.h"
 #include "editor/doc/tenji_range.h"
 #include "editor/doc/win_durvin_dll.h"
@@ -220,7 +221,7 @@ void CTavView::DoClipCopy(const TenjiRange& range) {
         if (!ConvertLineToText(out, paragraph, &dll, terminator)) return false;
         dll.GetRavkelInfo(&m_ConvSettings);
         if (kanji && ++beeps >= 10) {
-            theApp.PlayBeep(1, 1);
+            theApp.PlayBeep(beep::kError, beep::kWaitEnd);
             beeps = 0;
         }
         return true;

@@ -11,6 +11,8 @@
 #include "editor/app/tav_doc.h"
 #include "editor/dialogs/find_string_dlg.h"
 #include "editor/dialogs/transfer_dlgs.h"
+#include "editor/doc/editor_modes.h"
+#include "editor/doc/key_tables.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
 #include "editor/doc/text_converter.h"
@@ -96,7 +98,7 @@ public:
         *text = dialog.m_strFind;
         return true;
     }
-    bool TitleAsKana() override { return theApp.m_nInputCharMode != 0 || (theApp.m_Tenji.m_Mode & 0x80) != 0; }
+    bool TitleAsKana() override { return theApp.m_nInputCharMode != 0 || tenji_mode::FamilyOf(theApp.m_Tenji.m_Mode) >= kFamilyFullKeyboard; }
     TenjiTextConverter& Converter() override { return m_Converter; }
     void FocusMainWindow() override {
         if (theApp.m_pMainWnd && theApp.m_pMainWnd->m_hWnd) theApp.m_pMainWnd->SetFocus();

@@ -12,6 +12,7 @@
 #include "editor/app/main_frame.h"
 #include "editor/dialogs/command_menu_dlg.h"
 #include "editor/dialogs/line_input_dlg.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/view/edit_support.h"
 #include "editor/view/file_insert.h"
 #include "editor/view/range_support.h"
@@ -236,7 +237,7 @@ void CTavView::OnFileInsert() {
         guard.Release();
         Trace(format == kFormatKanjiText ? "CTavView::OnFileInsert() LoadKanjiTextFile err"
                                          : "CTavView::OnFileInsert() OpenDocument err");
-        theApp.PlayBeep(1, 1);
+        theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         theApp.m_Speech.Speak(kInsertFailedSpoken, 1);
         theApp.m_Pin.ShowText(kInsertFailedSpoken, 0, 0, 0);
         return;

@@ -14,6 +14,7 @@
 #include "editor/dialogs/find_string_dlg.h"
 #include "editor/dialogs/replace_dlg.h"
 #include "editor/doc/buffer_lines.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/doc/layout_lines.h"
 #include "editor/doc/tenji_buffer.h"
 #include "editor/view/edit_support.h"
@@ -273,7 +274,7 @@ int CTavView::NextFind(int quiet) {
         }
     }
     if (IsLast(b)) {
-        if (!quiet) theApp.PlayBeep(1, 1);
+        if (!quiet) theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         Log("CTavView::NextFind() EndLine");
         return 0;
     }
@@ -286,7 +287,7 @@ int CTavView::NextFind(int quiet) {
         Log("CTavView::NextFind() Find");
         return 1;
     }
-    if (!quiet) theApp.PlayBeep(1, 1);
+    if (!quiet) theApp.PlayBeep(beep::kError, beep::kWaitEnd);
     b.m_Lines.SetCursor(start);
     b.ReadCursorLine();
     Log("CTavView::NextFind() Not Found");
@@ -328,7 +329,7 @@ int CTavView::BeforeFind(int quiet) {
         return 1;
     }
     if (!HasPrev(b)) {
-        if (!quiet) theApp.PlayBeep(1, 1);
+        if (!quiet) theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         Log("CTavView::BeforeFind() EndLine");
         return 0;
     }
@@ -341,7 +342,7 @@ int CTavView::BeforeFind(int quiet) {
         Log("CTavView::BeforeFind() Find");
         return 1;
     }
-    if (!quiet) theApp.PlayBeep(1, 1);
+    if (!quiet) theApp.PlayBeep(beep::kError, beep::kWaitEnd);
     b.m_Lines.SetCursor(start);
     b.ReadCursorLine();
     Log("CTavView::BeforeFind() Not Found");

@@ -11,10 +11,13 @@
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
+#include "editor/doc/editor_modes.h"
+#include "editor/doc/key_tables.h"
 #include "editor/doc/key_translator.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
 #include "editor/speech/pin_messages.h"
+#include "editor/speech/speech_engine.h"
 #include "editor/view/tav_view.h"
 #include "platform/win/input.h"
 
@@ -171,7 +174,7 @@ CTavView::KeyOutcome CTavView::ShiftKeys(KeyWork& k) {
     }
     case VK_SPACE:
     case VK_CONVERT:
-        if (theApp.m_nInputMode >= 6) return KeyOutcome::kRefused;
+        if (IsFullKeyMethod(theApp.m_nInputMode)) return KeyOutcome::kRefused;
         // The application shows the new input characters on the display.
         OnChangeDispChar();
         return KeyOutcome::kEnd;
@@ -287,9 +290,9 @@ CTavView::KeyOutcome CTavView::PlainKeys(KeyWork& k) {
     LineNode* node = buf->m_Lines.GetCursor();
     switch (k.key) {
     case VK_CONVERT:
-        if (theApp.m_nInputMode >= 6) {
-            const bool romaji = theApp.m_nInputMode == 7;
-            if (CMainFrame* frame = MainFrame()) frame->SetInputMethod(romaji ? 6 : 7, 1, 1);
+        if (IsFullKeyMethod(theApp.m_nInputMode)) {
+            const bool romaji = IsRomajiMethod(theApp.m_nInputMode);
+            if (CMainFrame* frame = MainFrame()) frame->SetInputMethod(romaji ? kMethodFullDirect : kMethodFullRomaji, 1, 1);
             theApp.m_Pin.ShowText(std::string("ﾌﾙｷｰ  ") + (romaji ? "ﾁｮｸｾﾂ" : "ﾛｰﾏｼﾞ"), 0, 0, 0);
         } else {
             theApp.OnChangeTenjiInpChar();
@@ -309,7 +312,7 @@ CTavView::KeyOutcome CTavView::PlainKeys(KeyWork& k) {
             OnDoRange();
             return KeyOutcome::kEnd;
         }
-        if (theApp.m_nInputMode <= 5 && theApp.m_Tenji.IsBrailleKey(static_cast<int>(k.scan))) return KeyOutcome::kPass;
+        if (IsSixKeyMethod(theApp.m_nInputMode) && theApp.m_Tenji.IsBrailleKey(static_cast<int>(k.scan))) return KeyOutcome::kPass;
         InCrPrNotify(kLineEnd);
         if (!OnCrLine()) return KeyOutcome::kRefused;
         return KeyOutcome::kHandled;
@@ -477,7 +480,7 @@ void CTavView::CharacterKeyDown(KeyWork& k) {
     case VK_DIVIDE: k.key = '/'; k.keypadNumber = true; break;
     default: break;
     }
-    const bool brailleKey = k.noModifier && theApp.m_nInputMode <= 5 && theApp.m_Tenji.IsBrailleKey(static_cast<int>(k.scan));
+    const bool brailleKey = k.noModifier && IsSixKeyMethod(theApp.m_nInputMode) && theApp.m_Tenji.IsBrailleKey(static_cast<int>(k.scan));
     if (k.key == VK_ESCAPE && k.noModifier && !brailleKey) {
         if (RangeMode()) {
             // A range started in another document is given up there.
@@ -496,7 +499,7 @@ void CTavView::CharacterKeyDown(KeyWork& k) {
         return;
     }
     const bool kanaLock = (GetKeyState(VK_KANA) & 1) != 0;
-    if (!kanaLock && k.noModifier && theApp.m_nInputMode == 7 && CBrailleKeyTranslator::IsRomajiKey(static_cast<int>(k.key))) {
+    if (!kanaLock && k.noModifier && IsRomajiMethod(theApp.m_nInputMode) && CBrailleKeyTranslator::IsRomajiKey(static_cast<int>(k.key))) {
         TypeRomaji(k);
         return;
     }
@@ -520,8 +523,8 @@ void CTavView::TypeRomaji(KeyWork& k) {
     theApp.m_Tenji.RomajiToKana(static_cast<int>(k.key & 0x7F), kana);
     const int length = static_cast<int>(std::strlen(kana));
     if (length == 0) return;
-    if (length + buf->m_nCell == buf->CellsPerLine() - 5) theApp.PlayBeep(3, 1);
-    if ((theApp.GetVoiceInfo() & 0xC0) == 0x40) {
+    if (length + buf->m_nCell == buf->CellsPerLine() - 5) theApp.PlayBeep(beep::kLineEnd, beep::kWaitEnd);
+    if ((theApp.GetVoiceInfo() & kLevelVoiceMask) == kLevelVoiceOn) {
         if (length == 1)
             theApp.m_Speech.SpeakChar(static_cast<BYTE>(kana[0]));
         else
@@ -555,7 +558,7 @@ void CTavView::OnKeyUp(UINT nChar, UINT repeat, UINT flags) {
         }
         if (theApp.m_nTenKeyMode != 3) return;
     }
-    if (ReadingRuns() || Held(VK_SHIFT) || Held(VK_MENU) || Held(VK_CONTROL) || theApp.m_nInputMode > 5) return;
+    if (ReadingRuns() || Held(VK_SHIFT) || Held(VK_MENU) || Held(VK_CONTROL) || IsFullKeyMethod(theApp.m_nInputMode)) return;
     const unsigned code = (flags & 0x7F) | 0x80;
     if (!theApp.m_Tenji.IsBrailleKey(static_cast<int>(code))) return;
     TenjiKeyResult result;
@@ -567,7 +570,7 @@ void CTavView::OnChar(UINT ch, UINT repeat, UINT flags) {
     (void)repeat;
     (void)flags;
     if (ReadingRuns() || RangeMode() || !Buffer()) return;
-    const bool fullKey = theApp.m_nInputMode >= 6;
+    const bool fullKey = IsFullKeyMethod(theApp.m_nInputMode);
     if (m_bTenkeyDown) {
         const int mode = theApp.m_nTenKeyMode;
         if (mode == 1 || mode == 2) return;
@@ -575,11 +578,11 @@ void CTavView::OnChar(UINT ch, UINT repeat, UINT flags) {
         if (mode == 3 && fullKey) return;
     }
     if (Held(VK_MENU) || Held(VK_CONTROL) || (ch == ' ' && Held(VK_SHIFT)) || ch < 0x20) return;
-    if (theApp.m_nInputMode == 6) {
+    if (IsFullDirectMethod(theApp.m_nInputMode)) {
         OnNomalInput(static_cast<int>(ch));
         return;
     }
-    if (theApp.m_nInputMode != 7) return;
+    if (!IsRomajiMethod(theApp.m_nInputMode)) return;
     if (GetKeyState(VK_KANA) & 1) {
         OnNomalInput(static_cast<int>(ch & 0xFF));
         return;
@@ -621,7 +624,7 @@ void CTavView::DoTenjiInput(const TenjiKeyResult& result) {
     const char* text = result.Text();
     // Half-width kana are echoed here once for the whole text; anything else
     // (letters, double-byte characters) echoes itself as it is typed.
-    bool echo = (theApp.GetVoiceInfo() & 0xC0) == 0x40;
+    bool echo = (theApp.GetVoiceInfo() & kLevelVoiceMask) == kLevelVoiceOn;
     for (const char* p = text; echo && *p; ++p) {
         const BYTE b = static_cast<BYTE>(*p);
         if (b < 0xA1 || b > 0xDF) echo = false;
@@ -633,7 +636,7 @@ void CTavView::DoTenjiInput(const TenjiKeyResult& result) {
         } else if (IsNomalV()) {
             int detailed = 0;
             theApp.m_Speech.SpeakCharDetail(c, &detailed);
-            if (detailed == 1) theApp.PlayBeep(4, 0);
+            if (detailed == 1) theApp.PlayBeep(beep::kNoReading, beep::kAtOnce);
         } else {
             theApp.m_Speech.SpeakChar(c);
         }
@@ -660,18 +663,19 @@ void CTavView::DoTenjiInput(const TenjiKeyResult& result) {
 }
 
 void CTavView::InCrPrNotify(int ch) {
-    if (theApp.m_nInputMode > 5) return;
+    if (IsFullKeyMethod(theApp.m_nInputMode)) return;
     theApp.WriteLog("CTavView::InCrPrNotify(unsigned char c) Start");
     // The line or page end goes through the translator's kana state machine
     // as kana input with reading on, so that its number and letter states
     // end as they do in text; the input characters and the reading flag are
     // put back afterwards, the state it reached stays.
     CBrailleKeyTranslator& tenji = theApp.m_Tenji;
-    const DWORD kept = tenji.m_Mode & (0x18u | (1u << 20));
-    tenji.m_Mode = (tenji.m_Mode & ~0x18u) | 0x10u | (1u << 20);
+    constexpr DWORD kSwapped = tenji_mode::kCharKindMask | tenji_mode::kReading;
+    const DWORD kept = tenji.m_Mode & kSwapped;
+    tenji.m_Mode = (tenji.m_Mode & ~tenji_mode::kCharKindMask) | tenji_mode::kKindKana | tenji_mode::kReading;
     char scratch[32] = {};
     tenji.CellToKana(static_cast<BYTE>(ch), scratch);
-    tenji.m_Mode = (tenji.m_Mode & ~(0x18u | (1u << 20))) | kept;
+    tenji.m_Mode = (tenji.m_Mode & ~kSwapped) | kept;
     theApp.WriteLog("CTavView::InCrPrNotify(unsigned char c) End");
 }
 

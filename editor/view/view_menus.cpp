@@ -11,6 +11,7 @@
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/doc/layout_lines.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
@@ -303,7 +304,7 @@ LRESULT CTavView::OnTenkeyMenu(WPARAM wParam, LPARAM lParam) {
     // While a range waits only what helps to reach its end is open.
     if (RangePending() && wParam != 'J' && wParam != kKeyNumpad4 && wParam != kKeyNumpad5 &&
         wParam != kNoticeSpeak && wParam != kNoticeRefresh) {
-        theApp.PlayBeep(1, 1);
+        theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         return 0;
     }
     switch (wParam) {
@@ -334,7 +335,7 @@ LRESULT CTavView::OnTenkeyMenu(WPARAM wParam, LPARAM lParam) {
     case kKeyDecimal: PostCommand(kCmdBraillePrint); return 0;
     case kNoticeSpeak: break;
     case kNoticeRefresh: ShowLineOnPin(); return 0;
-    default: theApp.PlayBeep(1, 1); return 0;
+    default: theApp.PlayBeep(beep::kError, beep::kWaitEnd); return 0;
     }
     CTenjiBuffer* buf = Buffer();
     if (!buf) return 0;
@@ -457,7 +458,7 @@ void CTavView::OnDoMoveMenu() {
         return;
     }
     const bool up = chosen == 3;
-    if ((up ? OnWordAdd() : OnWordSep()) == 0) theApp.PlayBeep(1, 1);
+    if ((up ? OnWordAdd() : OnWordSep()) == 0) theApp.PlayBeep(beep::kError, beep::kWaitEnd);
     Trace(up ? "CTavView::OnDoMoveMenu() WordAdd" : "CTavView::OnDoMoveMenu() WordSep");
 }
 

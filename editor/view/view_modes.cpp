@@ -7,6 +7,7 @@
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/doc/key_tables.h"
 #include "editor/doc/tenji_buffer.h"
 #include "editor/view/tav_view.h"
@@ -17,7 +18,7 @@ void Trace(const char* text) { theApp.WriteLog(text); }
 
 CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(theApp.m_pMainWnd); }
 
-bool BrailleMethod() { return theApp.m_nInputMode < 6; }
+bool BrailleMethod() { return IsSixKeyMethod(theApp.m_nInputMode); }
 
 // The method the frame reports: while a menu of the menu bar is open, the
 // one it saved.
@@ -137,7 +138,7 @@ void CTavView::OnInputMethod(UINT id) {
         frame->SetInputMethod(method, 1, 0);
     else
         theApp.SetInputMode(method);
-    if (CTenjiBuffer* buf = Buffer()) buf->m_nInputFamily = method / 3;
+    if (CTenjiBuffer* buf = Buffer()) buf->m_nInputFamily = FamilyOfMethod(method);
 }
 
 void CTavView::OnUpdateInputMethod(CCmdUI* ui) {
@@ -221,6 +222,6 @@ void CTavView::OnUpdateInputTen(CCmdUI* ui) {
     const int saved = frame ? frame->m_nSavedTenkeyMode : theApp.m_nTenKeyMode;
     const int method = frame ? frame->m_nSavedInputMethod : theApp.m_nInputMode;
     ui->SetRadio(KeypadModeOf(ui->m_nID) == saved);
-    if (ui->m_nID == kIdInputTenNum) ui->Enable(method >= 2);
-    if (ui->m_nID == kIdInputTenBraille) ui->Enable(method < 2);
+    if (ui->m_nID == kIdInputTenNum) ui->Enable(method >= kMethodPerkinsLeft);
+    if (ui->m_nID == kIdInputTenBraille) ui->Enable(method < kMethodPerkinsLeft);
 }

@@ -13,6 +13,7 @@
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
 #include "editor/dialogs/text_conv_set_dlg.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
 #include "editor/doc/win_fensil_dll.h"
@@ -294,7 +295,7 @@ void CTavView::OnClipPaste() {
         settings.nLineCells = b->CellsPerLine();
         const int method = frame ? frame->SetInputMethod(-1, 1, 1) : theApp.m_nInputMode;
         const int chars = frame ? frame->SetInputChars(-1, 1) : theApp.m_nInputCharMode;
-        settings.nDisplayChars = (method == 6 || method == 7) ? 2 : chars;
+        settings.nDisplayChars = IsFullKeyMethod(method) ? 2 : chars;
         settings.nTabBlanks = 1;
         settings.nReserved80 = 1;
 
@@ -316,7 +317,7 @@ void CTavView::OnClipPaste() {
             kana = line;
         }
         if (++beeps >= kBeepEvery) {
-            theApp.PlayBeep(1, 1);
+            theApp.PlayBeep(beep::kError, beep::kWaitEnd);
             beeps = 0;
         }
         if (!ConvertKana(fensil, kana, MarkText(mark), settings, cols, rows, records)) {
@@ -329,7 +330,7 @@ void CTavView::OnClipPaste() {
     if (total == 0) return;
 
     if (!TakeEditGuard()) {
-        theApp.PlayBeep(1, 1);
+        theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         return;
     }
     CLineList& list = b->m_Lines;

@@ -10,6 +10,7 @@
 
 #include "editor/app/main_frame.h"
 #include "editor/dialogs/line_input_dlg.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/view/edit_support.h"
 #include "editor/view/range_choice.h"
 #include "editor/view/range_support.h"
@@ -576,7 +577,7 @@ void CTavView::OnEditPaste() {
     CTenjiBuffer& b = doc->m_Buffer;
     const int unit = CTenjiBuffer::GetClipUnit();
     if (unit != kRangeText && unit != kRangeLines && unit != kRangePages) {
-        theApp.PlayBeep(1, 1);
+        theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         Log("CTavView::OnEditPaste() Clip err");
         return;
     }
@@ -628,7 +629,7 @@ void CTavView::OnEditRepageNo() {
     CTenjiBuffer& b = doc->m_Buffer;
     const int found = b.FindPageNumber();
     if ((found & 0x3FFF) == 0) {
-        theApp.PlayBeep(1, 1);
+        theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         Log("CTavView::OnEditRepageNo() None Page");
         return;
     }

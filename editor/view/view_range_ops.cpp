@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "editor/app/main_frame.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/doc/word_dic.h"
 #include "editor/view/edit_support.h"
 #include "editor/view/range_choice.h"
@@ -231,7 +232,7 @@ void CTavView::OnDelBlock() {
     if (b->m_nCell == 0) {
         const bool text = b->m_nLineLen > 0 || b->m_Lines.GetCursor()->next->IsData();
         if (!text) {
-            theApp.PlayBeep(1, 1);
+            theApp.PlayBeep(beep::kError, beep::kWaitEnd);
             Log("CTavView::OnDelBlock() LastLine");
             return;
         }
@@ -304,7 +305,7 @@ void CTavView::OnWordAddRange() {
     if (!b) return;
     Log("CTavView::OnWordAddRange() Start");
     if (!DictionaryReady()) {
-        theApp.PlayBeep(1, 1);
+        theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         Log("CTavView::OnWordAddRange() Dic None");
         return;
     }
@@ -328,7 +329,7 @@ void CTavView::OnStrAddRange() {
     if (!b) return;
     Log("CTavView::OnStrAddRange() Start");
     if (!DictionaryReady()) {
-        theApp.PlayBeep(1, 1);
+        theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         Log("CTavView::OnStrAddRange() Dic None");
         return;
     }

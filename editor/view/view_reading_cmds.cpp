@@ -5,6 +5,8 @@
 #include <string>
 
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
+#include "editor/speech/speech_engine.h"
 #include "editor/view/tav_view.h"
 #include "platform/afx/cmdtarget.h"
 
@@ -30,38 +32,38 @@ bool EngineHasPitch() {
 }
 
 void ConfirmSpeed() {
-    const int speed = (theApp.GetVoiceInfo() & 0x0F) + 1;
+    const int speed = (theApp.GetVoiceInfo() & kLevelSpeedMask) + 1;
     SayAndShow(Format("ｽﾋﾟｰﾄﾞ %d", speed), Format("ｵﾝｾｲ ｿｸﾄﾞ %d", speed));
 }
 
 void ConfirmVolume() {
-    const int volume = (theApp.m_byVoiceSub & 0x0F) + 1;
+    const int volume = (theApp.m_byVoiceSub & kSubVolumeMask) + 1;
     SayAndShow(Format("ﾎﾞﾘｭｰﾑ %d", volume), Format("ｵﾝｾｲ ﾎﾞﾘｭｰﾑ %d", volume));
 }
 
 void ConfirmTone() {
-    const int tone = (theApp.m_byVoiceSub >> 4) - 2;
+    const int tone = (theApp.m_byVoiceSub >> kSubPitchShift) - 2;
     SayAndShow(Format("ﾀｶｻ %d", tone), Format("ｵﾝｾｲ ﾀｶｻ %d", tone));
 }
 
 void StepVolume(int step) {
-    const int volume = theApp.m_byVoiceSub & 0x0F;
+    const int volume = theApp.m_byVoiceSub & kSubVolumeMask;
     const int next = volume + step;
     if (next >= 0 && next <= 9)
-        theApp.SetVoiceSubInfo(static_cast<BYTE>((theApp.m_byVoiceSub & 0xF0) | next));
+        theApp.SetVoiceSubInfo(static_cast<BYTE>((theApp.m_byVoiceSub & kSubPitchMask) | next));
     ConfirmVolume();
 }
 
 // False (with the error beep) when the engine has no pitch.
 bool StepTone(int step, const char* noSapi) {
     if (!EngineHasPitch()) {
-        theApp.PlayBeep(1, 1);
+        theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         Trace(noSapi);
         return false;
     }
-    const int tone = theApp.m_byVoiceSub >> 4;
+    const int tone = theApp.m_byVoiceSub >> kSubPitchShift;
     if ((step > 0 && tone < 11) || (step < 0 && tone >= 4))
-        theApp.SetVoiceSubInfo(static_cast<BYTE>(((tone + step) << 4) | (theApp.m_byVoiceSub & 0x0F)));
+        theApp.SetVoiceSubInfo(static_cast<BYTE>(((tone + step) << kSubPitchShift) | (theApp.m_byVoiceSub & kSubVolumeMask)));
     ConfirmTone();
     return true;
 }
@@ -71,10 +73,10 @@ bool StepTone(int step, const char* noSapi) {
 void CTavView::OnVoiceModeChange() {
     static const char* const kNames[3] = {"ｵﾌ", "ｵﾝ", "ｶﾞｲﾄﾞ"};
     const BYTE voice = theApp.GetVoiceInfo();
-    int mode = ((voice >> 6) & 3) + 1;
+    int mode = ((voice >> kLevelVoiceShift) & 3) + 1;
     if (mode > 2) mode = 0;
     const std::string text = std::string("ｵﾝｾｲ  ") + kNames[mode];
-    const BYTE next = static_cast<BYTE>((voice & 0x3F) | (mode << 6));
+    const BYTE next = static_cast<BYTE>((voice & ~kLevelVoiceMask) | (mode << kLevelVoiceShift));
     // Going off, the words are said while the voice is still on.
     if (mode == 0) theApp.m_Speech.Speak(text.c_str(), 1);
     theApp.SetVoiceInfo(next);
@@ -83,19 +85,19 @@ void CTavView::OnVoiceModeChange() {
 }
 
 void CTavView::OnVoiceSpeedChange() {
-    const int speed = theApp.GetVoiceInfo() & 0x0F;
+    const int speed = theApp.GetVoiceInfo() & kLevelSpeedMask;
     theApp.SetVoiceSpeed(speed >= 4 ? 0 : speed + 1);
     ConfirmSpeed();
 }
 
 void CTavView::OnVoiceSpeedUp() {
-    const int speed = theApp.GetVoiceInfo() & 0x0F;
+    const int speed = theApp.GetVoiceInfo() & kLevelSpeedMask;
     if (speed < 4) theApp.SetVoiceSpeed(speed + 1);
     ConfirmSpeed();
 }
 
 void CTavView::OnVoiceSpeedDown() {
-    const int speed = theApp.GetVoiceInfo() & 0x0F;
+    const int speed = theApp.GetVoiceInfo() & kLevelSpeedMask;
     if (speed > 0) theApp.SetVoiceSpeed(speed - 1);
     ConfirmSpeed();
 }
@@ -112,9 +114,9 @@ void CTavView::OnVoiceToneDown() {
 }
 
 void CTavView::OnVoiceAutoReadChange() {
-    const BYTE voice = static_cast<BYTE>(theApp.GetVoiceInfo() ^ 0x10);
+    const BYTE voice = static_cast<BYTE>(theApp.GetVoiceInfo() ^ kLevelDetailed);
     theApp.SetVoiceInfo(voice);
-    const char* word = (voice & 0x10) ? "ｼｮｰｻｲ" : "ﾅﾒﾗｶ";
+    const char* word = (voice & kLevelDetailed) ? "ｼｮｰｻｲ" : "ﾅﾒﾗｶ";
     SayAndShow(word, std::string("ﾚﾝｿﾞｸﾖﾐ  ") + word);
 }
 

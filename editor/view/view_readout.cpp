@@ -11,8 +11,10 @@
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
 #include "editor/doc/buffer_lines.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
+#include "editor/speech/speech_engine.h"
 #include "editor/view/tav_view.h"
 #include "platform/win/clock.h"
 
@@ -59,13 +61,13 @@ void CTavView::OnReadEditMode() {
     static const char* const kFamilies[] = {"ﾊﾟｰｷﾝｽ  ", "ﾗｲﾄﾌﾞﾚｲﾗｰ  ", "ﾌﾙｷｰ  "};
     static const char* const kHands[] = {"ﾘｮｰﾃ  ", "ﾐｷﾞﾃ  ", "ﾋﾀﾞﾘﾃ  "};
     const int method = std::clamp(theApp.m_nInputMode, 0, 7);
-    std::string text = kFamilies[method / 3];
-    if (method == 6)
+    std::string text = kFamilies[FamilyOfMethod(method)];
+    if (IsFullDirectMethod(method))
         text += "ﾁｮｸｾﾂ  ";
-    else if (method == 7)
+    else if (IsRomajiMethod(method))
         text += "ﾛｰﾏｼﾞ  ";
     else
-        text += kHands[method % 3];
+        text += kHands[HandOfMethod(method)];
     text += theApp.m_bInsertMode ? "ｿｰﾆｭｰ" : "ｳﾜｶﾞｷ";
     SayAndShow(text, "ﾆｭｰﾘｮｸ ﾓｰﾄﾞ  ");
     Trace("CTavView::OnReadEditMode() End");
@@ -143,7 +145,7 @@ void CTavView::OnReadChar() {
     CTenjiBuffer* buf = Buffer();
     if (!buf) return;
     if (theApp.m_nYomiCount == 0) {
-        theApp.PlayBeep(1, 1);
+        theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         return;
     }
     const BYTE c = buf->m_Line.text[std::clamp(buf->m_nCell, 0, static_cast<int>(kMaxLineCells))];
@@ -156,7 +158,7 @@ void CTavView::OnUpdateReadCommands(CCmdUI* ui) {
         ui->Enable(RangeState().active == 0);
         return;
     }
-    bool on = theApp.m_Speech.GetType() != 0 && (theApp.GetVoiceInfo() & 0xC0) != 0;
+    bool on = theApp.m_Speech.GetType() != 0 && (theApp.GetVoiceInfo() & kLevelVoiceMask) != 0;
     if (ui->m_nID == kIdReadChar) on = on && theApp.m_nYomiCount > 0;
     ui->Enable(on);
 }
@@ -184,8 +186,8 @@ void CTavView::OnReadAutoRead() {
         if (!CurBeforeSep(1) && buf->m_Line.text[buf->m_nCell] != 0) OnCurHome();
     }
     PostPinRefresh();
-    m_nSavedVoiceMode = static_cast<BYTE>(theApp.GetVoiceInfo() & 0xC0);
-    if (m_nSavedVoiceMode == 0) theApp.SetVoiceInfo(static_cast<BYTE>((theApp.GetVoiceInfo() & 0x3F) | 0x40));
+    m_nSavedVoiceMode = static_cast<BYTE>(theApp.GetVoiceInfo() & kLevelVoiceMask);
+    if (m_nSavedVoiceMode == 0) theApp.SetVoiceInfo(static_cast<BYTE>((theApp.GetVoiceInfo() & ~kLevelVoiceMask) | kLevelVoiceOn));
     m_nAutoReadTimer = ::SetTimer(m_hWnd, kViewTimerAutoRead, kAutoReadMs);
     Trace("CTavView::OnReadAutoRead() End");
 }
@@ -203,7 +205,7 @@ void CTavView::OnReadPinAutoRead() {
 
 void CTavView::StopAutoRead() {
     if (!m_nAutoReadTimer) return;
-    if (m_nSavedVoiceMode == 0) theApp.SetVoiceInfo(static_cast<BYTE>(theApp.GetVoiceInfo() & 0x3F));
+    if (m_nSavedVoiceMode == 0) theApp.SetVoiceInfo(static_cast<BYTE>(theApp.GetVoiceInfo() & ~kLevelVoiceMask));
     // Raised around the kill so that a tick already dispatched does nothing.
     m_bAutoReadStep = 1;
     ::KillTimer(m_hWnd, m_nAutoReadTimer);
@@ -257,7 +259,7 @@ void CTavView::AutoReadTick() {
     LineNode* node = buf->m_Lines.GetCursor();
     std::size_t lastPart = 0;
     bool appended = false;
-    const bool detailed = (theApp.GetVoiceInfo() & 0x10) != 0;
+    const bool detailed = (theApp.GetVoiceInfo() & kLevelDetailed) != 0;
     for (int more = 0; more < kAutoReadMoreLines && !IsLastLine(node); ++more) {
         if (static_cast<std::size_t>(CTenjiBuffer::NextReadWord(text, detailed)) < length) break;
         node = node->next;

@@ -9,8 +9,11 @@
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
 #include "editor/dialogs/command_menu_dlg.h"
+#include "editor/doc/editor_modes.h"
+#include "editor/doc/key_tables.h"
 #include "editor/doc/key_translator.h"
 #include "editor/doc/tenji_buffer.h"
+#include "editor/speech/speech_engine.h"
 #include "editor/view/tav_view.h"
 #include "platform/afx/winapp.h"
 
@@ -60,7 +63,7 @@ void PostToFrame(UINT id) {
     if (theApp.m_pMainWnd) theApp.m_pMainWnd->PostMessage(WM_COMMAND, id, 0);
 }
 
-int Family() { return static_cast<int>((theApp.m_Tenji.m_Mode >> 6) & 3); }
+int Family() { return tenji_mode::FamilyOf(theApp.m_Tenji.m_Mode); }
 
 // What an item of a group menu does: a command for the main frame or a
 // sub-menu of the view; the end item has neither.
@@ -250,30 +253,30 @@ void CTavView::OnDoVoiceSpeedMenu() {
             {"&3:スピード３", "3  ｽﾋﾟｰﾄﾞ 3"},
             {"&4:スピード４", "4  ｽﾋﾟｰﾄﾞ 4"},
             {"&5:スピード５", "5  ｽﾋﾟｰﾄﾞ 5"}},
-           3, theApp.GetVoiceInfo() & 0x0F, [](int chosen) { theApp.SetVoiceSpeed(chosen); });
+           3, theApp.GetVoiceInfo() & kLevelSpeedMask, [](int chosen) { theApp.SetVoiceSpeed(chosen); });
 }
 
 void CTavView::OnDoVoiceYomiMenu() {
     Choice("OnDoVoiceYomiMenu", "点字読み設定", "ﾃﾝｼﾞﾖﾐ ｾｯﾃｲ",
-           {{"&1:ノーマル読み", "1  ﾉｰﾏﾙﾖﾐ"}, {"&2:１マス読み", "2  ﾋﾄﾏｽﾖﾐ"}}, 2, (theApp.GetVoiceInfo() >> 5) & 1,
-           [](int chosen) { theApp.SetVoiceInfo(static_cast<BYTE>((theApp.GetVoiceInfo() & ~0x20) | (chosen << 5))); });
+           {{"&1:ノーマル読み", "1  ﾉｰﾏﾙﾖﾐ"}, {"&2:１マス読み", "2  ﾋﾄﾏｽﾖﾐ"}}, 2, (theApp.GetVoiceInfo() >> kLevelOneCellShift) & 1,
+           [](int chosen) { theApp.SetVoiceInfo(static_cast<BYTE>((theApp.GetVoiceInfo() & ~kLevelOneCell) | (chosen << kLevelOneCellShift))); });
 }
 
 void CTavView::OnDoVoiceSubMenu() {
     // Items on, guide, off stand for the voice values 1, 2, 0.
     static const int kValue[3] = {1, 2, 0};
-    const int attr = (theApp.GetVoiceInfo() >> 6) & 3;
+    const int attr = (theApp.GetVoiceInfo() >> kLevelVoiceShift) & 3;
     const int current = attr == 1 ? 0 : attr == 2 ? 1 : 2;
     Choice("OnDoVoiceSubMenu", "補助設定", "ﾎｼﾞｮ ｾｯﾃｲ", {{"&1:オン", "1  ｵﾝ"}, {"&2:ガイド", "2  ｶﾞｲﾄﾞ"}, {"&3:オフ", "3  ｵﾌ"}},
            3, current, [](int chosen) {
-               theApp.SetVoiceInfo(static_cast<BYTE>((theApp.GetVoiceInfo() & 0x3F) | (kValue[chosen] << 6)));
+               theApp.SetVoiceInfo(static_cast<BYTE>((theApp.GetVoiceInfo() & ~kLevelVoiceMask) | (kValue[chosen] << kLevelVoiceShift)));
            });
 }
 
 void CTavView::OnDoVoiceAutoReadMenu() {
     Choice("OnDoVoiceAutoReadMenu", "連続読み設定", "ﾚﾝｿﾞｸﾖﾐ ｾｯﾃｲ",
-           {{"&1:滑らか読み", "1  ﾅﾒﾗｶﾖﾐ"}, {"&2:詳細読み", "2  ｼｮｰｻｲﾖﾐ"}}, 2, (theApp.GetVoiceInfo() >> 4) & 1,
-           [](int chosen) { theApp.SetVoiceInfo(static_cast<BYTE>((theApp.GetVoiceInfo() & ~0x10) | (chosen << 4))); });
+           {{"&1:滑らか読み", "1  ﾅﾒﾗｶﾖﾐ"}, {"&2:詳細読み", "2  ｼｮｰｻｲﾖﾐ"}}, 2, (theApp.GetVoiceInfo() >> kLevelDetailedShift) & 1,
+           [](int chosen) { theApp.SetVoiceInfo(static_cast<BYTE>((theApp.GetVoiceInfo() & ~kLevelDetailed) | (chosen << kLevelDetailedShift))); });
 }
 
 void CTavView::OnDoVoiceLineReadMenu() {
@@ -304,7 +307,7 @@ void CTavView::OnDoPinWaitMenu() {
 void CTavView::OnDoTenkeyModeMenu() {
     // Under the braille methods the numbers mode is not offered: the first
     // item is one-handed input (mode 3).
-    const bool braille = Family() != 2;
+    const bool braille = Family() != kFamilyFullKeyboard;
     const int mode = theApp.m_nTenKeyMode;
     int current = mode;
     if (mode == 3 || (braille && mode == 0)) current = 0;
@@ -330,7 +333,7 @@ void CTavView::OnDoDispModeMenu() {
 }
 
 void CTavView::OnDoDispCharMenu() {
-    if (Family() == 2) return;
+    if (Family() == kFamilyFullKeyboard) return;
     CMainFrame* frame = Frame();
     const int current = frame ? frame->SetInputChars(-1, 0) : theApp.m_nInputCharMode;
     CTenjiBuffer* buf = Buffer();
@@ -343,7 +346,7 @@ void CTavView::OnDoDispCharMenu() {
 }
 
 void CTavView::OnDoInpCharMenu() {
-    if (Family() == 2) return;
+    if (Family() == kFamilyFullKeyboard) return;
     static const int kCode[4] = {0, 1, 4, 5};
     const int state = theApp.m_Tenji.KanaState();
     const int current = state == 1 ? 1 : state == 4 ? 2 : state == 5 ? 3 : 0;
@@ -368,8 +371,8 @@ void CTavView::OnDoInputMenu() {
         {"&3:フルキー直接", "3  ﾌﾙｷｰ ﾁｮｸｾﾂ"},
         {"&4:フルキーﾛｰﾏ字", "4  ﾌﾙｷｰ ﾛｰﾏｼﾞ"},
     });
-    int focus = static_cast<int>((mode >> 6) & 3);
-    if (focus == 2 && (mode & (1u << 9))) focus = 3;
+    int focus = tenji_mode::FamilyOf(mode);
+    if (focus == kFamilyFullKeyboard && (mode & tenji_mode::kRomaji)) focus = 3;
     Setup(dlg, "入力方式", "ﾆｭｰﾘｮｸ ﾎｰｼｷ", families, 1, 4, focus);
     const int family = RunOnce(dlg);
     if (family < 0) {
@@ -379,10 +382,10 @@ void CTavView::OnDoInputMenu() {
     theApp.m_Speech.Stop();
     CMainFrame* frame = Frame();
     CTenjiBuffer* buf = Buffer();
-    if (family >= 2) {
+    if (family >= kFamilyFullKeyboard) {
         if (family != focus) {
-            if (frame) frame->SetInputMethod(family == 2 ? 6 : 7, 1, 1);
-            if (buf) buf->m_nInputFamily = 2;
+            if (frame) frame->SetInputMethod(family == kFamilyFullKeyboard ? kMethodFullDirect : kMethodFullRomaji, 1, 1);
+            if (buf) buf->m_nInputFamily = kFamilyFullKeyboard;
         }
         Trace(method + " FuruKey");
         return;
@@ -412,7 +415,7 @@ void CTavView::OnDoInputMenu() {
     theApp.m_Speech.Stop();
     const std::vector<CommandMenuItem> space =
         MakeItems({{"&1:コマンド機能", "1  ｺﾏﾝﾄﾞ ｷﾉｰ"}, {"&2:単語呼出機能", "2  ﾀﾝｺﾞ ﾖﾋﾞﾀﾞｼ ｷﾉｰ"}});
-    Setup(dlg, "スペース＋点字キー", "ｽﾍﾟｰｽ ﾌﾟﾗｽ ﾃﾝｼﾞｷｰ", space, 1, 2, (mode & (1u << 10)) ? 1 : 0);
+    Setup(dlg, "スペース＋点字キー", "ｽﾍﾟｰｽ ﾌﾟﾗｽ ﾃﾝｼﾞｷｰ", space, 1, 2, (mode & tenji_mode::kSpaceCallsWord) ? 1 : 0);
     const int spaceUse = RunOnce(dlg);
     if (spaceUse < 0) {
         Trace(method + " Command");
@@ -435,7 +438,7 @@ void CTavView::OnDoInputMenu() {
     theApp.m_bInputShingleHand = switching == 1 ? 1 : 0;
     theApp.m_Tenji.m_Mode = (theApp.m_Tenji.m_Mode & ~1u) | (switching == 1 ? 1u : 0u);
     theApp.m_bTenjiKeyCallWord = spaceUse == 1 ? 1 : 0;
-    theApp.m_Tenji.m_Mode = (theApp.m_Tenji.m_Mode & ~(1u << 10)) | (spaceUse == 1 ? (1u << 10) : 0u);
+    theApp.m_Tenji.m_Mode = tenji_mode::WithBits(theApp.m_Tenji.m_Mode, tenji_mode::kSpaceCallsWord, spaceUse == 1);
     theApp.m_nInputCommandMode = commandKeys == 1 ? 1 : 0;
     Trace(method + " End");
 }

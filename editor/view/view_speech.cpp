@@ -8,8 +8,11 @@
 
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
+#include "editor/doc/editor_modes.h"
+#include "editor/doc/key_tables.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
+#include "editor/speech/speech_engine.h"
 #include "editor/view/tav_view.h"
 #include "platform/win/clock.h"
 
@@ -37,31 +40,31 @@ void CTavView::VoiceCommand(BYTE voice) {
 
 void CTavView::OnVoiceOn() {
     Trace("CTavView::OnVoiceOn() Start");
-    VoiceCommand(static_cast<BYTE>((theApp.GetVoiceInfo() & 0x3F) | 0x40));
+    VoiceCommand(static_cast<BYTE>((theApp.GetVoiceInfo() & ~kLevelVoiceMask) | kLevelVoiceOn));
     Trace("CTavView::OnVoiceOn() End");
 }
 
 void CTavView::OnVoiceGuide() {
     Trace("CTavView::OnVoiceGuide() Start");
-    VoiceCommand(static_cast<BYTE>((theApp.GetVoiceInfo() & 0x3F) | 0x80));
+    VoiceCommand(static_cast<BYTE>((theApp.GetVoiceInfo() & ~kLevelVoiceMask) | kLevelGuide));
     Trace("CTavView::OnVoiceGuide() End");
 }
 
 void CTavView::OnVoiceOff() {
     Trace("CTavView::OnVoiceOff() Start");
-    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() & 0x3F));
+    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() & ~kLevelVoiceMask));
     Trace("CTavView::OnVoiceOff() End");
 }
 
 void CTavView::OnVoiceNomalRead() {
     Trace("CTavView::OnVoiceNomalRead() Start");
-    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() & ~0x20));
+    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() & ~kLevelOneCell));
     Trace("CTavView::OnVoiceNomalRead() End");
 }
 
 void CTavView::OnVoiceSingleRead() {
     Trace("CTavView::OnVoiceSingleRead() Start");
-    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() | 0x20));
+    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() | kLevelOneCell));
     Trace("CTavView::OnVoiceSingleRead() End");
 }
 
@@ -81,13 +84,13 @@ void CTavView::OnVoiceLineReadOff() {
 
 void CTavView::OnVoiceAutoReadNameraka() {
     Trace("CTavView::OnVoiceAutoReadNameraka() Start");
-    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() & ~0x10));
+    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() & ~kLevelDetailed));
     Trace("CTavView::OnVoiceAutoReadNameraka() End");
 }
 
 void CTavView::OnVoiceAutoReadSyousai() {
     Trace("CTavView::OnVoiceAutoReadSyousai() Start");
-    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() | 0x10));
+    VoiceCommand(static_cast<BYTE>(theApp.GetVoiceInfo() | kLevelDetailed));
     Trace("CTavView::OnVoiceAutoReadSyousai() End");
 }
 
@@ -137,12 +140,12 @@ void CTavView::OnPinAutoReadWait(UINT id) {
 }
 
 void CTavView::OnUpdateVoiceMode(CCmdUI* ui) {
-    static constexpr BYTE kModes[] = {0x40, 0x80, 0x00};
-    ui->SetCheck((theApp.GetVoiceInfo() & 0xC0) == kModes[ui->m_nID - kIdVoiceOn]);
+    static constexpr BYTE kModes[] = {kLevelVoiceOn, kLevelGuide, kLevelVoiceOff};
+    ui->SetCheck((theApp.GetVoiceInfo() & kLevelVoiceMask) == kModes[ui->m_nID - kIdVoiceOn]);
 }
 
 void CTavView::OnUpdateVoiceRead(CCmdUI* ui) {
-    const bool single = (theApp.GetVoiceInfo() & 0x20) != 0;
+    const bool single = (theApp.GetVoiceInfo() & kLevelOneCell) != 0;
     ui->SetCheck(ui->m_nID == kIdVoiceSingleRead ? single : !single);
 }
 
@@ -152,7 +155,7 @@ void CTavView::OnUpdateVoiceLineRead(CCmdUI* ui) {
 }
 
 void CTavView::OnUpdateVoiceAutoRead(CCmdUI* ui) {
-    const bool detailed = (theApp.GetVoiceInfo() & 0x10) != 0;
+    const bool detailed = (theApp.GetVoiceInfo() & kLevelDetailed) != 0;
     ui->SetCheck(ui->m_nID == kIdVoiceAutoReadSyousai ? detailed : !detailed);
 }
 
@@ -174,8 +177,8 @@ void CTavView::OnUpdatePinAutoReadWait(CCmdUI* ui) {
 
 BOOL CTavView::IsNomalV() {
     Trace("CTavView::IsNomalV()");
-    const int family = static_cast<int>((theApp.m_Tenji.m_Mode >> 6) & 3);
-    return family < 2 && theApp.m_nInputCharMode == 0 && (theApp.GetVoiceInfo() & 0x20) == 0;
+    const int family = tenji_mode::FamilyOf(theApp.m_Tenji.m_Mode);
+    return family < kFamilyFullKeyboard && theApp.m_nInputCharMode == 0 && (theApp.GetVoiceInfo() & kLevelOneCell) == 0;
 }
 
 void CTavView::SpeakCell(int column, int flags) {
@@ -184,14 +187,14 @@ void CTavView::SpeakCell(int column, int flags) {
     CSpeechManager& speech = theApp.m_Speech;
     const int batch = speech.IsBatch();
     const int cells = buf->CellsPerLine();
-    if (m_bLineEndBell && column == cells - 5) OutsideBatch(batch, [] { theApp.PlayBeep(3, 1); });
+    if (m_bLineEndBell && column == cells - 5) OutsideBatch(batch, [] { theApp.PlayBeep(beep::kLineEnd, beep::kWaitEnd); });
     m_bLineEndBell = 1;
     const BYTE c = buf->m_Line.text[column];
     if (c != 0) {
         if ((flags & 1) && IsNomalV()) {
             int empty = 0;
             speech.SpeakCharDetail(c, &empty);
-            if (empty == 1) OutsideBatch(batch, [] { theApp.PlayBeep(4, 0); });
+            if (empty == 1) OutsideBatch(batch, [] { theApp.PlayBeep(beep::kNoReading, beep::kAtOnce); });
         } else if (c == kPageEnd) {
             speech.Speak("ｶｲﾍﾟｰｼﾞ", 1);
             return;
@@ -201,12 +204,12 @@ void CTavView::SpeakCell(int column, int flags) {
         } else {
             speech.SpeakChar(c);
         }
-        if (c == kBlankCell) OutsideBatch(batch, [] { theApp.PlayBeep(0, 0); });
+        if (c == kBlankCell) OutsideBatch(batch, [] { theApp.PlayBeep(beep::kNotice, beep::kAtOnce); });
         return;
     }
     const bool drawing = buf->IsDrawingRuledLine();
     const int lastCell = cells - LineIndent(buf->m_Line) - 1;
-    if (drawing) OutsideBatch(batch, [] { theApp.PlayBeep(0, 0); });
+    if (drawing) OutsideBatch(batch, [] { theApp.PlayBeep(beep::kNotice, beep::kAtOnce); });
     LineNode* cursor = buf->m_Lines.GetCursor();
     const bool lastLine = cursor && cursor->next && !cursor->next->IsData();
     if (lastLine) {
@@ -229,7 +232,7 @@ void CTavView::SpeakLineFrom(int column) {
     for (int i = column; i < static_cast<int>(kLineTextSize) && buf->m_Line.text[i]; ++i) copy[n++] = buf->m_Line.text[i];
     if (n == 0) return;
     CSpeechManager& speech = theApp.m_Speech;
-    if ((theApp.GetVoiceInfo() & 0x10) == 0) {
+    if ((theApp.GetVoiceInfo() & kLevelDetailed) == 0) {
         speech.SpeakLine(copy, 1);
         return;
     }

@@ -8,11 +8,14 @@
 
 #include "editor/app/main_frame.h"
 #include "editor/app/tav_app.h"
+#include "editor/doc/editor_modes.h"
+#include "editor/doc/key_tables.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
 #include "editor/app/input_modes.h"
 #include "editor/dialogs/word_call_dlg.h"
 #include "editor/doc/key_translator.h"
+#include "editor/speech/speech_engine.h"
 #include "editor/view/tav_view.h"
 #include "platform/win/constants.h"
 
@@ -258,9 +261,9 @@ bool CTavView::ChordAction(int code, bool range, bool prefixed) {
         return true;
     }
     case 14: {
-        const BYTE voice = static_cast<BYTE>(theApp.GetVoiceInfo() ^ 0x20);
+        const BYTE voice = static_cast<BYTE>(theApp.GetVoiceInfo() ^ kLevelOneCell);
         theApp.SetVoiceInfo(voice);
-        sayShow(std::string((voice & 0x20) ? "ﾋﾄﾏｽ" : "ﾉｰﾏﾙ") + "ﾖﾐ");
+        sayShow(std::string((voice & kLevelOneCell) ? "ﾋﾄﾏｽ" : "ﾉｰﾏﾙ") + "ﾖﾐ");
         return true;
     }
     case 17:
@@ -319,7 +322,7 @@ bool CTavView::ChordAction(int code, bool range, bool prefixed) {
         OnDoCLineMenu();
         return true;
     case 35: {
-        if (((theApp.m_Tenji.m_Mode >> 6) & 3) == 2) return false;
+        if (tenji_mode::FamilyOf(theApp.m_Tenji.m_Mode) == kFamilyFullKeyboard) return false;
         OnChangeDispChar();
         const int chars = std::clamp(buf->m_nInputChars, 0, 2);
         theApp.m_Pin.ShowText(std::string("ﾆｭｰﾘｮｸ ﾓｼﾞ  ") + kInputCharsNames[chars], 0, 0, 0);
@@ -436,7 +439,7 @@ LRESULT CTavView::OnTenkeyModeChange(WPARAM, LPARAM) {
                                           "ﾃﾝｷｰ  ｶﾀﾃ ﾆｭｰﾘｮｸ ﾓｰﾄﾞ"};
     int mode = theApp.m_nTenKeyMode + 1;
     if (mode < 0 || mode > 3) mode = 0;
-    const bool fullKey = ((theApp.m_Tenji.m_Mode >> 6) & 3) == 2;
+    const bool fullKey = tenji_mode::FamilyOf(theApp.m_Tenji.m_Mode) == kFamilyFullKeyboard;
     if (fullKey && mode == 3) mode = 0;
     if (!fullKey && mode == 0) mode = 1;
     theApp.m_nTenKeyMode = mode;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/doc/editor_modes.h"
+#include "editor/speech/speech_engine.h"
 #include "editor/view/edit_support.h"
 
 using namespace tav_edit;
@@ -77,7 +79,7 @@ void CTavView::PageLineEdit(const BYTE* cells, const BYTE* info) {
     int n = static_cast<int>(std::strlen(reinterpret_cast<const char*>(cells)));
     const BYTE* s = cells;
     auto refuse = [&] {
-        theApp.PlayBeep(1, 1);
+        theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         theApp.m_Speech.Speak(kNoRoomText, 1);
     };
     if (n == 0) return;
@@ -188,7 +190,7 @@ int CTavView::InsData(const BYTE* cells, const BYTE* info, int column) {
                 result = 2;
             }
             b.m_nCell = -1;
-            theApp.PlayBeep(2, 1);
+            theApp.PlayBeep(beep::kWordMoved, beep::kWaitEnd);
             if (result == 2) {
                 b.m_Lines.SetCursor(cursor);
                 b.ReadCursorLine();
@@ -289,17 +291,17 @@ int CTavView::OnNomalInput(int code) {
     CTenjiBuffer& b = doc->m_Buffer;
     const BYTE ch = static_cast<BYTE>(code & 0xFF);
     const bool quiet = (code & 0xF00) != 0;
-    const bool speak = (theApp.GetVoiceInfo() & 0xC0) == 0x40 && !quiet;
+    const bool speak = (theApp.GetVoiceInfo() & kLevelVoiceMask) == kLevelVoiceOn && !quiet;
     EditGuard guard(*this, false);
     if (!guard) return 0;
     b.m_nInputChars = theApp.m_nInputCharMode;
-    b.m_nInputFamily = theApp.m_nInputMode / 3;
+    b.m_nInputFamily = FamilyOfMethod(theApp.m_nInputMode);
     const int cpl = b.CellsPerLine();
 
     auto refuse = [&] {
         guard.Release();
         if (!quiet) {
-            theApp.PlayBeep(1, 1);
+            theApp.PlayBeep(beep::kError, beep::kWaitEnd);
             theApp.m_Speech.Speak(kNoRoomText, 1);
         }
         return 0;
@@ -365,17 +367,17 @@ int CTavView::OnNomalInput(int code) {
         PageLineEdit(s, info);
         const bool changed = std::memcmp(&pageBefore, &b.m_Line, kLineSize) != 0;
         if (changed && !quiet) {
-            if (b.m_nCell == cpl - 5) theApp.PlayBeep(3, 1);
+            if (b.m_nCell == cpl - 5) theApp.PlayBeep(beep::kLineEnd, beep::kWaitEnd);
             if (speak) {
                 if (IsNomalV()) {
                     int empty = 0;
                     theApp.m_Speech.SpeakCharDetail(ch, &empty);
-                    if (empty == 1) theApp.PlayBeep(4, 0);
+                    if (empty == 1) theApp.PlayBeep(beep::kNoReading, beep::kAtOnce);
                 } else {
                     theApp.m_Speech.SpeakChar(ch);
                 }
             }
-            if (ch == kBlankCell) theApp.PlayBeep(0, 0);
+            if (ch == kBlankCell) theApp.PlayBeep(beep::kNotice, beep::kAtOnce);
         }
         m_ptCaretPos.x = CaretX(*this, b);
         MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
@@ -498,18 +500,18 @@ int CTavView::OnNomalInput(int code) {
             RedrawCursorLine();
         else
             doc->UpdateAllViews(nullptr, 0);
-        if (b.m_nCell == cpl - 5) theApp.PlayBeep(3, 1);
+        if (b.m_nCell == cpl - 5) theApp.PlayBeep(beep::kLineEnd, beep::kWaitEnd);
     }
     if (speak) {
         if (IsNomalV()) {
             int empty = 0;
             theApp.m_Speech.SpeakCharDetail(ch, &empty);
-            if (empty == 1) theApp.PlayBeep(4, 1);
+            if (empty == 1) theApp.PlayBeep(beep::kNoReading, beep::kWaitEnd);
         } else {
             theApp.m_Speech.SpeakChar(ch);
         }
     }
-    if (!quiet && ch == kBlankCell) theApp.PlayBeep(0, 0);
+    if (!quiet && ch == kBlankCell) theApp.PlayBeep(beep::kNotice, beep::kAtOnce);
     m_ptCaretPos.x = CaretX(*this, b);
     MoveCaretPos(m_ptCaretPos.x, m_ptCaretPos.y);
     Changed(doc);

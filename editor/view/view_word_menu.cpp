@@ -10,6 +10,7 @@
 #include "editor/app/tav_doc.h"
 #include "editor/dialogs/word_add_dlg.h"
 #include "editor/dialogs/word_call_dlg.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/doc/layout_lines.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
@@ -43,7 +44,7 @@ void CTavView::OnDoWordMenu() {
     Trace("CTavView::OnDoWordMenu() Start");
     CTenjiBuffer* b = Buffer();
     if (!b || !DictionaryReady()) {
-        theApp.PlayBeep(1, 1);
+        theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         Trace("CTavView::OnDoWordMenu() Dic None");
         return;
     }
@@ -170,7 +171,7 @@ int CTavView::InsertString(const char* text) {
         RedrawCursorLine();
     }
     if (!done) {
-        theApp.PlayBeep(1, 1);
+        theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         theApp.m_Speech.Speak("ｿｰﾆｭｰ ﾃﾞｷﾏｾﾝ", 1);
         theApp.WriteLog("CTavView::InsertString() Refused");
     }

@@ -10,6 +10,7 @@
 #include "editor/app/tav_doc.h"
 #include "editor/dialogs/word_add_dlg.h"
 #include "editor/dialogs/word_call_dlg.h"
+#include "editor/doc/editor_modes.h"
 #include "editor/doc/range_state.h"
 #include "editor/doc/tenji_buffer.h"
 #include "editor/doc/word_dic.h"
@@ -82,7 +83,7 @@ void CTavView::OnUpdateWordCommands(CCmdUI* ui) {
 void CTavView::OnInsWord() {
     Log("CTavView::OnInsWord() Start");
     if (!DictionaryAvailable()) {
-        theApp.PlayBeep(1, 1);
+        theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         Log("CTavView::OnInsWord() Dic None");
         return;
     }
@@ -100,7 +101,7 @@ void CTavView::OnInsWord() {
 void CTavView::OnInsString() {
     Log("CTavView::OnInsString() Start");
     if (!DictionaryAvailable()) {
-        theApp.PlayBeep(1, 1);
+        theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         Log("CTavView::OnInsString() Dic None");
         return;
     }
@@ -139,7 +140,7 @@ void CTavView::OnInsString() {
 void CTavView::OnAddWord() {
     Log("CTavView::OnAddWord() Start");
     if (!DictionaryAvailable()) {
-        theApp.PlayBeep(1, 1);
+        theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         Log("CTavView::OnAddWord() Dic None");
         return;
     }
@@ -180,7 +181,7 @@ void CTavView::OnAddWord() {
 void CTavView::OnAddString() {
     Log("CTavView::OnAddString() Start");
     if (!DictionaryAvailable()) {
-        theApp.PlayBeep(1, 1);
+        theApp.PlayBeep(beep::kError, beep::kWaitEnd);
         Log("CTavView::OnAddString() Dic None");
         return;
     }
