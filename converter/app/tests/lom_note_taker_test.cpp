@@ -24,6 +24,7 @@ class NoteTaker : public LomDesk {
         plat::RegDeleteKey(plat::RegRoot::LocalMachine, plat::kSerialCommKey);
         plat::RegSetString(plat::RegRoot::LocalMachine, plat::kSerialCommKey, device_.Path(),
                            "COM17");
+        InstallDurvin();
     }
     void TearDown() override {
         LomDesk::TearDown();
@@ -40,6 +41,10 @@ class NoteTaker : public LomDesk {
             Dialog dlg;
             dlg.m_nPort = kPort;
             dlg.m_nSpeed = 9600;
+            // The device's pauses only slow the exchange here.
+            dlg.m_nEndWaitMs = 0;
+            dlg.m_nAbortWaitMs = 0;
+            dlg.m_nCloseWaitMs = 0;
             setUp(dlg);
             result_ = static_cast<int>(dlg.DoModal());
             error_ = dlg.m_strError;
