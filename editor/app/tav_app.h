@@ -416,6 +416,10 @@ public:
     // the text import sees them; null uses harmless defaults.
     CImportUi* m_pImportUi = nullptr;
     int m_bImportRunning = 0;  // cleared by the progress popup's abort
+    // Set while an ink print job or the print preview runs.
+    int m_bPrinting = 0;
+    // Set while a braille print job or a device transfer runs.
+    int m_bTransfer = 0;
 
     DECLARE_MESSAGE_MAP()
 };

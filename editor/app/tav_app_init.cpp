@@ -12,6 +12,7 @@
 #include "editor/app/tav_app.h"
 #include "editor/app/tav_doc.h"
 #include "editor/speech/screen_reader_engines.h"
+#include "editor/transfer/transfer_log.h"
 #include "editor/view/tav_view.h"
 #include "platform/afx/msgbox.h"
 #include "platform/gdi/gdi.h"
@@ -75,6 +76,8 @@ BOOL CTavApp::InitInstance() {
     if (m_bRealBoxes) UseRealMessageBoxes();
     ProbeKeyboardFamily();
     m_bDebugLog = IsDebugLog();
+    // The transfer log holds the user's documents: only under the debug switch.
+    SetTransferLog(m_bDebugLog != 0);
     WriteLog("CTavApp::InitInstance() Start", 0);
     m_bStarted = 0;
     // The locale and time zone of the program's texts and times: Japanese

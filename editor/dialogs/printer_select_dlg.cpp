@@ -115,9 +115,22 @@ CWnd* CPrinterSelectDlg::FirstFocus() { return GetDlgItem(IDC_PRINTER_NAME); }
 
 void CPrinterSelectDlg::ShowPrinterInfo(int row) {
     // The list is asked again: a printer may have changed its state since
-    // the dialog opened.
-    if (auto fresh = plat::EnumPrinters(); fresh && fresh->size() == m_Printers.size()) m_Printers = std::move(*fresh);
+    // the dialog opened. The row's printer is found by its name, as the
+    // service may list its printers in another order now.
     const bool known = row >= 0 && row < static_cast<int>(m_Printers.size());
+    if (known) {
+        // Printers of one name are told apart by their order among them.
+        const std::string& name = m_Printers[row].name;
+        int nth = 0;
+        for (int i = 0; i < row; ++i) nth += m_Printers[i].name == name ? 1 : 0;
+        if (auto fresh = plat::EnumPrinters()) {
+            for (const plat::PrinterInfo& p : *fresh) {
+                if (p.name != name || nth-- > 0) continue;
+                m_Printers[row] = p;
+                break;
+            }
+        }
+    }
     SetDlgItemText(IDC_PRINTER_STATE, known ? StateText(m_Printers[row]).c_str() : "");
     SetDlgItemText(IDC_PRINTER_KIND, known ? KindText(m_Printers[row]).c_str() : "");
     SetDlgItemText(IDC_PRINTER_LOCATION, known ? m_Printers[row].location.c_str() : "");

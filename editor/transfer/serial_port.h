@@ -17,6 +17,7 @@
 
 #include "editor/transfer/block_queue.h"
 #include "platform/dev/serial_line.h"
+#include "platform/controls/dialog.h"
 #include "platform/win/constants.h"
 #include "platform/win/types.h"
 
@@ -28,9 +29,8 @@ constexpr UINT WM_COMM_LINE_RING = WM_USER + 5;
 constexpr UINT WM_COMM_BYTE = WM_USER + 7;  // wParam: the byte received
 constexpr UINT WM_COMM_LINE_RXFLAG = WM_USER + 8;
 
-// Message box styles of the port's error reports.
-constexpr UINT MB_ICONERROR = 0x10;
-constexpr UINT MB_ICONWARNING = 0x30;
+// The message box styles of the port's error reports are the dialog
+// manager's (MB_ICONERROR).
 
 // Shows a port's error report: (owner or null, text, caption, style). The
 // application sets its message box here; without one the report goes to

@@ -27,6 +27,7 @@ int RunSpokenMenu(const SpokenMenu& menu) {
     dialog.m_iRows = menu.gridRows;
     dialog.m_iCols = menu.gridCols;
     dialog.m_iSelect = menu.focus;
+    if (menu.prompt && *menu.prompt) dialog.m_strPrompt = menu.prompt;
     if (dialog.DoModal() != IDOK) return -1;
     return dialog.m_iSelect >= 0 && dialog.m_iSelect < menu.count ? dialog.m_iSelect : -1;
 }

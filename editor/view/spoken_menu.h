@@ -18,6 +18,7 @@ struct SpokenMenu {
     int gridRows = 1;
     int gridCols = 1;
     int focus = 0;
+    const char* prompt = "";  // the description line above the items
 };
 
 // The chosen item's id (its position in the rows), or -1 when the menu was

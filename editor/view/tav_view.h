@@ -8,6 +8,7 @@
 
 #include "editor/app/frame_view.h"
 #include "editor/view/view_ids.h"
+#include "editor/print/print_errors.h"
 #include "libs/fensil/braille_settings.h"
 #include "platform/afx/doc.h"
 #include "platform/afx/wnd.h"
@@ -20,6 +21,8 @@ struct TenjiKeyResult;
 class CCmdUI;
 class CWinDurvinDll;
 struct TenjiRange;
+struct TransferSettings;
+class CPrintPreviewWnd;
 
 // The view position a view keeps while it has no focus.
 struct ViewSavedPos {
@@ -290,6 +293,17 @@ public:
     BOOL OnDrawCLine();
     void OnWordAddRange();
     void OnStrAddRange();
+    // ==== External read and write with a note-taker (view_external.cpp) ====
+    // Both commands wait while a range or spoken-menu operation is pending.
+    void OnUpdateExternal(CCmdUI* ui);
+    void OnExternalRead();
+    // The whole text, or a range marked for operation 18.
+    void OnExternalWrite();
+    // Sends `range` of the document (null does nothing); 0.
+    int DoExternalWrite(TenjiRange* range);
+    // The transfer settings dialog over `settings` (0 read, 1 write): 1 with
+    // the settings updated when confirmed, 0 when cancelled or null.
+    int EditTransferSettings(TransferSettings* settings, int mode);
     void OnUpdateRangeCommand(CCmdUI* ui);
     void OnUpdateEditPaste(CCmdUI* ui);
     void OnUpdateEditRepageNo(CCmdUI* ui);
@@ -579,6 +593,40 @@ public:
     bool BuildSharedFonts(long size, bool trace);
     bool HasDurvinRavkelInfo();
     // ==== end of braille keys, hot keys, settings menus, disk and font ====
+
+    // ==== printing (view_print.cpp, view_ink_print.cpp) ====
+    // Braille printing: the print command, its option menu and the job.
+    void OnFileTenjiPrint();
+    LRESULT OnBeginTenjiPrint(WPARAM wParam, LPARAM lParam);
+    int OnDoTPrintMenu();
+    int TpChk(int model);
+    void OnEnvTprinter();
+    void CopyPrintErrorsToClipboard(PrintErrorList& errors);
+    // Ink printing and its preview.
+    void OnFilePrint();
+    void OnFilePrint57608();
+    void OnFilePrintPreview();
+    int OnDoSPrintMenu();
+    void OnUpdateFilePrint(CCmdUI* ui);
+    // The preview window closed (its Close button, Esc or Print).
+    void EndPreview();
+    void OnPreviewPrint();
+    // One ink print job: the preparation, the pages sent, the end.
+    void RunInkJob();
+    unsigned m_nPrintTotal = 0xFFFF;
+    unsigned m_nTPrintCopies = 1;
+    unsigned m_nTPrintSides = 0;
+    unsigned m_nTPrintPaper = 0;
+    unsigned m_nTPrintMethod = 0;
+    unsigned m_bTPrintCopyErrors = 1;
+    unsigned m_nPrintCopies = 1;
+    int m_nPrintMethod = 0;
+    int m_nPrintMargin = 0;
+    int m_nPrintSides = 0;
+    int m_nPrintPasses = 0;
+    int m_nPrintPhase = 0;
+    CPrintPreviewWnd* m_pPreview = nullptr;
+    // ==== end of printing ====
 
 private:
     // The off-screen image the rows are painted into, kept from one paint

@@ -319,6 +319,13 @@ void CTavView::OnDoRange() {
         PostMessage(0x4CE, 0, 0);
         break;
     case 17: OnRangeIndentChange(); break;
+    case 18:
+        // The prompt goes before the transfer's own dialogs; the range is
+        // sent from where it was marked.
+        if (CMainFrame* frame = Frame()) frame->EndMessageWindow();
+        endMessage = false;
+        DoExternalWrite(&s.range);
+        break;
     case 19: DoClipCopy(s.range); break;
     default: break;
     }

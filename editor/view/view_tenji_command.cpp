@@ -387,8 +387,9 @@ LRESULT CTavView::OnPinDots(WPARAM wParam, LPARAM lParam) {
     if (lParam == 0) {
         TenjiKeyResult result;
         theApp.m_Tenji.ChordToText(static_cast<unsigned>(wParam), &result);
-        if (!theApp.m_strMenuPath.empty() || theApp.m_bDiskTool) {
-            // A menu of the menu bar or a disk dialog has the keys.
+        if (!theApp.m_strMenuPath.empty() || theApp.m_bDiskTool || theApp.m_bPrinting) {
+            // A menu of the menu bar, a disk dialog or a running ink print
+            // (its preview among them) has the keys.
             HWND focus = ::GetFocus();
             const BYTE kind = result.data[0];
             if (kind == 0) return 0;

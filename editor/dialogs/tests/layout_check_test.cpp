@@ -32,11 +32,13 @@
 #include "editor/dialogs/tests/desk_fixture.h"
 #include "editor/dialogs/text_conv_set_dlg.h"
 #include "editor/dialogs/toc_method_dlg.h"
+#include "editor/dialogs/transfer_dlgs.h"
 #include "editor/dialogs/unit_dlgs.h"
 #include "editor/dialogs/user_pos_dlg.h"
 #include "editor/dialogs/voice_level_dlg.h"
 #include "editor/dialogs/word_add_dlg.h"
 #include "editor/dialogs/word_call_dlg.h"
+#include "editor/doc/text_converter.h"
 #include "platform/controls/dialog.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/win.h"
@@ -289,6 +291,20 @@ const std::vector<Case>& Cases() {
         {"file_word_file", [] {
              auto* d = new CDocFileVoicedDlg(Parent());
              d->m_nMode = 5;
+             return d;
+         }},
+        {"transfer_settings_read", [] { return new CExternalIoDlg(Parent()); }},
+        {"transfer_settings_write", [] {
+             auto* d = new CExternalIoDlg(Parent());
+             d->m_nMode = 1;
+             d->m_nNoteTakerMode = 0;
+             return d;
+         }},
+        {"received_documents", [] {
+             auto* d = new CReceiveListDlg(Parent());
+             CTextConverter converter(&theApp.m_BrStr, &theApp.m_Tenji);
+             d->m_List.Add(MakeReceiveEntry("\x11\x12", 2, 22, 32, converter));
+             d->m_List.Add(MakeReceiveEntry("\x33\x80\x21", 5, 22, 11, converter));
              return d;
          }},
         {"about", [] {

@@ -129,6 +129,28 @@ TEST_F(PrinterSelectTest, SpaceStepsThroughThePrintersAndEachIsVoiced) {
     EXPECT_EQ(Dlg().m_strName, "");
 }
 
+// The state shown for a row is that of the printer of the row's name, also
+// when the print service lists its printers in another order by then.
+TEST_F(PrinterSelectTest, TheStateIsReadByThePrintersName) {
+    printers_ = {Printer("Laser", true, "usb://Maker/L"), Printer("Inkjet", false, "ipp://host/q")};
+    theApp.SetInputMode(6);
+    OpenWith("Laser");
+    ASSERT_TRUE(Open());
+    // The service now lists them the other way round, the laser paused.
+    std::swap(printers_[0], printers_[1]);
+    printers_[1].paused = true;
+    printers_[0].offline = true;
+    desk().PressKey(VK_SPACE);
+    ASSERT_EQ(desk().Selection(Item(IDC_PRINTER_NAME)), 1);
+    EXPECT_EQ(desk().Text(Item(IDC_PRINTER_STATE)), " ｵﾌﾗｲﾝ");
+    EXPECT_EQ(desk().Text(Item(IDC_PRINTER_LOCATION)), "ipp://host/q");
+    desk().PressKey(VK_UP);
+    ASSERT_EQ(desk().Selection(Item(IDC_PRINTER_NAME)), 0);
+    EXPECT_EQ(desk().Text(Item(IDC_PRINTER_STATE)), "通常使うﾌﾟﾘﾝﾀ  一時停止中");
+    desk().PressKey(VK_RETURN);
+    EXPECT_EQ(Dlg().m_strName, "Laser");
+}
+
 // No printer, or a print service that cannot be asked: a voiced box, and the
 // choice ends as cancelled.
 TEST_F(PrinterSelectTest, NoPrinterOrNoPrintServiceEndsWithABox) {
