@@ -82,9 +82,9 @@ bool CBmTransferDlg::OpenPort(int xonXoff, unsigned direct) {
         return false;
     }
     std::string message;
-    const bool opened = m_nMode == 0
-                            ? m_Port.OpenSerial(m_hWnd, m_nPort, m_nSpeed, xonXoff, direct, &message)
-                            : m_Port.Open(m_nPort, m_nSpeed, &message);
+    const bool opened =
+        m_nMode == 0 ? m_Port.OpenSerial(m_hWnd, m_nPort, m_nSpeed, xonXoff, direct, &message)
+                     : m_Port.Open(m_nPort, m_nSpeed, &message);
     if (!opened) {
         m_strError = message;
         return false;
@@ -336,9 +336,9 @@ void CExtendInDlg::OnTimer(UINT_PTR id) {
         return;
     }
     char text[64];
-    std::snprintf(text, sizeof text, "%lu Bytes",
-                  static_cast<unsigned long>(m_bProtocol ? m_Session.Received().size()
-                                                         : m_strPlain.size()));
+    std::snprintf(
+        text, sizeof text, "%lu Bytes",
+        static_cast<unsigned long>(m_bProtocol ? m_Session.Received().size() : m_strPlain.size()));
     SetDlgItemText(IDC_BM_BYTES, text);
     if (!m_bProtocol) return OnPlainTick();
     Act(m_Session.OnTick(m_Port.InQueue() <= 0));
@@ -346,8 +346,10 @@ void CExtendInDlg::OnTimer(UINT_PTR id) {
 
 LRESULT CExtendInDlg::OnCommByte(WPARAM wParam, LPARAM) {
     if (!m_Port.IsOpen()) return 0;
-    if (!m_bProtocol) OnPlainByte(static_cast<unsigned char>(wParam));
-    else Act(m_Session.OnByte(static_cast<unsigned char>(wParam)));
+    if (!m_bProtocol)
+        OnPlainByte(static_cast<unsigned char>(wParam));
+    else
+        Act(m_Session.OnByte(static_cast<unsigned char>(wParam)));
     return 0;
 }
 

@@ -85,7 +85,8 @@ bool BmPort::Write(const std::string& bytes) {
 
 void BmPort::Put(const char* data, std::size_t length) {
     if (!impl_->serial) return;
-    impl_->serial->WriteString(data, static_cast<int>(std::min<std::size_t>(length, impl_->direct)));
+    impl_->serial->WriteString(data,
+                               static_cast<int>(std::min<std::size_t>(length, impl_->direct)));
 }
 
 int BmPort::InQueue() {

@@ -85,8 +85,8 @@ bool CLomDlg::SendBmDocument(unsigned port, long speed, char parity, int dataBit
             break;
         }
         char second[64];
-        std::snprintf(second, sizeof second, "文書転送 (%ld%c)",
-                      (total - remaining) * 100 / total, '%');
+        std::snprintf(second, sizeof second, "文書転送 (%ld%c)", (total - remaining) * 100 / total,
+                      '%');
         m_Host.SetProgressTexts(m_bXon ? "転送中..." : "待機中...", second, true);
         if (!m_bXon) {
             Sleep(10);  // the device holds the stream back

@@ -849,7 +849,8 @@ void CSetPathDlg::OnOK() {
         return Refuse(std::string(kind) + "名が未入力です。");
     }
     if (m_nMode == 1) {
-        if (!IsFolderExist(m_strEntry)) return Refuse(std::string("指定の") + kind + "は存在しません。");
+        if (!IsFolderExist(m_strEntry))
+            return Refuse(std::string("指定の") + kind + "は存在しません。");
         return EndDialog(IDOK);
     }
     if (IsFileExist(m_strEntry)) {
@@ -918,8 +919,8 @@ void CLomFolderDialog::OnListChange() {
     char name[512] = {};
     ::SendDlgItemMessage(m_hWnd, IDC_FOLDER_LIST, LB_GETTEXT, static_cast<WPARAM>(sel),
                          reinterpret_cast<LPARAM>(name));
-    const std::string path = std::string_view(name) == ".." ? FolderOf(m_strListed)
-                                                            : plat::JoinPath(m_strListed, name);
+    const std::string path =
+        std::string_view(name) == ".." ? FolderOf(m_strListed) : plat::JoinPath(m_strListed, name);
     SetDlgItemText(IDC_FOLDER_PATH, path.c_str());
 }
 

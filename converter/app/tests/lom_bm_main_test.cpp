@@ -86,8 +86,8 @@ TEST_F(MainDialogNoteTaker, APlainSendWaitsWhileTheDeviceSaysXoff) {
     });
     // The line's own flow control is off (a pseudo-terminal would stop the
     // port's writer itself): what holds the stream is the dialog's reading
-    // of the device's XON/XOFF bytes. XOFF once some has come; the stream must hold still (a block in
-    // flight may still land) until XON.
+    // of the device's XON/XOFF bytes. XOFF once some has come; the stream must hold still (a block
+    // in flight may still land) until XON.
     std::size_t atXoff = 0, held = 0;
     int phase = 0, quiet = 0;
     Tick(3000, [&] {
@@ -136,8 +136,8 @@ TEST_F(MainDialogNoteTaker, EscStopsAPlainSendAndWhatIsRefusedBeforeThePortOpens
     WithMainDialog([&](lom::CLomDlg& dlg) {
         for (const Case& c : cases) {
             std::string error;
-            EXPECT_FALSE(dlg.SendBmDocument(c.port, 9600, 'N', 8, 1, 1, 0, 64, false, c.path,
-                                            error));
+            EXPECT_FALSE(
+                dlg.SendBmDocument(c.port, 9600, 'N', 8, 1, 1, 0, 64, false, c.path, error));
             errors.push_back(error);
         }
     });
@@ -175,7 +175,7 @@ TEST_F(MainDialogNoteTaker, TheTitleOfAWorkFileIsChangedByKeys) {
         const char* what;
         const char8_t* typed;  // null: Esc
         bool result;
-        std::string title;     // the 64 title bytes after
+        std::string title;  // the 64 title bytes after
     };
     std::string changed(64, '\0');
     changed[0] = '\x14';

@@ -1,10 +1,10 @@
 // The condition dialogs on the desk: each mode's layout (groups taken out,
 // the rest and the buttons moved up, the dialog shorter) and the refusals of
 // their OK, typed and heard.
-#include "converter/app/cond_dlgs.h"
 #include <cstring>
 #include <map>
 
+#include "converter/app/cond_dlgs.h"
 #include "converter/app/tests/lom_desk.h"
 
 namespace lom_test {
@@ -147,8 +147,7 @@ TEST_F(ConditionDesk, EachModeTakesOutItsGroupsAndClosesTheGap) {
         full.lines = 22;
         full.kindMode = 2;
         full.display = 1;
-        const Layout all =
-            LayoutOf<lom::CNoBrl2BrlDlg>(full, {1060, 1062, 1058, 1066, 1038, 1054});
+        const Layout all = LayoutOf<lom::CNoBrl2BrlDlg>(full, {1060, 1062, 1058, 1066, 1038, 1054});
         lom::NoBrl2BrlMembers noKind = full;
         noKind.kindMode = 0;
         const Layout moved =

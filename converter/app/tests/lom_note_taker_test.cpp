@@ -259,8 +259,7 @@ TEST_F(NoteTaker, EveryTransferModeCarriesTheDocumentBothWays) {
             d.m_nMode = mode;
         });
         EXPECT_EQ(result_, IDOK) << "mode " << mode << ": " << Utf8(error_);
-        EXPECT_TRUE(device_.WaitFor([&] { return device_.Stored().size() == stored + 1; }))
-            << mode;
+        EXPECT_TRUE(device_.WaitFor([&] { return device_.Stored().size() == stored + 1; })) << mode;
         if (device_.Stored().size() == stored + 1) {
             EXPECT_EQ(device_.Stored().back(), second) << mode;
         }
@@ -282,29 +281,27 @@ TEST_F(NoteTaker, EveryTransferModeCarriesTheDocumentBothWays) {
 TEST_F(NoteTaker, TheListReadsEachTitleAsKatakana) {
     // ア (dot 1) イ (dots 1 2), a blank, ウ (dots 1 4); the second title is
     // empty and keeps its number.
-    device_.documents = {NoteTakerDocument("\x10\x30\x80\x11", 1, 4),
-                         NoteTakerDocument("", 1, 3)};
+    device_.documents = {NoteTakerDocument("\x10\x30\x80\x11", 1, 4), NoteTakerDocument("", 1, 3)};
     device_.Start();
     std::vector<std::string> lines;
     bool seen = false;
-    Run<lom::CExtendInDlg>([&](lom::CExtendInDlg& d) { d.m_strPath = Path("in.bmt"); }, 2000,
-                           [&] {
-                               HWND list = FindWindow(WC_DIALOG, "受信文書一覧");
-                               if (!list || seen) return;
-                               seen = true;
-                               desk_->OnUi([&] {
-                                   HWND box = ::GetDlgItem(list, lom::IDC_BM_DOC_LIST);
-                                   const int n = static_cast<int>(
-                                       ::SendMessage(box, LB_GETCOUNT, 0, 0));
-                                   for (int i = 0; i < n; ++i) {
-                                       char text[256] = {};
-                                       ::SendMessage(box, LB_GETTEXT, i,
-                                                     reinterpret_cast<LPARAM>(text));
-                                       lines.push_back(text);
-                                   }
-                               });
-                               desk_->PressKey(VK_ESCAPE);
-                           });
+    Run<lom::CExtendInDlg>(
+        [&](lom::CExtendInDlg& d) { d.m_strPath = Path("in.bmt"); }, 2000,
+        [&] {
+            HWND list = FindWindow(WC_DIALOG, "受信文書一覧");
+            if (!list || seen) return;
+            seen = true;
+            desk_->OnUi([&] {
+                HWND box = ::GetDlgItem(list, lom::IDC_BM_DOC_LIST);
+                const int n = static_cast<int>(::SendMessage(box, LB_GETCOUNT, 0, 0));
+                for (int i = 0; i < n; ++i) {
+                    char text[256] = {};
+                    ::SendMessage(box, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+                    lines.push_back(text);
+                }
+            });
+            desk_->PressKey(VK_ESCAPE);
+        });
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(0, lines[0].find(" 1")), Sjis(u8"アイ ウ")) << Utf8(lines[0]);
     EXPECT_EQ(lines[1].rfind(Sjis(u8"文書2 1"), 0), 0u) << Utf8(lines[1]);
@@ -316,7 +313,8 @@ TEST_F(NoteTaker, AReceiveWithoutTheKanaLibraryEndsBeforeThePortOpens) {
     device_.Start();
     Run<lom::CExtendInDlg>([&](lom::CExtendInDlg& d) { d.m_strPath = Path("in.bmt"); });
     EXPECT_EQ(result_, IDCANCEL);
-    EXPECT_EQ(Utf8(error_).rfind(Utf8(Sjis(u8"かな変換エンジン初期化エラー\nエラーコード:")), 0), 0u)
+    EXPECT_EQ(Utf8(error_).rfind(Utf8(Sjis(u8"かな変換エンジン初期化エラー\nエラーコード:")), 0),
+              0u)
         << Utf8(error_);
     EXPECT_EQ(device_.Count("!"), 0);
 }
@@ -339,7 +337,8 @@ TEST_F(NoteTaker, APlainReceiveKeepsEveryByteUntilTheLineFallsQuiet) {
                 d.m_bProtocol = 0;
                 d.m_nMode = mode;
             },
-            2000, [&] {
+            2000,
+            [&] {
                 // Six seconds of nothing first: the dialog keeps waiting.
                 if (++ticks == 60 && !sent) {
                     sent = true;

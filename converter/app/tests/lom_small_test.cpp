@@ -352,8 +352,8 @@ TEST_F(SmallDialogs, TheFileEntryChecksTheNameAgainstTheSourceAndWhatExists) {
     const Step steps[] = {
         {"", "エラー", u8"ファイル名が未入力です。", IDOK},
         {Path("source.txt"), "エラー", u8"指定のファイル名は変換元ファイルと同じ名前です。", IDOK},
-        {Path("other.txt"), "確認", u8"同じ名前のファイルが存在します。\n上書きしてよろしいですか？",
-         IDNO},
+        {Path("other.txt"), "確認",
+         u8"同じ名前のファイルが存在します。\n上書きしてよろしいですか？", IDNO},
         {Path("sub"), "エラー", u8"指定のファイル名と同じ名前のフォルダが存在します。", IDOK},
     };
     for (const Step& s : steps) {
