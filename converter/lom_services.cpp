@@ -40,6 +40,9 @@ constexpr WPARAM kPauseWord = 0x1000;
 // The display driver's mutex, as the editor and the driver bridge name it.
 constexpr char kDriverMutex[] = "Pelmira Qor";
 constexpr char kSpeechMutex[] = "Sorvell by QOR";
+// The links of the display bridge and of the editor's speech.
+constexpr char kDriverLink[] = "pinbridge";
+constexpr char kSpeechLink[] = "tav-speech";
 
 bool IsDrive(const std::string& path) {
     return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) &&
@@ -102,21 +105,24 @@ bool GetQorProgramFolder(std::string* folder) {
     return true;
 }
 
-HWND FindDisplayDriverWindow() {
-    if (!plat::NamedMutexExists(kDriverMutex)) return nullptr;
-    return FindWindow("#32770", "Tammok");
+plat::OutsideWindow FindDisplayDriverWindow() {
+    if (!plat::NamedMutexExists(kDriverMutex)) return {};
+    return plat::OutsideWindow::Find("#32770", "Tammok", kDriverLink);
 }
 
-HWND FindSpeechWindow() {
-    if (!plat::NamedMutexExists(kSpeechMutex)) return nullptr;
-    return FindWindow("#32770", "Sorvell");
+plat::OutsideWindow FindSpeechWindow() {
+    if (plat::NamedMutexExists(kSpeechMutex)) {
+        if (HWND local = FindWindow("#32770", "Sorvell")) return plat::OutsideWindow(local);
+    }
+    // On Linux the editor speaks itself, in a process of its own.
+    return plat::LinkAnswers(kSpeechLink) ? plat::OutsideWindow::Linked(kSpeechLink) : plat::OutsideWindow();
 }
 
 bool GetSpeechVersion(int* major, int* minor) {
     if (!major || !minor) return false;
-    HWND speech = FindSpeechWindow();
+    const plat::OutsideWindow speech = FindSpeechWindow();
     if (!speech) return false;
-    const auto answer = static_cast<unsigned long>(SendMessage(speech, kVoiceControl, 3, 1024));
+    const auto answer = static_cast<unsigned long>(speech.Send(kVoiceControl, 3, 1024));
     if (answer == 0 || answer == 0x7FFFFFFF) return false;
     *major = static_cast<int>((answer >> 16) & 0xFFFF);
     *minor = static_cast<int>(answer & 0xFFFF);
@@ -124,16 +130,15 @@ bool GetSpeechVersion(int* major, int* minor) {
 }
 
 int GetDisplayPort() {
-    HWND driver = FindDisplayDriverWindow();
+    const plat::OutsideWindow driver = FindDisplayDriverWindow();
     if (!driver) return 0;
-    return static_cast<int>(
-        (static_cast<unsigned long>(SendMessage(driver, kPinQuery, 1, 0)) >> 16) & 0xFFFF);
+    return static_cast<int>((static_cast<unsigned long>(driver.Send(kPinQuery, 1, 0)) >> 16) & 0xFFFF);
 }
 
 int SuspendDisplayPort(int flag) {
-    HWND driver = FindDisplayDriverWindow();
+    const plat::OutsideWindow driver = FindDisplayDriverWindow();
     if (!driver) return 0;
-    return static_cast<int>(SendMessage(driver, kPinSuspend, static_cast<WPARAM>(flag), 0));
+    return static_cast<int>(driver.Send(kPinSuspend, static_cast<WPARAM>(flag), 0));
 }
 
 bool CanOpenComPort(int index) {
@@ -165,23 +170,21 @@ bool ReplaceFileWithBackup(const std::string& newFile, const std::string& target
     }
 
     bool speechPaused = false, driverPaused = false;
-    HWND speech = FindSpeechWindow();
+    const plat::OutsideWindow speech = FindSpeechWindow();
     int major = 0, minor = 0;
     if (speech && GetSpeechVersion(&major, &minor) && (major > 1 || (major == 1 && minor > 3)))
-        speechPaused =
-            SendMessage(speech, kVoiceControl, kPauseWord, 0) == static_cast<LRESULT>(kPauseWord);
-    HWND driver = FindDisplayDriverWindow();
+        speechPaused = speech.Send(kVoiceControl, kPauseWord, 0) == static_cast<LRESULT>(kPauseWord);
+    const plat::OutsideWindow driver = FindDisplayDriverWindow();
     if (driver) {
-        const auto version = static_cast<unsigned long>(SendMessage(driver, kPinVersion, 0, 0));
+        const auto version = static_cast<unsigned long>(driver.Send(kPinVersion, 0, 0));
         const int vMajor = static_cast<int>((version >> 16) & 0xFFFF),
                   vMinor = static_cast<int>(version & 0xFFFF);
         if (vMajor >= 3 || (vMajor == 2 && vMinor >= 50))
-            driverPaused =
-                SendMessage(driver, kPinControl, kPauseWord, 0) == static_cast<LRESULT>(kPauseWord);
+            driverPaused = driver.Send(kPinControl, kPauseWord, 0) == static_cast<LRESULT>(kPauseWord);
     }
     const bool copied = plat::ReplaceFileWith(nativeTarget, *contents);
-    if (speechPaused) SendMessage(speech, kVoiceControl, kPauseWord, 1);
-    if (driverPaused) SendMessage(driver, kPinControl, kPauseWord, 1);
+    if (speechPaused) speech.Send(kVoiceControl, kPauseWord, 1);
+    if (driverPaused) driver.Send(kPinControl, kPauseWord, 1);
     return copied;
 }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/sys/link.h"
 #include "platform/win/types.h"
 
 namespace lom {
@@ -32,8 +33,10 @@ void GetModuleFolder(std::string* folder);
 bool GetQorProgramFolder(std::string* folder);
 
 // The maker's display driver and speech program, by their mutex and window.
-HWND FindDisplayDriverWindow();
-HWND FindSpeechWindow();
+// Found in this process, or in another (the display bridge, the editor's
+// speech) through its link.
+plat::OutsideWindow FindDisplayDriverWindow();
+plat::OutsideWindow FindSpeechWindow();
 bool GetSpeechVersion(int* major, int* minor);
 // The display driver's serial port (0 when none or no driver), and lending it
 // (1) or taking it back (0): the driver's answer, 0 without a driver.

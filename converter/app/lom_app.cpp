@@ -162,7 +162,7 @@ BOOL CLomApp::InitInstance() {
             ::SetForegroundWindow(running);
             ::PostMessage(running, WM_RESTORE_INSTANCE, 0, 0);
             if (m_bShowVersion) ::PostMessage(running, WM_SYSCOMMAND, kSysAbout, 0);
-        } else {
+        } else if (!BringRunningCopyForward()) {
             LomMessageBox(
                 nullptr,
                 m_bShowVersion ? "バージョン情報表示に失敗しました。" : "すでに起動しています。",
@@ -179,7 +179,20 @@ BOOL CLomApp::InitInstance() {
     return FALSE;
 }
 
+bool CLomApp::BringRunningCopyForward() {
+    if (!plat::LinkSendMessage(kLomLink, WM_RESTORE_INSTANCE, 0, 0)) return false;
+    return !m_bShowVersion || plat::LinkPostMessage(kLomLink, WM_SYSCOMMAND, kSysAbout, 0);
+}
+
+void CLomApp::OpenLink(HWND dialog) {
+    m_Link.Start(kLomLink, dialog, [](const plat::LinkMessage& m) {
+        return (m.message == WM_RESTORE_INSTANCE && !m.post && m.wParam == 0 && m.lParam == 0) ||
+               (m.message == WM_SYSCOMMAND && m.post && m.wParam == kSysAbout && m.lParam == 0);
+    });
+}
+
 int CLomApp::ExitInstance() {
+    m_Link.Stop();
     m_Mutex.Close();
     return CWinApp::ExitInstance();
 }

@@ -17,6 +17,7 @@
 #include "converter/progress_host.h"
 #include "platform/afx/afxwin.h"
 #include "platform/afx/dialog.h"
+#include "platform/sys/link.h"
 #include "platform/sys/named_mutex.h"
 
 namespace lom {
@@ -38,6 +39,9 @@ inline constexpr UINT kSysEnv = 32;
 inline constexpr UINT kSysExtensions = 48;
 
 inline constexpr char kLomCaption[] = "ミルベス for Windows";
+// The link a second start reaches the running converter through: its window
+// is in another process, where FindWindow cannot see it.
+inline constexpr char kLomLink[] = "lom";
 // Where the editor looks to tell whether the converter is installed.
 inline constexpr char kLomMachineKey[] =
     "SOFTWARE\\ゾルテック（株）\\ミルベス for Windows\\1.00.000";
@@ -206,9 +210,19 @@ class CLomApp : public CWinApp {
     // Appends a line to the trace file "log3.txt" in the converter's folder
     // (created for the user alone) when the debug switch is on.
     void Trace(const std::string& line) const;
+    // Opens the link for the main dialog: a later start may bring it forward
+    // and ask for the version box, nothing else.
+    void OpenLink(HWND dialog);
+    void CloseLink() { m_Link.Stop(); }
 
   private:
+    // A second start while another copy runs: brings that copy forward (with
+    // the version box for the version switch); false when it cannot be
+    // reached.
+    bool BringRunningCopyForward();
+
     plat::NamedMutex m_Mutex;
+    plat::LinkListener m_Link;
 };
 
 }  // namespace lom

@@ -96,6 +96,7 @@ BOOL CLomDlg::OnInitDialog() {
         EndDialog(IDCANCEL);
         return TRUE;
     }
+    m_App.OpenLink(m_hWnd);
     if (!LoadSettings()) SaveSettings();
     UpdateData(FALSE);
     OnSelchangeInFormat();
@@ -359,6 +360,7 @@ void CLomDlg::OnSysCommand(UINT id, LPARAM lParam) {
 }
 
 void CLomDlg::OnDestroy() {
+    m_App.CloseLink();
     SaveSettings();
     CDialog::OnDestroy();
 }

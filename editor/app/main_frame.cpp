@@ -13,6 +13,7 @@
 #include "editor/app/tav_doc.h"
 #include "editor/view/tav_view.h"
 #include "editor/speech/pin_messages.h"
+#include "editor/speech/voice_control.h"
 #include "platform/afx/doc.h"
 #include "platform/afx/menu.h"
 #include "platform/afx/msgbox.h"
@@ -45,6 +46,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(WM_PIN_CHAR, OnPinChar)
     ON_MESSAGE(WM_PIN_KEY, OnPinKey)
     ON_MESSAGE(WM_PIN_DOTS, OnPinDots)
+    ON_MESSAGE(WM_VOICE_CONTROL, OnVoiceControl)
     ON_MESSAGE(WM_PIN_RECEIVE, OnCommunication)
     ON_MESSAGE(WM_FRAME_HOTKEY, OnFrameHotKey)
     ON_COMMAND(kIdSpeakTime, SpeakTime)
@@ -185,12 +187,27 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
     m_wndMessage.ShowWindow(SW_HIDE);
     theApp.m_Pin.SetClient(m_hWnd);
     m_nPinClients = 0;
+    // The editor speaks itself: the updater pauses it as it would pause a
+    // speech program, and may ask nothing else of it.
+    m_SpeechLink.Start(kSpeechLink, m_hWnd, [](const plat::LinkMessage& m) {
+        return m.message == WM_VOICE_CONTROL && !m.post &&
+               ((m.wParam == kVoiceVersionQuery && m.lParam == kVoiceVersionParam) ||
+                (m.wParam == kVoiceControlPause && m.lParam >= 0 && m.lParam <= 2));
+    });
     Trace("CMainFrame::OnCreate(...) End");
     return 0;
 }
 
+LRESULT CMainFrame::OnVoiceControl(WPARAM wParam, LPARAM lParam) {
+    if (wParam == kVoiceVersionQuery && lParam == kVoiceVersionParam) return kVoiceControlVersion;
+    if (wParam != kVoiceControlPause) return 0;
+    theApp.m_Speech.Hold(lParam == 0);
+    return static_cast<LRESULT>(kVoiceControlPause);
+}
+
 void CMainFrame::OnDestroy() {
     Trace("CMainFrame::OnDestroy() Start");
+    m_SpeechLink.Stop();
     while (m_nPinClients != 0) {
         theApp.m_Pin.SetOwner(m_hWnd, 0);
         theApp.m_Pin.RemoveClient(m_hWnd, 1);

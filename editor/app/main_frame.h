@@ -15,6 +15,7 @@
 #include "editor/app/message_window.h"
 #include "platform/afx/bars.h"
 #include "platform/afx/frame.h"
+#include "platform/sys/link.h"
 
 class CTavView;
 class CChildFrame;
@@ -70,6 +71,8 @@ public:
     CWnd* m_pInputMethodCombo = nullptr;
     CWnd* m_pCharModeCombo = nullptr;
     int m_nPinClients = 0;
+    // Where the updater of another process reaches the editor's speech.
+    plat::LinkListener m_SpeechLink;
     CStatusBar m_wndStatusBar;
     CToolBar m_wndToolBar;
     CReBar m_wndReBar;
@@ -137,6 +140,8 @@ public:
     // import-running flag.
     LRESULT OnPinChar(WPARAM wParam, LPARAM lParam);
     LRESULT OnPinDots(WPARAM wParam, LPARAM lParam);
+    // The updater's pause and resume of the speech, and its version query.
+    LRESULT OnVoiceControl(WPARAM wParam, LPARAM lParam);
     LRESULT OnFrameHotKey(WPARAM wParam, LPARAM lParam);
     void SpeakTime();
     void SpeakTimeAt(int hour, int minute, int second);

@@ -32,7 +32,15 @@ inline constexpr LPARAM kPinKeyUpOnly = 0x200;
 inline constexpr WPARAM kPinNextLine = 0x101;
 inline constexpr WPARAM kPinPreviousLine = 0x102;
 
-// How the driver is found and started.
+// From the updater: pausing and resuming the driver while files are
+// replaced, and whether it may quit.
+inline constexpr UINT WM_PIN_CONTROL = 0x706;
+inline constexpr WPARAM kPinControlPause = 0x1000;  // lParam 0 pause, 1 or 2 resume
+inline constexpr WPARAM kPinControlQuit = 0x800;    // lParam 0 may it quit; 1 to a freshly started driver
+
+// How the driver is found and started. Programs of other processes reach it
+// through its link.
+inline constexpr char kPinDriverLink[] = "pinbridge";
 inline constexpr char kPinDriverMutex[] = "Pelmira Qor";
 inline constexpr char kPinDriverClass[] = "#32770";
 inline constexpr char kPinDriverCaption[] = "Tammok";

@@ -42,13 +42,18 @@ CSpeechManager::CSpeechManager()
 CSpeechManager::~CSpeechManager() = default;
 
 bool CSpeechManager::IsActive() const {
-    return m_Engine && m_Type != kEngineNone && (m_Engine->m_Level & kLevelVoiceMask) != 0;
+    return m_Engine && !m_bHeld && m_Type != kEngineNone && (m_Engine->m_Level & kLevelVoiceMask) != 0;
 }
 
 bool CSpeechManager::GiveWayToTyping() { return m_Pump && m_Pump->DispatchWaitingKeyDown(); }
 
 void CSpeechManager::EngineSpeak(const char* text) {
-    if (m_Engine) m_Engine->Speak(text);
+    if (m_Engine && !m_bHeld) m_Engine->Speak(text);
+}
+
+void CSpeechManager::Hold(bool on) {
+    if (on && !m_bHeld) Stop();
+    m_bHeld = on;
 }
 
 void CSpeechManager::BreakCollection(int wasBatch) {

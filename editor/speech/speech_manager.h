@@ -57,6 +57,10 @@ public:
     void WaitDone(int pump);
     BOOL IsSpeaking();
     void Stop();
+    // Held quiet (what is being said stops) while the updater replaces
+    // files, until released.
+    void Hold(bool on);
+    bool IsHeld() const { return m_bHeld; }
     void SuppressReader(BOOL on);
     void SetTalkerControl(CWnd* control);
 
@@ -105,6 +109,7 @@ private:
     std::unique_ptr<CSpeechEngine> m_Engine;
     char m_Reading[kReadingCount][kReadingSize];
     int m_Type = kEngineNone;
+    bool m_bHeld = false;
     ISpeechConverter* m_Converter = nullptr;
     std::unique_ptr<ISpeechConverter> m_OwnedConverter;
 

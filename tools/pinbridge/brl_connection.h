@@ -82,6 +82,9 @@ public:
         (void)suspend;
         return false;
     }
+    // Lets go of the display and the service altogether (the service shows
+    // its own screen again) until Reopen connects again.
+    virtual void Close() {}
 };
 
 // The connection to brltty through BrlAPI. The host and the key file are

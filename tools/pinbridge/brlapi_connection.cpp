@@ -307,6 +307,13 @@ public:
         return lost_;
     }
 
+    void Close() override {
+        Abandon();
+        Drop();
+        lost_ = false;
+        suspended_ = false;
+    }
+
     bool SuspendDriver(bool suspend) override {
         if (!handle_) return false;
         PipeSignalHeld held;

@@ -196,7 +196,24 @@ bool PinBridge::Start(UINT pollMs) {
         mutex_.Close();
         return false;
     }
+    // What other programs may ask of the driver: the updater's pause,
+    // resume and quit, the version, closing it, and the converter's port
+    // query and lending of the display's port for a note-taker transfer.
+    link_.Start(kPinDriverLink, window_, [](const plat::LinkMessage& m) {
+        if (m.post) return m.message == WM_CLOSE && m.wParam == 0 && m.lParam == 0;
+        switch (m.message) {
+        case WM_PIN_CONTROL:
+            return (m.wParam == kPinControlPause && m.lParam >= 0 && m.lParam <= 2) ||
+                   (m.wParam == kPinControlQuit && (m.lParam == 0 || m.lParam == 1));
+        case WM_PIN_VERSION: return m.wParam == 0 && m.lParam == 0;
+        case WM_PIN_QUERY: return m.wParam == 1 && m.lParam == 0;
+        case WM_PIN_SUSPEND: return (m.wParam == 0 || m.wParam == 1) && m.lParam == 0;
+        case WM_PIN_STARTED: return m.wParam == 0;
+        default: return false;
+        }
+    });
     problem_ = PinProblem::kNone;
+    paused_ = false;
     connected_ = true;
     lostReason_.clear();
     if (pollMs > 0) SetTimer(window_, kPollTimer, pollMs);
@@ -204,6 +221,7 @@ bool PinBridge::Start(UINT pollMs) {
 }
 
 void PinBridge::Stop() {
+    link_.Stop();
     if (window_) {
         KillTimer(window_, kPollTimer);
         DestroyWindow(window_);
@@ -249,7 +267,7 @@ void PinBridge::TryReconnect() {
 }
 
 void PinBridge::PollKeys() {
-    if (!window_) return;
+    if (!window_ || paused_) return;
     if (NoticeLoss()) {
         TryReconnect();
         return;
@@ -309,14 +327,49 @@ LRESULT PinBridge::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         std::vector<std::uint8_t> dots = DotsFromBlock(model_, bytes, connection_->Cells());
         if (dots.empty()) return 0;
         lastBlock_.assign(bytes);
+        // A paused driver keeps the line for its resume.
+        if (paused_) return 1;
         // While the service is away the line waits for it to come back.
         if (NoticeLoss()) return 0;
         if (connection_->WriteDots(dots)) return 1;
         NoticeLoss();
         return 0;
     }
+    case WM_PIN_CONTROL:
+        if (wParam == kPinControlPause) {
+            if (lParam == 0) {
+                Pause();
+            } else {
+                Resume();
+            }
+            return static_cast<LRESULT>(kPinControlPause);
+        }
+        // The bridge may always quit; a freshly started one has nothing to do.
+        if (wParam == kPinControlQuit) return lParam == 0 ? static_cast<LRESULT>(kPinControlQuit) : 1;
+        return 0;
+    case WM_CLOSE:
+        Stop();
+        return 0;
     default: return DefWindowProc(window_, message, wParam, lParam);
     }
+}
+
+// While files are replaced the bridge lets go of the display service, which
+// shows its own screen again; keys and lines wait for the resume.
+void PinBridge::Pause() {
+    if (paused_) return;
+    paused_ = true;
+    if (connected_) connection_->Close();
+    connected_ = false;
+}
+
+void PinBridge::Resume() {
+    if (!paused_) return;
+    paused_ = false;
+    // Connected again as after a loss, at once, with the last line put back.
+    retryDelay_ = kFirstRetryMs;
+    retryAt_ = 0;
+    TryReconnect();
 }
 
 // A transfer on the display's serial port: brltty lets go of the device for

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "editor/speech/pin_problem.h"
+#include "platform/sys/link.h"
 #include "platform/sys/named_mutex.h"
 #include "platform/win/types.h"
 #include "tools/pinbridge/brl_connection.h"
@@ -47,8 +48,9 @@ public:
     PinBridge& operator=(const PinBridge&) = delete;
 
     // Connects to the display service and, when that works, brings up the
-    // driver's mutex and window on the calling thread and starts polling the
-    // keys on a timer of `pollMs`. False, with nothing brought up, when the
+    // driver's mutex and window on the calling thread (with its link, where
+    // the updater of another process pauses, resumes and closes it) and
+    // starts polling the keys on a timer of `pollMs`. False, with nothing brought up, when the
     // service is not there or another driver runs; Problem() says why.
     bool Start(UINT pollMs = 50);
     void Stop();
@@ -63,6 +65,8 @@ public:
     // Whether the display service is connected now, and why it was lost
     // when it is not.
     bool Connected() const { return connected_; }
+    // Paused by the updater: the display service is let go of until resumed.
+    bool Paused() const { return paused_; }
     const std::string& LostReason() const { return lostReason_; }
 
     static constexpr std::uint64_t kFirstRetryMs = 250;
@@ -71,6 +75,8 @@ public:
 private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void LendDisplay(bool release);
+    void Pause();
+    void Resume();
     // Notes a connection that was lost since it was last looked at; true
     // while it is lost.
     bool NoticeLoss();
@@ -78,11 +84,13 @@ private:
 
     std::unique_ptr<BrlConnection> connection_;
     plat::NamedMutex mutex_;
+    plat::LinkListener link_;
     HWND window_ = nullptr;
     HWND owner_ = nullptr;     // the window that claimed the display
     HWND receiver_ = nullptr;  // where the display's bytes go
     int model_ = 0;
     bool suspended_ = false;
+    bool paused_ = false;
     PinProblem problem_ = PinProblem::kNone;
     bool connected_ = false;
     std::string lostReason_;

@@ -9,6 +9,7 @@
 #include "platform/core/files.h"
 #include "platform/core/sjis.h"
 #include "platform/fetch/signature.h"
+#include "platform/sys/link.h"
 #include "platform/sys/named_mutex.h"
 #include "platform/sys/process.h"
 #include "platform/sys/registry.h"
@@ -137,38 +138,73 @@ Places::Places()
       systemRoot("/"),
       startMenu(plat::JoinPath(plat::DataFolder(), "applications")) {}
 
-HWND FindSpeechWindow() {
-    if (!plat::NamedMutexExists(kSpeechMutex)) return nullptr;
-    return FindWindow(kDialogClass, kSpeechCaption);
+OutsideWindow FindSpeechWindow() {
+    if (plat::NamedMutexExists(kSpeechMutex)) {
+        if (HWND local = FindWindow(kDialogClass, kSpeechCaption)) return OutsideWindow(local);
+    }
+    // On Linux the editor speaks itself, in a process of its own.
+    return plat::LinkAnswers(kSpeechLink) ? OutsideWindow::Linked(kSpeechLink) : OutsideWindow();
 }
 
 bool GetSpeechVersion(int* major, int* minor) {
     if (!major || !minor) return false;
-    HWND speech = FindSpeechWindow();
+    const OutsideWindow speech = FindSpeechWindow();
     if (!speech) return false;
-    const auto answer = static_cast<unsigned long>(SendMessage(speech, WM_VOICE_CONTROL, kVoiceVersionQuery,
-                                                               kVoiceVersionParam));
+    const auto answer = static_cast<unsigned long>(speech.Send(WM_VOICE_CONTROL, kVoiceVersionQuery, kVoiceVersionParam));
     if (answer == 0 || answer == 0x7FFFFFFF) return false;
     *major = static_cast<int>((answer >> 16) & 0xFFFF);
     *minor = static_cast<int>(answer & 0xFFFF);
     return true;
 }
 
-HWND FindDisplayDriverWindow() {
+OutsideWindow FindDisplayDriverWindow() {
     // The driver holds its mutex under the name it has always had ("Qor");
     // a lookup by any other spelling would never find it.
-    if (!plat::NamedMutexExists(kPinDriverMutex)) return nullptr;
-    return FindWindow(kPinDriverClass, kPinDriverCaption);
+    if (!plat::NamedMutexExists(kPinDriverMutex)) return {};
+    // The display bridge of another process answers on its link.
+    return OutsideWindow::Find(kPinDriverClass, kPinDriverCaption, kPinDriverLink);
 }
 
 bool GetDisplayDriverVersion(int* major, int* minor) {
-    HWND driver = FindDisplayDriverWindow();
+    const OutsideWindow driver = FindDisplayDriverWindow();
     if (!driver) return false;
-    const auto answer = static_cast<unsigned long>(SendMessage(driver, WM_PIN_VERSION, 0, 0));
+    const auto answer = static_cast<unsigned long>(driver.Send(WM_PIN_VERSION, 0, 0));
     if (answer == 0) return false;
     *major = static_cast<int>((answer >> 16) & 0xFFFF);
     *minor = static_cast<int>(answer & 0xFFFF);
     return true;
+}
+
+bool PauseOutsidePrograms(bool restart, PausedPrograms* paused,
+                          const std::function<bool(const std::function<bool()>&)>& wait) {
+    int major = 0, minor = 0;
+    if (const OutsideWindow speech = FindSpeechWindow();
+        speech && GetSpeechVersion(&major, &minor) && SpeechVersionPausable(major, minor) &&
+        static_cast<WPARAM>(speech.Send(WM_VOICE_CONTROL, kControlPause, 0)) == kControlPause) {
+        paused->speech = speech;
+    }
+    const OutsideWindow driver = FindDisplayDriverWindow();
+    if (!driver || !GetDisplayDriverVersion(&major, &minor) || !DriverVersionPausable(major, minor)) return false;
+    const bool pausedNow = static_cast<WPARAM>(driver.Send(WM_PIN_CONTROL, kControlPause, 0)) == kControlPause;
+    if (restart) {
+        paused->driver = driver;  // paused, whatever it answered
+        if (static_cast<WPARAM>(driver.Send(WM_PIN_CONTROL, kControlQuit, 0)) == kControlQuit) {
+            driver.Quit();
+            wait([&driver] { return !driver.Exists(); });
+            paused->driver = {};
+            return true;
+        }
+        return false;
+    }
+    if (pausedNow) paused->driver = driver;
+    return false;
+}
+
+void ResumeOutsidePrograms(bool driverStopped, PausedPrograms* paused) {
+    const LPARAM value = driverStopped && paused->driver ? 2 : 1;
+    if (paused->speech && paused->speech.Exists()) paused->speech.Send(WM_VOICE_CONTROL, kControlPause, value);
+    if (paused->driver && paused->driver.Exists()) paused->driver.Send(WM_PIN_CONTROL, kControlPause, value);
+    *paused = {};
 }
 
 bool SpeechVersionPausable(int major, int minor) { return major > 1 || (major == 1 && minor >= 4); }

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/speech/pin_messages.h"
+#include "editor/speech/voice_control.h"
+#include "platform/sys/link.h"
 #include "platform/win/types.h"
 
 namespace update {
@@ -37,23 +40,39 @@ inline constexpr char kVersionFile[] = "version.ini";
 inline constexpr char kFileVersionKey[] = "FileVersion";
 
 // Window messages of the speech program and the display driver.
-inline constexpr UINT WM_VOICE_CONTROL = 0x5955;
-inline constexpr UINT WM_PIN_CONTROL = 0x706;
-inline constexpr WPARAM kControlPause = 0x1000;  // lParam 0 pause, 1 or 2 resume
-inline constexpr WPARAM kControlQuit = 0x800;    // lParam 0 may it quit; 1 to a freshly started driver
-inline constexpr WPARAM kVoiceVersionQuery = 3;
-inline constexpr LPARAM kVoiceVersionParam = 1024;
+inline constexpr WPARAM kControlPause = kPinControlPause;  // lParam 0 pause, 1 or 2 resume
+inline constexpr WPARAM kControlQuit = kPinControlQuit;    // lParam 0 may it quit; 1 to a freshly started driver
 
-HWND FindSpeechWindow();
+// Windows of outside programs, in this process or reached through their
+// links.
+using plat::OutsideWindow;
+
+OutsideWindow FindSpeechWindow();
 // The speech program's version; false when it is not found or does not answer.
 bool GetSpeechVersion(int* major, int* minor);
-HWND FindDisplayDriverWindow();
+OutsideWindow FindDisplayDriverWindow();
 // The display driver's version (WM_PIN_VERSION); false when it does not answer.
 bool GetDisplayDriverVersion(int* major, int* minor);
 // The version rules of the callers: the speech program above 1.3, the display
 // driver 2.50 or later.
 bool SpeechVersionPausable(int major, int minor);
 bool DriverVersionPausable(int major, int minor);
+
+// The speech program and the display driver paused while files are
+// replaced, to be resumed afterwards.
+struct PausedPrograms {
+    OutsideWindow speech;
+    OutsideWindow driver;
+};
+// Pauses the speech program and the display driver of the versions that
+// know how; with `restart` the driver is asked to quit and, when it may,
+// told to and waited for (`wait` bounds the wait). Returns whether the
+// driver was stopped.
+bool PauseOutsidePrograms(bool restart, PausedPrograms* paused,
+                          const std::function<bool(const std::function<bool()>&)>& wait);
+// Resumes what was paused (2 to a driver that was stopped and started again,
+// else 1) and forgets it.
+void ResumeOutsidePrograms(bool driverStopped, PausedPrograms* paused);
 
 // The folders that hold (or would hold) a display driver, in the order of the
 // lookup; only folders that exist. Returns how many.

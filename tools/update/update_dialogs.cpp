@@ -326,45 +326,22 @@ void CUpdateDlg::OnCancel() {
 }
 
 bool CUpdateDlg::PauseOutsidePrograms(bool restart) {
-    int major = 0, minor = 0;
-    if (HWND speech = FindSpeechWindow();
-        speech && GetSpeechVersion(&major, &minor) && SpeechVersionPausable(major, minor) &&
-        static_cast<WPARAM>(::SendMessage(speech, WM_VOICE_CONTROL, kControlPause, 0)) == kControlPause) {
-        m_hSpeech = speech;
-    }
-    HWND driver = FindDisplayDriverWindow();
-    if (!driver || !GetDisplayDriverVersion(&major, &minor) || !DriverVersionPausable(major, minor)) return false;
-    const bool paused = static_cast<WPARAM>(::SendMessage(driver, WM_PIN_CONTROL, kControlPause, 0)) == kControlPause;
-    if (restart) {
-        m_hDriver = driver;  // paused, whatever it answered
-        if (static_cast<WPARAM>(::SendMessage(driver, WM_PIN_CONTROL, kControlQuit, 0)) == kControlQuit) {
-            ::PostMessage(driver, WM_QUIT, 0, 0);
-            WaitFor([driver] { return !::IsWindow(driver); }, m_app.m_nDriverWaitMs);
-            m_hDriver = nullptr;
-            return true;
-        }
-        return false;
-    }
-    if (paused) m_hDriver = driver;
-    return false;
+    return update::PauseOutsidePrograms(
+        restart, &m_paused, [this](const std::function<bool()>& done) { return WaitFor(done, m_app.m_nDriverWaitMs); });
 }
 
-void CUpdateDlg::ResumeOutsidePrograms(bool driverStopped) {
-    const LPARAM value = driverStopped && m_hDriver ? 2 : 1;
-    if (m_hSpeech && ::IsWindow(m_hSpeech)) ::SendMessage(m_hSpeech, WM_VOICE_CONTROL, kControlPause, value);
-    if (m_hDriver && ::IsWindow(m_hDriver)) ::SendMessage(m_hDriver, WM_PIN_CONTROL, kControlPause, value);
-    m_hSpeech = m_hDriver = nullptr;
-}
+void CUpdateDlg::ResumeOutsidePrograms(bool driverStopped) { update::ResumeOutsidePrograms(driverStopped, &m_paused); }
 
 void CUpdateDlg::RestartDriver() {
     const std::string program = plat::JoinPath(SharedProgramFolder(m_app.m_places), kDriverProgram);
     if (!plat::ProgramFileExists(program) || !plat::StartProgram(program, SW_SHOWMINNOACTIVE)) return;
-    HWND driver = nullptr;
-    if (!WaitFor([&driver] { return (driver = FindDisplayDriverWindow()) != nullptr; }, m_app.m_nDriverWaitMs))
+    OutsideWindow driver;
+    if (!WaitFor([&driver] { return static_cast<bool>(driver = FindDisplayDriverWindow()); }, m_app.m_nDriverWaitMs))
         return;
-    ::SendMessage(driver, WM_PIN_CONTROL, kControlQuit, 1);
-    ::SendMessage(driver, WM_PIN_STARTED, reinterpret_cast<WPARAM>(m_hWnd), 1);
-    m_hDriver = driver;
+    driver.Send(WM_PIN_CONTROL, kControlQuit, 1);
+    // Our window means nothing to a program of another process.
+    driver.Send(WM_PIN_STARTED, driver.IsLocal() ? reinterpret_cast<WPARAM>(m_hWnd) : 0, 1);
+    m_paused.driver = driver;
 }
 
 void CUpdateDlg::RunConverterUpdater() {

@@ -112,8 +112,7 @@ private:
     CUpdateApp& m_app;
     Package m_package;
     TraceFile m_trace;
-    HWND m_hSpeech = nullptr;  // paused, to be resumed
-    HWND m_hDriver = nullptr;
+    PausedPrograms m_paused;  // to be resumed
 };
 
 class CUpdateApp : public CWinApp {
