@@ -1,8 +1,12 @@
 #include "converter/app/bm_dialogs.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "converter/engine_parts.h"
+#include "converter/lom_services.h"
 #include "converter/work_files.h"
+#include "editor/doc/device_cell.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
 #include "platform/core/files.h"
@@ -72,17 +76,24 @@ void RegisterTransferLayouts() {
 
 CBmTransferDlg::~CBmTransferDlg() { ClosePort(); }
 
-bool CBmTransferDlg::OpenPort() {
+bool CBmTransferDlg::OpenPort(int xonXoff, unsigned direct) {
     if (m_strPath.empty() || m_nPort == 0 || m_nPort > 256 || m_nSpeed <= 0) {
         m_strError = "転送パラメータ設定エラー";
         return false;
     }
     std::string message;
-    if (!m_Port.Open(m_nPort, m_nSpeed, &message)) {
+    const bool opened =
+        m_nMode == 0 ? m_Port.OpenSerial(m_hWnd, m_nPort, m_nSpeed, xonXoff, direct, &message)
+                     : m_Port.Open(m_nPort, m_nSpeed, &message);
+    if (!opened) {
         m_strError = message;
         return false;
     }
     return true;
+}
+
+void CBmTransferDlg::WaitWritten() {
+    for (int i = 0; i < 50 && m_Port.WritePending(); ++i) Sleep(100);
 }
 
 void CBmTransferDlg::StartReading() { m_Port.StartReading(m_hWnd, m_nPort, m_nMode != 1); }
@@ -131,8 +142,24 @@ BOOL CBmOutFileDlg::OnInitDialog() {
         m_strError = "シリアルポート作業ファイルのオープンに失敗しました";
     } else if (!m_Session.Open(*image)) {
         m_strError = m_Session.Error();
-    } else if (OpenPort()) {
+    } else if (OpenPort(0, static_cast<unsigned>(std::max(m_nChunk, 6)))) {
         SetTimer(kSendTimer, kTickMs);
+        if (m_Port.UsesSerialPort()) {
+            // The worker reads from the start: the exchange opens at once,
+            // each piece of a frame going out between two waiting messages.
+            m_Port.SetPump([this] {
+                MSG msg;
+                if (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                    if (!AfxPreTranslateMessage(&msg)) {
+                        ::TranslateMessage(&msg);
+                        ::DispatchMessage(&msg);
+                    }
+                }
+                return m_Port.IsOpen();
+            });
+            m_bFirstTick = false;
+            m_Session.Begin();
+        }
         return TRUE;
     }
     EndDialog(IDCANCEL);
@@ -176,8 +203,9 @@ LRESULT CBmOutFileDlg::OnXferFinish(WPARAM wParam, LPARAM lParam) {
     if (wParam != 1 || !m_Port.IsOpen()) return 0;
     if (lParam == 0) {
         // The end frame is out: the device has the document once the line
-        // has carried it.
+        // has carried it and the device has stored it.
         for (int i = 0; i < 50 && m_Port.OutQueue() > 0; ++i) Sleep(10);
+        Sleep(m_nEndWaitMs);
         Finish(IDOK, {});
     } else if (lParam == 1) {
         Finish(IDCANCEL, m_Session.Error());
@@ -192,7 +220,12 @@ void CBmOutFileDlg::OnOK() {
         EndDialog(IDCANCEL);
         return;
     }
+    const bool told = m_Session.StartSent();
     m_Session.Abort();
+    if (told) {
+        WaitWritten();
+        Sleep(m_nAbortWaitMs);
+    }
     Finish(IDCANCEL, m_Session.Error());
 }
 
@@ -211,8 +244,28 @@ CExtendInDlg::CExtendInDlg(CWnd* parent) : CBmTransferDlg(IDD_EXTEND_IN, parent)
 BOOL CExtendInDlg::OnInitDialog() {
     CBmTransferDlg::OnInitDialog();
     m_Session.write = [this](const std::string& bytes) { return Write(bytes); };
-    if (OpenPort()) {
+    if (m_bProtocol && !m_TitleKana) {
+        m_pDurvin = std::make_unique<CWinDurvinDll>();
+        if (!m_pDurvin->LoadAndInit()) {
+            m_strError = "かな変換エンジン初期化エラー\n" + DurvinErrorText(*m_pDurvin);
+            EndDialog(IDCANCEL);
+            return TRUE;
+        }
+        m_TitleKana = [this](const std::string& cells) {
+            return DeviceTitleToKana(*m_pDurvin, cells, 4);
+        };
+    }
+    if (!m_strPath.empty() && !plat::ReplaceFileWith(NativePath(m_strPath), {})) {
+        m_strError = "シリアルポート作業ファイルのオープンに失敗しました";
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    if (OpenPort(m_bProtocol ? 0 : m_bXonXoff, m_bProtocol ? 6 : 1)) {
         SetTimer(kReceiveTimer, kTickMs);
+        if (m_Port.UsesSerialPort()) {
+            m_bFirstTick = false;
+            if (m_bProtocol) m_Session.Begin();
+        }
         return TRUE;
     }
     EndDialog(IDCANCEL);
@@ -221,14 +274,39 @@ BOOL CExtendInDlg::OnInitDialog() {
 
 void CExtendInDlg::End(int result) {
     // What was received stays on disk, a partial document too.
-    if (!m_Session.Received().empty() || result == IDOK) {
-        if (!plat::ReplaceFileWith(NativePath(m_strPath), m_Session.Received()) && result == IDOK) {
+    const std::string& received = m_bProtocol ? m_Session.Received() : m_strPlain;
+    if (!received.empty() || result == IDOK) {
+        if (!plat::ReplaceFileWith(NativePath(m_strPath), received) && result == IDOK) {
             m_strError = "シリアルポート作業ファイルのオープンに失敗しました";
             result = IDCANCEL;
         }
     }
-    if (m_Port.IsOpen() && m_Session.Started()) m_Session.Close();
+    if (m_bProtocol && m_Port.IsOpen() && m_Session.Started()) {
+        m_Session.Close();
+        if (m_Port.UsesSerialPort())
+            WaitWritten();
+        else
+            Sleep(m_nCloseWaitMs);
+    }
     Finish(result, m_Session.Error());
+}
+
+void CExtendInDlg::OnPlainByte(unsigned char byte) {
+    m_strPlain.push_back(static_cast<char>(byte));
+    m_nPlainSilent = 0;
+    if (m_strPlain.size() % 1000 == 0) PlayWaveResource(1, true);
+}
+
+void CExtendInDlg::OnPlainTick() {
+    // A plain stream has no end of its own: it is complete once the line has
+    // been quiet for five seconds after something came.
+    if (m_Port.InQueue() > 0) {
+        m_nPlainSilent = 0;
+        return;
+    }
+    if (++m_nPlainSilent < BmReceiveSession::kSilentTicks) return;
+    m_nPlainSilent = 0;
+    if (!m_strPlain.empty()) End(IDOK);
 }
 
 void CExtendInDlg::Act(BmStep step) {
@@ -254,18 +332,24 @@ void CExtendInDlg::OnTimer(UINT_PTR id) {
     if (m_bFirstTick) {
         m_bFirstTick = false;
         StartReading();
-        m_Session.Begin();
+        if (m_bProtocol) m_Session.Begin();
         return;
     }
     char text[64];
-    std::snprintf(text, sizeof text, "%lu Bytes",
-                  static_cast<unsigned long>(m_Session.Received().size()));
+    std::snprintf(
+        text, sizeof text, "%lu Bytes",
+        static_cast<unsigned long>(m_bProtocol ? m_Session.Received().size() : m_strPlain.size()));
     SetDlgItemText(IDC_BM_BYTES, text);
+    if (!m_bProtocol) return OnPlainTick();
     Act(m_Session.OnTick(m_Port.InQueue() <= 0));
 }
 
 LRESULT CExtendInDlg::OnCommByte(WPARAM wParam, LPARAM) {
-    if (m_Port.IsOpen()) Act(m_Session.OnByte(static_cast<unsigned char>(wParam)));
+    if (!m_Port.IsOpen()) return 0;
+    if (!m_bProtocol)
+        OnPlainByte(static_cast<unsigned char>(wParam));
+    else
+        Act(m_Session.OnByte(static_cast<unsigned char>(wParam)));
     return 0;
 }
 
@@ -292,8 +376,30 @@ void CExtendInDlg::OnOK() {
         EndDialog(IDCANCEL);
         return;
     }
-    m_Session.Abort();
+    if (m_bProtocol) {
+        m_Session.Abort();
+        if (m_Port.UsesSerialPort()) WaitWritten();
+    } else {
+        m_strError = "シリアルポートの転送を中止しました。";
+    }
     End(IDCANCEL);
+}
+
+std::string DeviceTitleToKana(CWinDurvinDll& durvin, const std::string& cells, int kanaForm) {
+    std::string codes;
+    for (char c : cells) {
+        const BYTE b = static_cast<BYTE>(c);
+        if (b == 0) break;
+        codes.push_back(static_cast<char>(b == kDeviceBlank ? kBlankCell : DeviceCellToCode(b)));
+    }
+    if (codes.empty()) return {};
+    BrailleSettings settings{};
+    settings.nDisplayChars = kanaForm;
+    std::vector<char> kana(DurvinKanaRoom(codes.size()), '\0');
+    if (durvin.TavToKana(reinterpret_cast<const unsigned char*>(codes.c_str()), kana.data(),
+                         &settings) != 0)
+        return {};
+    return kana.data();
 }
 
 // ---- the device's documents ----

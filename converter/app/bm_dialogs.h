@@ -12,6 +12,7 @@
 #include "converter/app/bm_port.h"
 #include "converter/app/bm_sessions.h"
 #include "converter/app/lom_voice.h"
+#include "editor/doc/win_durvin_dll.h"
 
 namespace lom {
 
@@ -35,12 +36,25 @@ class CBmTransferDlg : public CLomDialog {
     std::string m_strError;
     unsigned m_nPort = 0;
     long m_nSpeed = 0;
-    int m_nMode = 2;  // 1: bytes posted, 2 (and 0): each byte handled before the next is read
+    // 0: the serial port class with its worker; 1: own handle, bytes posted;
+    // 2: own handle, each byte handled before the next is read.
+    int m_nMode = 2;
+    // The largest piece written at once on the serial port class.
+    int m_nChunk = 6;
+    // The pauses of the exchange: after the end frame of a send, after the
+    // abort frame of a send, after the close of a receive (own handle).
+    DWORD m_nEndWaitMs = 5000;
+    DWORD m_nAbortWaitMs = 500;
+    DWORD m_nCloseWaitMs = 100;
 
     BOOL PreTranslateMessage(MSG* msg) override;
 
   protected:
-    bool OpenPort();
+    // `xonXoff` and `direct` only count for the serial port class.
+    bool OpenPort(int xonXoff = 0, unsigned direct = 6);
+    // The serial port class: waits (at most 50 times 100 ms) while a write
+    // is pending.
+    void WaitWritten();
     void StartReading();
     void ClosePort();
     bool Write(const std::string& bytes);
@@ -71,7 +85,12 @@ class CExtendInDlg : public CBmTransferDlg {
   public:
     explicit CExtendInDlg(CWnd* parent = nullptr);
     BmReceiveSession m_Session;
-    // The list line of a header's title, when a reading is at hand.
+    // 1: the frame protocol with the device's list; 0: a plain byte stream,
+    // kept whole, the line's flow by m_bXonXoff.
+    int m_bProtocol = 1;
+    int m_bXonXoff = 0;
+    // The list line of a header's title. Unset, the dialog reads titles as
+    // katakana through the braille-to-kana library, which it loads at start.
     std::function<std::string(const std::string& cells)> m_TitleKana;
     BOOL OnInitDialog() override;
     void OnOK() override;  // the stop button
@@ -84,7 +103,17 @@ class CExtendInDlg : public CBmTransferDlg {
   private:
     void Act(BmStep step);
     void End(int result);
+    void OnPlainByte(unsigned char byte);
+    void OnPlainTick();
+
+    std::unique_ptr<CWinDurvinDll> m_pDurvin;
+    std::string m_strPlain;  // what a plain receive took
+    int m_nPlainSilent = 0;
 };
+
+// The title cells of a header (device cells, up to the first 0x00) read as
+// kana of `kanaForm` (3 half-width, 4 katakana); empty when they cannot be.
+std::string DeviceTitleToKana(CWinDurvinDll& durvin, const std::string& cells, int kanaForm);
 
 class CBmDocListDlg : public CLomDialog {
   public:

@@ -160,6 +160,17 @@ void RegisterConditionLayouts() {
 
 // ---- shared ----
 
+namespace {
+
+// Whether a control is shown within the dialog. The dialog itself is not
+// visible yet while it lays itself out, so the control's own style counts,
+// not its visibility on the screen.
+bool Showing(HWND control) {
+    return (static_cast<DWORD>(::GetWindowLong(control, GWL_STYLE)) & WS_VISIBLE) != 0;
+}
+
+}  // namespace
+
 void CConditionDlg::HideBand(std::initializer_list<int> ids) {
     int top = INT_MAX, bottom = INT_MIN;
     for (int id : ids) {
@@ -174,7 +185,7 @@ void CConditionDlg::HideBand(std::initializer_list<int> ids) {
     // The next visible control below the band takes the band's top.
     int next = INT_MAX;
     for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
-        if (!::IsWindowVisible(c)) continue;
+        if (!Showing(c)) continue;
         const RECT r = ClientRectOf(m_hWnd, c);
         if (r.top >= bottom) next = std::min<int>(next, r.top);
     }
@@ -182,7 +193,7 @@ void CConditionDlg::HideBand(std::initializer_list<int> ids) {
     const int delta = next - top;
     for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
         const RECT r = ClientRectOf(m_hWnd, c);
-        if (r.top < bottom || !::IsWindowVisible(c)) continue;
+        if (r.top < bottom || !Showing(c)) continue;
         ::MoveWindow(c, r.left, r.top - delta, r.right - r.left, r.bottom - r.top, TRUE);
     }
     RECT w{};

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <list>
 #include <memory>
@@ -102,6 +103,15 @@ class CLomDlg : public CDialog {
     std::array<int, 16> m_aComWait{};
     std::array<int, 16> m_aComSendBuffer{};
     int m_iExtendBmSyncMode = 2;
+    // The raw transfer: 0 idle, 1 a send runs, 2 a receive runs; whether the
+    // device lets the send go on (XON/XOFF); the receive's file and counts.
+    int m_iSerialMode = 0;
+    int m_bXon = 0;
+    std::FILE* m_pRecvFile = nullptr;
+    unsigned long m_nRecvCount = 0;
+    int m_nRecvSilence = 0;
+    // The pause before a send goes on after the device's XON.
+    DWORD m_nXonPauseMs = 100;
 
     // The running flag the engine and Esc share.
     int& Running() { return m_Host.m_bRunning; }
@@ -123,6 +133,18 @@ class CLomDlg : public CDialog {
     int ConvertClipboardToFile(std::string& error);
     int ConvertFileToClipboard(std::string& error);
     int ConvertFileToFile(std::string& error);
+
+    // ---- the note-taker
+    // Sends a work file: with `protocol` in the frame protocol (the transfer
+    // dialog), else as a plain byte stream paced by the device's XON/XOFF.
+    // False with `error`.
+    bool SendBmDocument(unsigned port, long speed, char parity, int dataBits, int stopBits,
+                        int xonXoff, int waitMs, int chunk, bool protocol, const std::string& path,
+                        std::string& error);
+    // Lets the user change the title of a work file; false with `error`
+    // when it was cancelled or could not be written.
+    bool EditBmDocumentName(const std::string& path, std::string& error);
+    LRESULT OnCommByte(WPARAM wParam, LPARAM lParam);
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;

@@ -187,6 +187,36 @@ const DialogTemplate kFileSetting = {
     },
 };
 
+const DialogTemplate kSetPath = {
+    static_cast<int>(IDD_SET_PATH),
+    "",
+    RECT{40, 40, 40 + 440, 40 + 110},
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    {
+        {WC_STATIC, IDC_SP_LABEL, "", RECT{12, 12, 428, 30}, kLabel},
+        {WC_EDIT, IDC_SP_ENTRY, "", RECT{12, 34, 320, 54}, kEdit},
+        {WC_BUTTON, IDC_SP_BROWSE, "参照(&R)...", RECT{328, 32, 428, 56}, BS_PUSHBUTTON | kTab},
+        {WC_BUTTON, IDOK, "OK", RECT{236, 72, 328, 96}, BS_DEFPUSHBUTTON | kTab},
+        {WC_BUTTON, IDCANCEL, "ｷｬﾝｾﾙ", RECT{336, 72, 428, 96}, BS_PUSHBUTTON | kTab},
+    },
+};
+
+const DialogTemplate kFolder = {
+    static_cast<int>(IDD_LOM_FOLDER),
+    "",
+    RECT{40, 40, 40 + 460, 40 + 280},
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    {
+        {WC_STATIC, IDC_STATIC, "フォルダ(&F):", RECT{12, 12, 448, 30}, kLabel},
+        {WC_EDIT, IDC_FOLDER_PATH, "", RECT{12, 34, 340, 54}, kEdit},
+        {WC_BUTTON, IDC_FOLDER_GO, "移動(&M)", RECT{348, 32, 448, 56}, BS_PUSHBUTTON | kTab},
+        {WC_STATIC, IDC_STATIC, "サブフォルダ(&L):", RECT{12, 64, 448, 82}, kLabel},
+        {WC_LISTBOX, IDC_FOLDER_LIST, "", RECT{12, 86, 448, 236}, LBS_NOTIFY | WS_BORDER | kTab},
+        {WC_BUTTON, IDOK, "OK", RECT{260, 244, 350, 268}, BS_DEFPUSHBUTTON | kTab},
+        {WC_BUTTON, IDCANCEL, "ｷｬﾝｾﾙ", RECT{356, 244, 448, 268}, BS_PUSHBUTTON | kTab},
+    },
+};
+
 constexpr const char* kSpeeds[16] = {"110",    "300",    "600",    "1200",  "2400",  "4800",
                                      "9600",   "14400",  "19200",  "38400", "56000", "57600",
                                      "115200", "230400", "460800", "921600"};
@@ -238,6 +268,8 @@ void RegisterLomAppLayouts() {
         AfxRegisterDialogLayout(IDD_IN_FILE_LIST, &kInFileList);
         AfxRegisterDialogLayout(IDD_LOM_FILE, &kLomFile);
         AfxRegisterDialogLayout(IDD_FILE_SETTING, &kFileSetting);
+        AfxRegisterDialogLayout(IDD_SET_PATH, &kSetPath);
+        AfxRegisterDialogLayout(IDD_LOM_FOLDER, &kFolder);
         AfxRegisterString(101, "ﾊﾞｰｼﾞｮﾝ情報(&A)...");
         return true;
     }();
@@ -767,6 +799,150 @@ void CFileSettingDlg::OnOK() {
             return;
         }
     }
+    EndDialog(IDOK);
+}
+
+// ---- file or folder entry ----
+
+BEGIN_MESSAGE_MAP(CSetPathDlg, CLomDialog)
+ON_BN_CLICKED(IDC_SP_BROWSE, OnBrowse)
+END_MESSAGE_MAP()
+
+CSetPathDlg::CSetPathDlg(CWnd* parent) : CLomDialog(IDD_SET_PATH, parent) {
+    RegisterLomAppLayouts();
+}
+
+BOOL CSetPathDlg::OnInitDialog() {
+    SetWindowText(m_strTitle.c_str());
+    const BOOL result = CLomDialog::OnInitDialog();
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_SP_BROWSE), m_nMode == 1);
+    return result;
+}
+
+void CSetPathDlg::DoDataExchange(CDataExchange* dx) {
+    DDX_Text(dx, IDC_SP_LABEL, m_strLabel);
+    DDV_MaxChars(dx, m_strLabel, 64);
+    DDX_Text(dx, IDC_SP_ENTRY, m_strEntry);
+    DDV_MaxChars(dx, m_strEntry, 256);
+}
+
+void CSetPathDlg::OnBrowse() {
+    UpdateData(TRUE);
+    CLomFolderDialog dlg(this);
+    dlg.m_strTitle = "文書の基本となるフォルダを選択してください.";
+    dlg.m_strFolder = m_strEntry;
+    if (dlg.DoModal() != IDOK) return;
+    m_strEntry = dlg.m_strFolder;
+    UpdateData(FALSE);
+}
+
+void CSetPathDlg::Refuse(const std::string& text) {
+    LomMessageBox(m_hWnd, text, "エラー", MB_OK | MB_ICONERROR);
+    GotoDlgCtrl(GetDlgItem(IDC_SP_ENTRY));
+}
+
+void CSetPathDlg::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    const char* kind = m_nMode == 1 ? "フォルダ" : "ファイル";
+    if (m_strEntry.empty()) {
+        if (m_bEmptyAllowed) return EndDialog(IDOK);
+        return Refuse(std::string(kind) + "名が未入力です。");
+    }
+    if (m_nMode == 1) {
+        if (!IsFolderExist(m_strEntry))
+            return Refuse(std::string("指定の") + kind + "は存在しません。");
+        return EndDialog(IDOK);
+    }
+    if (IsFileExist(m_strEntry)) {
+        if (m_strEntry == m_strSourcePath)
+            return Refuse("指定のファイル名は変換元ファイルと同じ名前です。");
+        if (LomMessageBox(m_hWnd, "同じ名前のファイルが存在します。\n上書きしてよろしいですか？",
+                          "確認", MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES) {
+            GotoDlgCtrl(GetDlgItem(IDC_SP_ENTRY));
+            return;
+        }
+        return EndDialog(IDOK);
+    }
+    if (IsDirectory(m_strEntry))
+        return Refuse("指定のファイル名と同じ名前のフォルダが存在します。");
+    EndDialog(IDOK);
+}
+
+// ---- folder dialog ----
+
+BEGIN_MESSAGE_MAP(CLomFolderDialog, CLomDialog)
+ON_BN_CLICKED(IDC_FOLDER_GO, OnGo)
+ON_LBN_SELCHANGE(IDC_FOLDER_LIST, OnListChange)
+END_MESSAGE_MAP()
+
+CLomFolderDialog::CLomFolderDialog(CWnd* parent) : CLomDialog(IDD_LOM_FOLDER, parent) {
+    RegisterLomAppLayouts();
+}
+
+BOOL CLomFolderDialog::OnInitDialog() {
+    SetWindowText(m_strTitle.c_str());
+    // Opened at the folder given, else at the nearest folder above it that
+    // exists, else at the documents folder.
+    std::string start = m_strFolder;
+    while (!start.empty() && start != "/" && !IsDirectory(start)) start = FolderOf(start);
+    if (start.empty() || !IsDirectory(start)) start = CLomApp::DocumentsFolder();
+    SetDlgItemText(IDC_FOLDER_PATH, start.c_str());
+    Fill(start);
+    return CLomDialog::OnInitDialog();
+}
+
+void CLomFolderDialog::Fill(const std::string& folder) {
+    m_strListed = folder;
+    ::SendDlgItemMessage(m_hWnd, IDC_FOLDER_LIST, LB_RESETCONTENT, 0, 0);
+    std::vector<std::string> names;
+    if (folder != "/") names.push_back("..");
+    std::vector<std::string> found;
+    std::error_code ec;
+    if (IsDirectory(folder)) {
+        for (const auto& entry : std::filesystem::directory_iterator(NativePath(folder), ec)) {
+            if (!entry.is_directory(ec)) continue;
+            const std::string name =
+                plat::Utf8ToCp932(entry.path().filename().string()).value_or("");
+            if (!name.empty() && name[0] != '.') found.push_back(name);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    names.insert(names.end(), found.begin(), found.end());
+    for (const std::string& n : names)
+        ::SendDlgItemMessage(m_hWnd, IDC_FOLDER_LIST, LB_ADDSTRING, 0,
+                             reinterpret_cast<LPARAM>(n.c_str()));
+}
+
+void CLomFolderDialog::OnListChange() {
+    const LRESULT sel = ::SendDlgItemMessage(m_hWnd, IDC_FOLDER_LIST, LB_GETCURSEL, 0, 0);
+    if (sel < 0) return;
+    char name[512] = {};
+    ::SendDlgItemMessage(m_hWnd, IDC_FOLDER_LIST, LB_GETTEXT, static_cast<WPARAM>(sel),
+                         reinterpret_cast<LPARAM>(name));
+    const std::string path =
+        std::string_view(name) == ".." ? FolderOf(m_strListed) : plat::JoinPath(m_strListed, name);
+    SetDlgItemText(IDC_FOLDER_PATH, path.c_str());
+}
+
+void CLomFolderDialog::OnGo() {
+    const std::string folder = GetDlgItemText(IDC_FOLDER_PATH);
+    if (!IsDirectory(folder)) {
+        LomMessageBox(m_hWnd, "指定のフォルダは存在しません。", "エラー", MB_OK | MB_ICONERROR);
+        GotoDlgCtrl(GetDlgItem(IDC_FOLDER_PATH));
+        return;
+    }
+    Fill(folder);
+    GotoDlgCtrl(GetDlgItem(IDC_FOLDER_LIST));
+}
+
+void CLomFolderDialog::OnOK() {
+    const std::string folder = GetDlgItemText(IDC_FOLDER_PATH);
+    if (!IsDirectory(folder)) {
+        LomMessageBox(m_hWnd, "指定のフォルダは存在しません。", "エラー", MB_OK | MB_ICONERROR);
+        GotoDlgCtrl(GetDlgItem(IDC_FOLDER_PATH));
+        return;
+    }
+    m_strFolder = folder;
     EndDialog(IDOK);
 }
 

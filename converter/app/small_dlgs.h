@@ -172,6 +172,55 @@ class CFileSettingDlg : public CLomDialog {
     void Refuse(const std::string& text, int field);
 };
 
+// A name entry for a file (mode 0) or a folder (mode 1), checked on OK; in
+// folder mode "参照(&R)..." chooses the folder with the folder dialog.
+inline constexpr UINT IDD_SET_PATH = 134;
+inline constexpr int IDC_SP_LABEL = 1017;
+inline constexpr int IDC_SP_ENTRY = 1015;
+inline constexpr int IDC_SP_BROWSE = 1014;
+
+class CSetPathDlg : public CLomDialog {
+  public:
+    explicit CSetPathDlg(CWnd* parent = nullptr);
+    std::string m_strTitle;
+    std::string m_strSourcePath;
+    std::string m_strLabel;  // at most 64
+    std::string m_strEntry;  // at most 256
+    int m_nMode = 0;         // 0 file, 1 folder
+    int m_bEmptyAllowed = 0;
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnOK() override;
+    void OnBrowse();
+    DECLARE_MESSAGE_MAP()
+
+  private:
+    void Refuse(const std::string& text);
+};
+
+// The folder dialog: the folder typed or reached through the list of its
+// subfolders (".." the folder above); "移動(&M)" lists the typed folder.
+inline constexpr UINT IDD_LOM_FOLDER = 192;
+inline constexpr int IDC_FOLDER_PATH = 1111;
+inline constexpr int IDC_FOLDER_LIST = 1112;
+inline constexpr int IDC_FOLDER_GO = 1113;
+
+class CLomFolderDialog : public CLomDialog {
+  public:
+    explicit CLomFolderDialog(CWnd* parent = nullptr);
+    std::string m_strTitle;
+    std::string m_strFolder;  // start folder, then the chosen one
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnGo();
+    void OnListChange();
+    DECLARE_MESSAGE_MAP()
+
+  private:
+    void Fill(const std::string& folder);
+    std::string m_strListed;
+};
+
 // Opens a report in the desktop's default text viewer: xdg-open started
 // directly (no shell reads the path) and not waited for. False when it
 // could not be started.

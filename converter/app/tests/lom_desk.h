@@ -64,6 +64,7 @@ class LomDesk : public ::testing::Test {
             desk_->OnUi([] { ::PostQuitMessage(0); });
         }
         desk_.reset();
+        RemoveDurvin();
         lom::SetVoiceSink({});
         plat::ResetClipboard();
         plat::SetProgramFolder("");
@@ -147,6 +148,25 @@ class LomDesk : public ::testing::Test {
     }
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // The braille-to-kana library and its tables in the shared dictionary
+    // folder, where the program loads it; removed again at tear-down.
+    void InstallDurvin() {
+        shared_ = fs::path(plat::DataFolder()) / "qor" / "sysdic";
+        fs::create_directories(shared_);
+        for (const char* f : {"KAN.dat", "nab.dat", "ostrel6.dat", "ostrel8.dat", "ujbcc.dat",
+                              "2to1.dic", "KATA.dic", "nojoshi.dic"})
+            fs::copy_file(fs::path(TAV_STAGE_DIR) / f, shared_ / f,
+                          fs::copy_options::overwrite_existing);
+        // A library loaded before may still be mapped: its file is replaced,
+        // never written over.
+        fs::remove(shared_ / "Durvin.so");
+        fs::copy_file(fs::path(TAV_STAGE_DIR) / "Durvin.so", shared_ / "Durvin.so");
+    }
+    void RemoveDurvin() {
+        std::error_code ignored;
+        if (!shared_.empty()) fs::remove_all(shared_, ignored);
+    }
     static void Write(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
@@ -180,6 +200,7 @@ class LomDesk : public ::testing::Test {
 
     std::unique_ptr<Desk> desk_;
     fs::path dir_;
+    fs::path shared_;
     std::mutex mu_;
     std::vector<std::string> spoken_;
 };

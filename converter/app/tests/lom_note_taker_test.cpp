@@ -24,6 +24,7 @@ class NoteTaker : public LomDesk {
         plat::RegDeleteKey(plat::RegRoot::LocalMachine, plat::kSerialCommKey);
         plat::RegSetString(plat::RegRoot::LocalMachine, plat::kSerialCommKey, device_.Path(),
                            "COM17");
+        InstallDurvin();
     }
     void TearDown() override {
         LomDesk::TearDown();
@@ -40,6 +41,10 @@ class NoteTaker : public LomDesk {
             Dialog dlg;
             dlg.m_nPort = kPort;
             dlg.m_nSpeed = 9600;
+            // The device's pauses only slow the exchange here.
+            dlg.m_nEndWaitMs = 0;
+            dlg.m_nAbortWaitMs = 0;
+            dlg.m_nCloseWaitMs = 0;
             setUp(dlg);
             result_ = static_cast<int>(dlg.DoModal());
             error_ = dlg.m_strError;
@@ -233,6 +238,117 @@ TEST_F(NoteTaker, WhatEndsAReceive) {
         EXPECT_EQ(seen, c.list) << c.what;
         EXPECT_EQ(result_, IDCANCEL) << c.what;
         EXPECT_EQ(Utf8(error_), Utf8(Sjis(c.error))) << c.what;
+    }
+}
+
+TEST_F(NoteTaker, EveryTransferModeCarriesTheDocumentBothWays) {
+    // 0: the serial port class and its worker; 1: bytes posted by the
+    // receive thread; 2: each byte handled before the next is read.
+    const std::string first = NoteTakerDocument("\x12", 1, 5, 1);
+    const std::string second = NoteTakerDocument("\x24\x80\x31", 2, 9, 2);
+    for (int mode : {0, 1, 2}) {
+        device_.Stop();
+        device_.documents = {first, second};
+        device_.Start();
+        // The device keeps what it saw over a restart: counts go from here.
+        const std::size_t stored = device_.Stored().size();
+        const int closed = device_.Count(")");
+        const std::string path = WorkFile(second);
+        Run<lom::CBmOutFileDlg>([&](lom::CBmOutFileDlg& d) {
+            d.m_strPath = path;
+            d.m_nMode = mode;
+        });
+        EXPECT_EQ(result_, IDOK) << "mode " << mode << ": " << Utf8(error_);
+        EXPECT_TRUE(device_.WaitFor([&] { return device_.Stored().size() == stored + 1; })) << mode;
+        if (device_.Stored().size() == stored + 1) {
+            EXPECT_EQ(device_.Stored().back(), second) << mode;
+        }
+
+        fs::remove(Path("in.bmt"));
+        bool seen = false;
+        Run<lom::CExtendInDlg>(
+            [&](lom::CExtendInDlg& d) {
+                d.m_strPath = Path("in.bmt");
+                d.m_nMode = mode;
+            },
+            2000, PickInList(desk_, 0, &seen));
+        EXPECT_EQ(result_, IDOK) << "mode " << mode << ": " << Utf8(error_);
+        EXPECT_EQ(Read(Path("in.bmt")), first) << mode;
+        EXPECT_TRUE(device_.WaitFor([&] { return device_.Count(")") == closed + 1; })) << mode;
+    }
+}
+
+TEST_F(NoteTaker, TheListReadsEachTitleAsKatakana) {
+    // ア (dot 1) イ (dots 1 2), a blank, ウ (dots 1 4); the second title is
+    // empty and keeps its number.
+    device_.documents = {NoteTakerDocument("\x10\x30\x80\x11", 1, 4), NoteTakerDocument("", 1, 3)};
+    device_.Start();
+    std::vector<std::string> lines;
+    bool seen = false;
+    Run<lom::CExtendInDlg>(
+        [&](lom::CExtendInDlg& d) { d.m_strPath = Path("in.bmt"); }, 2000,
+        [&] {
+            HWND list = FindWindow(WC_DIALOG, "受信文書一覧");
+            if (!list || seen) return;
+            seen = true;
+            desk_->OnUi([&] {
+                HWND box = ::GetDlgItem(list, lom::IDC_BM_DOC_LIST);
+                const int n = static_cast<int>(::SendMessage(box, LB_GETCOUNT, 0, 0));
+                for (int i = 0; i < n; ++i) {
+                    char text[256] = {};
+                    ::SendMessage(box, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+                    lines.push_back(text);
+                }
+            });
+            desk_->PressKey(VK_ESCAPE);
+        });
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, lines[0].find(" 1")), Sjis(u8"アイ ウ")) << Utf8(lines[0]);
+    EXPECT_EQ(lines[1].rfind(Sjis(u8"文書2 1"), 0), 0u) << Utf8(lines[1]);
+}
+
+TEST_F(NoteTaker, AReceiveWithoutTheKanaLibraryEndsBeforeThePortOpens) {
+    RemoveDurvin();
+    device_.documents = {NoteTakerDocument("\x12", 1, 3)};
+    device_.Start();
+    Run<lom::CExtendInDlg>([&](lom::CExtendInDlg& d) { d.m_strPath = Path("in.bmt"); });
+    EXPECT_EQ(result_, IDCANCEL);
+    EXPECT_EQ(Utf8(error_).rfind(Utf8(Sjis(u8"かな変換エンジン初期化エラー\nエラーコード:")), 0),
+              0u)
+        << Utf8(error_);
+    EXPECT_EQ(device_.Count("!"), 0);
+}
+
+TEST_F(NoteTaker, APlainReceiveKeepsEveryByteUntilTheLineFallsQuiet) {
+    // A plain stream: no frames, nothing answered; the dialog waits while
+    // nothing has come and ends with OK once the line has been quiet.
+    std::string stream;
+    for (int i = 0; i < 2500; ++i) stream.push_back(static_cast<char>(i * 7 % 256));
+    device_.raw = [](std::string_view) {};
+    device_.Start();
+    int ticks = 0;
+    bool sent = false;
+    for (int mode : {2, 0}) {
+        ticks = 0;
+        sent = false;
+        Run<lom::CExtendInDlg>(
+            [&](lom::CExtendInDlg& d) {
+                d.m_strPath = Path("plain.txt");
+                d.m_bProtocol = 0;
+                d.m_nMode = mode;
+            },
+            2000,
+            [&] {
+                // Six seconds of nothing first: the dialog keeps waiting.
+                if (++ticks == 60 && !sent) {
+                    sent = true;
+                    device_.Reply(stream);
+                }
+            });
+        EXPECT_TRUE(sent) << "mode " << mode << ": the dialog ended before anything came";
+        EXPECT_EQ(result_, IDOK) << mode << Utf8(error_);
+        EXPECT_EQ(Read(Path("plain.txt")), stream) << mode;
+        EXPECT_EQ(device_.Count("!"), 0) << mode;
     }
 }
 

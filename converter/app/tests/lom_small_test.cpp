@@ -327,6 +327,92 @@ TEST_F(SmallDialogs, TheBatchSettingsCheckTheirNames) {
     EXPECT_EQ(result, IDOK);
 }
 
+TEST_F(SmallDialogs, TheFileEntryChecksTheNameAgainstTheSourceAndWhatExists) {
+    Write(Path("source.txt"), "a");
+    Write(Path("other.txt"), "b");
+    fs::create_directories(Path("sub"));
+    int result = 0;
+    Run<lom::CSetPathDlg>(
+        [this](lom::CSetPathDlg& d) {
+            d.m_strTitle = "出力ファイル";
+            d.m_strLabel = "ファイル名(&N):";
+            d.m_strSourcePath = Path("source.txt");
+        },
+        &result);
+    HWND dlg = Dialog(Sjis(u8"出力ファイル").c_str());
+    ASSERT_TRUE(dlg);
+    EXPECT_FALSE(desk_->Enabled(Control(dlg, lom::IDC_SP_BROWSE))) << "a file has no browser";
+    EXPECT_TRUE(Heard(Sjis(u8"ファイル名"))) << AllSpoken();
+    struct Step {
+        std::string typed;
+        const char* caption;
+        const char8_t* text;
+        int answer;
+    };
+    const Step steps[] = {
+        {"", "エラー", u8"ファイル名が未入力です。", IDOK},
+        {Path("source.txt"), "エラー", u8"指定のファイル名は変換元ファイルと同じ名前です。", IDOK},
+        {Path("other.txt"), "確認",
+         u8"同じ名前のファイルが存在します。\n上書きしてよろしいですか？", IDNO},
+        {Path("sub"), "エラー", u8"指定のファイル名と同じ名前のフォルダが存在します。", IDOK},
+    };
+    for (const Step& s : steps) {
+        Type(s.typed);
+        Key(VK_RETURN);
+        Box(s.caption, Sjis(s.text), s.answer);
+        EXPECT_EQ(desk_->Focus(), Control(dlg, lom::IDC_SP_ENTRY)) << Utf8(Sjis(s.text));
+    }
+    Type(Path("other.txt"));
+    Key(VK_RETURN);
+    Box("確認", Sjis(u8"同じ名前のファイルが存在します。\n上書きしてよろしいですか？"), IDYES);
+    EXPECT_FALSE(desk_->Running());
+    EXPECT_EQ(result, IDOK);
+}
+
+TEST_F(SmallDialogs, TheFolderEntryTakesAnExistingFolderTypedOrBrowsed) {
+    fs::create_directories(Path("docs/braille"));
+    int result = 0;
+    std::string chosen;
+    desk_ = std::make_unique<Desk>();
+    desk_->Start([&] {
+        AfxUseMessageBoxDialogs();
+        lom::CSetPathDlg dlg;
+        dlg.m_strTitle = "基本フォルダ";
+        dlg.m_strLabel = "フォルダ名(&F):";
+        dlg.m_nMode = 1;
+        result = static_cast<int>(dlg.DoModal());
+        chosen = dlg.m_strEntry;
+        AfxSetMessageBoxProvider(nullptr);
+        return 0;
+    });
+    desk_->RunUntilIdle();
+    HWND dlg = Dialog(Sjis(u8"基本フォルダ").c_str());
+    ASSERT_TRUE(dlg);
+    Key(VK_RETURN);
+    Box("エラー", Sjis(u8"フォルダ名が未入力です。"), IDOK);
+    Type(Path("none"));
+    Key(VK_RETURN);
+    Box("エラー", Sjis(u8"指定のフォルダは存在しません。"), IDOK);
+    // The browser opens at the folder typed, lists its subfolders after
+    // "..", and a chosen one comes back into the entry.
+    Type(Path("docs"));
+    Alt('R');
+    HWND browser = Dialog(Sjis(u8"文書の基本となるフォルダを選択してください.").c_str());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(desk_->Text(Control(browser, lom::IDC_FOLDER_PATH)), Path("docs"));
+    desk_->OnUi([&] { ::SetFocus(Control(browser, lom::IDC_FOLDER_LIST)); });
+    desk_->RunUntilIdle();
+    Key(VK_DOWN);
+    Key(VK_DOWN);  // "..", then "braille"
+    EXPECT_EQ(desk_->Text(Control(browser, lom::IDC_FOLDER_PATH)), Path("docs/braille"));
+    Key(VK_RETURN);
+    EXPECT_EQ(desk_->Text(Control(dlg, lom::IDC_SP_ENTRY)), Path("docs/braille"));
+    Key(VK_RETURN);
+    EXPECT_FALSE(desk_->Running());
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(chosen, Path("docs/braille"));
+}
+
 TEST(LomViewer, TheReportOpensInTheTextViewerWithoutAShell) {
     // A stand-in xdg-open first on the path notes the arguments it gets.
     const fs::path bin = fs::path(plat::TempFolder()) / "viewer-bin";
