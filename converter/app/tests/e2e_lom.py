@@ -67,15 +67,19 @@ def main():
             fail("xclip could not take the clipboard")
 
         program, window = start_editor(lom, env, work)
+        # A busy machine (the other tests run beside this one) can take
+        # seconds to open a dialog and give its field the focus: each key
+        # that opens one is followed by time for it to settle.
+        time.sleep(2.0)
         # The source list starts at 漢字かなテキスト, on the clipboard; the
         # destination: 書式付きNABCC (the ninth item), to a file.
-        keys(env, "alt+o", "Home", *(["Down"] * 8))
-        keys(env, "alt+s", pause=1.0)
+        keys(env, "alt+o", "Home", *(["Down"] * 8), pause=0.6)
+        keys(env, "alt+s", pause=4.0)
         doc = os.path.join(work, "letter.brf")
-        xdotool(env, "type", "--delay", "40", doc)
-        time.sleep(0.3)
-        keys(env, "Return", pause=1.0)
-        keys(env, "alt+x", pause=1.5)   # the condition dialog
+        xdotool(env, "type", "--delay", "60", doc)
+        time.sleep(1.0)
+        keys(env, "Return", pause=3.0)
+        keys(env, "alt+x", pause=4.0)   # the condition dialog
         keys(env, "Return", pause=3.0)  # converts; the completion box
         deadline = time.time() + 30
         while time.time() < deadline and not os.path.exists(doc):
