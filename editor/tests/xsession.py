@@ -92,7 +92,8 @@ def start_editor(tav, env, work, args=()):
     window the keyboard focus."""
     editor = None
     for attempt in range(3):
-        editor = subprocess.Popen([tav, *args], env=env, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        editor = subprocess.Popen([tav, *args], env=env, cwd=work, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         try:
             code = editor.wait(timeout=1.0)
         except subprocess.TimeoutExpired:

@@ -61,7 +61,7 @@ def main():
         source = os.path.join(work, "letter.txt")
         with open(source, "w", encoding="utf-8") as f:
             f.write(SENTENCE + "\n")
-        r = subprocess.run(["xclip", "-selection", "clipboard", "-i", source], env=env,
+        r = subprocess.run(["xclip", "-selection", "clipboard", "-i", source], env=env, stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
         if r.returncode != 0:
             fail("xclip could not take the clipboard")
